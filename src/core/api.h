@@ -1,0 +1,100 @@
+#pragma once
+
+#include "failure.h"
+#include "json.h"
+#include "timers.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace quorvane {
+
+class AppConfig;
+
+// An error reply of the server; its text form is the message alone.
+class ApiError final : public Failure {
+public:
+    explicit ApiError(QString message) : Failure(std::move(message)) {}
+    const QString& message() const { return text(); }
+};
+
+class TimeoutError final : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// Refused connection, no network, TLS failure …
+class TransportError final : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// Process-wide counter raised by every "loc_nevalidat" error reply.
+class LocRequired final : public QObject {
+    Q_OBJECT
+public:
+    int value() const { return m_value; }
+    void raise() { emit changed(++m_value); }
+signals:
+    void changed(int value);
+
+private:
+    int m_value = 0;
+};
+
+using Query = std::vector<std::pair<QString, QString>>;
+
+// Client of the server's JSON interface under "/api".
+class Api final : public QObject {
+    Q_OBJECT
+public:
+    explicit Api(AppConfig& config, Timers& timers = Timers::system(), QObject* parent = nullptr);
+    ~Api() override;
+
+    std::optional<QString> token() const { return m_token; }
+    void setToken(std::optional<QString> token) { m_token = std::move(token); }
+    AppConfig& config() const { return m_config; }
+    Timers& timers() const { return m_timers; }
+
+    QCoro::Task<Json> get(QString path, std::optional<Query> query = std::nullopt);
+    QCoro::Task<Json> post(QString path, std::optional<Json> body = std::nullopt);
+    QCoro::Task<Json> put(QString path, Json body);
+    QCoro::Task<Json> del(QString path);
+
+    QCoro::Task<int> pingMs();
+    QCoro::Task<double> uploadMbps();
+
+    static LocRequired& locRequired();
+
+    // A text put into a request path as one segment ("a/b" → "a%2Fb").
+    static QString seg(const QString& text);
+    // A text put into a query as one component.
+    static QString queryPart(const QString& text);
+
+    static constexpr int kTimeoutMs = 15000;
+    static constexpr int kUploadTimeoutMs = 30000;
+
+    // Decodes a finished reply's status and body, as every verb does.
+    static Json decode(int status, const QByteArray& body);
+
+private:
+    QUrl urlFor(const QString& path, const std::optional<Query>& query) const;
+    QNetworkRequest request(const QUrl& url, const QByteArray& contentType) const;
+    QCoro::Task<Json> send(QByteArray verb, QUrl url, std::optional<QByteArray> body,
+                           QByteArray contentType, int timeoutMs);
+
+    AppConfig& m_config;
+    Timers& m_timers;
+    std::optional<QString> m_token;
+    QNetworkAccessManager* m_net;
+};
+
+} // namespace quorvane

@@ -1,0 +1,165 @@
+#include "json.h"
+
+#include <QStringDecoder>
+
+namespace quorvane {
+
+namespace {
+[[noreturn]] void typeError(const char* key, const char* expected) {
+    throw JsonTypeError(QStringLiteral("Răspuns neașteptat: cheia \"%1\" nu este %2.")
+                            .arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
+}
+} // namespace
+
+Json parseJson(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) throw JsonFormatError(QStringLiteral("Răspunsul serverului nu este text UTF-8 valid."));
+    try {
+        return Json::parse(text.toStdString());
+    } catch (const Json::parse_error& e) {
+        throw JsonFormatError(QStringLiteral("Răspunsul serverului nu este JSON (%1).")
+                              .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+QByteArray dumpJson(const Json& value) {
+    return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+QString jsonText(const Json& value) {
+    if (value.is_string()) return qs(value.get<std::string>());
+    return qs(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+namespace read {
+
+const Json* find(const Json& obj, const char* key) {
+    if (!obj.is_object()) return nullptr;
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+QString text(const Json& obj, const char* key, const QString& fallback) {
+    auto v = textOpt(obj, key);
+    return v ? *v : fallback;
+}
+
+std::optional<QString> textOpt(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) typeError(key, "text");
+    return qs(v->get_ref<const std::string&>());
+}
+
+qint64 toInteger(const Json& v, const char* key) {
+    if (v.is_number_integer()) return v.get<qint64>();
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) typeError(key, "număr");
+        return static_cast<qint64>(std::trunc(d));
+    }
+    typeError(key, "număr");
+}
+
+qint64 integer(const Json& obj, const char* key, qint64 fallback) {
+    auto v = integerOpt(obj, key);
+    return v ? *v : fallback;
+}
+
+std::optional<qint64> integerOpt(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    if (!v) return std::nullopt;
+    return toInteger(*v, key);
+}
+
+double real(const Json& obj, const char* key, double fallback) {
+    auto v = realOpt(obj, key);
+    return v ? *v : fallback;
+}
+
+std::optional<double> realOpt(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) typeError(key, "număr");
+    return v->get<double>();
+}
+
+bool boolean(const Json& obj, const char* key, bool fallback) {
+    auto v = booleanOpt(obj, key);
+    return v ? *v : fallback;
+}
+
+std::optional<bool> booleanOpt(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) typeError(key, "adevărat/fals");
+    return v->get<bool>();
+}
+
+QStringList texts(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    QStringList out;
+    if (!v || !v->is_array()) return out;
+    for (const auto& item : *v) {
+        if (item.is_null()) out << QString();
+        else if (item.is_string()) out << qs(item.get_ref<const std::string&>());
+        else typeError(key, "listă de texte");
+    }
+    return out;
+}
+
+std::optional<QStringList> textsOpt(const Json& obj, const char* key) {
+    if (!find(obj, key)) return std::nullopt;
+    return texts(obj, key);
+}
+
+bool flag(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+qint64 requiredInteger(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    if (!v) typeError(key, "prezentă");
+    return toInteger(*v, key);
+}
+
+QString requiredText(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    if (!v) typeError(key, "prezentă");
+    if (!v->is_string()) typeError(key, "text");
+    return qs(v->get_ref<const std::string&>());
+}
+
+std::optional<bool> truthOpt(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    if (!v || !v->is_boolean()) return std::nullopt;
+    return v->get<bool>();
+}
+
+QStringList textForms(const Json& list) {
+    QStringList out;
+    if (!list.is_array()) return out;
+    for (const auto& item : list) out << jsonText(item);
+    return out;
+}
+
+const Json& object(const Json& obj, const char* key) {
+    static const Json empty = Json::object();
+    const Json* v = find(obj, key);
+    return v && v->is_object() ? *v : empty;
+}
+
+} // namespace read
+
+namespace write {
+Json texts(const QStringList& list) {
+    Json out = Json::array();
+    for (const auto& s : list) out.push_back(ss(s));
+    return out;
+}
+} // namespace write
+
+} // namespace quorvane

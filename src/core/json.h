@@ -1,0 +1,182 @@
+#pragma once
+
+// One set of JSON reading and writing helpers for every record.
+//
+// Rule letters used by the records:
+//   T  text (required reads "" when missing/null; optional stays absent)
+//   N  integer (reals truncated toward zero)
+//   B  boolean
+//   O  nested record, any non-object reads as an empty object
+//   OO optional nested record
+//   L  list of records, LO optional list, LT list of texts
+//   E  enumeration by wire name, unknown otherwise; EO optional
+// A value of the wrong JSON type under T, N, B or LT throws JsonTypeError.
+
+#include "failure.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+using Json = nlohmann::ordered_json;
+
+class JsonTypeError : public Failure {
+public:
+    explicit JsonTypeError(const QString& what) : Failure(what) {}
+};
+
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+inline std::string ss(const QString& s) { return s.toStdString(); }
+
+// Parses bytes as strict UTF-8 JSON; throws JsonFormatError on failure.
+class JsonFormatError : public Failure {
+public:
+    explicit JsonFormatError(const QString& what) : Failure(what) {}
+};
+Json parseJson(const QByteArray& bytes);
+QByteArray dumpJson(const Json& value);
+
+// The text form of any JSON value: a string as itself, others as their JSON text.
+QString jsonText(const Json& value);
+
+namespace read {
+
+const Json* find(const Json& obj, const char* key); // null when missing or null
+
+// T
+QString text(const Json& obj, const char* key, const QString& fallback = {});
+std::optional<QString> textOpt(const Json& obj, const char* key);
+// N
+qint64 integer(const Json& obj, const char* key, qint64 fallback = 0);
+std::optional<qint64> integerOpt(const Json& obj, const char* key);
+qint64 toInteger(const Json& value, const char* key); // number → truncated, else JsonTypeError
+// Reals (kept with a fraction)
+double real(const Json& obj, const char* key, double fallback = 0);
+std::optional<double> realOpt(const Json& obj, const char* key);
+// B
+bool boolean(const Json& obj, const char* key, bool fallback = false);
+std::optional<bool> booleanOpt(const Json& obj, const char* key);
+// LT
+QStringList texts(const Json& obj, const char* key);
+std::optional<QStringList> textsOpt(const Json& obj, const char* key);
+
+// Rules of the core records: a flag is true only for exactly true; a required
+// key that is missing fails the read; "truth value or null" keeps only booleans.
+bool flag(const Json& obj, const char* key);
+qint64 requiredInteger(const Json& obj, const char* key);
+QString requiredText(const Json& obj, const char* key);
+std::optional<bool> truthOpt(const Json& obj, const char* key);
+// Each item of a JSON list in its text form.
+QStringList textForms(const Json& list);
+
+// O: the object under key, or an empty object for any other value.
+const Json& object(const Json& obj, const char* key);
+
+template <typename R> R record(const Json& obj, const char* key) {
+    return R::fromJson(object(obj, key));
+}
+template <typename R> std::optional<R> recordOpt(const Json& obj, const char* key) {
+    if (!find(obj, key)) return std::nullopt;
+    return R::fromJson(object(obj, key));
+}
+template <typename R> std::vector<R> listOf(const Json& value) {
+    std::vector<R> out;
+    if (!value.is_array()) return out;
+    static const Json empty = Json::object();
+    for (const auto& item : value) out.push_back(R::fromJson(item.is_object() ? item : empty));
+    return out;
+}
+template <typename R> std::vector<R> list(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    return v ? listOf<R>(*v) : std::vector<R>{};
+}
+template <typename R> std::optional<std::vector<R>> listOpt(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    if (!v) return std::nullopt;
+    return listOf<R>(*v);
+}
+
+} // namespace read
+
+// Enumerations travel by the member's name. Each enum E provides
+//   template <> struct EnumNames<E> { static constexpr std::array names{...}; };
+// listing the wire names in declaration order, and a member `unknown`.
+template <typename E> struct EnumNames;
+
+template <typename E> QString wireName(E value) {
+    const auto& names = EnumNames<E>::names;
+    const auto i = static_cast<std::size_t>(value);
+    return i < names.size() ? QString::fromUtf8(names[i].data(), qsizetype(names[i].size()))
+                            : QStringLiteral("unknown");
+}
+template <typename E> E enumFromJson(const Json* v) {
+    if (v && v->is_string()) {
+        const auto& s = v->template get_ref<const std::string&>();
+        const auto& names = EnumNames<E>::names;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == s) return static_cast<E>(i);
+    }
+    return E::unknown;
+}
+template <typename E> E enumFromText(const QString& s) {
+    const Json j = ss(s);
+    return enumFromJson<E>(&j);
+}
+
+namespace read {
+template <typename E> E enumeration(const Json& obj, const char* key) {
+    return enumFromJson<E>(find(obj, key));
+}
+template <typename E> std::optional<E> enumerationOpt(const Json& obj, const char* key) {
+    const Json* v = find(obj, key);
+    if (!v) return std::nullopt;
+    return enumFromJson<E>(v);
+}
+} // namespace read
+
+// Writing: keys in insertion order, optional fields only when present.
+namespace write {
+inline Json text(const QString& s) { return ss(s); }
+Json texts(const QStringList& list);
+template <typename R> Json records(const std::vector<R>& list) {
+    Json out = Json::array();
+    for (const auto& r : list) out.push_back(r.toJson());
+    return out;
+}
+inline void opt(Json& obj, const char* key, const std::optional<QString>& v) {
+    if (v) obj[key] = ss(*v);
+}
+inline void opt(Json& obj, const char* key, const std::optional<qint64>& v) {
+    if (v) obj[key] = *v;
+}
+inline void opt(Json& obj, const char* key, const std::optional<double>& v) {
+    if (v) obj[key] = *v;
+}
+inline void opt(Json& obj, const char* key, const std::optional<bool>& v) {
+    if (v) obj[key] = *v;
+}
+inline void opt(Json& obj, const char* key, const std::optional<QStringList>& v) {
+    if (v) obj[key] = texts(*v);
+}
+template <typename R> void optRecord(Json& obj, const char* key, const std::optional<R>& v) {
+    if (v) obj[key] = v->toJson();
+}
+template <typename R>
+void optRecords(Json& obj, const char* key, const std::optional<std::vector<R>>& v) {
+    if (v) obj[key] = records(*v);
+}
+template <typename E> void optEnum(Json& obj, const char* key, const std::optional<E>& v) {
+    if (v) obj[key] = ss(wireName(*v));
+}
+} // namespace write
+
+} // namespace quorvane

@@ -1,0 +1,22 @@
+// The development server: the fake platform with demo data on a fixed port.
+#include "fake_platform.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const quint16 port = argc > 1 ? quint16(QString::fromLocal8Bit(argv[1]).toUInt()) : 8181;
+    QTextStream out(stdout);
+
+    quorvane::fake::FakePlatform platform;
+    platform.accounts.log = [&out](const QString& line) { out << "[dev] " << line << Qt::endl; };
+    const QStringList lines = platform.seedDemo();
+    if (!platform.listen(port)) {
+        QTextStream(stderr) << "Nu pot asculta pe 127.0.0.1:" << port << Qt::endl;
+        return 1;
+    }
+    out << "Server de dezvoltare pe " << platform.url() << Qt::endl;
+    for (const QString& line : lines) out << "  " << line << Qt::endl;
+    return app.exec();
+}

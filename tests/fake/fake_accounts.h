@@ -1,0 +1,58 @@
+#pragma once
+
+#include "fake_server.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace quorvane::fake {
+
+struct FakeUser {
+    qint64 id = 0;
+    QString uid;
+    QString username;
+    QString displayName;
+    QString email;
+    QString password;
+    std::optional<QString> bio;
+    bool guest = false;
+    bool mustChangePassword = false;
+    bool emailVerificationRequired = false;
+    std::optional<bool> emailVerified;
+    QStringList roles;
+    std::optional<QStringList> actions; // none: may do everything
+
+    Json toJson() const;
+};
+
+// Accounts, sign-in tokens and the account endpoints.
+class FakeAccounts final {
+public:
+    explicit FakeAccounts(FakeServer& server);
+
+    FakeUser& addUser(const QString& username, const QString& email, const QString& password);
+    FakeUser* byEmail(const QString& email);
+    FakeUser* byId(qint64 id);
+    FakeUser* byUid(const QString& uid);
+    QList<FakeUser*> all();
+    QString issueToken(qint64 userId);
+    bool tokenValid(const QString& token) const { return m_tokens.contains(token); }
+    // The user the request's bearer token belongs to.
+    FakeUser* userOf(const Request& request);
+    FakeUser* userOfToken(const QString& token);
+    static Reply unauthorized();
+
+    // Reset and confirmation tokens the server "mailed" (the dev server prints them).
+    QHash<QString, qint64> resetTokens;
+    QHash<QString, qint64> confirmTokens;
+    std::function<void(const QString& line)> log;
+
+private:
+    void install(FakeServer& server);
+
+    QList<FakeUser> m_users; // stable: only appended
+    QHash<QString, qint64> m_tokens;
+    qint64 m_nextId = 1;
+};
+
+} // namespace quorvane::fake
