@@ -9,7 +9,7 @@ namespace quorvane {
 QCoro::Task<std::optional<QString>> MemorySecretStore::read(const QString& key) {
     auto it = m_values.constFind(key);
     if (it == m_values.cend()) co_return std::nullopt;
-    co_return *it;
+    co_return QString(*it); // a copy: co_return of an lvalue moves from it
 }
 
 QCoro::Task<> MemorySecretStore::write(const QString& key, const QString& value) {

@@ -55,10 +55,12 @@ QCoro::Task<> SignalingClient::open(bool first) {
     QObject::connect(socket, &QWebSocket::disconnected, &waiter, [&waiter] { waiter.finish(false); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &waiter, [&waiter] { waiter.finish(false); });
     Timer limit = m_timers.once(kOpenTimeoutMs, [&waiter] { waiter.finish(false); });
+    m_opening = socket;
     socket->open(address);
     bool ok = false;
     if (!waiter.isDone()) ok = co_await qCoro(&waiter, &OpenWaiter::done);
     limit.reset();
+    if (self) m_opening = nullptr;
     QObject::disconnect(socket, nullptr, &waiter, nullptr);
 
     if (!self) co_return;
@@ -141,6 +143,8 @@ void SignalingClient::send(const Json& message) {
 QCoro::Task<> SignalingClient::close() {
     m_closed = true;
     m_ping.reset();
+    // An opening still in flight ends now, not when its time limit runs out.
+    if (m_opening) m_opening->abort();
     if (m_socket) {
         QWebSocket* socket = m_socket;
         m_socket = nullptr;

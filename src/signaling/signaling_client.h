@@ -53,6 +53,7 @@ private:
     QString m_url;
     Timers& m_timers;
     QPointer<QWebSocket> m_socket;
+    QPointer<QWebSocket> m_opening;
     Timer m_ping;
     std::vector<Timer> m_reconnects;
     bool m_closed = false;

@@ -52,8 +52,8 @@ FakeUser& FakeAccounts::addUser(const QString& username, const QString& email, c
     u.email = email;
     u.password = password;
     u.emailVerified = true;
-    m_users.append(u);
-    return m_users.last();
+    m_users.push_back(u);
+    return m_users.back();
 }
 
 FakeUser* FakeAccounts::byEmail(const QString& email) {

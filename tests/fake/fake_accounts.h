@@ -3,6 +3,7 @@
 #include "fake_server.h"
 
 #include <QStringList>
+#include <deque>
 #include <optional>
 
 namespace quorvane::fake {
@@ -50,7 +51,7 @@ public:
 private:
     void install(FakeServer& server);
 
-    QList<FakeUser> m_users; // stable: only appended
+    std::deque<FakeUser> m_users; // deque: references stay valid as users are added
     QHash<QString, qint64> m_tokens;
     qint64 m_nextId = 1;
 };

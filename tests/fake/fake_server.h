@@ -70,6 +70,7 @@ public:
     void setReply(const QByteArray& method, const QString& path, Reply reply);
     void setDelay(const QByteArray& method, const QString& path, int delayMs);
     void clearReply(const QByteArray& method, const QString& path);
+    void clearReplies() { m_forced.clear(); m_delays.clear(); }
 
     const QList<Request>& requests() const { return m_requests; }
     QList<Request> requestsTo(const QByteArray& method, const QString& path) const;

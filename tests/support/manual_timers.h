@@ -19,6 +19,8 @@ public:
     // Moves the clock by ms, firing due timers in time order. Qt events are
     // processed after each firing so socket work that follows can run.
     void advance(qint64 ms);
+    // Moves the clock without firing anything (a stopwatch's view of a slow reply).
+    void moveClock(qint64 ms) { m_now += ms; }
     // Moves the clock to the next due timer and fires it; false when none.
     bool fireNext();
     int pending() const;
