@@ -1,14 +1,57 @@
 #include "app_entry.h"
 
-#include "ui/placeholder_window.h"
+#include "app_services.h"
+#include "core/app_config.h"
+#include "core/session.h"
+#include "features/posts/posts_service.h"
+#include "live/low_latency.h"
+#include "tessaly_app.h"
+#include "ui/kit/theme.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
 
 namespace quorvane {
 
+namespace {
+
+// Everything the entry builds lives as long as the window.
+struct AppRoot final : QObject {
+    using QObject::QObject;
+    std::unique_ptr<AppConfig> config;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<AppServices> services;
+};
+
+QCoro::Task<> startApp(QPointer<QMainWindow> window) {
+    auto* root = new AppRoot(window);
+    QPointer<AppRoot> alive(root);
+    root->config = std::make_unique<AppConfig>();
+    co_await root->config->load();
+    if (!alive) co_return;
+    if (root->config->embedDataVersion() < 1) {
+        try {
+            co_await clearEmbedData();
+        } catch (const std::exception&) {
+            // Absent on this platform; the version is stored all the same.
+        }
+        if (!alive) co_return;
+        root->config->setEmbedData();
+    }
+    co_await initLowLatency(root->config->lowLatency());
+    if (!alive || !window) co_return;
+    root->session = std::make_unique<Session>(*root->config);
+    root->services = std::make_unique<AppServices>(*root->session);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) applyTheme(*app);
+    window->setCentralWidget(new TessalyApp(*root->config, *root->session, *root->services, window));
+}
+
+} // namespace
+
 void appMain(QMainWindow& window, const QStringList& args) {
-    Q_UNUSED(args);
-    window.setCentralWidget(makePlaceholderPage(&window));
+    Q_UNUSED(args); // the application reads no arguments
+    startApp(&window);
 }
 
 } // namespace quorvane

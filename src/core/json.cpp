@@ -57,7 +57,9 @@ qint64 toInteger(const Json& v, const char* key) {
     if (v.is_number_integer()) return v.get<qint64>();
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        if (!std::isfinite(d)) typeError(key, "număr");
+        // Outside the 64-bit range a cast is undefined: such a reply is malformed.
+        if (!std::isfinite(d) || d >= 9.2233720368547758e18 || d <= -9.2233720368547758e18)
+            typeError(key, "număr");
         return static_cast<qint64>(std::trunc(d));
     }
     typeError(key, "număr");
@@ -150,6 +152,22 @@ const Json& object(const Json& obj, const char* key) {
     static const Json empty = Json::object();
     const Json* v = find(obj, key);
     return v && v->is_object() ? *v : empty;
+}
+
+void requireObject(const Json& reply) {
+    if (reply.is_null()) throw EmptyReplyError();
+    if (!reply.is_object())
+        throw JsonTypeError(QStringLiteral("Răspuns neașteptat: serverul nu a trimis un obiect."));
+}
+
+void requireObjectList(const Json& reply) {
+    if (reply.is_null()) throw EmptyReplyError();
+    if (!reply.is_array())
+        throw JsonTypeError(QStringLiteral("Răspuns neașteptat: serverul nu a trimis o listă."));
+    for (const auto& item : reply)
+        if (!item.is_object())
+            throw JsonTypeError(
+                QStringLiteral("Răspuns neașteptat: lista conține un element care nu este obiect."));
 }
 
 } // namespace read

@@ -34,6 +34,12 @@ public:
     explicit JsonTypeError(const QString& what) : Failure(what) {}
 };
 
+// A successful reply without a body where a record or a list was expected.
+class EmptyReplyError final : public JsonTypeError {
+public:
+    EmptyReplyError() : JsonTypeError(QStringLiteral("Serverul a trimis un răspuns gol.")) {}
+};
+
 inline QString qs(const std::string& s) { return QString::fromStdString(s); }
 inline std::string ss(const QString& s) { return s.toStdString(); }
 
@@ -103,6 +109,21 @@ template <typename R> std::optional<std::vector<R>> listOpt(const Json& obj, con
     const Json* v = find(obj, key);
     if (!v) return std::nullopt;
     return listOf<R>(*v);
+}
+
+// Whole replies: a record must arrive as an object and a list as a list of
+// objects; anything else (an empty body too) throws JsonTypeError.
+void requireObject(const Json& reply);
+void requireObjectList(const Json& reply);
+template <typename R> R reply(const Json& value) {
+    requireObject(value);
+    return R::fromJson(value);
+}
+template <typename R> std::vector<R> replyList(const Json& value) {
+    requireObjectList(value);
+    std::vector<R> out;
+    for (const auto& item : value) out.push_back(R::fromJson(item));
+    return out;
 }
 
 } // namespace read

@@ -1,6 +1,7 @@
 #include "timers.h"
 
-#include <QCoroSignal>
+#include "latch.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -40,18 +41,12 @@ private:
     QElapsedTimer m_clock;
 };
 
-class Waker : public QObject {
-    Q_OBJECT
-signals:
-    void fired();
-};
-
 } // namespace
 
 QCoro::Task<> Timers::sleep(int ms) {
-    Waker waker;
-    Timer t = once(ms, [&waker] { emit waker.fired(); });
-    co_await qCoro(&waker, &Waker::fired);
+    Latch latch;
+    Timer t = once(ms, [&latch] { latch.open(); });
+    co_await latch.wait();
 }
 
 Timers& Timers::system() {
@@ -61,4 +56,3 @@ Timers& Timers::system() {
 
 } // namespace quorvane
 
-#include "timers.moc"

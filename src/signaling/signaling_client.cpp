@@ -1,6 +1,7 @@
 #include "signaling_client.h"
 
 #include "core/api.h"
+#include "core/latch.h"
 
 #include <QCoroSignal>
 #include <QStringDecoder>
@@ -9,25 +10,6 @@
 #include <algorithm>
 
 namespace quorvane {
-
-namespace {
-// Resolves once with the outcome of one opening.
-class OpenWaiter final : public QObject {
-    Q_OBJECT
-public:
-    void finish(bool ok) {
-        if (m_done) return;
-        m_done = true;
-        emit done(ok);
-    }
-    bool isDone() const { return m_done; }
-signals:
-    void done(bool ok);
-
-private:
-    bool m_done = false;
-};
-} // namespace
 
 SignalingClient::SignalingClient(QString token, QString url, Timers& timers, QObject* parent)
     : QObject(parent), m_token(std::move(token)), m_url(std::move(url)), m_timers(timers) {}
@@ -50,18 +32,19 @@ QCoro::Task<> SignalingClient::open(bool first) {
     const QUrl address(m_url + "?token=" + QString::fromLatin1(QUrl::toPercentEncoding(m_token)));
 
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    OpenWaiter waiter;
-    QObject::connect(socket, &QWebSocket::connected, &waiter, [&waiter] { waiter.finish(true); });
-    QObject::connect(socket, &QWebSocket::disconnected, &waiter, [&waiter] { waiter.finish(false); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &waiter, [&waiter] { waiter.finish(false); });
-    Timer limit = m_timers.once(kOpenTimeoutMs, [&waiter] { waiter.finish(false); });
+    // The outcome of this one opening: connected, or failed, or out of time.
+    Latch outcome;
+    QObject::connect(socket, &QWebSocket::connected, &outcome, [&outcome] { outcome.open(true); });
+    QObject::connect(socket, &QWebSocket::disconnected, &outcome, [&outcome] { outcome.open(false); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &outcome,
+                     [&outcome] { outcome.open(false); });
+    Timer limit = m_timers.once(kOpenTimeoutMs, [&outcome] { outcome.open(false); });
     m_opening = socket;
     socket->open(address);
-    bool ok = false;
-    if (!waiter.isDone()) ok = co_await qCoro(&waiter, &OpenWaiter::done);
+    const bool ok = co_await outcome.wait();
     limit.reset();
     if (self) m_opening = nullptr;
-    QObject::disconnect(socket, nullptr, &waiter, nullptr);
+    QObject::disconnect(socket, nullptr, &outcome, nullptr);
 
     if (!self) co_return;
     if (m_closed) {
@@ -158,4 +141,3 @@ QCoro::Task<> SignalingClient::close() {
 
 } // namespace quorvane
 
-#include "signaling_client.moc"

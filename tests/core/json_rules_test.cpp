@@ -40,6 +40,7 @@ TEST(JsonRules, WrongTypeFailsTheRead) {
     EXPECT_THROW(read::text(o, "t"), JsonTypeError);
     EXPECT_THROW(read::boolean(o, "b"), JsonTypeError);
     EXPECT_THROW(read::texts(o, "lt"), JsonTypeError);
+    EXPECT_THROW(read::integer(Json::parse(R"({"n":1e300})"), "n"), JsonTypeError);
     // The failure carries a Romanian text for the screens.
     try {
         read::text(o, "t");

@@ -4,6 +4,11 @@ namespace quorvane::fake {
 
 FakePlatform::FakePlatform() : accounts(server) {
     server.route("GET", "/api/params", [this](Request&) { return Reply::json(params); });
+    server.route("GET", "/download/:file", [this](Request& r) {
+        if (!manifest || !r.param("file").endsWith(".version.json"))
+            return Reply::error(404, QStringLiteral("Nu există."));
+        return Reply::json(*manifest);
+    });
     // Sockets need a known session token.
     server.acceptSocket = [this](const Request& r) {
         const auto token = r.queryValue("token");
@@ -29,7 +34,24 @@ QStringList FakePlatform::seedDemo() {
     ioana.mustChangePassword = true;
     lines << "Trebuie să schimbe parola: ioana@quorvane.test / parola123";
 
+    FakeUser& dan = accounts.addUser("dan", "dan@quorvane.test", "parola123");
+    dan.displayName = "Dan Stoica";
+
+    groups.addGroup("g-florilor", "Cartierul Florilor", dan.uid, "primary");
+    groups.addMember("g-florilor", ana.uid);
+    groups.addTopic("g-florilor", "t-principal", "Principal");
+    groups.addGroup("g-biblioteca", "Biblioteca de cartier", dan.uid, "startup");
+    groups.addGroup("g-parc", "Prietenii parcului", dan.uid, "secondary");
+    groups.addInvite("g-biblioteca", dan.uid, ana.uid);
+    groups.addInvite("g-parc", dan.uid, ana.uid);
+    lines << "Ana are un grup și două invitații de la dan@quorvane.test / parola123";
+
     params = {{"storage.pullSec", 60}, {"groups.mainTopicName", "Principal"}};
+    manifest = Json{{"version", "0.1.680p"}, {"build", 680}, {"builtAt", "2026-12-20T10:00:00Z"},
+                    {"file", "quorvane-0.1.680p.zip"}};
+    lines << "Manifest de actualizare: versiunea 0.1.680p (build 680)";
+    geo.seedSample();
+    domenii.seedSample();
     return lines;
 }
 

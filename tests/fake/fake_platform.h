@@ -1,6 +1,14 @@
 #pragma once
 
 #include "fake_accounts.h"
+#include "fake_domenii.h"
+#include "fake_evenimente.h"
+#include "fake_exmedia.h"
+#include "fake_geo.h"
+#include "fake_gog.h"
+#include "fake_groups.h"
+#include "fake_notifications.h"
+#include "fake_roles.h"
 #include "fake_server.h"
 
 namespace quorvane::fake {
@@ -18,7 +26,17 @@ public:
 
     FakeServer server;
     FakeAccounts accounts;
+    FakeGroups groups{server, accounts};
+    FakeGog gog{server, accounts, groups};
+    FakeRoles roles{server, accounts};
+    FakeGeo geo{server, accounts};
+    FakeDomenii domenii{server, accounts, groups};
+    FakeEvenimente evenimente{server, accounts, groups};
+    FakeExmedia exmedia{server, accounts};
+    FakeNotifications notifications{server, accounts};
     Json params = Json::object();
+    // The update manifest served as "/download/<name>.version.json"; none: 404.
+    std::optional<Json> manifest;
 };
 
 } // namespace quorvane::fake

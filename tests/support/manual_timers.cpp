@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 namespace quorvane::test {
@@ -39,8 +40,18 @@ Timer ManualTimers::start(int ms, bool repeat, std::function<void()> fn) {
     e->repeat = repeat;
     e->seq = m_seq++;
     e->fn = std::move(fn);
-    m_entries << e;
     m_started << ms;
+    if (ms <= 0 && !repeat) {
+        // "Next turn of the event loop", not a delay: it runs without the clock moving.
+        QTimer::singleShot(0, [e] {
+            if (!e->active) return;
+            e->active = false;
+            auto fn = e->fn;
+            fn();
+        });
+        return std::make_unique<Handle>(e);
+    }
+    m_entries << e;
     return std::make_unique<Handle>(e);
 }
 

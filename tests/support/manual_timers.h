@@ -7,7 +7,8 @@
 
 namespace quorvane::test {
 
-// A virtual clock: nothing fires until advance() moves time forward.
+// A virtual clock: nothing fires until advance() moves time forward, except
+// zero-delay timers, which run on the next turn of the event loop.
 class ManualTimers final : public Timers {
 public:
     ManualTimers();

@@ -1,0 +1,183 @@
+#include "app_services.h"
+
+#include "core/app_config.h"
+#include "core/session.h"
+#include "features/calls/calls_service.h"
+#include "features/chat/chat_service.h"
+#include "features/docs/docs_service.h"
+#include "features/groups/groups_service.h"
+#include "features/notify/local_notices.h"
+#include "features/params/params_service.h"
+#include "features/posts/posts_service.h"
+#include "features/signaling/realtime.h"
+#include "features/storage/store_client.h"
+#include "features/storage/store_sync.h"
+#include "route_host.h"
+
+#include "core/latch.h"
+
+#include <QDebug>
+
+namespace quorvane {
+
+AppServices::AppServices(Session& session, Timers& timers, QObject* parent)
+    : QObject(parent), m_session(session), m_timers(timers) {
+    m_realtime = std::make_unique<Realtime>(session, timers);
+    m_params = std::make_unique<ParamsService>(session);
+    m_groups = std::make_unique<GroupsService>(session, *m_realtime);
+    m_calls = std::make_unique<CallsService>(session, *m_realtime);
+    m_storeClient = std::make_unique<StoreClient>(session);
+    m_posts = std::make_unique<PostsService>(session, *m_groups, *m_storeClient);
+    m_docs = std::make_unique<DocsService>(*m_storeClient);
+    m_chat = std::make_unique<ChatService>(session, *m_params);
+    m_store = std::make_unique<StoreSync>(session, *m_realtime, *m_groups, *m_posts, *m_chat, *m_params,
+                                          *m_storeClient);
+
+    StoreSync* store = m_store.get();
+    m_posts->enqueuePost = [store](const Json& post) { store->enqueuePost(post); };
+    m_posts->enqueueGone = [store](const std::vector<Json>& posts) { store->enqueueGone(posts); };
+    m_posts->needBlob = [store](QString sha) { return store->needBlob(std::move(sha)); };
+    m_chat->enqueueChat = [store](const Json& message) { store->enqueueChat(message); };
+
+    connect(&m_session, &Session::changed, this, [this] { onSession(); });
+}
+
+AppServices::~AppServices() = default;
+
+bool AppServices::ready() const {
+    const auto& user = m_session.user();
+    return user && !user->mustChangePassword && !user->emailVerificationRequired &&
+           m_session.api().token().has_value();
+}
+
+QCoro::Task<> AppServices::onSession() {
+    const auto& user = m_session.user();
+    const std::optional<QString> uid = user ? std::optional<QString>(user->uid) : std::nullopt;
+    QPointer<AppServices> self(this);
+    if (ready() && uid != m_startedUid) {
+        // Another ready user: the previous user's work stops first, so nothing
+        // of theirs (sync store, caches) carries into the new user's.
+        if (m_startedUid) {
+            co_await stop();
+            if (!self) co_return;
+        }
+        m_startedUid = uid;
+        const quint64 run = ++m_run;
+        co_await start(*uid, run);
+        co_return;
+    }
+    if (!user && m_startedUid) {
+        m_startedUid.reset();
+        co_await stop();
+    }
+}
+
+QCoro::Task<> AppServices::start(QString uid, quint64 run) {
+    QPointer<AppServices> self(this);
+    m_calls->resumeAccepted();
+
+    const auto payload = co_await LocalNotices::launchPayload();
+    if (!self || !current(run)) co_return;
+    if (payload && m_router) openNotice(m_router, *payload);
+
+    co_await m_realtime->stop();
+    if (!self || !current(run)) co_return;
+    co_await m_realtime->start();
+    if (!self || !current(run)) co_return;
+    co_await m_params->load();
+    if (!self || !current(run)) co_return;
+
+    m_groups->refresh();
+    m_posts->load();
+    m_chat->load();
+    m_store->start();
+
+    const auto& user = m_session.user();
+    if (user && !user->guest) {
+        const qint64 keepalive = [this] {
+            try {
+                return m_params->intOf(QStringLiteral("push.keepaliveStartSec"), 0);
+            } catch (const std::exception&) {
+                return qint64(0);
+            }
+        }();
+        const QString wakeUrl =
+            m_params->stringOf(QStringLiteral("push.wakeUrl")).value_or(m_session.config().serverUrl());
+        co_await WakeService::start(keepalive, wakeUrl);
+        if (!self || !current(run)) co_return;
+        SystemRinger::askPermissions();
+    }
+    emit userStarted(uid);
+}
+
+QCoro::Task<> AppServices::stop() {
+    ++m_run; // a start still awaiting ends at its next step
+    QPointer<AppServices> self(this);
+    co_await m_realtime->stop();
+    if (!self) co_return;
+    m_groups->clear();
+    m_posts->clear();
+    m_chat->clear();
+    m_store->reset();
+    m_calls->clear();
+    emit userStopped();
+}
+
+void AppServices::onResumed() {
+    if (ready()) m_calls->resumeAccepted();
+}
+
+void AppServices::attachRouter(RouteHost* router) {
+    QPointer<RouteHost> guard(router);
+    LocalNotices::init([this, guard](const QString& payload) { openNotice(guard, payload); });
+    m_router = router;
+    connect(m_calls.get(), &CallsService::navigate, this, [this, guard](const QString& path) {
+        [](QPointer<RouteHost> router, QString path, Timers& timers) -> QCoro::Task<> {
+            co_await afterSplash(router, timers);
+            if (!router) co_return;
+            qDebug().noquote() << "[p2p apel] deschid " + path + " (de pe " + router->currentPath() + ")";
+            if (path.startsWith("/live/")) router->go(path);
+            else router->push(path);
+        }(guard, path, m_timers);
+    });
+}
+
+QCoro::Task<> AppServices::afterSplash(QPointer<RouteHost> router, Timers& timers) {
+    if (!router || router->currentPath() != "/") co_return;
+    // Ends on the first location other than "/", or quietly after 15 s.
+    Latch left;
+    Timer limit = timers.once(kSplashWaitMs, [&left] { left.open(false); });
+    QObject::connect(router, &RouteHost::locationChanged, &left, [&left, router] {
+        if (router && router->currentPath() != "/") left.open(true);
+    });
+    co_await left.wait();
+}
+
+std::optional<AppServices::NoticeRoute> AppServices::noticeRoute(const QString& payload) {
+    auto after = [&](const char* prefix) -> std::optional<QString> {
+        const QString p = QString::fromLatin1(prefix);
+        if (!payload.startsWith(p)) return std::nullopt;
+        return payload.mid(p.size());
+    };
+    if (auto v = after("post:")) {
+        const int colon = v->indexOf(':');
+        if (colon < 0) return NoticeRoute{"/groups/" + *v, false};
+        return NoticeRoute{"/reels?group=" + v->left(colon) + "&start=" + v->mid(colon + 1), false};
+    }
+    if (auto v = after("chat:")) return NoticeRoute{"/groups/" + *v + "/chat", false};
+    if (auto v = after("group:")) return NoticeRoute{"/groups/" + *v, false};
+    if (auto v = after("cal:")) return NoticeRoute{"/calendar/programari/" + *v, false};
+    if (auto v = after("live:")) return NoticeRoute{"/live/" + *v, true};
+    return std::nullopt;
+}
+
+QCoro::Task<> AppServices::openNotice(QPointer<RouteHost> router, QString payload) {
+    co_await afterSplash(router, m_timers);
+    if (!router) co_return;
+    const auto route = noticeRoute(payload);
+    if (!route) co_return;
+    if (route->replace) router->go(route->location);
+    else router->push(route->location);
+}
+
+} // namespace quorvane

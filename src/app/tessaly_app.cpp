@@ -1,0 +1,77 @@
+#include "tessaly_app.h"
+
+#include "app_services.h"
+#include "core/app_config.h"
+#include "core/session.h"
+#include "features/auth/screens/auth_screens.h"
+#include "features/geo/screens/loc_required_watcher.h"
+#include "features/help/screens/help_page.h"
+#include "features/signaling/realtime.h"
+#include "features/update/screens/update_frame.h"
+#include "features/update/screens/update_watcher.h"
+#include "route_host.h"
+#include "ui/kit/theme.h"
+#include "ui/router/router.h"
+#include "ui/shell/shell_screens.h"
+
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+// The router as the services container sees it.
+class RouterHost final : public RouteHost {
+public:
+    explicit RouterHost(Router& router, QObject* parent) : RouteHost(parent), m_router(router) {
+        connect(&router, &Router::locationChanged, this, &RouteHost::locationChanged);
+    }
+    QString currentPath() const override { return m_router.path(); }
+    void push(const QString& location) override { m_router.push(location); }
+    void go(const QString& location) override { m_router.go(location); }
+
+private:
+    Router& m_router;
+};
+
+void registerScreens(Router& router) {
+    registerAuthScreens(router);
+    registerShellScreens(router);
+    router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
+}
+
+TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& services, QWidget* parent)
+    : QWidget(parent) {
+    m_context.config = &config;
+    m_context.session = &session;
+    m_context.realtime = &services.realtime();
+    m_context.params = &services.params();
+    m_context.groups = &services.groups();
+    m_context.calls = &services.calls();
+    m_context.posts = &services.posts();
+    m_context.chat = &services.chat();
+    m_context.docs = &services.docs();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_router = new Router(m_context, QStringLiteral("/"));
+    registerScreens(*m_router);
+    layout->addWidget(new UpdateFrame(m_router, this));
+
+    m_host = new RouterHost(*m_router, this);
+    services.attachRouter(m_host);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [&services](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive) services.onResumed();
+    });
+    m_updates = std::make_unique<UpdateWatcher>(*m_router);
+    m_updates->start();
+    m_locRequired = std::make_unique<LocRequiredWatcher>(*m_router);
+    m_locRequired->start();
+    m_router->start();
+}
+
+TessalyApp::~TessalyApp() {
+    m_updates->stop();
+    m_locRequired->stop();
+}
+
+} // namespace quorvane

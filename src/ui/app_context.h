@@ -1,0 +1,29 @@
+#pragma once
+
+namespace quorvane {
+
+class AppConfig;
+class Session;
+class Realtime;
+class ParamsService;
+class GroupsService;
+class CallsService;
+class PostsService;
+class ChatService;
+class DocsService;
+
+// The services a screen may reach. The root view fills it once; the router hands
+// it to every page it builds. A service that does not exist yet stays null.
+struct AppContext {
+    AppConfig* config = nullptr;
+    Session* session = nullptr;
+    Realtime* realtime = nullptr;
+    ParamsService* params = nullptr;
+    GroupsService* groups = nullptr;
+    CallsService* calls = nullptr;
+    PostsService* posts = nullptr;
+    ChatService* chat = nullptr;
+    DocsService* docs = nullptr;
+};
+
+} // namespace quorvane

@@ -1,0 +1,47 @@
+#include "chrome_fade.h"
+
+#include "kit_timers.h"
+#include "ui/router/reel_chrome.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+constexpr int stepMs = 20; // divides the fade, so its last step lands on its end
+}
+
+ChromeFade::ChromeFade(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
+    setObjectName(QStringLiteral("chrome-fade"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (m_child) column->addWidget(m_child);
+    m_effect = new QGraphicsOpacityEffect(this);
+    const bool visible = ReelChrome::visible();
+    m_from = m_to = visible ? 1.0 : 0.0;
+    m_effect->setOpacity(m_to);
+    setGraphicsEffect(m_effect);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
+    connect(&ReelChrome::instance(), &ReelChrome::visibleChanged, this, &ChromeFade::follow);
+}
+
+double ChromeFade::opacity() const {
+    return m_effect->opacity();
+}
+
+void ChromeFade::follow(bool visible) {
+    // Hidden controls take no taps from the moment they start to fade.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
+    m_from = m_effect->opacity();
+    m_to = visible ? 1.0 : 0.0;
+    m_startMs = kitTimers().nowMs();
+    m_step = kitTimers().every(stepMs, [this] {
+        const qint64 elapsed = kitTimers().nowMs() - m_startMs;
+        const double t = qMin(1.0, double(elapsed) / fadeMs);
+        m_effect->setOpacity(t >= 1.0 ? m_to : m_from + (m_to - m_from) * t);
+        if (t >= 1.0) m_step->cancel();
+    });
+}
+
+} // namespace quorvane

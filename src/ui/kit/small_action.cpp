@@ -1,0 +1,42 @@
+#include "small_action.h"
+
+#include <QPainter>
+
+namespace quorvane {
+
+SmallAction::SmallAction(Args args, QWidget* parent)
+    : QAbstractButton(parent), m_args(std::move(args)) {
+    setObjectName(m_args.key.isEmpty() ? QStringLiteral("small-action") : m_args.key);
+    setText(m_args.label);
+    setAccessibleName(m_args.label);
+    setFont(kitFont(-1, QFont::ExtraBold));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_args.onTap) m_args.onTap();
+    });
+}
+
+QSize SmallAction::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(text()) + 28, fontMetrics().height() + 14};
+}
+
+void SmallAction::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor color = Palette::of(m_args.color);
+    QColor bg = m_args.filled ? color : Palette::of(Palette::white);
+    if (isDown())
+        bg = bg.darker(108);
+    else if (underMouse())
+        bg = bg.darker(103);
+    p.setPen(QPen(m_args.filled ? color : Palette::of(Palette::border), 1));
+    p.setBrush(bg);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.drawRoundedRect(r, 10, 10);
+    p.setPen(m_args.filled ? Palette::of(Palette::white) : Palette::of(Palette::text));
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+} // namespace quorvane

@@ -1,0 +1,133 @@
+#include "top_bar.h"
+
+#include "core/api.h"
+#include "elided_label.h"
+#include "icons.h"
+#include "navigation_hooks.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+
+namespace quorvane {
+
+namespace {
+
+// The square icon buttons of the bar, on the top-bar button background.
+class NavButton final : public QToolButton {
+public:
+    NavButton(const QString& key, const QString& label, const QIcon& icon, QWidget* parent)
+        : QToolButton(parent) {
+        setObjectName(key);
+        setToolTip(label);
+        setAccessibleName(label);
+        setIcon(icon);
+        setIconSize(QSize(20, 20));
+        setFixedSize(36, 36);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor bg = Palette::of(Palette::topButton);
+        if (isDown())
+            bg = bg.darker(110);
+        else if (underMouse())
+            bg = bg.darker(104);
+        p.setPen(showsFocusRing(this) ? QPen(Palette::of(Palette::accent), 1.5) : Qt::NoPen);
+        p.setBrush(bg);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        const QSize s = iconSize();
+        icon().paint(&p, QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+    }
+};
+
+} // namespace
+
+TopBar::TopBar(Args args, QWidget* parent)
+    : QWidget(parent), m_onTitleTap(std::move(args.onTitleTap)), m_onBack(std::move(args.onBack)),
+      m_showHome(args.showHome), m_groupId(std::move(args.groupId)) {
+    setObjectName(QStringLiteral("top-bar"));
+    setFixedHeight(barHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 1);
+    row->setSpacing(8);
+
+    const QColor ink = Palette::of(Palette::text);
+    if (args.showBack) {
+        m_back =
+            new NavButton(QStringLiteral("back"), QStringLiteral("Înapoi"), Icons::back(ink), this);
+        connect(m_back, &QToolButton::clicked, this, &TopBar::goBack);
+        row->addWidget(m_back);
+    }
+    if (m_showHome) {
+        m_home = new NavButton(QStringLiteral("top-home"), QStringLiteral("Acasă"),
+                               Icons::home(ink), this);
+        connect(m_home, &QToolButton::clicked, this,
+                [] { NavigationHooks::instance().goTo(QStringLiteral("/home")); });
+        row->addWidget(m_home);
+    }
+    if (m_groupId) {
+        m_group = new NavButton(QStringLiteral("top-group"), QStringLiteral("Grup"),
+                                Icons::people(ink), this);
+        connect(m_group, &QToolButton::clicked, this, [this] {
+            NavigationHooks::instance().goTo(QStringLiteral("/groups/") + Api::seg(*m_groupId));
+        });
+        row->addWidget(m_group);
+    }
+
+    m_title = new ElidedLabel(args.title, this);
+    m_title->setObjectName(QStringLiteral("top-title"));
+    m_title->setFont(kitFont(2, QFont::Bold));
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, ink);
+    m_title->setPalette(pal);
+    if (m_onTitleTap) m_title->setCursor(Qt::PointingHandCursor);
+    connect(m_title, &ElidedLabel::clicked, this, [this] {
+        if (m_onTitleTap) m_onTitleTap();
+    });
+    row->addSpacing(4);
+    row->addWidget(m_title, 1);
+
+    if (args.trailing) row->addWidget(args.trailing);
+
+    connect(&NavigationHooks::instance(), &NavigationHooks::readyChanged, this,
+            &TopBar::followReadiness);
+    followReadiness();
+}
+
+QString TopBar::title() const {
+    return m_title->text();
+}
+
+void TopBar::setTitle(const QString& title) {
+    m_title->setText(title);
+}
+
+void TopBar::followReadiness() {
+    const bool ready = NavigationHooks::instance().ready();
+    if (m_home) m_home->setVisible(ready);
+    if (m_group) m_group->setVisible(ready);
+}
+
+void TopBar::goBack() {
+    if (m_onBack) {
+        m_onBack();
+        return;
+    }
+    NavigationHooks::instance().backFrom(this);
+}
+
+void TopBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Palette::of(Palette::white));
+    p.fillRect(QRect(0, height() - 1, width(), 1), Palette::of(Palette::topRule));
+}
+
+} // namespace quorvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "push_result.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+namespace quorvane {
+
+// Views without a location of their own, pushed at "/p/<key>". A page is kept
+// while its location is in the history and released once it leaves it.
+class PageHistory final {
+public:
+    static PageHistory& instance();
+
+    // Takes `page` over and gives it a fresh key.
+    QString add(QWidget* page);
+    QWidget* at(const QString& key) const;
+    bool contains(const QString& key) const { return at(key) != nullptr; }
+    // Releases every page whose key is not in `keys`.
+    void retain(const QSet<QString>& keys);
+    int size() const { return int(m_pages.size()); }
+
+    // The current milliseconds since the epoch in base 36, then the counter in
+    // base 36 (no separator).
+    static QString keyFor(qint64 epochMs, quint64 counter);
+
+private:
+    PageHistory() = default;
+    QHash<QString, QPointer<QWidget>> m_pages;
+    quint64 m_counter = 0;
+};
+
+// The page registered under `key`; null when there is none.
+QWidget* pageAt(const std::optional<QString>& key);
+
+// Registers `page` and pushes "/p/<key>" on the router of `from`; completes with
+// the value the page is popped with.
+PushResult pushPage(QWidget* from, QWidget* page);
+
+} // namespace quorvane

@@ -1,0 +1,48 @@
+#include "route.h"
+
+#include <QUrl>
+
+namespace quorvane {
+
+namespace {
+QStringList segmentsOf(const QString& path) {
+    if (path == QLatin1String("/")) return {};
+    QString p = path;
+    if (p.startsWith(QLatin1Char('/'))) p.remove(0, 1);
+    return p.split(QLatin1Char('/'));
+}
+} // namespace
+
+std::optional<QHash<QString, QString>> Route::match(const QString& path) const {
+    const QStringList want = segmentsOf(pattern);
+    const QStringList have = segmentsOf(path);
+    if (want.size() != have.size()) return std::nullopt;
+    QHash<QString, QString> params;
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        const QString& w = want[i];
+        const QString& h = have[i];
+        if (w.startsWith(QLatin1Char(':'))) {
+            // Matched on the raw segment so an encoded "/" stays inside one parameter.
+            if (h.isEmpty()) return std::nullopt;
+            params.insert(w.mid(1), QUrl::fromPercentEncoding(h.toUtf8()));
+        } else if (w != h) {
+            return std::nullopt;
+        }
+    }
+    return params;
+}
+
+QStringList Route::parameterNames() const {
+    QStringList names;
+    for (const QString& s : segmentsOf(pattern))
+        if (s.startsWith(QLatin1Char(':'))) names << s.mid(1);
+    return names;
+}
+
+const Route* findRoute(const std::vector<Route>& routes, const QString& path) {
+    for (const Route& r : routes)
+        if (r.match(path)) return &r;
+    return nullptr;
+}
+
+} // namespace quorvane

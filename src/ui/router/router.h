@@ -1,0 +1,129 @@
+#pragma once
+
+#include "location.h"
+#include "push_result.h"
+#include "route.h"
+#include "route_match.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <any>
+#include <functional>
+#include <vector>
+
+class QStackedWidget;
+
+namespace quorvane {
+
+struct AppContext;
+class RoutePage;
+
+// Turns every location of the application into a page: holds the page stack
+// and the history, runs the redirects that keep signed-out users and users with
+// a pending account step in place (again on every change of the session), and
+// builds each page from the route table. A route whose screen is not registered
+// shows a placeholder page.
+class Router final : public QWidget {
+    Q_OBJECT
+public:
+    using ScreenFactory = std::function<QWidget*(const RouteMatch&)>;
+    static constexpr int redirectLimit = 5;
+
+    explicit Router(AppContext& context, QString startLocation = QStringLiteral("/"),
+                    QWidget* parent = nullptr);
+    ~Router() override;
+
+    // The router that shows `widget`; the process's router when it is in none.
+    static Router* of(const QWidget* widget);
+
+    const std::vector<Route>& routes() const { return m_routes; }
+    AppContext& context() const { return m_context; }
+
+    // Registers the screen of a route of the table; false for an unknown pattern.
+    bool setScreen(const QString& pattern, ScreenFactory factory);
+    // For a route whose screen takes an extra object of type T: the factory gets
+    // the extra when it is a T; otherwise the route's table entry decides (a
+    // default T, or another route's screen in its place).
+    template <typename T, typename F> bool setExtraScreen(const QString& pattern, F factory) {
+        return setScreen(
+            pattern,
+            [factory](const RouteMatch& m) -> QWidget* {
+                if (const T* value = m.extraAs<T>()) return factory(m, *value);
+                return factory(m, T{});
+            },
+            [](const std::any& extra) { return std::any_cast<T>(&extra) != nullptr; });
+    }
+
+    // Shows the start location unless something was shown already.
+    void start();
+
+    // The location of the top page (path and query), or the start location
+    // before anything is shown.
+    QString location() const;
+    QString path() const;
+
+    // Pushes a location above the current page.
+    PushResult push(const QString& location, std::any extra = {});
+    // Puts a location in place of the top page.
+    PushResult pushReplacement(const QString& location, std::any extra = {});
+    // Replaces the whole stack with a location.
+    void go(const QString& location, std::any extra = {});
+    void replace(const QString& location, std::any extra = {}) { go(location, std::move(extra)); }
+    // Pops the top page with an optional value; false when it is the only one.
+    bool pop(std::any value = {});
+    bool canPop() const { return m_entries.size() > 1; }
+    // A back request from the page that holds `from` (the top page when null or
+    // in none); false when nothing handled it.
+    bool backRequest(QWidget* from = nullptr);
+
+    int depth() const { return int(m_entries.size()); }
+    // Locations from the bottom of the stack to the top.
+    QStringList history() const;
+    RoutePage* topPage() const;
+    QWidget* topScreen() const;
+    bool inHistory(const RoutePage* page) const;
+
+signals:
+    void locationChanged(const QString& location);
+
+private:
+    struct Screen {
+        ScreenFactory factory;
+        std::function<bool(const std::any&)> accepts;
+    };
+    struct Entry {
+        RoutePage* page = nullptr;
+        std::shared_ptr<PushResult::State> result;
+    };
+    struct Target {
+        Location location;
+        const Route* route = nullptr;
+        QHash<QString, QString> params;
+        bool redirectLoop = false;
+    };
+
+    bool setScreen(const QString& pattern, ScreenFactory factory,
+                   std::function<bool(const std::any&)> accepts);
+    Target resolve(const QString& location) const;
+    RouteMatch matchFor(const Target& target, std::any extra) const;
+    RoutePage* buildPage(const Target& target, std::any extra);
+    QWidget* buildScreen(const Route& route, const RouteMatch& match);
+    QWidget* placeholderFor(const Route& route, const RouteMatch& match) const;
+    const Route* routeByPattern(const QString& pattern) const;
+    void showPage(RoutePage* page);
+    void drop(Entry& entry, std::any value);
+    void settle(const QString& before);
+    void refresh();
+    void installHooks();
+    void backFromBar(QWidget* from);
+
+    AppContext& m_context;
+    QString m_start;
+    std::vector<Route> m_routes;
+    QHash<QString, Screen> m_screens;
+    std::vector<Entry> m_entries;
+    QStackedWidget* m_stack;
+};
+
+} // namespace quorvane

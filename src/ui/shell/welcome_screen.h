@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/timers.h"
+#include "ui/router/refresh_on_return.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace quorvane {
+
+struct AppContext;
+struct User;
+class BigButton;
+class BottomNav;
+class InviteCard;
+class WelcomeHero;
+
+// The home hub ("/home"): greets the user, offers the entries to the main areas
+// (each gated by a right of the user), lists the pending invitations, keeps the
+// unread count of the bottom bar fresh by asking every 8 s, offers an update
+// and the call set-up once when it starts, and signs the user out. It draws
+// again whenever the session or the groups service notifies.
+class WelcomeScreen final : public QWidget, public RefreshOnReturn {
+    Q_OBJECT
+public:
+    static constexpr int kPollMs = 8000;
+
+    explicit WelcomeScreen(AppContext& context, QWidget* parent = nullptr);
+    ~WelcomeScreen() override;
+
+    int unread() const { return m_unread; }
+
+    // The organisation block of the geography area (shown to non-guests with
+    // "home.org"); none until that area provides one.
+    static void setOrgFrames(std::function<QWidget*()> factory);
+
+    struct MenuEntry {
+        QString label;
+        QString value;
+        QString right;
+        bool everyone;
+        QString key;
+    };
+    static const QList<MenuEntry>& menuEntries();
+    // The menu as it opens for the current user (null while none is open).
+    QMenu* menu() const { return m_menu; }
+
+protected:
+    void refreshOnReturn() override;
+
+private:
+    const User* user() const;
+    bool guest() const;
+    bool allowed(const QString& right) const;
+    QString shownName() const;
+
+    void build();
+    void scheduleSync();
+    void sync();
+    void syncInvites();
+    void openMenu();
+    void choose(const QString& value);
+    void open(const QString& location);
+    void setUnread(int unread);
+
+    QCoro::Task<> loadUnread();
+    QCoro::Task<> atStart();
+    QCoro::Task<> askCallRights();
+    QCoro::Task<> exit();
+
+    AppContext& m_context;
+    int m_unread = 0;
+    bool m_syncQueued = false;
+    Timer m_poll;
+    Timer m_firstFrame;
+
+    QWidget* m_calendar = nullptr;
+    QWidget* m_help = nullptr;
+    WelcomeHero* m_hero = nullptr;
+    BigButton* m_lives = nullptr;
+    BigButton* m_groupsButton = nullptr;
+    BigButton* m_gog = nullptr;
+    BigButton* m_roles = nullptr;
+    QWidget* m_org = nullptr;
+    QLabel* m_invitesHeading = nullptr;
+    QVBoxLayout* m_invites = nullptr;
+    QHash<QString, QPointer<InviteCard>> m_cards;
+    BottomNav* m_nav = nullptr;
+    QPointer<QMenu> m_menu;
+};
+
+} // namespace quorvane

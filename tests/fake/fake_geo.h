@@ -1,0 +1,45 @@
+#pragma once
+
+#include "fake_accounts.h"
+#include "fake_server.h"
+
+#include <QHash>
+#include <QString>
+
+namespace quorvane::fake {
+
+// The "/geo" endpoints: the administrative tree, the outside web map's
+// addresses and zones, each user's polling section and validated location.
+// Tests fill the tables directly; every endpoint needs a signed-in user.
+class FakeGeo final {
+public:
+    FakeGeo(FakeServer& server, FakeAccounts& accounts);
+
+    // Seeds a small country: Cluj with one local unit, two sections, a zone
+    // and a subzone, and the map addresses.
+    void seedSample();
+
+    Json judete = Json::object();      // {"registru", "link", "judete": [...]}
+    QHash<QString, Json> uatByJudet;   // county → list of units
+    QHash<QString, Json> sectiiByUat;  // SIRUTA → list of sections
+    QHash<QString, Json> sectieDetail; // "<county>/<nr>" → detail
+    Json harta = Json::object();
+    QHash<QString, Json> hartaJudet;    // county → its map addresses
+    QHash<QString, Json> zoneByJudet;   // county → list of zones
+    QHash<QString, Json> subzoneByZona; // zone → list of subzones
+    QHash<QString, Json> sectiiBySubzona;
+    QHash<QString, Json> subzoneByUat;       // SIRUTA → subzones
+    QHash<QString, Json> sectiiByUatSubzona; // "<siruta>/<subzone>" → sections
+    Json points = Json::array();             // found points the location look-ups answer with
+
+    QHash<QString, Json> placeOf; // uid → GeoPlace of the user's polling section
+    QHash<QString, Json> locOf;   // uid → validated location (GeoLocMine)
+
+private:
+    void install(FakeServer& server);
+    Json pointNear(double lat, double lon) const;
+
+    FakeAccounts& m_accounts;
+};
+
+} // namespace quorvane::fake

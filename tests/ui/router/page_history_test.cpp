@@ -1,0 +1,98 @@
+#include "router_fixture.h"
+#include "ui/router/page_history.h"
+#include "ui/router/route_page.h"
+
+#include <QLabel>
+#include <QPointer>
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+namespace {
+
+TEST(PageKeys, AreMillisecondsThenTheCounterInBase36) {
+    EXPECT_EQ(PageHistory::keyFor(0, 0), "00");
+    EXPECT_EQ(PageHistory::keyFor(35, 36), "z10");
+    EXPECT_EQ(PageHistory::keyFor(1700000000000, 1), "loyw3v281");
+    EXPECT_NE(PageHistory::keyFor(1, 11), PageHistory::keyFor(11, 1) + "x");
+}
+
+class PageHistoryTest : public RouterFixture {
+protected:
+    void SetUp() override {
+        RouterFixture::SetUp();
+        signInWith();
+        router->go("/groups/1");
+    }
+    QString keyOfTop() const { return router->topPage()->match().param("key"); }
+};
+
+TEST_F(PageHistoryTest, PushedPagesShowAtTheirOwnKeysAndCarryTheirValueBack) {
+    QPointer<QLabel> first = new QLabel("prima");
+    QPointer<QLabel> second = new QLabel("a doua");
+    PushResult a = pushPage(router->topScreen(), first);
+    const QString keyA = keyOfTop();
+    PushResult b = pushPage(router->topScreen(), second);
+    const QString keyB = keyOfTop();
+
+    EXPECT_NE(keyA, keyB);
+    EXPECT_EQ(router->history(), QStringList({"/groups/1", "/p/" + keyA, "/p/" + keyB}));
+    EXPECT_EQ(router->topScreen(), second.data());
+    EXPECT_EQ(pageAt(keyA), first.data());
+    EXPECT_EQ(pageAt(std::nullopt), nullptr);
+
+    router->pop(std::any(true));
+    EXPECT_EQ(b.valueAs<bool>(), true);
+    EXPECT_EQ(router->topScreen(), first.data());
+    // Gone from the history, the page is released and its key no longer opens it.
+    EXPECT_EQ(pageAt(keyB), nullptr);
+    flush();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_FALSE(first.isNull());
+
+    router->go("/home");
+    flush();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(a.done());
+}
+
+TEST_F(PageHistoryTest, AKeyNeverRegisteredOrAlreadyReleasedEndsOnHome) {
+    router->push("/p/abc");
+    EXPECT_EQ(router->location(), "/home");
+
+    router->go("/groups/1");
+    pushPage(router->topScreen(), new QLabel("x"));
+    const QString key = keyOfTop();
+    router->pop();
+    router->push("/p/" + key);
+    EXPECT_EQ(router->location(), "/home");
+}
+
+TEST_F(PageHistoryTest, APushRedirectedAwayReleasesItsPage) {
+    QPointer<QLabel> page = new QLabel("x");
+    run(session->logout());
+    pushPage(router->topScreen(), page);
+    EXPECT_TRUE(router->location().startsWith("/?next=%2Fp%2F"));
+    EXPECT_EQ(PageHistory::instance().size(), 0);
+    flush();
+    EXPECT_TRUE(page.isNull());
+}
+
+TEST_F(PageHistoryTest, GoingToTheShownPageAgainKeepsIt) {
+    QPointer<QLabel> page = new QLabel("x");
+    pushPage(router->topScreen(), page);
+    const QString key = keyOfTop();
+    router->go("/p/" + key);
+    flush();
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(router->topScreen(), page.data());
+    EXPECT_EQ(router->depth(), 1);
+
+    // Back with nothing below goes home and lets the page go.
+    router->backRequest();
+    EXPECT_EQ(router->location(), "/home");
+    flush();
+    EXPECT_TRUE(page.isNull());
+}
+
+} // namespace

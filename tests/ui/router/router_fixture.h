@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform_fixture.h"
+#include "ui/app_context.h"
+#include "ui/router/placeholder_screen.h"
+#include "ui/router/router.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+#include <memory>
+
+namespace quorvane::test {
+
+// A shown router over a session on the fake platform.
+class RouterFixture : public PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        context.config = config.get();
+        context.session = session.get();
+        router = std::make_unique<Router>(context);
+        router->resize(900, 640);
+        router->show();
+    }
+    void TearDown() override {
+        router.reset();
+        flush();
+    }
+
+    // Signs in a user shaped by `shape` and lets the session read it.
+    fake::FakeUser& signInWith(const std::function<void(fake::FakeUser&)>& shape = {}) {
+        fake::FakeUser& u = signIn();
+        if (shape) shape(u);
+        run(session->refreshMe());
+        return u;
+    }
+    void refreshUser() { run(session->refreshMe()); }
+    // Runs queued work and the deletions pages leave behind (no exec() runs here).
+    static void flush() {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The title of the placeholder on top, or "" when the top is a real screen.
+    QString topTitle() const {
+        auto* p = qobject_cast<PlaceholderScreen*>(router->topScreen());
+        return p ? p->title() : QString();
+    }
+
+    AppContext context;
+    std::unique_ptr<Router> router;
+};
+
+// A screen that shows what it was built from.
+class ProbeScreen : public QWidget {
+public:
+    explicit ProbeScreen(RouteMatch match) : m_match(std::move(match)) { setObjectName("probe"); }
+    const RouteMatch& match() const { return m_match; }
+
+private:
+    RouteMatch m_match;
+};
+
+} // namespace quorvane::test
