@@ -44,7 +44,7 @@ QCoro::Task<> startApp(QPointer<QMainWindow> window) {
     root->session = std::make_unique<Session>(*root->config);
     root->services = std::make_unique<AppServices>(*root->session);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) applyTheme(*app);
-    window->setCentralWidget(new TessalyApp(*root->config, *root->session, *root->services, window));
+    window->setCentralWidget(new TessalyApp(*root->config, *root->session, *root->services, Timers::system(), window));
 }
 
 } // namespace

@@ -33,13 +33,14 @@ private:
     Router& m_router;
 };
 
-void registerScreens(Router& router) {
-    registerAuthScreens(router);
+void registerScreens(Router& router, Timers& timers) {
+    registerAuthScreens(router, timers);
     registerShellScreens(router);
     router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
 }
 
-TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& services, QWidget* parent)
+TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& services, Timers& timers,
+                       QWidget* parent)
     : QWidget(parent) {
     m_context.config = &config;
     m_context.session = &session;
@@ -54,7 +55,7 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_router = new Router(m_context, QStringLiteral("/"));
-    registerScreens(*m_router);
+    registerScreens(*m_router, timers);
     layout->addWidget(new UpdateFrame(m_router, this));
 
     m_host = new RouterHost(*m_router, this);

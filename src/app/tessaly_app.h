@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/timers.h"
 #include "ui/app_context.h"
 
 #include <QWidget>
@@ -20,7 +21,8 @@ class UpdateWatcher;
 class TessalyApp final : public QWidget {
     Q_OBJECT
 public:
-    TessalyApp(AppConfig& config, Session& session, AppServices& services, QWidget* parent = nullptr);
+    TessalyApp(AppConfig& config, Session& session, AppServices& services,
+               Timers& timers = Timers::system(), QWidget* parent = nullptr);
     ~TessalyApp() override;
 
     Router& router() const { return *m_router; }
@@ -36,6 +38,6 @@ private:
 
 // Registers every screen that exists with the router; routes without one keep
 // their placeholder page.
-void registerScreens(Router& router);
+void registerScreens(Router& router, Timers& timers = Timers::system());
 
 } // namespace quorvane

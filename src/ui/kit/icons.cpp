@@ -150,4 +150,46 @@ QIcon Icons::chevronRight(QColor color) {
     });
 }
 
+QIcon Icons::calendar(QColor color) {
+    return make(color, [color](QPainter& p) {
+        p.drawRoundedRect(QRectF(4, 5.5, 16, 14.5), 3, 3);
+        p.drawLine(QPointF(4, 10), QPointF(20, 10));
+        p.drawLine(QPointF(8.5, 3.5), QPointF(8.5, 7));
+        p.drawLine(QPointF(15.5, 3.5), QPointF(15.5, 7));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(8.5, 14), 1.1, 1.1);
+        p.drawEllipse(QPointF(12, 14), 1.1, 1.1);
+        p.drawEllipse(QPointF(15.5, 14), 1.1, 1.1);
+        p.drawEllipse(QPointF(8.5, 17), 1.1, 1.1);
+    });
+}
+
+QIcon Icons::book(QColor color) {
+    return make(color, [](QPainter& p) {
+        QPainterPath left;
+        left.moveTo(12, 7);
+        left.cubicTo(10, 5.4, 7, 5, 3.5, 5.5);
+        left.lineTo(3.5, 18.5);
+        left.cubicTo(7, 18, 10, 18.4, 12, 20);
+        p.drawPath(left);
+        QPainterPath right;
+        right.moveTo(12, 7);
+        right.cubicTo(14, 5.4, 17, 5, 20.5, 5.5);
+        right.lineTo(20.5, 18.5);
+        right.cubicTo(17, 18, 14, 18.4, 12, 20);
+        p.drawPath(right);
+        p.drawLine(QPointF(12, 7), QPointF(12, 20));
+    });
+}
+
+QIcon Icons::menu(QColor color) {
+    return make(color, [color](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (qreal y : {6.0, 12.0, 18.0})
+            p.drawEllipse(QPointF(12, y), 1.7, 1.7);
+    });
+}
+
 } // namespace quorvane

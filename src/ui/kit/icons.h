@@ -14,6 +14,9 @@ struct Icons {
     static QIcon info(QColor color);
     static QIcon chevronLeft(QColor color);
     static QIcon chevronRight(QColor color);
+    static QIcon calendar(QColor color);
+    static QIcon book(QColor color);
+    static QIcon menu(QColor color);
 };
 
 } // namespace quorvane

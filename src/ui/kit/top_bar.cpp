@@ -1,6 +1,7 @@
 #include "top_bar.h"
 
 #include "core/api.h"
+#include "icon_button.h"
 #include "elided_label.h"
 #include "icons.h"
 #include "navigation_hooks.h"
@@ -11,42 +12,6 @@
 #include <QToolButton>
 
 namespace quorvane {
-
-namespace {
-
-// The square icon buttons of the bar, on the top-bar button background.
-class NavButton final : public QToolButton {
-public:
-    NavButton(const QString& key, const QString& label, const QIcon& icon, QWidget* parent)
-        : QToolButton(parent) {
-        setObjectName(key);
-        setToolTip(label);
-        setAccessibleName(label);
-        setIcon(icon);
-        setIconSize(QSize(20, 20));
-        setFixedSize(36, 36);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor bg = Palette::of(Palette::topButton);
-        if (isDown())
-            bg = bg.darker(110);
-        else if (underMouse())
-            bg = bg.darker(104);
-        p.setPen(showsFocusRing(this) ? QPen(Palette::of(Palette::accent), 1.5) : Qt::NoPen);
-        p.setBrush(bg);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        const QSize s = iconSize();
-        icon().paint(&p, QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
-    }
-};
-
-} // namespace
 
 TopBar::TopBar(Args args, QWidget* parent)
     : QWidget(parent), m_onTitleTap(std::move(args.onTitleTap)), m_onBack(std::move(args.onBack)),
@@ -62,19 +27,19 @@ TopBar::TopBar(Args args, QWidget* parent)
     const QColor ink = Palette::of(Palette::text);
     if (args.showBack) {
         m_back =
-            new NavButton(QStringLiteral("back"), QStringLiteral("Înapoi"), Icons::back(ink), this);
+            new IconButton(QStringLiteral("back"), QStringLiteral("Înapoi"), Icons::back(ink), this);
         connect(m_back, &QToolButton::clicked, this, &TopBar::goBack);
         row->addWidget(m_back);
     }
     if (m_showHome) {
-        m_home = new NavButton(QStringLiteral("top-home"), QStringLiteral("Acasă"),
+        m_home = new IconButton(QStringLiteral("top-home"), QStringLiteral("Acasă"),
                                Icons::home(ink), this);
         connect(m_home, &QToolButton::clicked, this,
                 [] { NavigationHooks::instance().goTo(QStringLiteral("/home")); });
         row->addWidget(m_home);
     }
     if (m_groupId) {
-        m_group = new NavButton(QStringLiteral("top-group"), QStringLiteral("Grup"),
+        m_group = new IconButton(QStringLiteral("top-group"), QStringLiteral("Grup"),
                                 Icons::people(ink), this);
         connect(m_group, &QToolButton::clicked, this, [this] {
             NavigationHooks::instance().goTo(QStringLiteral("/groups/") + Api::seg(*m_groupId));

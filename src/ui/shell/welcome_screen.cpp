@@ -7,7 +7,8 @@
 #include "features/groups/groups_service.h"
 #include "features/update/screens/update_check.h"
 #include "invite_card.h"
-#include "shell_icons.h"
+#include "ui/kit/icon_button.h"
+#include "ui/kit/icons.h"
 #include "shell_timers.h"
 #include "ui/app_context.h"
 #include "ui/kit/big_button.h"
@@ -37,37 +38,6 @@ std::function<QWidget*()>& orgFramesFactory() {
     return factory;
 }
 
-// A square icon button of the header row, as the top bar draws its own.
-class HeaderButton final : public QToolButton {
-public:
-    HeaderButton(const QString& key, const QString& tip, const QIcon& icon, QWidget* parent)
-        : QToolButton(parent) {
-        setObjectName(key);
-        setToolTip(tip);
-        setAccessibleName(tip);
-        setIcon(icon);
-        setIconSize(QSize(20, 20));
-        setFixedSize(36, 36);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor bg = Palette::of(Palette::topButton);
-        if (isDown())
-            bg = bg.darker(110);
-        else if (underMouse())
-            bg = bg.darker(104);
-        p.setPen(showsFocusRing(this) ? QPen(Palette::of(Palette::accent), 1.5) : Qt::NoPen);
-        p.setBrush(bg);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        const QSize s = iconSize();
-        icon().paint(&p, QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
-    }
-};
 
 // The hub's first row, on the top bar's white with its thin rule below.
 class HeaderRow final : public QWidget {
@@ -184,14 +154,14 @@ void WelcomeScreen::build() {
     row->addWidget(title);
     row->addSpacing(4);
     const QColor ink = Palette::of(Palette::text);
-    auto* calendar = new HeaderButton(QStringLiteral("home-calendar"), QStringLiteral("Calendar"),
-                                      ShellIcons::calendar(ink), header);
+    auto* calendar = new IconButton(QStringLiteral("home-calendar"), QStringLiteral("Calendar"),
+                                      Icons::calendar(ink), header);
     connect(calendar, &QToolButton::clicked, this, [this] { open(QStringLiteral("/calendar")); });
     m_calendar = calendar;
     row->addWidget(calendar);
     auto* help =
-        new HeaderButton(QStringLiteral("home-help"), QStringLiteral("Documentația aplicației"),
-                         ShellIcons::book(ink), header);
+        new IconButton(QStringLiteral("home-help"), QStringLiteral("Documentația aplicației"),
+                         Icons::book(ink), header);
     connect(help, &QToolButton::clicked, this, [this] { open(QStringLiteral("/documentatie")); });
     m_help = help;
     row->addWidget(help);
@@ -200,8 +170,8 @@ void WelcomeScreen::build() {
                                     .onTap = [this] { exit(); },
                                     .key = QStringLiteral("home-exit")},
                                    header));
-    auto* menu = new HeaderButton(QStringLiteral("home-menu"), QStringLiteral("Meniu"),
-                                  ShellIcons::menu(ink), header);
+    auto* menu = new IconButton(QStringLiteral("home-menu"), QStringLiteral("Meniu"),
+                                  Icons::menu(ink), header);
     connect(menu, &QToolButton::clicked, this, &WelcomeScreen::openMenu);
     row->addWidget(menu);
     page->addWidget(header);
