@@ -45,6 +45,10 @@ QStringList FakePlatform::seedDemo() {
     groups.addInvite("g-biblioteca", dan.uid, ana.uid);
     groups.addInvite("g-parc", dan.uid, ana.uid);
     lines << "Ana are un grup și două invitații de la dan@quorvane.test / parola123";
+    notifications.add(ana.uid, Json{{"type", "group"}, {"title", "Bun venit în Cartierul Florilor"},
+                                    {"body", "Dan te-a primit în grup."}});
+    notifications.add(ana.uid, Json{{"type", "invite"}, {"title", "Invitație nouă"},
+                                    {"body", "Biblioteca de cartier te invită."}});
 
     params = {{"storage.pullSec", 60}, {"groups.mainTopicName", "Principal"}};
     manifest = Json{{"version", "0.1.680p"}, {"build", 680}, {"builtAt", "2026-12-20T10:00:00Z"},
