@@ -29,6 +29,10 @@ QString Api::queryPart(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+QString Api::formPart(const QString& text) {
+    return queryPart(text).replace(QStringLiteral("%20"), QStringLiteral("+"));
+}
+
 QUrl Api::urlFor(const QString& path, const std::optional<Query>& query) const {
     QString address = m_config.serverUrl() + "/api" + path;
     if (query) {

@@ -78,6 +78,8 @@ public:
     static QString seg(const QString& text);
     // A text put into a query as one component.
     static QString queryPart(const QString& text);
+    // The same as forms send it: a blank travels as "+" (a plus sign as "%2B").
+    static QString formPart(const QString& text);
 
     static constexpr int kTimeoutMs = 15000;
     static constexpr int kUploadTimeoutMs = 30000;

@@ -99,6 +99,8 @@ TEST_F(ApiTest, RequestsCarryHeadersQueryAndEncodedSegments) {
     run(api().get("/evenimente?judet=CJ", Query{{"grup", "g1"}}));
     EXPECT_EQ(platform.server.last("GET", "/api/evenimente")->query, "grup=g1");
 
+    EXPECT_EQ(Api::formPart("a b+c&d"), "a+b%2Bc%26d");
+
     // A crafted id stays one segment.
     platform.server.setReply("DELETE", "/api/groups/a%2F..%2Fadmin", fake::Reply::empty());
     run(api().del("/groups/" + Api::seg("a/../admin")));

@@ -5,18 +5,6 @@
 namespace quorvane::fake {
 
 namespace {
-
-// A query value as a form sends it: "+" is a blank.
-std::optional<QString> formValue(const Request& r, const QString& key) {
-    for (const QByteArray& pair : r.query.split('&')) {
-        const int eq = pair.indexOf('=');
-        const QByteArray k = eq < 0 ? pair : pair.left(eq);
-        if (QUrl::fromPercentEncoding(QByteArray(k).replace('+', ' ')) != key) continue;
-        const QByteArray v = eq < 0 ? QByteArray() : pair.mid(eq + 1);
-        return QUrl::fromPercentEncoding(QByteArray(v).replace('+', ' '));
-    }
-    return std::nullopt;
-}
 std::string s(const QString& t) {
     return t.toStdString();
 }
@@ -81,8 +69,8 @@ void FakeDomenii::install(FakeServer& server) {
     server.route("GET", "/api/domenii", [this](Request& r) {
         FakeUser* u = m_accounts.userOf(r);
         if (!u) return FakeAccounts::unauthorized();
-        const QString cod = formValue(r, "cod").value_or("");
-        const QString q = formValue(r, "q").value_or("").trimmed();
+        const QString cod = r.queryValue("cod").value_or("");
+        const QString q = r.queryValue("q").value_or("").trimmed();
         if (!cod.isEmpty() && !node(cod))
             return Reply::error(404, QStringLiteral("Codul CAEN nu există."));
 

@@ -8,19 +8,6 @@
 namespace quorvane::fake {
 
 namespace {
-
-// A query value as a form sends it: "+" is a blank.
-std::optional<QString> formValue(const Request& r, const QString& key) {
-    for (const QByteArray& pair : r.query.split('&')) {
-        const int eq = pair.indexOf('=');
-        const QByteArray k = eq < 0 ? pair : pair.left(eq);
-        if (QUrl::fromPercentEncoding(QByteArray(k).replace('+', ' ')) != key) continue;
-        const QByteArray v = eq < 0 ? QByteArray() : pair.mid(eq + 1);
-        return QUrl::fromPercentEncoding(QByteArray(v).replace('+', ' '));
-    }
-    return std::nullopt;
-}
-
 std::string s(const QString& t) {
     return t.toStdString();
 }
@@ -104,7 +91,7 @@ void FakeEvenimente::install(FakeServer& server) {
     server.route("GET", "/api/evenimente", [this](Request& r) {
         FakeUser* u = m_accounts.userOf(r);
         if (!u) return FakeAccounts::unauthorized();
-        const auto want = [&r](const char* key) { return formValue(r, QString::fromLatin1(key)); };
+        const auto want = [&r](const char* key) { return r.queryValue(QString::fromLatin1(key)); };
         Json lista = Json::array();
         Json numere = {{"trecute", 0}, {"inCurs", 0}, {"viitoare", 0}, {"propuse", 0}};
         for (const auto& e : events) {

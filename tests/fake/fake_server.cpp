@@ -4,7 +4,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -39,9 +38,15 @@ Json Request::json() const {
 }
 
 std::optional<QString> Request::queryValue(const QString& name) const {
-    const QUrlQuery q(QString::fromUtf8(query));
-    if (!q.hasQueryItem(name)) return std::nullopt;
-    return q.queryItemValue(name, QUrl::FullyDecoded);
+    // Read as forms send it: "+" is a blank, "%2B" a plus sign.
+    for (const QByteArray& pair : query.split('&')) {
+        const int eq = pair.indexOf('=');
+        const QByteArray k = eq < 0 ? pair : pair.left(eq);
+        if (QUrl::fromPercentEncoding(QByteArray(k).replace('+', ' ')) != name) continue;
+        const QByteArray v = eq < 0 ? QByteArray() : pair.mid(eq + 1);
+        return QUrl::fromPercentEncoding(QByteArray(v).replace('+', ' '));
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> Request::bearer() const {

@@ -5,15 +5,8 @@
 
 namespace quorvane {
 
-namespace {
-// A query component as forms send it: a blank travels as "+".
-QString component(const QString& text) {
-    return Api::queryPart(text).replace("%20", "+");
-}
-} // namespace
-
 QCoro::Task<DomNivel> DomeniiApi::nivel(QString cod, QString q) {
-    const QString path = "/domenii?cod=" + component(cod) + "&q=" + component(q);
+    const QString path = "/domenii?cod=" + Api::formPart(cod) + "&q=" + Api::formPart(q);
     co_return read::reply<DomNivel>(co_await m_api.get(path));
 }
 

@@ -90,7 +90,7 @@ QString EvFiltru::queryText() const {
     QStringList parts;
     // A blank travels as "+", as in form-encoded queries.
     const auto add = [&parts](const char* key, const std::optional<QString>& v) {
-        if (v) parts << QString::fromLatin1(key) + "=" + Api::queryPart(*v).replace("%20", "+");
+        if (v) parts << QString::fromLatin1(key) + "=" + Api::formPart(*v);
     };
     add("judet", judet);
     add("siruta", siruta);

@@ -8,14 +8,6 @@ namespace {
 QString rightsPath(const QString& uid) {
     return QStringLiteral("/roles/users/") + Api::seg(uid) + QStringLiteral("/rights");
 }
-
-// The search text as a form-style query value: a blank becomes "+", a plus
-// sign its percent code.
-QString emailQueryValue(const QString& email) {
-    QString out = QString::fromLatin1(QUrl::toPercentEncoding(email));
-    out.replace(QStringLiteral("%20"), QStringLiteral("+"));
-    return out;
-}
 } // namespace
 
 QCoro::Task<RolesView> RolesApi::list() {
@@ -23,7 +15,7 @@ QCoro::Task<RolesView> RolesApi::list() {
 }
 
 QCoro::Task<RoleUsers> RolesApi::search(QString email) {
-    const QString path = QStringLiteral("/roles/search?email=") + emailQueryValue(email);
+    const QString path = QStringLiteral("/roles/search?email=") + Api::formPart(email);
     co_return read::reply<RoleUsers>(co_await m_api.get(path));
 }
 
