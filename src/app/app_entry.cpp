@@ -3,8 +3,7 @@
 #include "app_services.h"
 #include "core/app_config.h"
 #include "core/session.h"
-#include "features/posts/posts_service.h"
-#include "live/low_latency.h"
+#include "start_up.h"
 #include "tessaly_app.h"
 #include "ui/kit/theme.h"
 
@@ -30,16 +29,7 @@ QCoro::Task<> startApp(QPointer<QMainWindow> window) {
     root->config = std::make_unique<AppConfig>();
     co_await root->config->load();
     if (!alive) co_return;
-    if (root->config->embedDataVersion() < 1) {
-        try {
-            co_await clearEmbedData();
-        } catch (const std::exception&) {
-            // Absent on this platform; the version is stored all the same.
-        }
-        if (!alive) co_return;
-        root->config->setEmbedData();
-    }
-    co_await initLowLatency(root->config->lowLatency());
+    co_await prepareStart(*root->config);
     if (!alive || !window) co_return;
     root->session = std::make_unique<Session>(*root->config);
     root->services = std::make_unique<AppServices>(*root->session);

@@ -1,5 +1,6 @@
 #include "app/app_services.h"
 #include "app/route_host.h"
+#include "app/start_up.h"
 #include "features/calls/calls_service.h"
 #include "features/groups/groups_service.h"
 #include "features/signaling/realtime.h"
@@ -81,6 +82,31 @@ TEST_F(AppServicesTest, UsersWhoAreNotReadyStartNothing) {
         EXPECT_TRUE(platform.server.socketRequests().isEmpty()) << row.name;
         run(session->logout());
     }
+}
+
+TEST_F(AppServicesTest, AGuestStartsThePerUserWorkToo) {
+    user("oaspete").guest = true;
+    QSignalSpy started(services.get(), &AppServices::userStarted);
+    login("oaspete");
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
+    EXPECT_TRUE(services->realtime().connected());
+    EXPECT_TRUE(asked("GET", "/api/params"));
+    ASSERT_TRUE(waitUntil([&] { return asked("GET", "/api/groups"); }));
+}
+
+TEST_F(AppServicesTest, EmbeddedWebDataIsClearedOnceEvenWhenClearingFails) {
+    int clears = 0;
+    auto failingClear = [&]() -> QCoro::Task<> {
+        ++clears;
+        throw Failure("absent");
+        co_return;
+    };
+    run(prepareStart(*config, failingClear));
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(config->embedDataVersion(), 1);
+    EXPECT_EQ(prefsFile().value("embed_data_version").toInt(), 1);
+    run(prepareStart(*config, failingClear));
+    EXPECT_EQ(clears, 1);
 }
 
 TEST_F(AppServicesTest, SignOutStopsAndClears) {
