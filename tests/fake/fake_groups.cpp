@@ -695,84 +695,75 @@ void FakeGroups::install(FakeServer& server) {
     });
 }
 
-void FakeGroups::installDecisions(FakeServer& server) {
+void FakeGroups::decisionRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                               DecisionHandler handler) {
     // Every decision call needs a signed-in member of the decision's group.
-    auto guard = [this](Request& r, FakeUser*& u, Json*& d) -> std::optional<Reply> {
-        u = m_accounts.userOf(r);
+    server.route(method, pattern, [this, handler](Request& r) {
+        FakeUser* u = m_accounts.userOf(r);
         if (!u) return notSignedIn();
-        d = decision(r.param("id"));
+        Json* d = decision(r.param("id"));
         if (!d) return noDecision();
-        const Member* m =
-            member(QString::fromStdString(d->value("groupId", std::string())), u->uid);
-        if (!m) return notMember();
-        return std::nullopt;
-    };
-
-    server.route("POST", "/api/decisions/:id/vote", [this, guard](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        const Json body = r.json();
-        if (!body.is_object() || !body.contains("optionId") ||
-            !body["optionId"].is_number_integer())
-            return Reply::error(400, QStringLiteral("Alege o opțiune."));
-        if (d->value("status", std::string()) != "open")
-            return Reply::error(409, QStringLiteral("Votul nu este deschis."));
-        const int option = body["optionId"].get<int>();
-        for (auto& o : (*d)["options"]) {
-            if (o.value("id", -1) != option) continue;
-            o["votes"] = o.value("votes", 0) + 1;
-            (*d)["voted"] = d->value("voted", 0) + 1;
-            (*d)["myVote"] = option;
-            changed(QString::fromStdString(d->value("groupId", std::string())), "decisions");
-            return Reply::json(*d);
-        }
-        return Reply::error(400, QStringLiteral("Opțiunea nu există."));
+        if (!member(QString::fromStdString(d->value("groupId", std::string())), u->uid))
+            return notMember();
+        return handler(r, *u, *d);
     });
+}
 
-    server.route("POST", "/api/decisions/:id/candidate", [this, guard](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        const std::string ref = "usr:" + s8(u->uid);
-        int maxId = 0;
-        for (const auto& o : (*d)["options"]) {
-            if (o.value("ref", std::string()) == ref)
-                return Reply::error(409, QStringLiteral("Ești deja candidat."));
-            maxId = std::max(maxId, o.value("id", 0));
-        }
-        (*d)["options"].push_back({{"id", maxId + 1},
-                                   {"label", s8(u->displayName)},
-                                   {"ref", ref},
-                                   {"votes", 0},
-                                   {"active", true}});
-        return Reply::json(*d);
-    });
+void FakeGroups::installDecisions(FakeServer& server) {
+    decisionRoute(
+        server, "POST", "/api/decisions/:id/vote", [this](Request& r, FakeUser&, Json& d) {
+            const Json body = r.json();
+            if (!body.is_object() || !body.contains("optionId") ||
+                !body["optionId"].is_number_integer())
+                return Reply::error(400, QStringLiteral("Alege o opțiune."));
+            if (d.value("status", std::string()) != "open")
+                return Reply::error(409, QStringLiteral("Votul nu este deschis."));
+            const int option = body["optionId"].get<int>();
+            for (auto& o : d["options"]) {
+                if (o.value("id", -1) != option) continue;
+                o["votes"] = o.value("votes", 0) + 1;
+                d["voted"] = d.value("voted", 0) + 1;
+                d["myVote"] = option;
+                changed(QString::fromStdString(d.value("groupId", std::string())), "decisions");
+                return Reply::json(d);
+            }
+            return Reply::error(400, QStringLiteral("Opțiunea nu există."));
+        });
 
-    server.route("POST", "/api/decisions/:id/support", [this, guard](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        if (d->value("mySupport", false))
-            return Reply::error(409, QStringLiteral("Susții deja propunerea."));
-        (*d)["mySupport"] = true;
-        (*d)["supports"] = d->value("supports", 0) + 1;
-        return Reply::json(*d);
-    });
+    decisionRoute(server, "POST", "/api/decisions/:id/candidate",
+                  [this](Request&, FakeUser& u, Json& d) {
+                      const std::string ref = "usr:" + s8(u.uid);
+                      int maxId = 0;
+                      for (const auto& o : d["options"]) {
+                          if (o.value("ref", std::string()) == ref)
+                              return Reply::error(409, QStringLiteral("Ești deja candidat."));
+                          maxId = std::max(maxId, o.value("id", 0));
+                      }
+                      d["options"].push_back({{"id", maxId + 1},
+                                              {"label", s8(u.displayName)},
+                                              {"ref", ref},
+                                              {"votes", 0},
+                                              {"active", true}});
+                      return Reply::json(d);
+                  });
 
-    server.route("POST", "/api/decisions/:id/presentation-live", [this, guard](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        (*d)["presentLiveAt"] =
-            s8(QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate));
-        return Reply::json(*d);
-    });
+    decisionRoute(server, "POST", "/api/decisions/:id/support",
+                  [this](Request&, FakeUser&, Json& d) {
+                      if (d.value("mySupport", false))
+                          return Reply::error(409, QStringLiteral("Susții deja propunerea."));
+                      d["mySupport"] = true;
+                      d["supports"] = d.value("supports", 0) + 1;
+                      return Reply::json(d);
+                  });
 
-    server.route("GET", "/api/decisions/:id/fields", [this, guard](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
+    decisionRoute(server, "POST", "/api/decisions/:id/presentation-live",
+                  [this](Request&, FakeUser&, Json& d) {
+                      d["presentLiveAt"] =
+                          s8(QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate));
+                      return Reply::json(d);
+                  });
+
+    decisionRoute(server, "GET", "/api/decisions/:id/fields", [this](Request& r, FakeUser&, Json&) {
         Json out = Json::array();
         for (const auto& f : m_fields.value(r.param("id"), Json::array())) {
             Json field = {{"field", f.value("field", std::string())},
@@ -787,38 +778,26 @@ void FakeGroups::installDecisions(FakeServer& server) {
         return Reply::json(out);
     });
 
-    server.route("GET", "/api/decisions/:id/messages", [this, guard](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        return Reply::json({{"items", drafting(r.param("id")).messages}});
-    });
+    decisionRoute(server, "GET", "/api/decisions/:id/messages",
+                  [this](Request& r, FakeUser&, Json&) {
+                      return Reply::json({{"items", drafting(r.param("id")).messages}});
+                  });
 
-    server.route("POST", "/api/decisions/:id/messages", [this, guard](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        const QString text = textOf(r.json(), "text").trimmed();
-        if (text.isEmpty()) return Reply::error(400, QStringLiteral("Scrie mesajul."));
-        Json& items = drafting(r.param("id")).messages;
-        items.push_back({{"id", int(items.size()) + 1},
-                         {"user", userRef(u->uid)},
-                         {"text", s8(text)},
-                         {"at", s8(nowIso())}});
-        return Reply::json({{"items", items}});
-    });
+    decisionRoute(server, "POST", "/api/decisions/:id/messages",
+                  [this](Request& r, FakeUser& u, Json&) {
+                      const QString text = textOf(r.json(), "text").trimmed();
+                      if (text.isEmpty())
+                          return Reply::error(400, QStringLiteral("Scrie mesajul."));
+                      Json& items = drafting(r.param("id")).messages;
+                      items.push_back({{"id", int(items.size()) + 1},
+                                       {"user", userRef(u.uid)},
+                                       {"text", s8(text)},
+                                       {"at", s8(nowIso())}});
+                      return Reply::json({{"items", items}});
+                  });
 }
 
 void FakeGroups::installDrafting(FakeServer& server) {
-    auto guard = [this](Request& r, FakeUser*& u, Json*& d) -> std::optional<Reply> {
-        u = m_accounts.userOf(r);
-        if (!u) return notSignedIn();
-        d = decision(r.param("id"));
-        if (!d) return noDecision();
-        if (!member(QString::fromStdString(d->value("groupId", std::string())), u->uid))
-            return notMember();
-        return std::nullopt;
-    };
     auto isCreator = [](const Json& d, const FakeUser& u) {
         return d["createdBy"].value("uid", std::string()) == u.uid.toStdString();
     };
@@ -857,234 +836,208 @@ void FakeGroups::installDrafting(FakeServer& server) {
         return a;
     };
 
-    server.route("GET", "/api/decisions/:id/cycle", [=](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        return Reply::json(cycleFor(*d, *u));
-    });
+    decisionRoute(server, "GET", "/api/decisions/:id/cycle",
+                  [=](Request&, FakeUser& u, Json& d) { return Reply::json(cycleFor(d, u)); });
 
-    server.route("PUT", "/api/decisions/:id/validators", [=, this](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        const Member* m =
-            member(QString::fromStdString(d->value("groupId", std::string())), u->uid);
-        if (!m || m->role != "leader") return leaderOnly();
-        const Json body = r.json();
-        if (!body.is_object() || !body.contains("uids") || !body["uids"].is_array())
-            return Reply::error(400, QStringLiteral("Alege validatorii."));
-        Json& c = drafting(r.param("id")).cycle;
-        c["validatori"] = Json::array();
-        c["keys"] = Json::array();
-        for (const auto& uid : body["uids"]) {
-            if (!uid.is_string()) return Reply::error(400, QStringLiteral("Alege validatorii."));
-            const Json ref = userRef(QString::fromStdString(uid.get<std::string>()));
-            c["validatori"].push_back(ref);
-            c["keys"].push_back({{"validator", ref}});
-        }
-        return Reply::json(cycleFor(*d, *u));
-    });
+    decisionRoute(server, "PUT", "/api/decisions/:id/validators",
+                  [=, this](Request& r, FakeUser& u, Json& d) {
+                      const Member* m =
+                          member(QString::fromStdString(d.value("groupId", std::string())), u.uid);
+                      if (!m || m->role != "leader") return leaderOnly();
+                      const Json body = r.json();
+                      if (!body.is_object() || !body.contains("uids") || !body["uids"].is_array())
+                          return Reply::error(400, QStringLiteral("Alege validatorii."));
+                      Json& c = drafting(r.param("id")).cycle;
+                      c["validatori"] = Json::array();
+                      c["keys"] = Json::array();
+                      for (const auto& uid : body["uids"]) {
+                          if (!uid.is_string())
+                              return Reply::error(400, QStringLiteral("Alege validatorii."));
+                          const Json ref = userRef(QString::fromStdString(uid.get<std::string>()));
+                          c["validatori"].push_back(ref);
+                          c["keys"].push_back({{"validator", ref}});
+                      }
+                      return Reply::json(cycleFor(d, u));
+                  });
 
-    server.route("POST", "/api/decisions/:id/validation", [=, this](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        const Json body = r.json();
-        const auto okValue = optBool(body, "ok");
-        if (!okValue) return Reply::error(400, QStringLiteral("Spune dacă validezi documentul."));
-        Json& c = drafting(r.param("id")).cycle;
-        for (auto& k : c["keys"]) {
-            if (k["validator"].value("uid", std::string()) != s8(u->uid)) continue;
-            k["ok"] = *okValue;
-            if (auto motiv = optText(body, "motiv")) {
-                k["motiv"] = s8(*motiv);
-                if (!*okValue) c["back"].push_back(s8(*motiv));
-            }
-            if (!*okValue) (*d)["status"] = "drafting";
-            return Reply::json(cycleFor(*d, *u));
-        }
-        return Reply::error(403, QStringLiteral("Nu ești validator al acestui document."),
-                            QStringLiteral("forbidden"));
-    });
-
-    server.route("POST", "/api/decisions/:id/withdraw", [=](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        if (!isCreator(*d, *u))
-            return Reply::error(403,
-                                QStringLiteral("Doar cine a propus poate retrage propunerea."));
-        (*d)["status"] = "cancelled";
-        return Reply::json(cycleFor(*d, *u));
-    });
-
-    server.route("POST", "/api/decisions/:id/drafting-done", [=](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        if (!isCreator(*d, *u))
-            return Reply::error(403, QStringLiteral("Doar redactorii pot încheia redactarea."));
-        (*d)["status"] = "validating";
-        return Reply::json(cycleFor(*d, *u));
-    });
-
-    server.route("GET", "/api/decisions/:id/paragraphs", [=](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        return Reply::json(paragraphsFor(*d, *u));
-    });
-
-    server.route("POST", "/api/decisions/:id/paragraphs/done", [=, this](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        if (!isCreator(*d, *u))
-            return Reply::error(403, QStringLiteral("Doar cine a propus poate încheia etapa."));
-        Json& p = drafting(r.param("id")).paragraphs;
-        const int phase = p.value("phase", 0);
-        if (phase >= 3)
-            p.erase("phase");
-        else
-            p["phase"] = phase + 1;
-        return Reply::json(paragraphsFor(*d, *u));
-    });
-
-    server.route("POST", "/api/decisions/:id/paragraphs/:n/vote", [=, this](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        const Json body = r.json();
-        const QString choice = textOf(body, "choice");
-        if (!validChoice(choice)) return Reply::error(400, QStringLiteral("Alege da sau nu."));
-        Json& items = drafting(r.param("id")).paragraphs["items"];
-        const int n = indexOf(r.param("n"));
-        if (n < 0 || n >= int(items.size()))
-            return Reply::error(404, QStringLiteral("Paragraful nu există."));
-        Json& item = items[n];
-        item[s8(choice)] = item.value(s8(choice), 0) + 1;
-        item["myChoice"] = s8(choice);
-        if (auto motiv = optText(body, "motiv")) {
-            if (!item.contains("reasons")) item["reasons"] = Json::array();
-            item["reasons"].push_back(s8(*motiv));
-        }
-        return Reply::json(paragraphsFor(*d, *u));
-    });
-
-    server.route("POST", "/api/decisions/:id/paragraphs/:n/rewrite", [=, this](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        if (!isCreator(*d, *u))
-            return Reply::error(403,
-                                QStringLiteral("Doar cine a propus poate rescrie paragraful."));
-        Json& items = drafting(r.param("id")).paragraphs["items"];
-        const int n = indexOf(r.param("n"));
-        if (n < 0 || n >= int(items.size()))
-            return Reply::error(404, QStringLiteral("Paragraful nu există."));
-        items[n]["newText"] = s8(textOf(r.json(), "text"));
-        items[n]["state"] = "rewritten";
-        return Reply::json(paragraphsFor(*d, *u));
-    });
-
-    server.route("GET", "/api/decisions/:id/articles", [=](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        return Reply::json(articlesFor(*d, *u));
-    });
-
-    server.route("POST", "/api/decisions/:id/articles/done", [=, this](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        if (!isCreator(*d, *u))
-            return Reply::error(403, QStringLiteral("Doar cine a propus poate încheia etapa."));
-        Json& a = drafting(r.param("id")).articles;
-        const int phase = a.value("phase", 0);
-        if (phase >= 4)
-            a.erase("phase");
-        else
-            a["phase"] = phase + 1;
-        return Reply::json(articlesFor(*d, *u));
-    });
-
-    server.route("POST", "/api/decisions/:id/articles/:n/amendment", [=, this](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        Json& a = drafting(r.param("id")).articles;
-        const int n = indexOf(r.param("n"));
-        if (n < 0 || n >= int(a["items"].size()))
-            return Reply::error(404, QStringLiteral("Articolul nu există."));
-        const Json body = r.json();
-        const bool abrogate = optBool(body, "abrogate").value_or(false);
-        const auto text = optText(body, "text");
-        Json& list = a["items"][n]["amendments"];
-        Json kept = Json::array();
-        for (const auto& am : list)
-            if (am["author"].value("uid", std::string()) != s8(u->uid)) kept.push_back(am);
-        list = kept;
-        if (abrogate || text) {
-            Json am = {{"id", ++m_seq}, {"author", userRef(u->uid)}, {"abrogate", abrogate}};
-            if (text) am["text"] = s8(*text);
-            am["state"] = "proposed";
-            am["yes"] = 0;
-            am["no"] = 0;
-            list.push_back(am);
-        }
-        return Reply::json(articlesFor(*d, *u));
-    });
-
-    server.route("POST", "/api/decisions/:id/articles/:n/final", [=, this](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        if (!articlesFor(*d, *u).value("redactor", false))
-            return Reply::error(403, QStringLiteral("Doar redactorii scriu forma finală."));
-        Json& items = drafting(r.param("id")).articles["items"];
-        const int n = indexOf(r.param("n"));
-        if (n < 0 || n >= int(items.size()))
-            return Reply::error(404, QStringLiteral("Articolul nu există."));
-        const Json body = r.json();
-        items[n]["abrogated"] = optBool(body, "abrogate").value_or(false);
-        if (auto text = optText(body, "text")) items[n]["finalText"] = s8(*text);
-        items[n]["needsMerge"] = false;
-        return Reply::json(articlesFor(*d, *u));
-    });
-
-    server.route("POST", "/api/decisions/:id/articles/:n/vote", [=, this](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        const QString choice = textOf(r.json(), "choice");
-        if (!validChoice(choice)) return Reply::error(400, QStringLiteral("Alege da sau nu."));
-        Json& items = drafting(r.param("id")).articles["items"];
-        const int n = indexOf(r.param("n"));
-        if (n < 0 || n >= int(items.size()))
-            return Reply::error(404, QStringLiteral("Articolul nu există."));
-        items[n][s8(choice)] = items[n].value(s8(choice), 0) + 1;
-        items[n]["myChoice"] = s8(choice);
-        return Reply::json(articlesFor(*d, *u));
-    });
-
-    server.route("POST", "/api/decisions/:id/amendments/:n/vote", [=, this](Request& r) {
-        FakeUser* u = nullptr;
-        Json* d = nullptr;
-        if (auto refusal = guard(r, u, d)) return *refusal;
-        const QString choice = textOf(r.json(), "choice");
-        if (!validChoice(choice)) return Reply::error(400, QStringLiteral("Alege da sau nu."));
-        const int n = indexOf(r.param("n"));
-        for (auto& item : drafting(r.param("id")).articles["items"])
-            for (auto& am : item["amendments"])
-                if (am.value("id", -1) == n) {
-                    am[s8(choice)] = am.value(s8(choice), 0) + 1;
-                    am["myChoice"] = s8(choice);
-                    return Reply::json(articlesFor(*d, *u));
+    decisionRoute(
+        server, "POST", "/api/decisions/:id/validation",
+        [=, this](Request& r, FakeUser& u, Json& d) {
+            const Json body = r.json();
+            const auto okValue = optBool(body, "ok");
+            if (!okValue)
+                return Reply::error(400, QStringLiteral("Spune dacă validezi documentul."));
+            Json& c = drafting(r.param("id")).cycle;
+            for (auto& k : c["keys"]) {
+                if (k["validator"].value("uid", std::string()) != s8(u.uid)) continue;
+                k["ok"] = *okValue;
+                if (auto motiv = optText(body, "motiv")) {
+                    k["motiv"] = s8(*motiv);
+                    if (!*okValue) c["back"].push_back(s8(*motiv));
                 }
-        return Reply::error(404, QStringLiteral("Amendamentul nu există."));
-    });
+                if (!*okValue) d["status"] = "drafting";
+                return Reply::json(cycleFor(d, u));
+            }
+            return Reply::error(403, QStringLiteral("Nu ești validator al acestui document."),
+                                QStringLiteral("forbidden"));
+        });
+
+    decisionRoute(server, "POST", "/api/decisions/:id/withdraw",
+                  [=](Request&, FakeUser& u, Json& d) {
+                      if (!isCreator(d, u))
+                          return Reply::error(
+                              403, QStringLiteral("Doar cine a propus poate retrage propunerea."));
+                      d["status"] = "cancelled";
+                      return Reply::json(cycleFor(d, u));
+                  });
+
+    decisionRoute(
+        server, "POST", "/api/decisions/:id/drafting-done", [=](Request&, FakeUser& u, Json& d) {
+            if (!isCreator(d, u))
+                return Reply::error(403, QStringLiteral("Doar redactorii pot încheia redactarea."));
+            d["status"] = "validating";
+            return Reply::json(cycleFor(d, u));
+        });
+
+    decisionRoute(server, "GET", "/api/decisions/:id/paragraphs",
+                  [=](Request&, FakeUser& u, Json& d) { return Reply::json(paragraphsFor(d, u)); });
+
+    decisionRoute(server, "POST", "/api/decisions/:id/paragraphs/done",
+                  [=, this](Request& r, FakeUser& u, Json& d) {
+                      if (!isCreator(d, u))
+                          return Reply::error(
+                              403, QStringLiteral("Doar cine a propus poate încheia etapa."));
+                      Json& p = drafting(r.param("id")).paragraphs;
+                      const int phase = p.value("phase", 0);
+                      if (phase >= 3)
+                          p.erase("phase");
+                      else
+                          p["phase"] = phase + 1;
+                      return Reply::json(paragraphsFor(d, u));
+                  });
+
+    decisionRoute(server, "POST", "/api/decisions/:id/paragraphs/:n/vote",
+                  [=, this](Request& r, FakeUser& u, Json& d) {
+                      const Json body = r.json();
+                      const QString choice = textOf(body, "choice");
+                      if (!validChoice(choice))
+                          return Reply::error(400, QStringLiteral("Alege da sau nu."));
+                      Json& items = drafting(r.param("id")).paragraphs["items"];
+                      const int n = indexOf(r.param("n"));
+                      if (n < 0 || n >= int(items.size()))
+                          return Reply::error(404, QStringLiteral("Paragraful nu există."));
+                      Json& item = items[n];
+                      item[s8(choice)] = item.value(s8(choice), 0) + 1;
+                      item["myChoice"] = s8(choice);
+                      if (auto motiv = optText(body, "motiv")) {
+                          if (!item.contains("reasons")) item["reasons"] = Json::array();
+                          item["reasons"].push_back(s8(*motiv));
+                      }
+                      return Reply::json(paragraphsFor(d, u));
+                  });
+
+    decisionRoute(server, "POST", "/api/decisions/:id/paragraphs/:n/rewrite",
+                  [=, this](Request& r, FakeUser& u, Json& d) {
+                      if (!isCreator(d, u))
+                          return Reply::error(
+                              403, QStringLiteral("Doar cine a propus poate rescrie paragraful."));
+                      Json& items = drafting(r.param("id")).paragraphs["items"];
+                      const int n = indexOf(r.param("n"));
+                      if (n < 0 || n >= int(items.size()))
+                          return Reply::error(404, QStringLiteral("Paragraful nu există."));
+                      items[n]["newText"] = s8(textOf(r.json(), "text"));
+                      items[n]["state"] = "rewritten";
+                      return Reply::json(paragraphsFor(d, u));
+                  });
+
+    decisionRoute(server, "GET", "/api/decisions/:id/articles",
+                  [=](Request&, FakeUser& u, Json& d) { return Reply::json(articlesFor(d, u)); });
+
+    decisionRoute(server, "POST", "/api/decisions/:id/articles/done",
+                  [=, this](Request& r, FakeUser& u, Json& d) {
+                      if (!isCreator(d, u))
+                          return Reply::error(
+                              403, QStringLiteral("Doar cine a propus poate încheia etapa."));
+                      Json& a = drafting(r.param("id")).articles;
+                      const int phase = a.value("phase", 0);
+                      if (phase >= 4)
+                          a.erase("phase");
+                      else
+                          a["phase"] = phase + 1;
+                      return Reply::json(articlesFor(d, u));
+                  });
+
+    decisionRoute(
+        server, "POST", "/api/decisions/:id/articles/:n/amendment",
+        [=, this](Request& r, FakeUser& u, Json& d) {
+            Json& a = drafting(r.param("id")).articles;
+            const int n = indexOf(r.param("n"));
+            if (n < 0 || n >= int(a["items"].size()))
+                return Reply::error(404, QStringLiteral("Articolul nu există."));
+            const Json body = r.json();
+            const bool abrogate = optBool(body, "abrogate").value_or(false);
+            const auto text = optText(body, "text");
+            Json& list = a["items"][n]["amendments"];
+            Json kept = Json::array();
+            for (const auto& am : list)
+                if (am["author"].value("uid", std::string()) != s8(u.uid)) kept.push_back(am);
+            list = kept;
+            if (abrogate || text) {
+                Json am = {{"id", ++m_seq}, {"author", userRef(u.uid)}, {"abrogate", abrogate}};
+                if (text) am["text"] = s8(*text);
+                am["state"] = "proposed";
+                am["yes"] = 0;
+                am["no"] = 0;
+                list.push_back(am);
+            }
+            return Reply::json(articlesFor(d, u));
+        });
+
+    decisionRoute(server, "POST", "/api/decisions/:id/articles/:n/final",
+                  [=, this](Request& r, FakeUser& u, Json& d) {
+                      if (!articlesFor(d, u).value("redactor", false))
+                          return Reply::error(
+                              403, QStringLiteral("Doar redactorii scriu forma finală."));
+                      Json& items = drafting(r.param("id")).articles["items"];
+                      const int n = indexOf(r.param("n"));
+                      if (n < 0 || n >= int(items.size()))
+                          return Reply::error(404, QStringLiteral("Articolul nu există."));
+                      const Json body = r.json();
+                      items[n]["abrogated"] = optBool(body, "abrogate").value_or(false);
+                      if (auto text = optText(body, "text")) items[n]["finalText"] = s8(*text);
+                      items[n]["needsMerge"] = false;
+                      return Reply::json(articlesFor(d, u));
+                  });
+
+    decisionRoute(server, "POST", "/api/decisions/:id/articles/:n/vote",
+                  [=, this](Request& r, FakeUser& u, Json& d) {
+                      const QString choice = textOf(r.json(), "choice");
+                      if (!validChoice(choice))
+                          return Reply::error(400, QStringLiteral("Alege da sau nu."));
+                      Json& items = drafting(r.param("id")).articles["items"];
+                      const int n = indexOf(r.param("n"));
+                      if (n < 0 || n >= int(items.size()))
+                          return Reply::error(404, QStringLiteral("Articolul nu există."));
+                      items[n][s8(choice)] = items[n].value(s8(choice), 0) + 1;
+                      items[n]["myChoice"] = s8(choice);
+                      return Reply::json(articlesFor(d, u));
+                  });
+
+    decisionRoute(server, "POST", "/api/decisions/:id/amendments/:n/vote",
+                  [=, this](Request& r, FakeUser& u, Json& d) {
+                      const QString choice = textOf(r.json(), "choice");
+                      if (!validChoice(choice))
+                          return Reply::error(400, QStringLiteral("Alege da sau nu."));
+                      const int n = indexOf(r.param("n"));
+                      for (auto& item : drafting(r.param("id")).articles["items"])
+                          for (auto& am : item["amendments"])
+                              if (am.value("id", -1) == n) {
+                                  am[s8(choice)] = am.value(s8(choice), 0) + 1;
+                                  am["myChoice"] = s8(choice);
+                                  return Reply::json(articlesFor(d, u));
+                              }
+                      return Reply::error(404, QStringLiteral("Amendamentul nu există."));
+                  });
 }
 
 } // namespace quorvane::fake

@@ -68,6 +68,9 @@ public:
 
 private:
     void install(FakeServer& server);
+    using DecisionHandler = std::function<Reply(Request&, FakeUser&, Json&)>;
+    void decisionRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                       DecisionHandler handler);
     void installDecisions(FakeServer& server);
     void installDrafting(FakeServer& server);
     void onSocketMessage(const Json& message, const Request& origin);
