@@ -695,6 +695,17 @@ void FakeGroups::install(FakeServer& server) {
     });
 }
 
+namespace {
+// Moves a drafting round to its next phase; past the last one only results remain.
+void nextPhase(Json& round, int last) {
+    const int phase = round.value("phase", 0);
+    if (phase >= last)
+        round.erase("phase");
+    else
+        round["phase"] = phase + 1;
+}
+} // namespace
+
 void FakeGroups::decisionRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
                                DecisionHandler handler) {
     // Every decision call needs a signed-in member of the decision's group.
@@ -908,11 +919,7 @@ void FakeGroups::installDrafting(FakeServer& server) {
                           return Reply::error(
                               403, QStringLiteral("Doar cine a propus poate încheia etapa."));
                       Json& p = drafting(r.param("id")).paragraphs;
-                      const int phase = p.value("phase", 0);
-                      if (phase >= 3)
-                          p.erase("phase");
-                      else
-                          p["phase"] = phase + 1;
+                      nextPhase(p, 3);
                       return Reply::json(paragraphsFor(d, u));
                   });
 
@@ -959,11 +966,7 @@ void FakeGroups::installDrafting(FakeServer& server) {
                           return Reply::error(
                               403, QStringLiteral("Doar cine a propus poate încheia etapa."));
                       Json& a = drafting(r.param("id")).articles;
-                      const int phase = a.value("phase", 0);
-                      if (phase >= 4)
-                          a.erase("phase");
-                      else
-                          a["phase"] = phase + 1;
+                      nextPhase(a, 4);
                       return Reply::json(articlesFor(d, u));
                   });
 
