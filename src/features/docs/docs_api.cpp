@@ -20,11 +20,11 @@ template <typename R> R as(const Json& reply) {
 } // namespace
 
 QString DocsApi::seg(const QString& text) {
-    QString out = Api::seg(text);
-    // "." and ".." would be read as steps in the path, not as names.
-    if (out == QLatin1String(".") || out == QLatin1String(".."))
-        out.replace('.', QLatin1String("%2E"));
-    return out;
+    // "", "." and ".." cannot travel as one segment (the URL layer decodes
+    // "%2E" and drops dot steps): such an id would name another endpoint.
+    if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
+        throw DocsError(QStringLiteral("Identificator nevalid: „%1”.").arg(text));
+    return Api::seg(text);
 }
 
 QString DocsApi::query(const QString& text) {
@@ -43,7 +43,8 @@ QString DocsApi::errorMessage(int status, const QByteArray& body) {
     return message;
 }
 
-QCoro::Task<QByteArray> DocsApi::sendRaw(QByteArray method, QString path, Body body, bool content) {
+QCoro::Task<QByteArray> DocsApi::sendRaw(const char* method, QString path, Body body,
+                                         bool content) {
     const QStringList nodes = co_await m_store.urls();
     if (nodes.isEmpty()) throw DocsError(kNoNode);
     const QUrl url(nodes.first() + QStringLiteral("/api/docs") + path, QUrl::TolerantMode);
@@ -79,8 +80,8 @@ QCoro::Task<QByteArray> DocsApi::sendRaw(QByteArray method, QString path, Body b
     co_return reply.body;
 }
 
-QCoro::Task<Json> DocsApi::sendJson(QByteArray method, QString path, Body body) {
-    const QByteArray bytes = co_await sendRaw(std::move(method), std::move(path), std::move(body));
+QCoro::Task<Json> DocsApi::sendJson(const char* method, QString path, Body body) {
+    const QByteArray bytes = co_await sendRaw(method, std::move(path), std::move(body));
     Json value = parseJson(bytes);
     read::requireObject(value);
     co_return value;
@@ -89,143 +90,167 @@ QCoro::Task<Json> DocsApi::sendJson(QByteArray method, QString path, Body body) 
 // Group and tree.
 
 QCoro::Task<DocGroup> DocsApi::group(QString groupId) {
-    co_return as<DocGroup>(co_await sendJson("GET", "/groups/" + seg(groupId)));
+    const QString path = "/groups/" + seg(groupId);
+    co_return as<DocGroup>(co_await sendJson("GET", path));
 }
 
 QCoro::Task<DocLevel> DocsApi::level(QString groupId, QString caen) {
-    co_return as<DocLevel>(
-        co_await sendJson("GET", "/groups/" + seg(groupId) + "/tree?caen=" + query(caen)));
+    const QString path = "/groups/" + seg(groupId) + "/tree?caen=" + query(caen);
+    co_return as<DocLevel>(co_await sendJson("GET", path));
 }
 
 QCoro::Task<DocTopics> DocsApi::archived(QString groupId) {
-    co_return as<DocTopics>(co_await sendJson("GET", "/groups/" + seg(groupId) + "/archive"));
+    const QString path = "/groups/" + seg(groupId) + "/archive";
+    co_return as<DocTopics>(co_await sendJson("GET", path));
 }
 
 QCoro::Task<DocGroup> DocsApi::setQuota(QString groupId, qint64 quotaMb) {
-    co_return as<DocGroup>(co_await sendJson("PUT", "/groups/" + seg(groupId) + "/quota",
-                                             {DocQuotaReq{quotaMb}.toJson(), {}}));
+    const QString path = "/groups/" + seg(groupId) + "/quota";
+    Body body{DocQuotaReq{quotaMb}.toJson(), {}};
+    co_return as<DocGroup>(co_await sendJson("PUT", path, std::move(body)));
 }
 
 QCoro::Task<DocGroup> DocsApi::setRoles(QString groupId, std::vector<DocRole> roles) {
-    co_return as<DocGroup>(co_await sendJson("PUT", "/groups/" + seg(groupId) + "/members",
-                                             {DocRolesReq{std::move(roles)}.toJson(), {}}));
+    const QString path = "/groups/" + seg(groupId) + "/members";
+    Body body{DocRolesReq{std::move(roles)}.toJson(), {}};
+    co_return as<DocGroup>(co_await sendJson("PUT", path, std::move(body)));
 }
 
 QCoro::Task<DocSync> DocsApi::sync(QString groupId) {
-    co_return as<DocSync>(co_await sendJson("GET", "/groups/" + seg(groupId) + "/sync"));
+    const QString path = "/groups/" + seg(groupId) + "/sync";
+    co_return as<DocSync>(co_await sendJson("GET", path));
 }
 
 QCoro::Task<> DocsApi::reupload(QString groupId, QString hex, QByteArray bytes) {
-    co_await sendRaw("PUT", "/groups/" + seg(groupId) + "/blobs/" + seg(hex),
-                     {{}, std::move(bytes)});
+    const QString path = "/groups/" + seg(groupId) + "/blobs/" + seg(hex);
+    Body body{{}, std::move(bytes)};
+    co_await sendRaw("PUT", path, std::move(body));
 }
 
 // Extensions.
 
 QCoro::Task<CaenNode> DocsApi::createExtension(QString groupId, DocExtensionReq request) {
-    co_return as<CaenNode>(co_await sendJson("POST", "/groups/" + seg(groupId) + "/extensions",
-                                             {request.toJson(), {}}));
+    const QString path = "/groups/" + seg(groupId) + "/extensions";
+    Body body{request.toJson(), {}};
+    co_return as<CaenNode>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<CaenNode> DocsApi::renameExtension(QString groupId, QString code, QString name) {
-    co_return as<CaenNode>(co_await sendJson(
-        "POST", "/groups/" + seg(groupId) + "/extensions/" + seg(code) + "/rename",
-        {DocRenameReq{name}.toJson(), {}}));
+    const QString path = "/groups/" + seg(groupId) + "/extensions/" + seg(code) + "/rename";
+    Body body{DocRenameReq{name}.toJson(), {}};
+    co_return as<CaenNode>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<> DocsApi::deleteExtension(QString groupId, QString code) {
-    co_await sendRaw("DELETE", "/groups/" + seg(groupId) + "/extensions/" + seg(code));
+    const QString path = "/groups/" + seg(groupId) + "/extensions/" + seg(code);
+    co_await sendRaw("DELETE", path);
 }
 
 // Projects.
 
 QCoro::Task<DocProjectView> DocsApi::project(QString projectId) {
-    co_return as<DocProjectView>(co_await sendJson("GET", "/projects/" + seg(projectId)));
+    const QString path = "/projects/" + seg(projectId);
+    co_return as<DocProjectView>(co_await sendJson("GET", path));
 }
 
 QCoro::Task<DocProject> DocsApi::createProject(QString groupId, DocProjectReq request) {
-    co_return as<DocProject>(
-        co_await sendJson("POST", "/groups/" + seg(groupId) + "/projects", {request.toJson(), {}}));
+    const QString path = "/groups/" + seg(groupId) + "/projects";
+    Body body{request.toJson(), {}};
+    co_return as<DocProject>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<DocProject> DocsApi::renameProject(QString projectId, QString name) {
-    co_return as<DocProject>(co_await sendJson("POST", "/projects/" + seg(projectId) + "/rename",
-                                               {DocRenameReq{name}.toJson(), {}}));
+    const QString path = "/projects/" + seg(projectId) + "/rename";
+    Body body{DocRenameReq{name}.toJson(), {}};
+    co_return as<DocProject>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<DocProject> DocsApi::copyProject(QString projectId, std::optional<QString> caen,
                                              std::optional<QString> parentId) {
-    co_return as<DocProject>(co_await sendJson("POST", "/projects/" + seg(projectId) + "/copy",
-                                               {DocMoveReq{caen, parentId}.toJson(), {}}));
+    const QString path = "/projects/" + seg(projectId) + "/copy";
+    Body body{DocMoveReq{caen, parentId}.toJson(), {}};
+    co_return as<DocProject>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<DocProject> DocsApi::moveProject(QString projectId, std::optional<QString> caen,
                                              std::optional<QString> parentId) {
-    co_return as<DocProject>(co_await sendJson("POST", "/projects/" + seg(projectId) + "/move",
-                                               {DocMoveReq{caen, parentId}.toJson(), {}}));
+    const QString path = "/projects/" + seg(projectId) + "/move";
+    Body body{DocMoveReq{caen, parentId}.toJson(), {}};
+    co_return as<DocProject>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<> DocsApi::deleteProject(QString projectId) {
-    co_await sendRaw("DELETE", "/projects/" + seg(projectId));
+    const QString path = "/projects/" + seg(projectId);
+    co_await sendRaw("DELETE", path);
 }
 
 // Topics.
 
 QCoro::Task<DocTopicView> DocsApi::topic(QString topicId) {
-    co_return as<DocTopicView>(co_await sendJson("GET", "/topics/" + seg(topicId)));
+    const QString path = "/topics/" + seg(topicId);
+    co_return as<DocTopicView>(co_await sendJson("GET", path));
 }
 
 QCoro::Task<DocTopic> DocsApi::createTopic(QString groupId, DocTopicReq request) {
-    co_return as<DocTopic>(
-        co_await sendJson("POST", "/groups/" + seg(groupId) + "/topics", {request.toJson(), {}}));
+    const QString path = "/groups/" + seg(groupId) + "/topics";
+    Body body{request.toJson(), {}};
+    co_return as<DocTopic>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<DocTopic> DocsApi::renameTopic(QString topicId, QString name) {
-    co_return as<DocTopic>(co_await sendJson("POST", "/topics/" + seg(topicId) + "/rename",
-                                             {DocRenameReq{name}.toJson(), {}}));
+    const QString path = "/topics/" + seg(topicId) + "/rename";
+    Body body{DocRenameReq{name}.toJson(), {}};
+    co_return as<DocTopic>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<DocTopic> DocsApi::copyTopic(QString topicId, std::optional<QString> caen,
                                          std::optional<QString> projectId) {
-    co_return as<DocTopic>(co_await sendJson("POST", "/topics/" + seg(topicId) + "/copy",
-                                             {DocMoveReq{caen, projectId}.toJson(), {}}));
+    const QString path = "/topics/" + seg(topicId) + "/copy";
+    Body body{DocMoveReq{caen, projectId}.toJson(), {}};
+    co_return as<DocTopic>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<DocTopic> DocsApi::moveTopic(QString topicId, std::optional<QString> caen,
                                          std::optional<QString> projectId) {
-    co_return as<DocTopic>(co_await sendJson("POST", "/topics/" + seg(topicId) + "/move",
-                                             {DocMoveReq{caen, projectId}.toJson(), {}}));
+    const QString path = "/topics/" + seg(topicId) + "/move";
+    Body body{DocMoveReq{caen, projectId}.toJson(), {}};
+    co_return as<DocTopic>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<> DocsApi::deleteTopic(QString topicId) {
-    co_await sendRaw("DELETE", "/topics/" + seg(topicId));
+    const QString path = "/topics/" + seg(topicId);
+    co_await sendRaw("DELETE", path);
 }
 
 QCoro::Task<> DocsApi::archive(QString topicId) {
-    co_await sendRaw("POST", "/topics/" + seg(topicId) + "/archive");
+    const QString path = "/topics/" + seg(topicId) + "/archive";
+    co_await sendRaw("POST", path);
 }
 
 QCoro::Task<> DocsApi::restore(QString topicId) {
-    co_await sendRaw("POST", "/topics/" + seg(topicId) + "/restore");
+    const QString path = "/topics/" + seg(topicId) + "/restore";
+    co_await sendRaw("POST", path);
 }
 
 QCoro::Task<DocTopicView> DocsApi::voteTopic(QString topicId, DocChoice choice) {
-    co_return as<DocTopicView>(co_await sendJson("POST", "/topics/" + seg(topicId) + "/vote",
-                                                 {DocVoteReq{-1, choice}.toJson(), {}}));
+    const QString path = "/topics/" + seg(topicId) + "/vote";
+    Body body{DocVoteReq{-1, choice}.toJson(), {}};
+    co_return as<DocTopicView>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<DocFile> DocsApi::createFile(QString topicId, DocFolder folder, QString name,
                                          QByteArray bytes) {
-    co_return as<DocFile>(co_await sendJson(
-        "POST",
-        "/topics/" + seg(topicId) + "/files?folder=" + wireName(folder) + "&name=" + query(name),
-        {{}, std::move(bytes)}));
+    const QString path =
+        "/topics/" + seg(topicId) + "/files?folder=" + wireName(folder) + "&name=" + query(name);
+    Body body{{}, std::move(bytes)};
+    co_return as<DocFile>(co_await sendJson("POST", path, std::move(body)));
 }
 
 // Files.
 
 QCoro::Task<DocFileView> DocsApi::file(QString fileId) {
-    co_return as<DocFileView>(co_await sendJson("GET", "/files/" + seg(fileId)));
+    const QString path = "/files/" + seg(fileId);
+    co_return as<DocFileView>(co_await sendJson("GET", path));
 }
 
 QCoro::Task<QByteArray> DocsApi::content(QString fileId, std::optional<qint64> version) {
@@ -235,62 +260,69 @@ QCoro::Task<QByteArray> DocsApi::content(QString fileId, std::optional<qint64> v
 }
 
 QCoro::Task<QByteArray> DocsApi::liveContent(QString fileId, QString link) {
-    co_return co_await sendRaw("GET", "/files/" + seg(fileId) + "/content?link=" + query(link), {},
-                               true);
+    const QString path = "/files/" + seg(fileId) + "/content?link=" + query(link);
+    co_return co_await sendRaw("GET", path, {}, true);
 }
 
 QCoro::Task<DocFile> DocsApi::save(QString fileId, QByteArray bytes, bool replace) {
     QString path = "/files/" + seg(fileId) + "/content";
     if (replace) path += QStringLiteral("?replace=true");
-    co_return as<DocFile>(co_await sendJson("PUT", path, {{}, std::move(bytes)}));
+    Body body{{}, std::move(bytes)};
+    co_return as<DocFile>(co_await sendJson("PUT", path, std::move(body)));
 }
 
 QCoro::Task<DocFile> DocsApi::renameFile(QString fileId, QString name) {
-    co_return as<DocFile>(co_await sendJson("POST", "/files/" + seg(fileId) + "/rename",
-                                            {DocRenameReq{name}.toJson(), {}}));
+    const QString path = "/files/" + seg(fileId) + "/rename";
+    Body body{DocRenameReq{name}.toJson(), {}};
+    co_return as<DocFile>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<> DocsApi::deleteFile(QString fileId) {
-    co_await sendRaw("DELETE", "/files/" + seg(fileId));
+    const QString path = "/files/" + seg(fileId);
+    co_await sendRaw("DELETE", path);
 }
 
 QCoro::Task<DocFile> DocsApi::deleteVersion(QString fileId, qint64 n) {
-    co_return as<DocFile>(
-        co_await sendJson("DELETE", "/files/" + seg(fileId) + "/versions/" + QString::number(n)));
+    const QString path = "/files/" + seg(fileId) + "/versions/" + QString::number(n);
+    co_return as<DocFile>(co_await sendJson("DELETE", path));
 }
 
 QCoro::Task<DocFileView> DocsApi::vote(QString fileId, qint64 part, DocChoice choice) {
-    co_return as<DocFileView>(co_await sendJson("POST", "/files/" + seg(fileId) + "/vote",
-                                                {DocVoteReq{part, choice}.toJson(), {}}));
+    const QString path = "/files/" + seg(fileId) + "/vote";
+    Body body{DocVoteReq{part, choice}.toJson(), {}};
+    co_return as<DocFileView>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<DocFileView> DocsApi::closeValidation(QString fileId) {
-    co_return as<DocFileView>(
-        co_await sendJson("POST", "/files/" + seg(fileId) + "/close-validation"));
+    const QString path = "/files/" + seg(fileId) + "/close-validation";
+    co_return as<DocFileView>(co_await sendJson("POST", path));
 }
 
 QCoro::Task<DocFileView> DocsApi::publish(QString fileId, DocCircuit circuit) {
-    co_return as<DocFileView>(co_await sendJson("POST", "/files/" + seg(fileId) + "/publish",
-                                                {DocPublishReq{circuit}.toJson(), {}}));
+    const QString path = "/files/" + seg(fileId) + "/publish";
+    Body body{DocPublishReq{circuit}.toJson(), {}};
+    co_return as<DocFileView>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<> DocsApi::send(QString fileId, QString groupCode) {
-    co_await sendRaw("POST", "/files/" + seg(fileId) + "/send",
-                     {DocSendReq{groupCode}.toJson(), {}});
+    const QString path = "/files/" + seg(fileId) + "/send";
+    Body body{DocSendReq{groupCode}.toJson(), {}};
+    co_await sendRaw("POST", path, std::move(body));
 }
 
 // Proposal files.
 
 QCoro::Task<DocProposalFile> DocsApi::addProposalFile(QString groupId, QString proposalId,
                                                       QString name, QByteArray bytes) {
-    co_return as<DocProposalFile>(co_await sendJson(
-        "POST",
-        "/groups/" + seg(groupId) + "/proposals/" + seg(proposalId) + "/files?name=" + query(name),
-        {{}, std::move(bytes)}));
+    const QString path =
+        "/groups/" + seg(groupId) + "/proposals/" + seg(proposalId) + "/files?name=" + query(name);
+    Body body{{}, std::move(bytes)};
+    co_return as<DocProposalFile>(co_await sendJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<QByteArray> DocsApi::proposalFileContent(QString id) {
-    co_return co_await sendRaw("GET", "/proposal-files/" + seg(id) + "/content", {}, true);
+    const QString path = "/proposal-files/" + seg(id) + "/content";
+    co_return co_await sendRaw("GET", path, {}, true);
 }
 
 // Domains.
@@ -302,15 +334,18 @@ QCoro::Task<DocDomainLevel> DocsApi::domains(QString caen, std::optional<QString
 }
 
 QCoro::Task<DocGroupCounts> DocsApi::domainCounts() {
-    co_return as<DocGroupCounts>(co_await sendJson("GET", QStringLiteral("/domains/counts")));
+    const QString path = QStringLiteral("/domains/counts");
+    co_return as<DocGroupCounts>(co_await sendJson("GET", path));
 }
 
 QCoro::Task<DocFile> DocsApi::domainFile(QString fileId) {
-    co_return as<DocFile>(co_await sendJson("GET", "/domains/files/" + seg(fileId)));
+    const QString path = "/domains/files/" + seg(fileId);
+    co_return as<DocFile>(co_await sendJson("GET", path));
 }
 
 QCoro::Task<QByteArray> DocsApi::domainContent(QString fileId) {
-    co_return co_await sendRaw("GET", "/domains/files/" + seg(fileId) + "/content", {}, true);
+    const QString path = "/domains/files/" + seg(fileId) + "/content";
+    co_return co_await sendRaw("GET", path, {}, true);
 }
 
 } // namespace quorvane

@@ -99,7 +99,7 @@ public:
 
     // The message of an error reply: its "message", or "Eroare <status>".
     static QString errorMessage(int status, const QByteArray& body);
-    // An id or code as one path segment.
+    // An id or code as one path segment; throws DocsError for "", "." and "..".
     static QString seg(const QString& text);
     // A query value as forms send it (a blank as "+").
     static QString query(const QString& text);
@@ -109,9 +109,9 @@ private:
         std::optional<Json> json;
         std::optional<QByteArray> bytes;
     };
-    QCoro::Task<QByteArray> sendRaw(QByteArray method, QString path, Body body = {},
+    QCoro::Task<QByteArray> sendRaw(const char* method, QString path, Body body = {},
                                     bool content = false);
-    QCoro::Task<Json> sendJson(QByteArray method, QString path, Body body = {});
+    QCoro::Task<Json> sendJson(const char* method, QString path, Body body = {});
 
     StoreClient& m_store;
 };

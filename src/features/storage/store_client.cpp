@@ -54,7 +54,11 @@ QStringList StoreClient::clean(const QStringList& addresses) const {
 }
 
 QCoro::Task<QStringList> StoreClient::urls() {
-    if (!m_nodes.isEmpty()) co_return m_nodes;
+    // co_return of a member would move from it: hand out copies.
+    if (!m_nodes.isEmpty()) {
+        const QStringList nodes = m_nodes;
+        co_return nodes;
+    }
     QPointer<StoreClient> self(this);
     QStringList found;
     try {
@@ -66,13 +70,16 @@ QCoro::Task<QStringList> StoreClient::urls() {
     }
     if (!self) co_return QStringList();
     if (m_nodes.isEmpty() && !found.isEmpty()) m_nodes = found;
-    co_return m_nodes;
+    const QStringList nodes = m_nodes;
+    co_return nodes;
 }
 
 QCoro::Task<QString> StoreClient::ensureTicket() {
     Timers& timers = m_session.api().timers();
-    if (m_ticket && m_renewAtMs && timers.nowMs() < *m_renewAtMs - kRenewBeforeMs)
-        co_return *m_ticket;
+    if (m_ticket && m_renewAtMs && timers.nowMs() < *m_renewAtMs - kRenewBeforeMs) {
+        const QString held = *m_ticket;
+        co_return held;
+    }
 
     QPointer<StoreClient> self(this);
     const quint64 generation = m_generation;
