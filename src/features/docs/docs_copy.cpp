@@ -55,13 +55,16 @@ bool writeManifest(const QString& file, const QMap<QString, QString>& manifest) 
     return f.commit();
 }
 
-// True when `file`'s folder, links resolved, lies within `root` (a link
-// planted inside the copy must not lead a write or a deletion elsewhere).
+// True when `file`'s folder, or its nearest existing ancestor while the
+// folder is still to be made, lies within `root` once links are resolved (a
+// link planted inside the copy must not lead a write or a deletion elsewhere).
 bool within(const QString& root, const QString& file) {
     const QString base = QFileInfo(root).canonicalFilePath();
-    const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
-    return !base.isEmpty() && !folder.isEmpty() &&
-           (folder == base || folder.startsWith(base + '/'));
+    QString folder = QFileInfo(file).absolutePath();
+    while (!QFileInfo::exists(folder) && folder.size() > root.size())
+        folder = QFileInfo(folder).absolutePath();
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return !base.isEmpty() && !real.isEmpty() && (real == base || real.startsWith(base + '/'));
 }
 
 // A failure of the disk: it ends the loop over the listing.
@@ -179,8 +182,8 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
         if (digestOf(data) != entry.hash) continue;
 
         try {
-            const QString folder = QFileInfo(file).absolutePath();
-            if (!QDir().mkpath(folder)) throw DiskFailure{};
+            if (!within(*dir, file)) continue;
+            if (!QDir().mkpath(QFileInfo(file).absolutePath())) throw DiskFailure{};
             if (!within(*dir, file)) continue;
             QSaveFile out(file);
             if (!out.open(QIODevice::WriteOnly)) throw DiskFailure{};

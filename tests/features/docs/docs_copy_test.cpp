@@ -258,8 +258,11 @@ TEST_F(DocsCopyTest, NothingIsWrittenOrDeletedOutsideTheGroupFolder) {
     // A link planted inside the copy does not lead a write elsewhere.
     ASSERT_TRUE(QFile::link(root.path() + "/documente/g2", local("link")));
     listed("via", "link/written.txt", "prin legătură");
+    listed("deeper", "link/new/written.txt", "prin legătură");
     EXPECT_EQ(sync()->kept, 1);
-    EXPECT_FALSE(QFile::exists(root.path() + "/documente/g2/written.txt"));
+    EXPECT_EQ(
+        QDir(root.path() + "/documente/g2").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList{"secret.txt"});
 }
 
 TEST_F(DocsCopyTest, AGroupIdThatIsNoFolderNameTouchesNothing) {
