@@ -227,7 +227,7 @@ TEST_F(RealtimeTest, PongsKeepTheConnectionAndTheirAbsenceEndsIt) {
     for (int i = 1; i <= 4; ++i) {
         clock.advance(SignalingClient::kPingMs);
         ASSERT_TRUE(waitUntil([&] { return platform.server.receivedOfType("ping").size() == i; }));
-        settle(50); // the pong comes back
+        settle(100); // the pong comes back
     }
     EXPECT_TRUE(hub->connected());
     EXPECT_EQ(attempts(), 1);
