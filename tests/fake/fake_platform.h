@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_accounts.h"
+#include "fake_calendar.h"
 #include "fake_domenii.h"
 #include "fake_evenimente.h"
 #include "fake_exmedia.h"
@@ -32,6 +33,7 @@ public:
     FakeGeo geo{server, accounts};
     FakeDomenii domenii{server, accounts, groups};
     FakeEvenimente evenimente{server, accounts, groups};
+    FakeCalendar calendar{server, accounts, groups};
     FakeExmedia exmedia{server, accounts};
     FakeNotifications notifications{server, accounts};
     Json params = Json::object();
