@@ -108,8 +108,11 @@ QWidget* buildCalItemSheet(const CalItem& item) {
 
 QCoro::Task<> showCalItem(QWidget* context, CalItem item) {
     QPointer<QWidget> from(context);
-    const auto opened = co_await showSheet<bool>(
-        context, [item] { return buildCalItemSheet(item); }, {.isScrollControlled = true});
+    // Locals rather than temporaries inside the awaited call: g++ 12 may
+    // destroy such temporaries twice.
+    std::function<QWidget*()> builder = [item] { return buildCalItemSheet(item); };
+    const Sheet::Options options{.isScrollControlled = true};
+    const std::optional<bool> opened = co_await showSheet<bool>(context, builder, options);
     if (!opened || !*opened || !from) co_return;
     if (Router* router = Router::of(from)) router->push(calRoute(item));
 }
