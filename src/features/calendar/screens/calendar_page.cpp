@@ -233,8 +233,12 @@ QCoro::Task<> CalendarPage::load() {
     const int seq = ++m_requestSeq;
     m_loading = true;
     m_error.reset();
+    if (!m_args.session) {
+        m_loading = false;
+        sync();
+        co_return;
+    }
     sync();
-    if (!m_args.session) co_return;
     QPointer<CalendarPage> self(this);
     const QDateTime from = first();
     const QDateTime to = addDays(from, m_days);
@@ -357,7 +361,8 @@ QCoro::Task<> CalendarPage::schedule() {
     // The appointment form lives in its own page; until it is there, its
     // place shows.
     auto* form = new PlaceholderScreen(QStringLiteral("Programare nouă"));
-    const std::any value = co_await pushPage(this, form);
+    PushResult closed = pushPage(this, form);
+    const std::any value = co_await closed;
     if (!self) co_return;
     if (std::any_cast<Programare>(&value) == nullptr) co_return;
     showToast(self, QStringLiteral("Programat; invitații au primit vestea"));
