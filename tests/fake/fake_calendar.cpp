@@ -103,7 +103,7 @@ void FakeCalendar::install(FakeServer& server) {
             if (!a.data.value("anulata", false) && within(item)) list.push_back(item);
         }
         Reply reply = Reply::json({{"items", list}});
-        if (delayFor) reply.delayMs = delayFor(r);
+        if (shapeReply) shapeReply(r, reply);
         return reply;
     });
 

@@ -33,8 +33,8 @@ public:
 
     std::deque<Item> items;
     std::deque<Appointment> appointments;
-    // Milliseconds to hold the period read's reply, by request (none: at once).
-    std::function<int(const Request&)> delayFor;
+    // Shapes the period read's reply before it leaves (its delay, its status).
+    std::function<void(const Request&, Reply&)> shapeReply;
     // The levels offered when scheduling, per group.
     QHash<QString, Json> levels;
 

@@ -198,22 +198,43 @@ TEST_F(CalendarPageTest, OnlyTheLatestLoadReachesTheScreen) {
     platform.calendar.addItem(
         item("event", "second-week", at(2024, 6, 18, 9), at(2024, 6, 18, 10)));
     platform.calendar.addItem(item("event", "third-week", at(2024, 6, 25, 9), at(2024, 6, 25, 10)));
+    struct Row {
+        const char* name;
+        bool lateFails; // the late reply is a failure
+    };
+    const std::vector<Row> rows{{"late reply", false}, {"late failure", true}};
     CalendarPage* page = open();
     ASSERT_NE(page, nullptr);
-    const int before = int(periodReads().size());
-    // The first of the next two reads answers last.
-    int n = 0;
-    platform.calendar.delayFor = [&n](const fake::Request&) { return n++ == 0 ? 300 : 0; };
-    click(page, "cal-next");
-    click(page, "cal-next");
-    ASSERT_TRUE(
-        waitUntil([&] { return int(periodReads().size()) == before + 2 && !page->loading(); }));
-    EXPECT_EQ(shownRefs(page), QStringList{"third-week"});
-    // The late reply arrives and is dropped.
-    settle(500);
-    EXPECT_EQ(shownRefs(page), QStringList{"third-week"});
-    EXPECT_FALSE(page->loading());
-    EXPECT_EQ(page->first(), at(2024, 6, 24));
+    for (const auto& row : rows) {
+        click(page, "cal-today");
+        waitUntil([page] { return !page->loading(); });
+        const int before = int(periodReads().size());
+        // The first of the next two reads answers last.
+        int n = 0;
+        platform.calendar.shapeReply = [&n, &row](const fake::Request&, fake::Reply& reply) {
+            if (n++ > 0) return;
+            reply.delayMs = 300;
+            if (row.lateFails)
+                reply = [] {
+                    fake::Reply r = fake::Reply::error(500, "Prea târziu.");
+                    r.delayMs = 300;
+                    return r;
+                }();
+        };
+        click(page, "cal-next");
+        click(page, "cal-next");
+        ASSERT_TRUE(waitUntil([&] {
+            return int(periodReads().size()) == before + 2 && !page->loading();
+        })) << row.name;
+        EXPECT_EQ(shownRefs(page), QStringList{"third-week"}) << row.name;
+        // The late answer arrives and is dropped.
+        settle(500);
+        EXPECT_EQ(shownRefs(page), QStringList{"third-week"}) << row.name;
+        EXPECT_FALSE(page->loading()) << row.name;
+        EXPECT_FALSE(page->error().has_value()) << row.name;
+        EXPECT_EQ(page->first(), at(2024, 6, 24)) << row.name;
+        platform.calendar.shapeReply = nullptr;
+    }
 }
 
 TEST_F(CalendarPageTest, FailedLoadsShowInPlaceAndUnreadableItemsAreLeftOut) {

@@ -1,8 +1,10 @@
 #include "features/calendar/screens/calendar_view.h"
 #include "manual_timers.h"
 
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -166,6 +168,21 @@ TEST(CalendarViewTaps, ItemsAndDayHeadersReportBack) {
     day.reset();
     QTest::mouseClick(s.view.headerCanvas(), Qt::LeftButton, {}, QPoint(20, 30)); // the gutter
     EXPECT_FALSE(day);
+}
+
+TEST(CalendarViewGrid, TheWheelScrollsTheGrid) {
+    Shown s({.first = kMonday, .days = 7, .entries = list({}), .now = at(2024, 6, 1)});
+    auto* grid = s.view.findChild<QScrollArea*>("cal-grid");
+    const int before = s.view.gridScroll();
+    QWheelEvent wheel(QPointF(300, 200), grid->viewport()->mapToGlobal(QPointF(300, 200)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid->viewport(), &wheel);
+    EXPECT_GT(s.view.gridScroll(), before);
+    // Once the user scrolled, a new size leaves the position alone.
+    const int scrolled = s.view.gridScroll();
+    s.view.resize(744, 480);
+    settle();
+    EXPECT_EQ(s.view.gridScroll(), scrolled);
 }
 
 TEST(CalendarViewGrid, NewItemsForTheSamePeriodKeepTheScroll) {
