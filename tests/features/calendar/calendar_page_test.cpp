@@ -4,6 +4,7 @@
 #include "features/calendar/screens/calendar_page.h"
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/groups/groups_service.h"
+#include "features/help/screens/doc_info_button.h"
 #include "features/signaling/realtime.h"
 #include "platform_fixture.h"
 #include "ui/app_context.h"
@@ -223,6 +224,9 @@ TEST_F(CalendarPageTest, OnlyTheLatestLoadReachesTheScreen) {
         };
         click(page, "cal-next");
         click(page, "cal-next");
+        // The old items stay under the progress line until the reply.
+        EXPECT_TRUE(control<QWidget>(page, "cal-progress")->isVisible()) << row.name;
+        EXPECT_TRUE(page->view()->isVisible()) << row.name;
         ASSERT_TRUE(waitUntil([&] {
             return int(periodReads().size()) == before + 2 && !page->loading();
         })) << row.name;
@@ -418,6 +422,9 @@ TEST_F(CalendarPageTest, TitlesAndGroupCalendars) {
         EXPECT_NE(control<QToolButton>(bar, "back"), nullptr) << row.name;
         EXPECT_NE(control<QToolButton>(bar, "top-home"), nullptr) << row.name;
         EXPECT_EQ(periodReads().last().queryValue("group"), row.group) << row.name;
+        auto* help = bar->findChild<DocInfoButton*>();
+        ASSERT_NE(help, nullptr) << row.name;
+        EXPECT_EQ(help->title(), "Calendarul") << row.name;
     }
 }
 
