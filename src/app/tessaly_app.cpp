@@ -4,6 +4,7 @@
 #include "core/app_config.h"
 #include "core/session.h"
 #include "features/auth/screens/auth_screens.h"
+#include "features/calendar/screens/calendar_routes.h"
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/help/screens/help_page.h"
 #include "features/signaling/realtime.h"
@@ -36,6 +37,7 @@ private:
 void registerScreens(Router& router, Timers& timers) {
     registerAuthScreens(router, timers);
     registerShellScreens(router);
+    registerCalendarRoutes(router, *router.context().session, router.context().groups);
     router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
 }
 

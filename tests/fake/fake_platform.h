@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_accounts.h"
+#include "fake_calendar.h"
 #include "fake_docs.h"
 #include "fake_domenii.h"
 #include "fake_evenimente.h"
@@ -33,6 +34,7 @@ public:
     FakeGeo geo{server, accounts};
     FakeDomenii domenii{server, accounts, groups};
     FakeEvenimente evenimente{server, accounts, groups};
+    FakeCalendar calendar{server, accounts, groups};
     FakeExmedia exmedia{server, accounts};
     FakeNotifications notifications{server, accounts};
     FakeDocs docs{server, accounts}; // its storage node listens on a port of its own
