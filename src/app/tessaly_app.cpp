@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "features/auth/screens/auth_screens.h"
 #include "features/geo/screens/loc_required_watcher.h"
+#include "features/groups/screens/groups_routes.h"
 #include "features/help/screens/help_page.h"
 #include "features/signaling/realtime.h"
 #include "features/update/screens/update_frame.h"
@@ -36,6 +37,7 @@ private:
 void registerScreens(Router& router, Timers& timers) {
     registerAuthScreens(router, timers);
     registerShellScreens(router);
+    registerGroupsRoutes(router, timers);
     router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
 }
 
