@@ -197,8 +197,8 @@ void DomeniiScreen::choose(const DomCaen& node) {
 
 QCoro::Task<> DomeniiScreen::openChild(DomCaen child) {
     QPointer<DomeniiScreen> self(this);
-    const std::any value =
-        co_await pushPage(this, new DomeniiScreen(m_api, child.cod, m_pick, m_timers));
+    PushResult closed = pushPage(this, new DomeniiScreen(m_api, child.cod, m_pick, m_timers));
+    const std::any value = co_await closed;
     if (!self) co_return;
     if (const DomCaen* chosen = std::any_cast<DomCaen>(&value)) self->choose(*chosen);
 }
@@ -206,7 +206,10 @@ QCoro::Task<> DomeniiScreen::openChild(DomCaen child) {
 void DomeniiScreen::rebuild() {
     m_bar->setTitle(title());
     while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (!m_level) {
@@ -288,8 +291,8 @@ void DomeniiScreen::rebuild() {
 }
 
 QCoro::Task<std::optional<DomCaen>> pickDomeniu(QWidget* context, Api& api, Timers& timers) {
-    const std::any value =
-        co_await pushPage(context, new DomeniiScreen(api, QString(), true, timers));
+    PushResult closed = pushPage(context, new DomeniiScreen(api, QString(), true, timers));
+    const std::any value = co_await closed;
     if (const DomCaen* chosen = std::any_cast<DomCaen>(&value)) co_return *chosen;
     co_return std::nullopt;
 }

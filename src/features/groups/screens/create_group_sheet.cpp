@@ -189,12 +189,14 @@ QCoro::Task<> showCreateGroupSheet(QWidget* context, GroupsService& groups,
         params ? params->listOf(QStringLiteral("groups.types")) : QStringList();
     const bool admin = session && session->user() && session->user()->isAdmin();
     QPointer<GroupsService> service(&groups);
-    const auto id = co_await showSheet<QString>(
-        context,
-        [service, kinds, admin]() -> QWidget* {
-            return service ? new CreateGroupSheet(*service, kinds, admin) : nullptr;
-        },
-        {.isScrollControlled = true});
+    // Built apart from the wait: g++ 12 mishandles temporaries inside co_await.
+    std::function<QWidget*()> builder = [service, kinds, admin]() -> QWidget* {
+        return service ? new CreateGroupSheet(*service, kinds, admin) : nullptr;
+    };
+    Sheet::Options options;
+    options.isScrollControlled = true;
+    const std::optional<QString> id =
+        co_await showSheet<QString>(context, std::move(builder), options);
     if (id && router) router->push(QStringLiteral("/groups/") + Api::seg(*id));
 }
 

@@ -111,17 +111,18 @@ QStringList GroupDomenii::codes() const {
 }
 
 QCoro::Task<> GroupDomenii::add() {
-    QPointer<GroupDomenii> self(this);
+    // The holder rebuilds this view when the group changes: toasts and the
+    // still-shown check go to it.
+    QPointer<QWidget> context(parentWidget() ? parentWidget() : this);
+    QStringList list = codes();
+    const QString groupId = m_groupId;
     Api& api = m_api;
     GroupsService& groups = m_groups;
-    // The holder rebuilds this view when the group changes: toasts go to it.
-    QPointer<QWidget> context(parentWidget() ? parentWidget() : this);
     QPointer<Sheet> sheet(Sheet::of(this));
     if (sheet) sheet->hide();
     const std::optional<DomCaen> chosen = co_await pickDomeniu(this, m_api, m_timers);
     if (sheet) sheet->show();
-    if (!chosen || !self || !context) co_return;
-    QStringList list = self->codes();
+    if (!chosen || !context) co_return;
     if (list.contains(chosen->cod)) {
         showToast(context, QStringLiteral("Grupul are deja domeniul ") + chosen->cod);
         co_return;
@@ -129,7 +130,6 @@ QCoro::Task<> GroupDomenii::add() {
     list << chosen->cod;
     const QString success =
         QString::fromUtf8("Domeniul ") + chosen->cod + QString::fromUtf8(" e acum al grupului");
-    const QString groupId = self->m_groupId;
     co_await setGroupDomenii(context, api, groups, groupId, list, success);
 }
 

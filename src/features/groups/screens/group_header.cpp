@@ -101,6 +101,13 @@ QFrame* divider() {
     return line;
 }
 
+// Built apart from the waits: g++ 12 mishandles temporaries inside co_await.
+Sheet::Options scrollControlled() {
+    Sheet::Options options;
+    options.isScrollControlled = true;
+    return options;
+}
+
 // Rebuilds its one view from the groups service's copy of the group on each
 // notification, so a sheet follows a change made from inside it.
 class FollowGroup final : public QWidget {
@@ -118,7 +125,10 @@ public:
 private:
     void rebuild() {
         while (QLayoutItem* item = m_layout->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete item;
         }
         const auto cached = m_groups.byId(m_groupId);
@@ -195,7 +205,7 @@ QCoro::Task<> GroupHeader::tapPlace() {
     // The group's place is its leader's polling section: the leader sets it
     // by validating their own address.
     if (m_leader && placeDot()) {
-        co_await openMyLocationOverSheet(this);
+        co_await openMyLocationOverSheet(holder());
         co_return;
     }
     co_await placeSheet();
@@ -243,9 +253,10 @@ QCoro::Task<> GroupHeader::infoSheet() {
     hint->setFont(kitFont(-1));
     hint->setContentsMargins(0, 6, 0, 0);
     children << hint;
-    co_await openSheet(this,
-                       [children] { return sheetBody(QStringLiteral("Despre grup"), children); },
-                       {.isScrollControlled = true});
+    std::function<QWidget*()> builder = [children] {
+        return sheetBody(QStringLiteral("Despre grup"), children);
+    };
+    co_await openSheet(this, std::move(builder), scrollControlled());
 }
 
 QCoro::Task<> GroupHeader::domSheet() {
@@ -255,16 +266,14 @@ QCoro::Task<> GroupHeader::domSheet() {
     const QString id = m_detail.group.id;
     const Group fallback = m_detail.group;
     const bool leader = m_leader;
-    co_await openSheet(
-        this,
-        [=] {
-            auto* follow = new FollowGroup(*groups, id, fallback, [=](const Group& g) {
-                return new GroupDomenii(*api, *groups, *timers, id,
-                                        g.domenii.value_or(std::vector<DomCod>{}), leader);
-            });
-            return sheetBody(QStringLiteral("Domeniile de activitate"), {follow});
-        },
-        {.isScrollControlled = true});
+    std::function<QWidget*()> builder = [=] {
+        auto* follow = new FollowGroup(*groups, id, fallback, [=](const Group& g) {
+            return new GroupDomenii(*api, *groups, *timers, id,
+                                    g.domenii.value_or(std::vector<DomCod>{}), leader);
+        });
+        return sheetBody(QStringLiteral("Domeniile de activitate"), {follow});
+    };
+    co_await openSheet(this, std::move(builder), scrollControlled());
 }
 
 QCoro::Task<> GroupHeader::placeSheet() {
@@ -273,32 +282,39 @@ QCoro::Task<> GroupHeader::placeSheet() {
     const QString id = m_detail.group.id;
     const Group fallback = m_detail.group;
     const bool leader = m_leader;
-    co_await openSheet(this,
-                       [=] {
-                           QList<QWidget*> children;
-                           children << new FollowGroup(*groups, id, fallback, [=](const Group& g) {
-                               return new GroupPlace(*api, *groups, g.geo, leader);
-                           });
-                           if (!leader) {
-                               children << divider();
-                               children << new MySectieSettings(*api, *groups);
-                           }
-                           return sheetBody(QStringLiteral("Locul grupului"), children);
-                       },
-                       {.isScrollControlled = true});
+    std::function<QWidget*()> builder = [=] {
+        QList<QWidget*> children;
+        children << new FollowGroup(*groups, id, fallback, [=](const Group& g) {
+            return new GroupPlace(*api, *groups, g.geo, leader);
+        });
+        if (!leader) {
+            children << divider();
+            children << new MySectieSettings(*api, *groups);
+        }
+        return sheetBody(QStringLiteral("Locul grupului"), children);
+    };
+    co_await openSheet(this, std::move(builder), scrollControlled());
 }
 
 QCoro::Task<> GroupHeader::addDomain() {
-    QPointer<GroupHeader> self(this);
+    // The screen redraws its header on every change; what must still be shown
+    // after the picker is the screen that holds it.
+    QPointer<QWidget> view(holder());
     Api& api = m_api;
     GroupsService& groups = m_groups;
     const QString id = m_detail.group.id;
     const std::optional<DomCaen> chosen = co_await pickDomeniu(this, m_api, m_timers);
-    if (!chosen || !self) co_return;
+    if (!chosen || !view) co_return;
     const QStringList codes{chosen->cod};
     const QString success =
         QString::fromUtf8("Domeniul ") + chosen->cod + QString::fromUtf8(" e acum al grupului");
-    co_await setGroupDomenii(self, api, groups, id, codes, success);
+    co_await setGroupDomenii(view, api, groups, id, codes, success);
+}
+
+QWidget* GroupHeader::holder() {
+    for (QWidget* w = this; w; w = w->parentWidget())
+        if (w->objectName() == QLatin1String("group-screen")) return w;
+    return this;
 }
 
 } // namespace quorvane

@@ -36,6 +36,7 @@ public:
 
 private:
     void sync();
+    QWidget* holder();
     QCoro::Task<> domSheet();
     QCoro::Task<> placeSheet();
     QCoro::Task<> addDomain();

@@ -25,7 +25,10 @@ GroupLiveBanner::GroupLiveBanner(Api& api, QString groupId, Timers& timers, QWid
 
 void GroupLiveBanner::rebuild() {
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const auto& lives = m_loader->lives();
@@ -61,7 +64,8 @@ void GroupLiveBanner::showState() {
 
 QCoro::Task<> GroupLiveBanner::openPage() {
     QPointer<GroupLiveBanner> self(this);
-    co_await pushPage(this, new GroupLivesPage(m_api, m_groupId, m_timers));
+    PushResult closed = pushPage(this, new GroupLivesPage(m_api, m_groupId, m_timers));
+    co_await closed;
     if (self) self->m_loader->load();
 }
 

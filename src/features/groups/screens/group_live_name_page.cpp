@@ -162,7 +162,8 @@ QCoro::Task<> GroupLiveNamePage::next() {
                       m_params ? m_params->intOf(QStringLiteral("groups.liveVideoGuests"), 0) : 0},
                      {"groupId", m_groupId.toStdString()}};
         if (m_leadersOnly) body["leaders"] = true;
-        const Json reply = co_await m_api.post(QStringLiteral("/lives"), body);
+        const QString path = QStringLiteral("/lives");
+        const Json reply = co_await m_api.post(path, body);
         if (!self) co_return;
         const QString id = reply.is_object() && reply.contains("id") && reply["id"].is_string()
                                ? QString::fromStdString(reply["id"].get<std::string>())

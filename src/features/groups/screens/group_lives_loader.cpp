@@ -22,8 +22,8 @@ QCoro::Task<> GroupLivesLoader::fetch() {
     QPointer<GroupLivesLoader> self(this);
     const Generation::Ticket ticket = m_loads.begin();
     try {
-        const Json reply =
-            co_await m_api.get(QStringLiteral("/lives/group/") + Api::seg(m_groupId));
+        const QString path = QStringLiteral("/lives/group/") + Api::seg(m_groupId);
+        const Json reply = co_await m_api.get(path);
         if (!self || !reply.is_array()) co_return;
         std::vector<LiveInfo> lives;
         for (const Json& item : reply)

@@ -43,7 +43,10 @@ GroupLivesPage::GroupLivesPage(Api& api, QString groupId, Timers& timers, QWidge
 
 void GroupLivesPage::rebuild() {
     while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const auto& lives = m_loader->lives();

@@ -295,8 +295,9 @@ void GroupScreen::leave() {
 
 QCoro::Task<> GroupScreen::groupLive(QString name) {
     QPointer<GroupScreen> self(this);
-    const std::any value = co_await pushPage(
+    PushResult closed = pushPage(
         this, new GroupLiveNamePage(m_session.api(), m_prefs, m_params, m_id, name, false));
+    const std::any value = co_await closed;
     if (!self) co_return;
     if (const QString* id = std::any_cast<QString>(&value); id && !id->isEmpty())
         self->push(QStringLiteral("/precheck/") + Api::seg(*id));
@@ -307,6 +308,7 @@ void GroupScreen::rebuild() {
     if (m_banner) m_banner->setParent(nullptr);
     if (m_content) {
         m_page->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
     }
     auto* column = new QWidget;

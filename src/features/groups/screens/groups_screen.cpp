@@ -170,7 +170,10 @@ void GroupsScreen::sync() {
     m_invitesHeading->setVisible(!order.isEmpty());
 
     while (QLayoutItem* item = m_tiles->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     int shown = 0;

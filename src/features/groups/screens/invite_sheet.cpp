@@ -115,7 +115,10 @@ QCoro::Task<> InviteSheet::send() {
 
 void InviteSheet::sync() {
     while (QLayoutItem* item = m_resultLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     m_result->setVisible(bool(m_reply));
@@ -130,11 +133,13 @@ void InviteSheet::sync() {
 
 QCoro::Task<> showInviteSheet(QWidget* context, GroupsService& groups, QString groupId) {
     QPointer<GroupsService> service(&groups);
-    co_await openSheet(context,
-                       [service, groupId]() -> QWidget* {
-                           return service ? new InviteSheet(*service, groupId) : nullptr;
-                       },
-                       {.isScrollControlled = true});
+    // Built apart from the wait: g++ 12 mishandles temporaries inside co_await.
+    std::function<QWidget*()> builder = [service, groupId]() -> QWidget* {
+        return service ? new InviteSheet(*service, groupId) : nullptr;
+    };
+    Sheet::Options options;
+    options.isScrollControlled = true;
+    co_await openSheet(context, std::move(builder), options);
 }
 
 } // namespace quorvane

@@ -11,7 +11,8 @@ namespace quorvane {
 QCoro::Task<std::any> pushPageOverSheet(QWidget* from, QWidget* page) {
     QPointer<Sheet> sheet(Sheet::of(from));
     if (sheet) sheet->hide();
-    std::any value = co_await pushPage(from, page);
+    PushResult closed = pushPage(from, page);
+    std::any value = co_await closed;
     if (sheet) sheet->show();
     co_return value;
 }
