@@ -346,6 +346,8 @@ void GroupScreen::rebuild() {
     layout->addWidget(buildBody(), 1);
     m_content = new PhoneBody({.child = column, .maxWidth = 520});
     m_page->addWidget(m_content, 1);
+    // At once, not on the next turn: the old content is already gone.
+    m_content->show();
 }
 
 QWidget* GroupScreen::buildBody() {

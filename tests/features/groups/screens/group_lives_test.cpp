@@ -46,8 +46,7 @@ TEST_F(GroupLives, TheBannerAsksEveryTwentySecondsAndShowsACardOrABand) {
     run(groups->refresh());
     flush();
     EXPECT_EQ(livesAsked(), 1);
-    auto* card =
-        find<GroupLiveCard>("group-live-live-1") ? find<LiveBand>("group-live-live-1") : nullptr;
+    auto* card = find<LiveBand>("group-live-live-1");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->title(), "LIVE acum · Ședința");
     EXPECT_EQ(card->subtitle(), "Dan");
@@ -149,15 +148,13 @@ TEST_F(GroupLives, TheNamePageRemembersTheDefaultAndReturnsTheLive) {
     platform.server.clearReplies();
 
     // A name for this live only keeps the default and is preselected next time.
-    router->go("/groups/g1");
-    flush();
+    openGroup();
     click("group-live-icon");
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<GroupLiveNamePage*>(router->topScreen()); }));
     find<QLineEdit>("live-name-default")->setText("Ședința noastră");
     click("live-name-next");
     ASSERT_TRUE(waitUntil([&] { return router->path().startsWith("/precheck/"); }));
-    router->go("/groups/g1");
-    flush();
+    openGroup();
     click("group-live-icon");
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<GroupLiveNamePage*>(router->topScreen()); }));
     click("live-name-use-specific");
@@ -172,8 +169,7 @@ TEST_F(GroupLives, TheNamePageRemembersTheDefaultAndReturnsTheLive) {
     EXPECT_EQ(config->readText("group_live_name.g1"), QString("Ședința noastră"));
     ASSERT_TRUE(waitUntil([&] { return router->path().startsWith("/precheck/"); }));
 
-    router->go("/groups/g1");
-    flush();
+    openGroup();
     click("group-live-icon");
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<GroupLiveNamePage*>(router->topScreen()); }));
     auto* page = qobject_cast<GroupLiveNamePage*>(router->topScreen());

@@ -137,6 +137,7 @@ TEST_F(GroupScreenTest, AMemberSeesTheSheetsAndNoEditing) {
     EXPECT_FALSE(shows("group-dom-add"));
     sheets().first()->dismiss();
     flush();
+    ASSERT_TRUE(waitUntil([&] { return shows("group-place-icon"); }));
     click("group-place-icon");
     ASSERT_TRUE(waitUntil([&] { return shows("group-place-none"); }));
     EXPECT_FALSE(shows("group-place-choose"));
