@@ -80,8 +80,18 @@ QStringList FakePlatform::seedDemo() {
     groups.addGroup("g-ana", "Grădina comună", ana.uid, "secondary");
     groups.addMember("g-ana", elena.uid);
     groups.group("g-ana")->group["admission"] = "leader";
+    if (Json* out = groups.invite(groups.addInvite("g-ana", ana.uid, QString()))) {
+        out->erase("to");
+        out->erase("toUid");
+        (*out)["toEmail"] = "vecina@quorvane.test";
+        (*out)["emailSent"] = true;
+        (*out)["link"] = "https://quorvane.test/app";
+        (*out)["code"] = "GRDN2026";
+        (*out)["expiresAt"] =
+            QDateTime::currentDateTimeUtc().addDays(7).toString(Qt::ISODate).toStdString();
+    }
     lines << "Ana: „Cartierul Florilor” (live pornit, membri online, în supergrupul "
-             "Cluj-Napoca) și „Grădina comună” (liderul ei; invitațiile pe e-mail primesc cod)";
+             "Cluj-Napoca) și „Grădina comună” (liderul ei, cu invitația pe e-mail cu codul GRDN-2026)";
     return lines;
 }
 

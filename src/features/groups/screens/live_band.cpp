@@ -56,7 +56,7 @@ LiveBand::LiveBand(Args args, QWidget* parent) : QFrame(parent), m_args(std::mov
     whiteText(m_title);
     m_subtitle = new ElidedLabel(m_args.subtitle, this);
     QFont small = kitFont();
-    small.setPointSizeF(12.5);
+    small.setPixelSize(13); // 12.5 logical points, a step under the title
     m_subtitle->setFont(small);
     whiteText(m_subtitle, 215);
     texts->addWidget(m_title);
