@@ -140,3 +140,21 @@ TEST_F(GroupsList, AFailedRefreshKeepsTheListUnderItsMessage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GroupsList, RefreshesOnStartAndOnReturnAndCarriesIdsAsOneSegment) {
+    fake::FakeUser& ana = signInAna();
+    platform.groups.addGroup("g/x", "Cu bară", ana.uid, "secondary");
+    GroupsScreen* screen = openList();
+    EXPECT_EQ(requests("GET", "/api/groups"), 1);
+    // The id travels encoded into the route and into the request path.
+    tap("group-g/x");
+    EXPECT_EQ(router->history().last(), "/groups/g%2Fx");
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/groups/g%2Fx") == 1; }));
+    router->pop();
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/groups") == 2; }));
+    EXPECT_EQ(router->topScreen(), screen);
+}
+
+} // namespace
