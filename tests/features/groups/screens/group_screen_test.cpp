@@ -1,4 +1,5 @@
 #include "features/domenii/screens/domenii_screen.h"
+#include "features/geo/screens/loc_validare_page.h"
 #include "features/groups/screens/group_header.h"
 #include "features/groups/screens/group_screen.h"
 #include "features/groups/screens/my_sectie_settings.h"
@@ -125,6 +126,31 @@ TEST_F(GroupScreenTest, TheLeaderAddsAndRemovesDomainsWithThePut) {
     ASSERT_TRUE(waitUntil([&] { return requests("PUT", "/api/groups/g1/domenii") == 3; }));
     EXPECT_EQ(lastBody("PUT", "/api/groups/g1/domenii"), (Json{{"coduri", {"A", "01"}}}));
     ASSERT_TRUE(waitUntil([&] { return toast() == "Domeniul C a fost scos"; }));
+}
+
+TEST_F(GroupScreenTest, TheLeadersMissingPlaceLeadsToTheLocationPage) {
+    openGroup();
+    ASSERT_TRUE(header()->placeDot());
+    click("group-place-icon");
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LocValidarePage*>(router->topScreen()); }));
+    EXPECT_TRUE(sheets().isEmpty());
+    router->pop();
+    flush();
+
+    // With a place the leader gets the sheet with the change and reset buttons.
+    platform.groups.group("g1")->group["geo"] = {
+        {"judet", "CJ"}, {"judetNume", "Cluj"}, {"uat", "Cluj-Napoca"},
+        {"sectie", 101}, {"sediu", "Școala"},   {"adresa", "Str. Republicii 10"}};
+    run(groups->refresh());
+    flush();
+    ASSERT_TRUE(waitUntil([&] { return shows("group-place-icon") && !header()->placeDot(); }));
+    click("group-place-icon");
+    ASSERT_TRUE(waitUntil([&] { return shows("group-place"); }));
+    EXPECT_EQ(text("group-place-title"), "Secția 101 · Școala");
+    EXPECT_TRUE(shows("group-place-change"));
+    click("group-place-reset");
+    ASSERT_TRUE(waitUntil([&] { return toast() == "Secția ta de votare e resetată"; }));
+    EXPECT_EQ(lastBody("PUT", "/api/geo/me"), Json::object());
 }
 
 TEST_F(GroupScreenTest, AMemberSeesTheSheetsAndNoEditing) {
