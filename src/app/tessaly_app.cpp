@@ -6,6 +6,7 @@
 #include "features/auth/screens/auth_screens.h"
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/geo/screens/loc_required_watcher.h"
+#include "features/groups/screens/groups_routes.h"
 #include "features/help/screens/help_page.h"
 #include "features/signaling/realtime.h"
 #include "features/update/screens/update_frame.h"
@@ -38,6 +39,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerAuthScreens(router, timers);
     registerShellScreens(router);
     registerCalendarRoutes(router, *router.context().session, router.context().groups);
+    registerGroupsRoutes(router, timers);
     router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
 }
 

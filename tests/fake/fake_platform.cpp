@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include <QDateTime>
+
 namespace quorvane::fake {
 
 FakePlatform::FakePlatform() : accounts(server) {
@@ -56,6 +58,40 @@ QStringList FakePlatform::seedDemo() {
     lines << "Manifest de actualizare: versiunea 0.1.680p (build 680)";
     geo.seedSample();
     domenii.seedSample();
+
+    // The groups flow: members online, a running live, a group inside a
+    // supergroup, and a group ana leads with an invitation code out.
+    FakeUser& elena = accounts.addUser("elena", "elena@quorvane.test", "parola123");
+    elena.displayName = "Elena Dobre";
+    groups.addMember("g-florilor", elena.uid);
+    groups.online.insert(dan.uid);
+    groups.online.insert(elena.uid);
+    groups.group("g-florilor")->group["geo"] = {
+        {"judet", "CJ"},   {"judetNume", "Cluj"},
+        {"siruta", "54975"}, {"uat", "Cluj-Napoca"},
+        {"sectie", 101},   {"sediu", "Școala Gimnazială „Ion Creangă”"},
+        {"adresa", "Str. Republicii 10"}};
+    domenii.setCodes("g-florilor", {"0111"});
+    lives.addLive("g-florilor", "Ședința de cartier", dan, 4,
+                  QDateTime::currentDateTimeUtc().addSecs(-25 * 60).toString(Qt::ISODate));
+    groups.addGroup("g-vecini", "Vecinii din Mărăști", dan.uid, "primary");
+    groups.addMember("g-vecini", ana.uid);
+    gog.addGog("gog-cluj", "Cluj-Napoca", 1, {"g-florilor", "g-vecini"});
+    groups.addGroup("g-ana", "Grădina comună", ana.uid, "secondary");
+    groups.addMember("g-ana", elena.uid);
+    groups.group("g-ana")->group["admission"] = "leader";
+    if (Json* out = groups.invite(groups.addInvite("g-ana", ana.uid, QString()))) {
+        out->erase("to");
+        out->erase("toUid");
+        (*out)["toEmail"] = "vecina@quorvane.test";
+        (*out)["emailSent"] = true;
+        (*out)["link"] = "https://quorvane.test/app";
+        (*out)["code"] = "GRDN2026";
+        (*out)["expiresAt"] =
+            QDateTime::currentDateTimeUtc().addDays(7).toString(Qt::ISODate).toStdString();
+    }
+    lines << "Ana: „Cartierul Florilor” (live pornit, membri online, în supergrupul "
+             "Cluj-Napoca) și „Grădina comună” (liderul ei, cu invitația pe e-mail cu codul GRDN-2026)";
     return lines;
 }
 

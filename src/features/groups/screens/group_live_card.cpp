@@ -1,0 +1,37 @@
+#include "group_live_card.h"
+
+#include "core/api.h"
+#include "group_texts.h"
+#include "live_band.h"
+#include "ui/router/router.h"
+
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+GroupLiveCard::GroupLiveCard(LiveInfo live, std::optional<QString> prefix,
+                             std::function<void()> onReturn, QWidget* parent)
+    : QWidget(parent), m_live(std::move(live)), m_onReturn(std::move(onReturn)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 10);
+    m_band =
+        new LiveBand({.title = QStringLiteral("LIVE acum · ") + m_live.title,
+                      .subtitle = liveCardSubtitle(m_live, prefix, QDateTime::currentDateTime()),
+                      .action = QStringLiteral("Intră"),
+                      .onTap = [this] { open(); },
+                      .key = QStringLiteral("group-live-") + m_live.id},
+                     this);
+    layout->addWidget(m_band);
+}
+
+QCoro::Task<> GroupLiveCard::open() {
+    Router* router = Router::of(this);
+    if (!router) co_return;
+    // The holder may have redrawn its cards meanwhile: the action outlives this one.
+    const std::function<void()> onReturn = m_onReturn;
+    PushResult result = router->push(QStringLiteral("/live/") + Api::seg(m_live.id));
+    co_await result;
+    if (onReturn) onReturn();
+}
+
+} // namespace quorvane

@@ -1,0 +1,464 @@
+#include "group_screen.h"
+
+#include "core/api.h"
+#include "core/app_config.h"
+#include "core/failure.h"
+#include "core/session.h"
+#include "features/exmedia/exmedia_api.h"
+#include "features/gog/gog_api.h"
+#include "features/groups/groups_service.h"
+#include "features/params/params_service.h"
+#include "group_header.h"
+#include "group_icons.h"
+#include "group_live_banner.h"
+#include "group_live_name_page.h"
+#include "group_texts.h"
+#include "pending_view.h"
+#include "ui/kit/icon_button.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/phone_body.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/top_bar.h"
+#include "ui/router/page_history.h"
+#include "ui/router/placeholder_screen.h"
+#include "ui/router/router.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+QLabel* coloured(const QString& text, QRgb rgb) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Palette::of(rgb));
+    label->setPalette(pal);
+    return label;
+}
+
+// A white bordered card: a round badge in a tint of the accent colour, the
+// bold title, a grey one-line subtitle and a chevron; the card is the target.
+class MenuRow final : public QFrame {
+public:
+    MenuRow(const QString& key, const QString& badge, QRgb accent, const QString& title,
+            const QString& subtitle, std::function<void()> onTap)
+        : m_onTap(std::move(onTap)) {
+        setObjectName(key);
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 10, 10, 10);
+        row->setSpacing(12);
+        auto* mark = new QLabel(badge);
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setFixedSize(36, 36);
+        QColor tint = Palette::of(accent);
+        tint.setAlpha(36);
+        mark->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px; color: %2;")
+                                .arg(tint.name(QColor::HexArgb), Palette::of(accent).name()));
+        mark->setFont(kitFont(1, QFont::Bold));
+        row->addWidget(mark);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto* t = new QLabel(title);
+        t->setFont(kitFont(0, QFont::Bold));
+        texts->addWidget(t);
+        auto* sub = coloured(subtitle, Palette::muted);
+        sub->setObjectName(QStringLiteral("row-subtitle"));
+        sub->setWordWrap(false);
+        sub->setMinimumWidth(1);
+        sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(sub);
+        row->addLayout(texts, 1);
+        auto* chevron = new QLabel;
+        chevron->setPixmap(Icons::chevronRight(Palette::of(Palette::muted)).pixmap(18, 18));
+        row->addWidget(chevron);
+    }
+    QString subtitle() const { return findChild<QLabel*>(QStringLiteral("row-subtitle"))->text(); }
+    void tap() {
+        if (m_onTap) m_onTap();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Palette::of(Palette::border));
+        p.setBrush(Palette::of(Palette::white));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            tap();
+        QFrame::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+GroupScreen::GroupScreen(Session& session, GroupsService& groups, AppConfig& prefs,
+                         const ParamsService* params, Timers& timers, QString groupId,
+                         QWidget* parent)
+    : QWidget(parent), RefreshOnReturn(this), m_session(session), m_groups(groups), m_prefs(prefs),
+      m_params(params), m_timers(timers), m_id(std::move(groupId)),
+      m_reloads([this] { return load(); }) {
+    setObjectName(QStringLiteral("group-screen"));
+    m_page = new QVBoxLayout(this);
+    m_page->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+
+    m_reloads.now();
+    m_groups.loadTopics(m_id);
+    connect(&m_groups, &GroupsService::changes, this, [this](const std::optional<QString>& id) {
+        if (!id || *id == m_id) m_reloads.trigger();
+    });
+    connect(&m_groups, &GroupsService::changed, this, &GroupScreen::scheduleRebuild);
+}
+
+GroupScreen::~GroupScreen() {
+    if (m_banner && !m_banner->parent()) delete m_banner.data();
+}
+
+void GroupScreen::refreshOnReturn() {
+    m_reloads.now();
+}
+
+bool GroupScreen::can(const QString& code) const {
+    const auto& user = m_session.user();
+    return !user || user->can(code);
+}
+
+bool GroupScreen::observer() const {
+    return m_detail && m_detail->observer.value_or(false);
+}
+
+QCoro::Task<> GroupScreen::load() {
+    QPointer<GroupScreen> self(this);
+    const Generation::Ticket ticket = m_loads.begin();
+    ++m_loadsStarted;
+    try {
+        GroupDetail detail = co_await m_groups.detail(m_id);
+        if (!self || self->m_handedOver) co_return;
+        // An older reply that arrives after a newer one changes nothing.
+        if (!self->m_loads.take(ticket)) co_return;
+        if (detail.group.supergroupId) {
+            self->m_handedOver = true;
+            if (Router* r = Router::of(self))
+                r->pushReplacement(QStringLiteral("/gog/") + Api::seg(*detail.group.supergroupId));
+            co_return;
+        }
+        self->m_detail = std::move(detail);
+        self->rebuild();
+        self->loadExm();
+        self->loadGog();
+    } catch (const std::exception& e) {
+        if (!self || !self->m_loads.fresh(ticket)) co_return;
+        self->m_error = failureText(e);
+        if (!self->m_detail) self->rebuild();
+    }
+}
+
+QCoro::Task<> GroupScreen::loadExm() {
+    QPointer<GroupScreen> self(this);
+    try {
+        ExmediaApi client(m_session.api());
+        const std::vector<ExmList> lists = co_await client.mine();
+        if (!self) co_return;
+        std::optional<ExmList> mine;
+        for (const ExmList& l : lists)
+            if (l.groupId == self->m_id) {
+                mine = l;
+                break;
+            }
+        self->m_exm = std::move(mine);
+        self->scheduleRebuild();
+    } catch (...) {
+        // Without a list the item stays hidden.
+    }
+}
+
+QCoro::Task<> GroupScreen::loadGog() {
+    QPointer<GroupScreen> self(this);
+    try {
+        GogApi client(m_session.api());
+        const GroupGog state = co_await client.groupGog(m_id);
+        if (!self) co_return;
+        self->m_gog = state.gog;
+        self->scheduleRebuild();
+    } catch (...) {
+        // The supergroup row keeps what it showed.
+    }
+}
+
+void GroupScreen::scheduleRebuild() {
+    if (m_rebuildQueued) return;
+    m_rebuildQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rebuildQueued = false;
+            rebuild();
+        },
+        Qt::QueuedConnection);
+}
+
+void GroupScreen::push(const QString& location) {
+    if (Router* r = Router::of(this)) r->push(location);
+}
+
+QList<GroupScreen::MenuItem> GroupScreen::menuItems() const {
+    QList<MenuItem> items;
+    const bool leader = m_detail && m_detail->myRole == MemberRole::leader;
+    if (leader && can(QStringLiteral("group.leader_settings")))
+        items << MenuItem{QStringLiteral("leader"), QStringLiteral("Setări lider de grup")};
+    if (can(QStringLiteral("group.my_settings")))
+        items << MenuItem{QStringLiteral("settings"), QStringLiteral("Setările mele în grup")};
+    if (can(QStringLiteral("group.calls")))
+        items << MenuItem{QStringLiteral("calls"), QStringLiteral("Istoricul apelurilor")};
+    if (can(QStringLiteral("group.live")))
+        items << MenuItem{QStringLiteral("live"), QStringLiteral("Live în grup")};
+    if (m_exm && can(QStringLiteral("group.exmedia")))
+        items << MenuItem{QStringLiteral("exmedia"), QStringLiteral("External Streams")};
+    items << MenuItem{QString(), QString()};
+    if (can(QStringLiteral("group.leave")))
+        items << MenuItem{QStringLiteral("leave"), QStringLiteral("Ieși din grup")};
+    return items;
+}
+
+QStringList GroupScreen::menuTexts() const {
+    QStringList out;
+    for (const MenuItem& item : menuItems())
+        out << item.text;
+    return out;
+}
+
+void GroupScreen::openMenu() {
+    if (m_menu) return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("group-menu-list"));
+    for (const MenuItem& item : menuItems()) {
+        if (item.value.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(item.text);
+        action->setData(item.value);
+        if (item.value == QLatin1String("leave")) {
+            QFont f = action->font();
+            f.setBold(true);
+            action->setFont(f);
+        }
+    }
+    connect(menu, &QMenu::triggered, this,
+            [this](QAction* action) { chooseMenu(action->data().toString()); });
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    m_menu = menu;
+    QWidget* button = findChild<QWidget*>(QStringLiteral("group-menu"));
+    const QPoint at = button ? button->mapToGlobal(QPoint(button->width(), button->height() + 4))
+                             : mapToGlobal(QPoint(width(), 0));
+    menu->popup(at - QPoint(menu->sizeHint().width(), 0));
+}
+
+void GroupScreen::chooseMenu(const QString& value) {
+    const QString base = QStringLiteral("/groups/") + Api::seg(m_id);
+    if (value == QLatin1String("leader")) {
+        push(base + QStringLiteral("/setari-lider"));
+    } else if (value == QLatin1String("settings")) {
+        push(base + QStringLiteral("/setarile-mele"));
+    } else if (value == QLatin1String("calls")) {
+        push(base + QStringLiteral("/calls"));
+    } else if (value == QLatin1String("live")) {
+        if (m_detail) groupLive(m_detail->group.name);
+    } else if (value == QLatin1String("exmedia")) {
+        if (m_exm)
+            if (Router* r = Router::of(this)) r->push(QStringLiteral("/exmedia/group"), *m_exm);
+    } else if (value == QLatin1String("leave")) {
+        leave();
+    }
+}
+
+void GroupScreen::leave() {
+    push(QStringLiteral("/groups/") + Api::seg(m_id) + QStringLiteral("/leave"));
+}
+
+QCoro::Task<> GroupScreen::groupLive(QString name) {
+    QPointer<GroupScreen> self(this);
+    PushResult closed = pushPage(
+        this, new GroupLiveNamePage(m_session.api(), m_prefs, m_params, m_id, name, false));
+    const std::any value = co_await closed;
+    if (!self) co_return;
+    if (const QString* id = std::any_cast<QString>(&value); id && !id->isEmpty())
+        self->push(QStringLiteral("/precheck/") + Api::seg(*id));
+}
+
+void GroupScreen::rebuild() {
+    // The banner outlives redraws: it keeps its list and its 20 s rhythm.
+    if (m_banner) m_banner->setParent(nullptr);
+    if (m_content) {
+        m_page->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    QWidget* trailing = nullptr;
+    if (m_detail && m_detail->myRole != MemberRole::pending) {
+        trailing = new QWidget;
+        auto* buttons = new QHBoxLayout(trailing);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(4);
+        const QColor ink = Palette::of(Palette::text);
+        if (can(QStringLiteral("group.calendar"))) {
+            auto* calendar =
+                new IconButton(QStringLiteral("group-calendar"),
+                               QStringLiteral("Calendarul grupului"), Icons::calendar(ink));
+            connect(calendar, &QToolButton::clicked, this,
+                    [this] { push(QStringLiteral("/calendar?group=") + Api::queryPart(m_id)); });
+            buttons->addWidget(calendar);
+        }
+        if (!observer()) {
+            auto* menu =
+                new IconButton(QStringLiteral("group-menu"), QStringLiteral("Setări și ieșire"),
+                               GroupIcons::dotsVertical(ink));
+            connect(menu, &QToolButton::clicked, this, &GroupScreen::openMenu);
+            buttons->addWidget(menu);
+        }
+    }
+    layout->addWidget(new TopBar({.title = m_detail ? m_detail->group.name : QStringLiteral("Grup"),
+                                  .showBack = true,
+                                  .showHome = true,
+                                  .trailing = trailing}));
+    layout->addWidget(buildBody(), 1);
+    m_content = new PhoneBody({.child = column, .maxWidth = 520});
+    m_page->addWidget(m_content, 1);
+    // At once, not on the next turn: the old content is already gone.
+    m_content->show();
+}
+
+QWidget* GroupScreen::buildBody() {
+    if (!m_detail) {
+        auto* holder = new QWidget;
+        auto* centre = new QVBoxLayout(holder);
+        centre->addStretch(1);
+        if (m_error) {
+            auto* error = coloured(*m_error, Palette::red);
+            error->setObjectName(QStringLiteral("group-error"));
+            error->setAlignment(Qt::AlignCenter);
+            centre->addWidget(error);
+        } else {
+            auto* progress = new QProgressBar;
+            progress->setObjectName(QStringLiteral("group-loading"));
+            progress->setRange(0, 0);
+            progress->setTextVisible(false);
+            progress->setFixedWidth(120);
+            centre->addWidget(progress, 0, Qt::AlignCenter);
+        }
+        centre->addStretch(1);
+        return holder;
+    }
+    const GroupDetail& d = *m_detail;
+    if (d.myRole == MemberRole::pending)
+        return new PendingView(m_groups.byId(m_id), [this] { leave(); });
+
+    const bool isObserver = observer();
+    const bool leader = d.myRole == MemberRole::leader;
+    const Group& g = d.group;
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("group-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new QWidget;
+    auto* items = new QVBoxLayout(list);
+    items->setContentsMargins(16, 8, 16, 24);
+    items->setSpacing(10);
+
+    std::function<void()> live;
+    if (can(QStringLiteral("group.live"))) live = [this, name = g.name] { groupLive(name); };
+    items->addWidget(new GroupHeader(m_session.api(), m_groups, m_timers, d, leader, live));
+    if (isObserver) {
+        auto* note =
+            coloured(QStringLiteral("Îl vezi ca administrator: nu ești membru și nu votezi aici."),
+                     Palette::muted);
+        note->setObjectName(QStringLiteral("group-observer"));
+        items->addWidget(note);
+    }
+    if (!m_banner) m_banner = new GroupLiveBanner(m_session.api(), m_id, m_timers);
+    items->addWidget(m_banner);
+    m_banner->showState();
+
+    const QString base = QStringLiteral("/groups/") + Api::seg(m_id);
+    const int online = int(m_groups.online().value(m_id).size());
+    auto row = [&](const QString& key, const QString& badge, QRgb accent, const QString& title,
+                   const QString& subtitle, std::function<void()> onTap) {
+        items->addWidget(new MenuRow(key, badge, accent, title, subtitle, std::move(onTap)));
+    };
+    auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
+    auto openPlaceholder = [this](QString title) {
+        return [this, title] { pushPage(this, new PlaceholderScreen(title)); };
+    };
+    row(QStringLiteral("group-members"), QStringLiteral("☎"), Palette::green,
+        QStringLiteral("Apelează membrii grupului"),
+        QStringLiteral("%1 membri · %2 online acum").arg(d.members.size()).arg(online),
+        pushTo(base + QStringLiteral("/members")));
+    row(QStringLiteral("group-chat"), QStringLiteral("✉"), Palette::indigo, QStringLiteral("Chat"),
+        QStringLiteral("Mesaje text între membrii grupului"),
+        pushTo(base + QStringLiteral("/chat")));
+    QString topic;
+    const auto topics = m_groups.topics().value(m_id);
+    if (!topics.empty())
+        topic = topics.front().name;
+    else if (m_params)
+        topic = m_params->stringOf(QStringLiteral("groups.mainTopicName")).value_or(QString());
+    row(QStringLiteral("group-posts"), QStringLiteral("✎"), Palette::accent,
+        QStringLiteral("Postări"), QStringLiteral("Topicul: ") + topic,
+        pushTo(base + QStringLiteral("/posts")));
+    row(QStringLiteral("group-docs"), QStringLiteral("▤"), 0xFF0EA5E9, QStringLiteral("Documente"),
+        QStringLiteral("Sistemul de fișiere al grupului"), pushTo(base + QStringLiteral("/docs")));
+    row(QStringLiteral("group-topics"), QStringLiteral("#"), 0xFF8B5CF6, QStringLiteral("Topicuri"),
+        QStringLiteral("Decise, inițiate, propuse"), openPlaceholder(QStringLiteral("Topicuri")));
+    row(QStringLiteral("group-events"), QStringLiteral("◷"), 0xFFF59E0B,
+        QStringLiteral("Evenimente"), QStringLiteral("Decise, inițiate, propuse"),
+        openPlaceholder(QStringLiteral("Evenimente")));
+    if (!isObserver && !g.supergroupId)
+        row(QStringLiteral("group-proposals"), QStringLiteral("✚"), Palette::indigo,
+            QStringLiteral("Propuneri"),
+            QStringLiteral("Grup, supergrup, evenimente, documente, funcții externe"),
+            pushTo(base + QStringLiteral("/propuneri")));
+    row(QStringLiteral("group-votes"), QStringLiteral("✓"), Palette::green,
+        QStringLiteral("Voturi"), QStringLiteral("Propuneri, inițiative, decizii"),
+        pushTo(base + QStringLiteral("/votes")));
+    if (m_gog)
+        row(QStringLiteral("group-gog"), QStringLiteral("◎"), Palette::indigo,
+            QStringLiteral("Supergrupul"),
+            m_gog->name + QStringLiteral(" – supergrup nivel ") + QString::number(m_gog->level),
+            pushTo(QStringLiteral("/gog/") + Api::seg(m_gog->id)));
+    const bool byVote = newMembersByVote(g);
+    if (!isObserver && (byVote || leader))
+        row(QStringLiteral("group-new-members"), QStringLiteral("+"), Palette::accent,
+            QStringLiteral("Membri noi"),
+            byVote ? QStringLiteral("Propui un om; invitația pleacă după vot")
+                   : QStringLiteral("Invită pe cineva în grup"),
+            pushTo(base + QStringLiteral("/membri-noi")));
+    items->addStretch(1);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+} // namespace quorvane

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/generation.h"
+#include "features/exmedia/exm_list.h"
+#include "features/gog/gog_records.h"
+#include "features/groups/groups_records.h"
+#include "group_live_banner.h"
+#include "reload_queue.h"
+#include "ui/router/refresh_on_return.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QMenu;
+class QVBoxLayout;
+
+namespace quorvane {
+
+class AppConfig;
+class GroupLiveBanner;
+class GroupsService;
+class ParamsService;
+class Session;
+class Timers;
+class TopBar;
+
+// The page of one group ("/groups/:id"): its header, the live banner and the
+// rows that lead to everything the group has. A pending member sees the
+// waiting view; a record that stands for a supergroup hands over to
+// "/gog/<id>". Loads on start, on return and on every change of its group.
+class GroupScreen final : public QWidget, public RefreshOnReturn {
+    Q_OBJECT
+public:
+    GroupScreen(Session& session, GroupsService& groups, AppConfig& prefs,
+                const ParamsService* params, Timers& timers, QString groupId,
+                QWidget* parent = nullptr);
+    ~GroupScreen() override;
+
+    const QString& groupId() const { return m_id; }
+    const std::optional<GroupDetail>& detail() const { return m_detail; }
+    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<GogRef>& gog() const { return m_gog; }
+    const std::optional<ExmList>& exm() const { return m_exm; }
+    // The top bar's menu as it opens now (its entries' texts; "" for the divider).
+    QStringList menuTexts() const;
+    void chooseMenu(const QString& value);
+    // How many loads of the detail were started so far.
+    int loadsStarted() const { return m_loadsStarted; }
+    GroupLiveBanner* banner() const { return m_banner; }
+
+    QCoro::Task<> load();
+
+protected:
+    void refreshOnReturn() override;
+
+private:
+    bool can(const QString& code) const;
+    bool observer() const;
+    void scheduleRebuild();
+    void rebuild();
+    QWidget* buildBody();
+    void openMenu();
+    void push(const QString& location);
+    QCoro::Task<> loadExm();
+    QCoro::Task<> loadGog();
+    QCoro::Task<> groupLive(QString name);
+    void leave();
+
+    struct MenuItem {
+        QString value;
+        QString text;
+    };
+    QList<MenuItem> menuItems() const;
+
+    Session& m_session;
+    GroupsService& m_groups;
+    AppConfig& m_prefs;
+    const ParamsService* m_params;
+    Timers& m_timers;
+    QString m_id;
+    std::optional<GroupDetail> m_detail;
+    std::optional<QString> m_error;
+    std::optional<ExmList> m_exm;
+    std::optional<GogRef> m_gog;
+    Generation m_loads;
+    ReloadQueue m_reloads;
+    int m_loadsStarted = 0;
+    bool m_rebuildQueued = false;
+    bool m_handedOver = false;
+    QVBoxLayout* m_page = nullptr;
+    QWidget* m_content = nullptr;
+    QPointer<QMenu> m_menu;
+    QPointer<GroupLiveBanner> m_banner;
+};
+
+} // namespace quorvane

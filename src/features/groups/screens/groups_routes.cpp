@@ -1,0 +1,31 @@
+#include "groups_routes.h"
+
+#include "core/session.h"
+#include "features/domenii/screens/domenii_screen.h"
+#include "group_screen.h"
+#include "groups_screen.h"
+#include "ui/app_context.h"
+#include "ui/router/router.h"
+
+namespace quorvane {
+
+void registerGroupsRoutes(Router& router, Timers& timers) {
+    // Without the services a route keeps its placeholder.
+    router.setScreen(QStringLiteral("/groups"), [](const RouteMatch& m) -> QWidget* {
+        AppContext& c = m.context();
+        if (!c.groups) return nullptr;
+        return new GroupsScreen(*c.groups, c.params, c.session);
+    });
+    router.setScreen(QStringLiteral("/groups/:id"), [&timers](const RouteMatch& m) -> QWidget* {
+        AppContext& c = m.context();
+        if (!c.groups || !c.session || !c.config) return nullptr;
+        return new GroupScreen(*c.session, *c.groups, *c.config, c.params, timers, m.param("id"));
+    });
+    router.setScreen(QStringLiteral("/domenii"), [&timers](const RouteMatch& m) -> QWidget* {
+        AppContext& c = m.context();
+        if (!c.session) return nullptr;
+        return new DomeniiScreen(c.session->api(), QString(), false, timers);
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,149 @@
+#include "my_sectie_settings.h"
+
+#include "core/failure.h"
+#include "features/geo/geo_api.h"
+#include "group_place.h"
+#include "ui/kit/theme.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+QLabel* line(const QString& value, QRgb rgb, const QString& key = {}) {
+    auto* label = new QLabel(value);
+    label->setWordWrap(true);
+    if (!key.isEmpty()) label->setObjectName(key);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Palette::of(rgb));
+    label->setPalette(pal);
+    return label;
+}
+
+QLabel* bold(const QString& value) {
+    auto* label = line(value, Palette::text);
+    label->setFont(kitFont(0, QFont::Bold));
+    return label;
+}
+
+} // namespace
+
+MySectieSettings::MySectieSettings(Api& api, GroupsService& groups, QWidget* parent)
+    : QWidget(parent), m_api(api), m_groups(groups) {
+    setObjectName(QStringLiteral("my-sectie-settings"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(4);
+    rebuild();
+    load();
+}
+
+QCoro::Task<> MySectieSettings::load() {
+    QPointer<MySectieSettings> self(this);
+    const quint64 seq = ++m_seq;
+    try {
+        GeoApi client(m_api);
+        GeoMine mine = co_await client.mine();
+        if (!self) co_return;
+        GeoLocMine loc = co_await client.loc();
+        if (!self || seq != self->m_seq) co_return;
+        self->m_place = std::move(mine.place);
+        self->m_loc = std::move(loc);
+        self->m_known = true;
+        self->m_error.reset();
+    } catch (const std::exception& e) {
+        if (!self || seq != self->m_seq) co_return;
+        self->m_error = failureText(e);
+    }
+    self->m_loaded = true;
+    self->rebuild();
+}
+
+QCoro::Task<> MySectieSettings::reset() {
+    QPointer<MySectieSettings> self(this);
+    const bool ok = co_await resetMySectie(this, m_api, m_groups);
+    if (ok && self) self->load();
+}
+
+void MySectieSettings::rebuild() {
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        if (QLayout* l = item->layout()) {
+            while (QLayoutItem* inner = l->takeAt(0)) {
+                if (QWidget* w = inner->widget()) {
+                    w->hide();
+                    w->deleteLater();
+                }
+                delete inner;
+            }
+        }
+        delete item;
+    }
+    const bool known = m_loaded && m_known;
+    m_layout->addWidget(bold(QStringLiteral("Adresa mea")));
+    QLabel* loc = nullptr;
+    if (!known)
+        loc = line(QStringLiteral("…"), Palette::muted, QStringLiteral("my-loc-current"));
+    else if (!m_loc || !m_loc->loc)
+        loc = line(QStringLiteral("Nealeasă: nu poți vota"), Palette::red,
+                   QStringLiteral("my-loc-current"));
+    else
+        loc = line(m_loc->loc->text.value_or(QString()), Palette::text,
+                   QStringLiteral("my-loc-current"));
+    loc->setFont(kitFont(-1));
+    m_layout->addWidget(loc);
+
+    m_layout->addSpacing(6);
+    m_layout->addWidget(bold(QStringLiteral("Secția mea de votare")));
+    QString sectie = QStringLiteral("…");
+    if (known)
+        sectie = m_place ? QStringLiteral("Secția %1 · %2, %3\n%4")
+                               .arg(m_place->sectie)
+                               .arg(m_place->uat, m_place->judetNume, m_place->sediu)
+                         : QStringLiteral("Nealeasă");
+    auto* sectieLine =
+        line(sectie, known ? Palette::text : Palette::muted, QStringLiteral("my-sectie-current"));
+    sectieLine->setFont(kitFont(-1));
+    m_layout->addWidget(sectieLine);
+
+    if (m_loaded && m_error) {
+        auto* failed = line(QStringLiteral("Nu am putut citi adresa și secția: ") + *m_error,
+                            Palette::red, QStringLiteral("my-sectie-error"));
+        m_layout->addWidget(failed);
+        auto* retry = new QPushButton(QStringLiteral("Reîncearcă"));
+        retry->setObjectName(QStringLiteral("my-sectie-retry"));
+        retry->setFlat(true);
+        connect(retry, &QPushButton::clicked, this, [this] { load(); });
+        m_layout->addWidget(retry, 0, Qt::AlignLeft);
+    }
+
+    m_layout->addSpacing(6);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    QPointer<MySectieSettings> self(this);
+    row->addWidget(myAddressButton(known && m_loc && m_loc->loc, QStringLiteral("my-loc-open"),
+                                   [self] {
+                                       if (self) self->load();
+                                   }),
+                   1);
+    if (known && m_place) {
+        auto* resetButton = new QPushButton(QStringLiteral("Resetează secția"));
+        resetButton->setObjectName(QStringLiteral("my-sectie-settings-reset"));
+        resetButton->setFlat(true);
+        resetButton->setStyleSheet(QStringLiteral("color: #EF4444; font-weight: 600;"));
+        connect(resetButton, &QPushButton::clicked, this, [this] { reset(); });
+        row->addWidget(resetButton);
+    }
+    m_layout->addLayout(row);
+}
+
+} // namespace quorvane

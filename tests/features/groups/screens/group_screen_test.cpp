@@ -1,0 +1,348 @@
+#include "features/domenii/screens/domenii_screen.h"
+#include "features/geo/screens/loc_validare_page.h"
+#include "features/groups/screens/group_header.h"
+#include "features/groups/screens/group_screen.h"
+#include "features/groups/screens/my_sectie_settings.h"
+#include "groups_screens_fixture.h"
+
+#include <QFileInfo>
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+namespace {
+
+class GroupScreenTest : public GroupsScreensFixture {
+protected:
+    void SetUp() override {
+        GroupsScreensFixture::SetUp();
+        ana = &signInAna();
+        dan = &platform.accounts.addUser("dan", "dan@quorvane.test", "parola123");
+        platform.groups.addGroup("g1", "Vecinii", ana->uid, "secondary");
+        platform.groups.addMember("g1", dan->uid);
+        platform.domenii.seedSample();
+    }
+    GroupScreen* openGroup(const QString& id = "g1") {
+        run(groups->refresh());
+        router->go("/groups/" + id);
+        auto* screen = qobject_cast<GroupScreen*>(router->topScreen());
+        waitUntil([&] { return screen && (screen->detail() || screen->error()); });
+        flush();
+        return screen;
+    }
+    GroupHeader* header() const { return find<GroupHeader>("group-header"); }
+    // Presses "Alege" on a code row of the picker on top.
+    void pickCode(const QString& cod) {
+        ASSERT_TRUE(waitUntil([&] {
+            auto* d = qobject_cast<DomeniiScreen*>(router->topScreen());
+            return d && d->level();
+        }));
+        flush();
+        QWidget* row = find("dom-cod-" + cod);
+        ASSERT_NE(row, nullptr) << cod.toStdString();
+        auto* pick = row->findChild<QAbstractButton*>("geo-pick");
+        ASSERT_NE(pick, nullptr);
+        pick->click();
+        flush();
+    }
+    void setCodes(const QStringList& codes) {
+        platform.domenii.setCodes("g1", codes);
+        run(groups->refresh());
+        flush();
+    }
+
+    fake::FakeUser* ana = nullptr;
+    fake::FakeUser* dan = nullptr;
+};
+
+TEST_F(GroupScreenTest, HeaderNamesTheTierAndDotsWhatIsMissing) {
+    struct Row {
+        const char* name;
+        QString tier;
+        bool place, domenii;
+        QString label;
+        bool placeDot, domDot;
+    };
+    const std::vector<Row> rows = {
+        {"NothingChosen", "secondary", false, false, "Grup secundar", true, true},
+        {"PlaceOnly", "primary", true, false, "Grup primar", false, true},
+        {"Both", "tertiary", true, true, "Grup terțiar", false, false},
+        {"UnknownTier", "galactic", false, true, "Grup ?", true, false}};
+    for (const Row& r : rows) {
+        platform.groups.group("g1")->group["tier"] = r.tier.toStdString();
+        if (r.place)
+            platform.groups.group("g1")->group["geo"] = {{"judet", "CJ"}, {"sectie", 101}};
+        else
+            platform.groups.group("g1")->group.erase("geo");
+        platform.domenii.setCodes("g1", r.domenii ? QStringList{"0111"} : QStringList{});
+        openGroup();
+        ASSERT_NE(header(), nullptr) << r.name;
+        EXPECT_EQ(text("group-tier"), r.label) << r.name;
+        EXPECT_EQ(header()->placeDot(), r.placeDot) << r.name;
+        EXPECT_EQ(header()->domeniiDot(), r.domDot) << r.name;
+    }
+}
+
+TEST_F(GroupScreenTest, TheLeaderAddsAndRemovesDomainsWithThePut) {
+    // No domain yet: the leader's briefcase goes straight to the picker.
+    openGroup();
+    click("group-dom-icon");
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<DomeniiScreen*>(router->topScreen()); }));
+    EXPECT_TRUE(sheets().isEmpty());
+    pickCode("A");
+    ASSERT_TRUE(waitUntil([&] { return requests("PUT", "/api/groups/g1/domenii") == 1; }));
+    EXPECT_EQ(lastBody("PUT", "/api/groups/g1/domenii"), (Json{{"coduri", {"A"}}}));
+    ASSERT_TRUE(waitUntil([&] { return toast() == "Domeniul A e acum al grupului"; }));
+    ASSERT_TRUE(waitUntil([&] { return !header()->domeniiDot(); }));
+
+    // With domains the briefcase opens the sheet; adding appends at the end.
+    setCodes({"A", "C"});
+    click("group-dom-icon");
+    ASSERT_TRUE(waitUntil([&] { return shows("group-dom-add"); }));
+    EXPECT_TRUE(shows("group-dom-A"));
+    click("group-dom-add");
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<DomeniiScreen*>(router->topScreen()); }));
+    {
+        auto* d = qobject_cast<DomeniiScreen*>(router->topScreen());
+        waitUntil([&] { return d->level().has_value(); });
+        flush();
+        tap("dom-cod-A"); // one level down, then choose its division
+    }
+    pickCode("01");
+    ASSERT_TRUE(waitUntil([&] { return requests("PUT", "/api/groups/g1/domenii") == 2; }));
+    EXPECT_EQ(lastBody("PUT", "/api/groups/g1/domenii"), (Json{{"coduri", {"A", "C", "01"}}}));
+    ASSERT_TRUE(waitUntil([&] { return shows("group-dom-01"); }));
+
+    // Choosing a code the group has sends nothing.
+    click("group-dom-add");
+    pickCode("C");
+    EXPECT_EQ(toast(), "Grupul are deja domeniul C");
+    EXPECT_EQ(requests("PUT", "/api/groups/g1/domenii"), 2);
+
+    // Removing drops every entry of that code.
+    QWidget* chip = find("group-dom-C");
+    ASSERT_NE(chip, nullptr);
+    chip->findChild<QAbstractButton*>("group-dom-remove")->click();
+    ASSERT_TRUE(waitUntil([&] { return requests("PUT", "/api/groups/g1/domenii") == 3; }));
+    EXPECT_EQ(lastBody("PUT", "/api/groups/g1/domenii"), (Json{{"coduri", {"A", "01"}}}));
+    ASSERT_TRUE(waitUntil([&] { return toast() == "Domeniul C a fost scos"; }));
+}
+
+TEST_F(GroupScreenTest, TheLeadersMissingPlaceLeadsToTheLocationPage) {
+    openGroup();
+    ASSERT_TRUE(header()->placeDot());
+    click("group-place-icon");
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LocValidarePage*>(router->topScreen()); }));
+    EXPECT_TRUE(sheets().isEmpty());
+    router->pop();
+    flush();
+
+    // With a place the leader gets the sheet with the change and reset buttons.
+    platform.groups.group("g1")->group["geo"] = {
+        {"judet", "CJ"}, {"judetNume", "Cluj"}, {"uat", "Cluj-Napoca"},
+        {"sectie", 101}, {"sediu", "Școala"},   {"adresa", "Str. Republicii 10"}};
+    run(groups->refresh());
+    flush();
+    ASSERT_TRUE(waitUntil([&] { return shows("group-place-icon") && !header()->placeDot(); }));
+    click("group-place-icon");
+    ASSERT_TRUE(waitUntil([&] { return shows("group-place"); }));
+    EXPECT_EQ(text("group-place-title"), "Secția 101 · Școala");
+    EXPECT_TRUE(shows("group-place-change"));
+    click("group-place-reset");
+    ASSERT_TRUE(waitUntil([&] { return toast() == "Secția ta de votare e resetată"; }));
+    EXPECT_EQ(lastBody("PUT", "/api/geo/me"), Json::object());
+}
+
+TEST_F(GroupScreenTest, AMemberSeesTheSheetsAndNoEditing) {
+    platform.groups.group("g1")->members[0].role = "member";
+    platform.groups.group("g1")->members[1].role = "leader";
+    openGroup();
+    EXPECT_TRUE(header()->domeniiDot());
+    click("group-dom-icon");
+    ASSERT_TRUE(waitUntil([&] { return shows("group-dom-none"); }));
+    EXPECT_FALSE(shows("group-dom-add"));
+    sheets().first()->dismiss();
+    flush();
+    ASSERT_TRUE(waitUntil([&] { return shows("group-place-icon"); }));
+    click("group-place-icon");
+    ASSERT_TRUE(waitUntil([&] { return shows("group-place-none"); }));
+    EXPECT_FALSE(shows("group-place-choose"));
+    // A member's own place follows under the group's.
+    ASSERT_TRUE(waitUntil([&] {
+        return find<MySectieSettings>("my-sectie-settings") &&
+               find<MySectieSettings>("my-sectie-settings")->loaded();
+    }));
+    EXPECT_EQ(text("my-loc-current"), "Nealeasă: nu poți vota");
+    EXPECT_EQ(text("my-sectie-current"), "Nealeasă");
+}
+
+TEST_F(GroupScreenTest, AFailedLoadOfMyPlaceOffersARetryInsteadOfNotChosen) {
+    platform.groups.group("g1")->members[0].role = "member";
+    platform.server.setReply("GET", "/api/geo/loc", fake::Reply::error(500, "Serverul doarme."));
+    openGroup();
+    click("group-place-icon");
+    ASSERT_TRUE(waitUntil([&] { return shows("my-sectie-error"); }));
+    EXPECT_NE(text("my-loc-current"), "Nealeasă: nu poți vota");
+    EXPECT_NE(text("my-sectie-current"), "Nealeasă");
+    EXPECT_TRUE(text("my-sectie-error").contains("Serverul doarme."));
+    platform.server.clearReplies();
+    platform.geo.placeOf.insert(ana->uid, {{"judet", "CJ"},
+                                           {"judetNume", "Cluj"},
+                                           {"uat", "Cluj-Napoca"},
+                                           {"sectie", 101},
+                                           {"sediu", "Școala"}});
+    click("my-sectie-retry");
+    ASSERT_TRUE(waitUntil([&] { return !shows("my-sectie-error"); }));
+    flush();
+    EXPECT_EQ(text("my-sectie-current"), "Secția 101 · Cluj-Napoca, Cluj\nȘcoala");
+    EXPECT_TRUE(shows("my-sectie-settings-reset"));
+}
+
+TEST_F(GroupScreenTest, ASupergroupRecordHandsOverWithoutFurtherLoads) {
+    platform.groups.group("g1")->group["supergroupId"] = "gog 7";
+    platform.server.clearRequests();
+    run(groups->refresh());
+    router->go("/home");
+    router->push("/groups/g1");
+    ASSERT_TRUE(waitUntil([&] { return router->history().last().startsWith("/gog/"); }));
+    flush();
+    EXPECT_EQ(router->history(), (QStringList{"/home", "/gog/gog%207"}));
+    EXPECT_EQ(requests("GET", "/api/groups/g1/gog"), 0);
+    EXPECT_EQ(requests("GET", "/api/exmedia/mine"), 0);
+}
+
+TEST_F(GroupScreenTest, RowsAndMenuFollowTheRoleAndTheLoads) {
+    platform.gog.addGog("gog1", "Cluj", 2, {"g1"});
+    platform.groups.group("g1")->group["admission"] = "leader";
+    GroupScreen* screen = openGroup();
+    ASSERT_TRUE(waitUntil([&] { return screen->gog().has_value(); }));
+    flush();
+    for (const char* key :
+         {"group-members", "group-chat", "group-posts", "group-docs", "group-topics",
+          "group-events", "group-proposals", "group-votes", "group-gog", "group-new-members"})
+        EXPECT_TRUE(shows(key)) << key;
+    EXPECT_TRUE(shows("group-calendar"));
+    EXPECT_EQ(screen->menuTexts(),
+              (QStringList{"Setări lider de grup", "Setările mele în grup", "Istoricul apelurilor",
+                           "Live în grup", "", "Ieși din grup"}));
+    tap("group-gog");
+    EXPECT_EQ(router->path(), "/gog/gog1");
+    router->pop();
+    flush();
+
+    // A plain member of a leader-admitting secondary group gets no "Membri noi".
+    platform.groups.group("g1")->members[0].role = "member";
+    run(screen->load());
+    flush();
+    EXPECT_FALSE(shows("group-new-members"));
+    EXPECT_EQ(screen->menuTexts().first(), "Setările mele în grup");
+
+    // With no rights at all only the divider is left.
+    platform.accounts.userOfToken(token)->actions = QStringList{};
+    run(session->refreshMe());
+    run(screen->load());
+    flush();
+    EXPECT_EQ(screen->menuTexts(), QStringList{""});
+    EXPECT_FALSE(shows("group-calendar"));
+    EXPECT_FALSE(shows("group-live-icon"));
+}
+
+TEST_F(GroupScreenTest, APendingMemberSeesOnlyTheWaitingView) {
+    platform.groups.group("g1")->members[0].role = "pending";
+    openGroup();
+    EXPECT_TRUE(shows("pending-view"));
+    EXPECT_EQ(text("pending-text"), "În așteptare: grupul votează");
+    EXPECT_FALSE(shows("group-menu"));
+    EXPECT_FALSE(shows("group-calendar"));
+    EXPECT_FALSE(shows("group-members"));
+    click("pending-give-up");
+    EXPECT_EQ(router->path(), "/groups/g1/leave");
+}
+
+// Which events reload which screen; a burst during a load adds one load only.
+TEST_F(GroupScreenTest, ReloadRowsOfTheGroupsScreens) {
+    struct Row {
+        const char* name;
+        std::function<void()> event;
+        int extraLoads;
+    };
+    const std::vector<Row> rows = {
+        {"OwnGroupChanged", [this] { platform.groups.pushChanged("g1", "members"); }, 1},
+        {"AnyGroup", [this] { platform.groups.pushChanged(std::nullopt, "x"); }, 1},
+        {"OtherGroup", [this] { platform.groups.pushChanged("g2", "members"); }, 0},
+        {"OwnGroupOnline", [this] { platform.groups.pushOnline("g1", {}); }, 1},
+        {"ReturnFromAPage",
+         [this] {
+             router->push("/groups/g1/votes");
+             flush();
+             router->pop();
+         },
+         1},
+        {"MySectieReset", [this] { run(groups->mySectieChanged()); }, 1}};
+    run(realtime->start());
+    for (const Row& r : rows) {
+        GroupScreen* screen = openGroup();
+        settle(50);
+        const int before = platform.server.requestsTo("GET", "/api/groups/g1").size();
+        r.event();
+        settle(150);
+        flush();
+        EXPECT_EQ(int(platform.server.requestsTo("GET", "/api/groups/g1").size()) - before,
+                  r.extraLoads)
+            << r.name;
+        Q_UNUSED(screen);
+    }
+
+    // Five messages while a slow load runs: one more load, after it.
+    GroupScreen* screen = openGroup();
+    settle(50);
+    platform.server.setDelay("GET", "/api/groups/g1", 200);
+    const int before = screen->loadsStarted();
+    for (int i = 0; i < 5; ++i)
+        platform.groups.pushChanged("g1", "members");
+    settle(100);
+    EXPECT_EQ(screen->loadsStarted() - before, 1);
+    ASSERT_TRUE(waitUntil([&] { return screen->loadsStarted() - before == 2; }));
+    settle(300);
+    EXPECT_EQ(screen->loadsStarted() - before, 2);
+    platform.server.clearReplies();
+
+    // A closed screen hears nothing more.
+    router->go("/home");
+    flush();
+    platform.server.clearRequests();
+    platform.groups.pushChanged("g1", "members");
+    settle(100);
+    EXPECT_EQ(requests("GET", "/api/groups/g1"), 0);
+    run(realtime->stop());
+}
+
+TEST_F(GroupScreenTest, AnOlderDetailArrivingLateDoesNotOverwriteANewerOne) {
+    GroupScreen* screen = openGroup();
+    // The reply is made on arrival: this one carries the old name, late.
+    platform.server.setDelay("GET", "/api/groups/g1", 300);
+    auto slow = screen->load();
+    settle(30);
+    platform.server.clearReplies();
+    platform.groups.group("g1")->group["name"] = "Vecinii noi";
+    run(screen->load());
+    EXPECT_EQ(screen->detail()->group.name, "Vecinii noi");
+    run(std::move(slow));
+    EXPECT_EQ(screen->detail()->group.name, "Vecinii noi");
+}
+
+TEST_F(GroupScreenTest, Screenshot) {
+    platform.groups.group("g1")->group["geo"] = {
+        {"judet", "CJ"}, {"judetNume", "Cluj"}, {"uat", "Cluj-Napoca"}, {"sectie", 101}};
+    setCodes({"0111"});
+    platform.lives.addLive("g1", "Ședința de cartier", *dan, 4);
+    platform.gog.addGog("gog1", "Cluj-Napoca", 1, {"g1"});
+    GroupScreen* screen = openGroup();
+    ASSERT_TRUE(waitUntil([&] { return screen->gog() && shows("group-live-live-1"); }));
+    flush();
+    const QString file = QDir(outDir()).filePath("group-screen.png");
+    ASSERT_TRUE(router->grab().save(file));
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+} // namespace
