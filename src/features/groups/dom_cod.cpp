@@ -1,21 +1,22 @@
 #include "dom_cod.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
-DomCod DomCod::fromJson(const Json& obj) {
-    DomCod c;
-    c.cod = read::text(obj, "cod");
-    c.eticheta = read::text(obj, "eticheta");
-    c.nume = read::text(obj, "nume");
-    return c;
-}
+template <> struct Fields<DomCod> {
+    static void list(auto& r, auto& v) {
+        v("cod", r.cod);
+        v("eticheta", r.eticheta);
+        v("nume", r.nume);
+    }
+};
 
+DomCod DomCod::fromJson(const Json& obj) {
+    return readFields<DomCod>(obj);
+}
 Json DomCod::toJson() const {
-    Json j = Json::object();
-    j["cod"] = ss(cod);
-    j["eticheta"] = ss(eticheta);
-    j["nume"] = ss(nume);
-    return j;
+    return writeFields(*this);
 }
 
 } // namespace quorvane

@@ -10,8 +10,8 @@
 
 #include "core/json.h"
 #include "core/user.h"
-#include "features/domenii/dom_cod.h"
 #include "features/geo/geo_place.h"
+#include "features/groups/dom_cod.h"
 
 #include <QString>
 #include <QStringList>
