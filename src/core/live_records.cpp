@@ -43,21 +43,6 @@ LiveInfo LiveInfo::fromJson(const Json& obj) {
     return l;
 }
 
-template <> struct Fields<NotificationItem> {
-    static void list(auto& r, auto& v) {
-        v.required("id", r.id);
-        v("type", r.type);
-        v("title", r.title);
-        v("body", r.body);
-        v.flag("read", r.read);
-        v("liveId", r.liveId);
-    }
-};
-
-NotificationItem NotificationItem::fromJson(const Json& obj) {
-    return readFields<NotificationItem>(obj);
-}
-
 template <> struct Fields<ChatMsg> {
     static void list(auto& r, auto& v) {
         v("id", r.id);

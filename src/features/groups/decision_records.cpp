@@ -154,61 +154,6 @@ Json DecisionView::toJson() const {
     return writeFields(*this);
 }
 
-template <> struct Fields<ProposalFieldIn> {
-    static void list(auto& r, auto& v) {
-        v("field", r.field);
-        v("value", r.value);
-        v("path", r.path);
-        v("used", r.used);
-    }
-};
-
-Json ProposalFieldIn::toJson() const {
-    return writeFields(*this);
-}
-
-template <> struct Fields<ProposalReq> {
-    static void list(auto& r, auto& v) {
-        v("kind", r.kind);
-        v("subkind", r.subkind);
-        v("title", r.title);
-        v("description", r.description);
-        v("details", r.details);
-        v("nivel", r.nivel);
-        v("gogId", r.gogId);
-        v("supportDays", r.supportDays);
-        v("presentDays", r.presentDays);
-        v("voteDays", r.voteDays);
-        v("voteType", r.voteType);
-        v("countMode", r.countMode);
-        v("id", r.id);
-        v("fields", r.fields);
-    }
-};
-
-Json ProposalReq::toJson() const {
-    return writeFields(*this);
-}
-
-template <> struct Fields<ProposalFieldDef> {
-    static void list(auto& r, auto& v) {
-        v("id", r.id);
-        v("typeId", r.typeId);
-        v("field", r.field);
-        v("label", r.label);
-        v("type", r.type);
-        v("required", r.required);
-        v("maxChars", r.maxChars);
-    }
-};
-
-ProposalFieldDef ProposalFieldDef::fromJson(const Json& obj) {
-    return readFields<ProposalFieldDef>(obj);
-}
-Json ProposalFieldDef::toJson() const {
-    return writeFields(*this);
-}
-
 template <> struct Fields<VoteReq> {
     static void list(auto& r, auto& v) { v("optionId", r.optionId); }
 };

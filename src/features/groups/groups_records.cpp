@@ -170,4 +170,43 @@ Json LeaveReq::toJson() const {
     return writeFields(*this);
 }
 
+template <> struct Fields<CreateGroupReq> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("name", r.name);
+        v("tier", r.tier);
+        v("kind", r.kind);
+        v("description", r.description);
+        v("admission", r.admission);
+    }
+};
+
+Json CreateGroupReq::toJson() const {
+    return writeFields(*this);
+}
+
+template <> struct Fields<InviteReq> {
+    static void list(auto& r, auto& v) {
+        v("username", r.username);
+        v("email", r.email);
+    }
+};
+
+Json InviteReq::toJson() const {
+    return writeFields(*this);
+}
+
+template <> struct Fields<GroupNotifyReq> {
+    static void list(auto& r, auto& v) {
+        v("notifyPosts", r.notifyPosts);
+        v("notifyChat", r.notifyChat);
+        v("admission", r.admission);
+        v("noticeKeepHours", r.noticeKeepHours);
+    }
+};
+
+Json GroupNotifyReq::toJson() const {
+    return writeFields(*this);
+}
+
 } // namespace quorvane

@@ -72,70 +72,59 @@ Json ProposalIdView::toJson() const {
     return writeFields(*this);
 }
 
-template <> struct Fields<OnlineMember> {
+template <> struct Fields<ProposalFieldIn> {
     static void list(auto& r, auto& v) {
-        v("uid", r.uid);
-        v("peerId", r.peerId);
+        v("field", r.field);
+        v("value", r.value);
+        v("path", r.path);
+        v("used", r.used);
     }
 };
 
-OnlineMember OnlineMember::fromJson(const Json& obj) {
-    return readFields<OnlineMember>(obj);
-}
-Json OnlineMember::toJson() const {
+Json ProposalFieldIn::toJson() const {
     return writeFields(*this);
 }
 
-template <> struct Fields<GroupOnline> {
+template <> struct Fields<ProposalReq> {
     static void list(auto& r, auto& v) {
-        v("groupId", r.groupId);
-        v("members", r.members);
+        v("kind", r.kind);
+        v("subkind", r.subkind);
+        v("title", r.title);
+        v("description", r.description);
+        v("details", r.details);
+        v("nivel", r.nivel);
+        v("gogId", r.gogId);
+        v("supportDays", r.supportDays);
+        v("presentDays", r.presentDays);
+        v("voteDays", r.voteDays);
+        v("voteType", r.voteType);
+        v("countMode", r.countMode);
+        v("id", r.id);
+        v("fields", r.fields);
     }
 };
 
-GroupOnline GroupOnline::fromJson(const Json& obj) {
-    return readFields<GroupOnline>(obj);
-}
-Json GroupOnline::toJson() const {
+Json ProposalReq::toJson() const {
     return writeFields(*this);
 }
 
-template <> struct Fields<CreateGroupReq> {
+template <> struct Fields<ProposalFieldDef> {
     static void list(auto& r, auto& v) {
         v("id", r.id);
-        v("name", r.name);
-        v("tier", r.tier);
-        v("kind", r.kind);
-        v("description", r.description);
-        v("admission", r.admission);
+        v("typeId", r.typeId);
+        v("field", r.field);
+        v("label", r.label);
+        v("type", r.type);
+        v("required", r.required);
+        v("maxChars", r.maxChars);
     }
 };
 
-Json CreateGroupReq::toJson() const {
-    return writeFields(*this);
+ProposalFieldDef ProposalFieldDef::fromJson(const Json& obj) {
+    return readFields<ProposalFieldDef>(obj);
 }
 
-template <> struct Fields<InviteReq> {
-    static void list(auto& r, auto& v) {
-        v("username", r.username);
-        v("email", r.email);
-    }
-};
-
-Json InviteReq::toJson() const {
-    return writeFields(*this);
-}
-
-template <> struct Fields<GroupNotifyReq> {
-    static void list(auto& r, auto& v) {
-        v("notifyPosts", r.notifyPosts);
-        v("notifyChat", r.notifyChat);
-        v("admission", r.admission);
-        v("noticeKeepHours", r.noticeKeepHours);
-    }
-};
-
-Json GroupNotifyReq::toJson() const {
+Json ProposalFieldDef::toJson() const {
     return writeFields(*this);
 }
 
