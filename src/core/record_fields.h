@@ -7,7 +7,7 @@
 //   template <> struct Fields<R> {
 //       static void list(auto& r, auto& v) {
 //           v("id", r.id);                  // the rule of the member's type
-//           v("role", r.role, "viewer");    // read with a fallback
+//           v("role", r.role, QStringLiteral("viewer")); // read with a fallback
 //           v.flag("read", r.read);         // true only for exactly true
 //           v.required("userId", r.userId); // missing fails the read
 //       }
@@ -15,12 +15,12 @@
 //   R R::fromJson(const Json& obj) { return readFields<R>(obj); }
 //   Json R::toJson() const { return writeFields(*this); }
 //
-// Reading follows the rules of json.h by the member's type (QString: T,
-// qint64: N, bool: B, an enumeration: E, a record: O, a list of records: L,
-// QStringList: LT, Json: the value as it came, a list of (key, value) pairs:
-// an object in key order, std::optional of any of them:
-// the optional form). Writing
-// puts the keys in list order and an optional member only when present.
+// Reading follows the rules of json.h by the member's type: QString T, qint64
+// N, bool B, an enumeration E, a record O, a list of records L, QStringList
+// LT, Json the value as it came, a list of (key, value) pairs an object in the
+// server's key order, and std::optional of any of them the optional form.
+// Writing puts the keys in list order and an optional member only when
+// present. A fallback only changes reading.
 
 #include "json.h"
 
@@ -51,7 +51,7 @@ concept Enumeration = std::is_enum_v<T> && requires {
     EnumNames<T>::names;
 };
 template <typename T>
-concept Record = requires(const Json& j, const T& t) {
+concept Record = requires(const Json& j) {
     { T::fromJson(j) } -> std::same_as<T>;
 };
 template <typename T>
