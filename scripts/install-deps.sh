@@ -9,6 +9,7 @@ PKGS=(
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev
   libzip-dev
+  clang-format
   fonts-dejavu-core fontconfig
 )
 missing=()

@@ -1,33 +1,28 @@
 #include "formatted_text.h"
 
+#include "record_fields.h"
+
 namespace quorvane {
 
-TextPart TextPart::fromJson(const Json& obj) {
-    TextPart p;
-    p.t = read::text(obj, "t");
-    p.b = read::booleanOpt(obj, "b");
-    p.i = read::booleanOpt(obj, "i");
-    p.s = read::booleanOpt(obj, "s");
-    p.u = read::booleanOpt(obj, "u");
-    p.code = read::booleanOpt(obj, "code");
-    p.link = read::textOpt(obj, "link");
-    p.mention = read::textOpt(obj, "mention");
-    p.tag = read::textOpt(obj, "tag");
-    return p;
-}
+template <> struct Fields<TextPart> {
+    static void list(auto& r, auto& v) {
+        v("t", r.t);
+        v("b", r.b);
+        v("i", r.i);
+        v("s", r.s);
+        v("u", r.u);
+        v("code", r.code);
+        v("link", r.link);
+        v("mention", r.mention);
+        v("tag", r.tag);
+    }
+};
 
+TextPart TextPart::fromJson(const Json& obj) {
+    return readFields<TextPart>(obj);
+}
 Json TextPart::toJson() const {
-    Json j = Json::object();
-    j["t"] = ss(t);
-    write::opt(j, "b", b);
-    write::opt(j, "i", i);
-    write::opt(j, "s", s);
-    write::opt(j, "u", u);
-    write::opt(j, "code", code);
-    write::opt(j, "link", link);
-    write::opt(j, "mention", mention);
-    write::opt(j, "tag", tag);
-    return j;
+    return writeFields(*this);
 }
 
 FormattedText FormattedText::fromJson(const Json& value) {
@@ -36,8 +31,10 @@ FormattedText FormattedText::fromJson(const Json& value) {
         return plain(qs(value.get<std::string>()));
     } else if (value.is_array()) {
         for (const auto& item : value) {
-            if (item.is_string()) f.parts.push_back(plain(qs(item.get<std::string>())).parts.front());
-            else if (item.is_object()) f.parts.push_back(TextPart::fromJson(item));
+            if (item.is_string())
+                f.parts.push_back(plain(qs(item.get<std::string>())).parts.front());
+            else if (item.is_object())
+                f.parts.push_back(TextPart::fromJson(item));
         }
     }
     return f;
@@ -51,11 +48,14 @@ FormattedText FormattedText::plain(const QString& text) {
     return f;
 }
 
-Json FormattedText::toJson() const { return write::records(parts); }
+Json FormattedText::toJson() const {
+    return write::records(parts);
+}
 
 QString FormattedText::plainText() const {
     QString out;
-    for (const auto& p : parts) out += p.t;
+    for (const auto& p : parts)
+        out += p.t;
     return out;
 }
 

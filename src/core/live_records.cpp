@@ -1,5 +1,7 @@
 #include "live_records.h"
 
+#include "record_fields.h"
+
 namespace quorvane {
 
 std::optional<QDateTime> parseIsoDateTime(const QString& text) {
@@ -27,7 +29,8 @@ LiveInfo LiveInfo::fromJson(const Json& obj) {
     l.status = read::text(obj, "status");
     if (const Json* creator = read::find(obj, "creator")) {
         if (!creator->is_object())
-            throw JsonTypeError(QStringLiteral("Răspuns neașteptat: cheia \"creator\" nu este obiect."));
+            throw JsonTypeError(
+                QStringLiteral("Răspuns neașteptat: cheia \"creator\" nu este obiect."));
         l.creatorId = read::integer(*creator, "id");
         l.creatorName = read::text(*creator, "displayName", read::text(*creator, "username"));
     }
@@ -40,29 +43,29 @@ LiveInfo LiveInfo::fromJson(const Json& obj) {
     return l;
 }
 
-NotificationItem NotificationItem::fromJson(const Json& obj) {
-    NotificationItem n;
-    n.id = read::requiredInteger(obj, "id");
-    n.type = read::text(obj, "type");
-    n.title = read::text(obj, "title");
-    n.body = read::text(obj, "body");
-    n.read = read::flag(obj, "read");
-    n.liveId = read::textOpt(obj, "liveId");
-    return n;
-}
+template <> struct Fields<ChatMsg> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("userId", r.userId);
+        v("name", r.name);
+        v("text", r.text);
+        v("role", r.role, QStringLiteral("viewer"));
+    }
+};
 
 ChatMsg ChatMsg::fromJson(const Json& obj) {
-    ChatMsg m;
-    m.id = read::integer(obj, "id");
-    m.userId = read::integer(obj, "userId");
-    m.name = read::text(obj, "name");
-    m.text = read::text(obj, "text");
-    m.role = read::text(obj, "role", QStringLiteral("viewer"));
-    return m;
+    return readFields<ChatMsg>(obj);
 }
 
+template <> struct Fields<SpeakerRequest> {
+    static void list(auto& r, auto& v) {
+        v.required("userId", r.userId);
+        v("name", r.name);
+    }
+};
+
 SpeakerRequest SpeakerRequest::fromJson(const Json& obj) {
-    return {read::requiredInteger(obj, "userId"), read::text(obj, "name")};
+    return readFields<SpeakerRequest>(obj);
 }
 
 StageSpeaker StageSpeaker::fromJson(const Json& obj) {

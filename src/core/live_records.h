@@ -26,18 +26,6 @@ struct LiveInfo {
     static LiveInfo fromJson(const Json& obj);
 };
 
-// A notice of the inbox.
-struct NotificationItem {
-    qint64 id = 0;
-    QString type;
-    QString title;
-    QString body;
-    bool read = false;
-    std::optional<QString> liveId;
-
-    static NotificationItem fromJson(const Json& obj);
-};
-
 // Records a live session receives on its signalling channel.
 struct ChatMsg {
     qint64 id = 0;

@@ -1,5 +1,7 @@
 #include "user.h"
 
+#include "record_fields.h"
+
 namespace quorvane {
 
 User User::fromJson(const Json& obj) {
@@ -14,7 +16,9 @@ User User::fromJson(const Json& obj) {
     u.mustChangePassword = read::flag(obj, "mustChangePassword");
     u.emailVerified = read::truthOpt(obj, "emailVerified");
     if (const Json* roles = read::find(obj, "roles")) {
-        if (!roles->is_array()) throw JsonTypeError(QStringLiteral("Răspuns neașteptat: cheia \"roles\" nu este listă."));
+        if (!roles->is_array())
+            throw JsonTypeError(
+                QStringLiteral("Răspuns neașteptat: cheia \"roles\" nu este listă."));
         u.roles = read::textForms(*roles);
     }
     if (const Json* actions = read::find(obj, "actions"); actions && actions->is_array())
@@ -23,26 +27,28 @@ User User::fromJson(const Json& obj) {
     return u;
 }
 
-bool User::can(const QString& action) const { return !actions || actions->contains(action); }
-
-bool User::isAdmin() const { return roles.contains("admin") || roles.contains("superadmin"); }
-
-UserRef UserRef::fromJson(const Json& obj) {
-    UserRef r;
-    r.uid = read::text(obj, "uid");
-    r.name = read::text(obj, "name");
-    r.legacyId = read::integerOpt(obj, "legacyId");
-    r.avatar = read::textOpt(obj, "avatar");
-    return r;
+bool User::can(const QString& action) const {
+    return !actions || actions->contains(action);
 }
 
+bool User::isAdmin() const {
+    return roles.contains("admin") || roles.contains("superadmin");
+}
+
+template <> struct Fields<UserRef> {
+    static void list(auto& r, auto& v) {
+        v("uid", r.uid);
+        v("name", r.name);
+        v("legacyId", r.legacyId);
+        v("avatar", r.avatar);
+    }
+};
+
+UserRef UserRef::fromJson(const Json& obj) {
+    return readFields<UserRef>(obj);
+}
 Json UserRef::toJson() const {
-    Json j = Json::object();
-    j["uid"] = ss(uid);
-    j["name"] = ss(name);
-    write::opt(j, "legacyId", legacyId);
-    write::opt(j, "avatar", avatar);
-    return j;
+    return writeFields(*this);
 }
 
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #include "core/formatted_text.h"
 #include "core/live_records.h"
+#include "core/notification_item.h"
 #include "core/user.h"
 #include "features/roles/roles_records.h"
 
@@ -11,7 +12,7 @@ TEST(UserRecord, ReadsByTheCoreRules) {
     const User u = User::fromJson(Json::parse(R"({"id":3.7,"username":"ana","emailVerified":"true",
         "actions":"everything","roles":["admin",5],"guest":1,"mustChangePassword":true})"));
     EXPECT_EQ(u.id, 3);
-    EXPECT_EQ(u.displayName, "ana"); // username stands in for a missing display name
+    EXPECT_EQ(u.displayName, "ana");           // username stands in for a missing display name
     EXPECT_FALSE(u.emailVerified.has_value()); // a text is not a truth value
     EXPECT_FALSE(u.actions.has_value());
     EXPECT_TRUE(u.can("home.roles")); // no actions list: everything allowed
@@ -36,7 +37,8 @@ TEST(UserRecord, ShapesThatFailTheRead) {
 TEST(UserRefRecord, WritesOptionalKeysOnlyWhenSet) {
     const UserRef plain = UserRef::fromJson(Json::parse(R"({"uid":"u1"})"));
     EXPECT_EQ(plain.toJson().dump(), R"({"uid":"u1","name":""})");
-    const UserRef full = UserRef::fromJson(Json::parse(R"({"avatar":"a.png","legacyId":4.5,"name":"Ana","uid":"u1"})"));
+    const UserRef full = UserRef::fromJson(
+        Json::parse(R"({"avatar":"a.png","legacyId":4.5,"name":"Ana","uid":"u1"})"));
     EXPECT_EQ(full.toJson().dump(), R"({"uid":"u1","name":"Ana","legacyId":4,"avatar":"a.png"})");
     EXPECT_EQ(UserRef::fromJson(full.toJson()), full);
 }
@@ -88,7 +90,8 @@ TEST(LiveRecords, LiveInfoCreatorAndDates) {
 }
 
 TEST(LiveRecords, ParticipantsAndStageDefaults) {
-    const auto p = LiveParticipant::fromJson(Json::parse(R"({"userId":4,"username":"x","nodeId":"n"})"));
+    const auto p =
+        LiveParticipant::fromJson(Json::parse(R"({"userId":4,"username":"x","nodeId":"n"})"));
     EXPECT_EQ(p.role, "viewer");
     EXPECT_EQ(p.children, 0);
     EXPECT_FALSE(p.depth.has_value());
@@ -105,16 +108,19 @@ TEST(RightsRecords, ReadingRulesAndDefaults) {
     EXPECT_TRUE(empty.catalog.empty());
     EXPECT_TRUE(RolesView::fromJson(Json::parse(R"({"catalog":{"a":1}})")).catalog.empty());
 
-    const auto role = RoleDef::fromJson(Json::parse(R"({"users":4.0,"builtin":null,"actions":["a",null]})"));
+    const auto role =
+        RoleDef::fromJson(Json::parse(R"({"users":4.0,"builtin":null,"actions":["a",null]})"));
     EXPECT_EQ(role.users, 4);
     EXPECT_FALSE(role.builtin);
     EXPECT_EQ(role.actions, (QStringList{"a", ""}));
 
     const auto rights = UserRights::fromJson(Json::object());
-    EXPECT_EQ(rights.toJson().dump(),
-              R"({"user":{"uid":"","username":"","displayName":"","email":"","roles":[]},"all":false,"roles":[],"actions":[]})");
+    EXPECT_EQ(
+        rights.toJson().dump(),
+        R"({"user":{"uid":"","username":"","displayName":"","email":"","roles":[]},"all":false,"roles":[],"actions":[]})");
     EXPECT_THROW(RoleUser::fromJson(Json::parse(R"({"email":5})")), JsonTypeError);
-    EXPECT_EQ((UserRightsSave{{}, {"a", "b"}}.toJson().dump()), R"({"roles":[],"actions":["a","b"]})");
+    EXPECT_EQ((UserRightsSave{{}, {"a", "b"}}.toJson().dump()),
+              R"({"roles":[],"actions":["a","b"]})");
 
     const auto view = RolesView::fromJson(Json::parse(
         R"({"roles":[{"code":"lider","name":"Lider","all":true,"actions":[],"users":2}],"catalog":[{"label":"L","code":"c","category":"g"}]})"));

@@ -87,127 +87,133 @@ Json FakeEvenimente::viewOf(const Event& e, const QString& uid) const {
     return v;
 }
 
+void FakeEvenimente::userRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                               UserHandler handler) {
+    server.route(method, pattern, [this, handler](Request& r) {
+        FakeUser* u = m_accounts.userOf(r);
+        if (!u) return FakeAccounts::unauthorized();
+        return (this->*handler)(r, *u);
+    });
+}
+
+void FakeEvenimente::eventRoute(FakeServer& server, const QByteArray& method,
+                                const QString& pattern, EventHandler handler) {
+    server.route(method, pattern, [this, handler](Request& r) {
+        FakeUser* u = m_accounts.userOf(r);
+        if (!u) return FakeAccounts::unauthorized();
+        Event* e = event(r.param("id"));
+        if (!e) return Reply::error(404, QStringLiteral("Evenimentul nu există."));
+        return (this->*handler)(r, *u, *e);
+    });
+}
+
 void FakeEvenimente::install(FakeServer& server) {
-    server.route("GET", "/api/evenimente", [this](Request& r) {
-        FakeUser* u = m_accounts.userOf(r);
-        if (!u) return FakeAccounts::unauthorized();
-        const auto want = [&r](const char* key) { return r.queryValue(QString::fromLatin1(key)); };
-        Json lista = Json::array();
-        Json numere = {{"trecute", 0}, {"inCurs", 0}, {"viitoare", 0}, {"propuse", 0}};
-        for (const auto& e : events) {
-            const Json loc = e.data.value("loc", Json::object());
-            const Json cod = e.data.value("cod", Json::object());
-            const auto is = [](const std::optional<QString>& w, const QString& have) {
-                return !w || *w == have;
-            };
-            if (!is(want("judet"), textOf(loc, "judet")) ||
-                !is(want("siruta"), textOf(loc, "siruta")) || !is(want("zona"), e.zona) ||
-                !is(want("subzona"), e.subzona) ||
-                !is(want("sectie"),
-                    loc.contains("sectie") ? QString::number(loc.value("sectie", 0)) : QString()) ||
-                !is(want("cod"), textOf(cod, "cod")) ||
-                !is(want("grup"), textOf(e.data, "groupId")))
-                continue;
-            lista.push_back(viewOf(e, u->uid));
-            const QString stare = textOf(e.data, "stare");
-            const char* key = stare == "trecut"   ? "trecute"
-                              : stare == "inCurs" ? "inCurs"
-                              : stare == "viitor" ? "viitoare"
-                              : stare == "propus" ? "propuse"
-                                                  : nullptr;
-            if (key) numere[key] = numere[key].get<int>() + 1;
-        }
-        return Reply::json({{"numere", numere}, {"lista", lista}});
-    });
+    userRoute(server, "GET", "/api/evenimente", &FakeEvenimente::listEvents);
+    eventRoute(server, "GET", "/api/evenimente/:id", &FakeEvenimente::eventDetail);
+    userRoute(server, "POST", "/api/groups/:id/evenimente", &FakeEvenimente::createEvent);
+    eventRoute(server, "PUT", "/api/evenimente/:id/participare", &FakeEvenimente::answer);
+    eventRoute(server, "POST", "/api/evenimente/:id/prezenta", &FakeEvenimente::confirmPresence);
+    userRoute(server, "DELETE", "/api/evenimente/:id", &FakeEvenimente::deleteEvent);
+}
 
-    server.route("GET", "/api/evenimente/:id", [this](Request& r) {
-        FakeUser* u = m_accounts.userOf(r);
-        if (!u) return FakeAccounts::unauthorized();
-        const Event* e = event(r.param("id"));
-        if (!e) return Reply::error(404, QStringLiteral("Evenimentul nu există."));
-        return Reply::json(viewOf(*e, u->uid));
-    });
+Reply FakeEvenimente::listEvents(Request& r, FakeUser& u) {
+    const auto want = [&r](const char* key) { return r.queryValue(QString::fromLatin1(key)); };
+    Json lista = Json::array();
+    Json numere = {{"trecute", 0}, {"inCurs", 0}, {"viitoare", 0}, {"propuse", 0}};
+    for (const auto& e : events) {
+        const Json loc = e.data.value("loc", Json::object());
+        const Json cod = e.data.value("cod", Json::object());
+        const auto is = [](const std::optional<QString>& w, const QString& have) {
+            return !w || *w == have;
+        };
+        if (!is(want("judet"), textOf(loc, "judet")) ||
+            !is(want("siruta"), textOf(loc, "siruta")) || !is(want("zona"), e.zona) ||
+            !is(want("subzona"), e.subzona) ||
+            !is(want("sectie"),
+                loc.contains("sectie") ? QString::number(loc.value("sectie", 0)) : QString()) ||
+            !is(want("cod"), textOf(cod, "cod")) || !is(want("grup"), textOf(e.data, "groupId")))
+            continue;
+        lista.push_back(viewOf(e, u.uid));
+        const QString stare = textOf(e.data, "stare");
+        const char* key = stare == "trecut"   ? "trecute"
+                          : stare == "inCurs" ? "inCurs"
+                          : stare == "viitor" ? "viitoare"
+                          : stare == "propus" ? "propuse"
+                                              : nullptr;
+        if (key) numere[key] = numere[key].get<int>() + 1;
+    }
+    return Reply::json({{"numere", numere}, {"lista", lista}});
+}
 
-    server.route("POST", "/api/groups/:id/evenimente", [this](Request& r) {
-        FakeUser* u = m_accounts.userOf(r);
-        if (!u) return FakeAccounts::unauthorized();
-        const QString groupId = r.param("id");
-        if (!m_groups.group(groupId)) return Reply::error(404, QStringLiteral("Grupul nu există."));
-        const FakeGroups::Member* m = m_groups.member(groupId, u->uid);
-        if (!m || m->role == "pending")
-            return Reply::error(403, QStringLiteral("Doar membrii grupului pot crea evenimente."));
-        const Json body = r.json();
-        if (!body.is_object() || textOf(body, "titlu").trimmed().isEmpty())
-            return Reply::error(400, QStringLiteral("Evenimentul are nevoie de un titlu."));
-        if (textOf(body, "inceput").isEmpty() || textOf(body, "sfarsit").isEmpty())
-            return Reply::error(400, QStringLiteral("Alege începutul și sfârșitul."));
-        Json data = {{"titlu", body["titlu"]}};
-        if (body.contains("descriere")) data["descriere"] = body["descriere"];
-        data["inceput"] = body["inceput"];
-        data["sfarsit"] = body["sfarsit"];
-        data["stare"] = "viitor";
-        if (body.contains("cod"))
-            data["cod"] = {{"cod", body["cod"]}, {"eticheta", body["cod"]}, {"nume", ""}};
-        data["propusDe"] = s(u->displayName);
-        if (body.contains("locHarta")) {
-            data["locHarta"] = body["locHarta"];
-            data["prezentaRazaM"] = 200;
-            data["prezentaDeschisa"] = false;
-        }
-        return Reply::json(viewOf(addEvent(groupId, data, u->uid), u->uid));
-    });
+Reply FakeEvenimente::eventDetail(Request&, FakeUser& u, Event& e) {
+    return Reply::json(viewOf(e, u.uid));
+}
 
-    server.route("PUT", "/api/evenimente/:id/participare", [this](Request& r) {
-        FakeUser* u = m_accounts.userOf(r);
-        if (!u) return FakeAccounts::unauthorized();
-        Event* e = event(r.param("id"));
-        if (!e) return Reply::error(404, QStringLiteral("Evenimentul nu există."));
-        if (!isMember(*e, u->uid))
-            return Reply::error(403, QStringLiteral("Doar membrii grupului răspund la eveniment."));
-        const QString answer = textOf(r.json(), "raspuns");
-        if (answer != "sigur" && answer != "tentativ" && answer != "nu")
-            return Reply::error(400, QStringLiteral("Răspunsul nu este cunoscut."));
-        e->answers.insert(u->uid, answer);
-        return Reply::json(viewOf(*e, u->uid));
-    });
+Reply FakeEvenimente::createEvent(Request& r, FakeUser& u) {
+    const QString groupId = r.param("id");
+    if (!m_groups.group(groupId)) return Reply::error(404, QStringLiteral("Grupul nu există."));
+    const FakeGroups::Member* m = m_groups.member(groupId, u.uid);
+    if (!m || m->role == "pending")
+        return Reply::error(403, QStringLiteral("Doar membrii grupului pot crea evenimente."));
+    const Json body = r.json();
+    if (!body.is_object() || textOf(body, "titlu").trimmed().isEmpty())
+        return Reply::error(400, QStringLiteral("Evenimentul are nevoie de un titlu."));
+    if (textOf(body, "inceput").isEmpty() || textOf(body, "sfarsit").isEmpty())
+        return Reply::error(400, QStringLiteral("Alege începutul și sfârșitul."));
+    Json data = {{"titlu", body["titlu"]}};
+    if (body.contains("descriere")) data["descriere"] = body["descriere"];
+    data["inceput"] = body["inceput"];
+    data["sfarsit"] = body["sfarsit"];
+    data["stare"] = "viitor";
+    if (body.contains("cod"))
+        data["cod"] = {{"cod", body["cod"]}, {"eticheta", body["cod"]}, {"nume", ""}};
+    data["propusDe"] = s(u.displayName);
+    if (body.contains("locHarta")) {
+        data["locHarta"] = body["locHarta"];
+        data["prezentaRazaM"] = 200;
+        data["prezentaDeschisa"] = false;
+    }
+    return Reply::json(viewOf(addEvent(groupId, data, u.uid), u.uid));
+}
 
-    server.route("POST", "/api/evenimente/:id/prezenta", [this](Request& r) {
-        FakeUser* u = m_accounts.userOf(r);
-        if (!u) return FakeAccounts::unauthorized();
-        Event* e = event(r.param("id"));
-        if (!e) return Reply::error(404, QStringLiteral("Evenimentul nu există."));
-        if (!isMember(*e, u->uid))
-            return Reply::error(403,
-                                QStringLiteral("Doar membrii grupului își confirmă prezența."));
-        if (!e->data.value("prezentaDeschisa", false))
-            return Reply::error(400,
-                                QStringLiteral("Confirmarea prezenței nu este deschisă acum."));
-        const Json body = r.json();
-        const Json place = e->data.value("locHarta", Json::object());
-        if (!body.is_object() || !body.value("lat", Json()).is_number() ||
-            !body.value("lon", Json()).is_number())
-            return Reply::error(400, QStringLiteral("Lipsește poziția."));
-        const double d = metres(body["lat"].get<double>(), body["lon"].get<double>(),
-                                place.value("lat", 0.0), place.value("lon", 0.0));
-        if (d > e->data.value("prezentaRazaM", 200))
-            return Reply::error(400, QStringLiteral("Nu ești în raza evenimentului."));
-        e->present.insert(u->uid);
-        return Reply::json(viewOf(*e, u->uid));
-    });
+Reply FakeEvenimente::answer(Request& r, FakeUser& u, Event& e) {
+    if (!isMember(e, u.uid))
+        return Reply::error(403, QStringLiteral("Doar membrii grupului răspund la eveniment."));
+    const QString answer = textOf(r.json(), "raspuns");
+    if (answer != "sigur" && answer != "tentativ" && answer != "nu")
+        return Reply::error(400, QStringLiteral("Răspunsul nu este cunoscut."));
+    e.answers.insert(u.uid, answer);
+    return Reply::json(viewOf(e, u.uid));
+}
 
-    server.route("DELETE", "/api/evenimente/:id", [this](Request& r) {
-        FakeUser* u = m_accounts.userOf(r);
-        if (!u) return FakeAccounts::unauthorized();
-        const QString id = r.param("id");
-        for (auto it = events.begin(); it != events.end(); ++it) {
-            if (textOf(it->data, "id") != id) continue;
-            if (!mayDelete(*it, u->uid))
-                return Reply::error(403, QStringLiteral("Nu poți șterge acest eveniment."));
-            events.erase(it);
-            return Reply::json({{"ok", true}});
-        }
-        return Reply::error(404, QStringLiteral("Evenimentul nu există."));
-    });
+Reply FakeEvenimente::confirmPresence(Request& r, FakeUser& u, Event& e) {
+    if (!isMember(e, u.uid))
+        return Reply::error(403, QStringLiteral("Doar membrii grupului își confirmă prezența."));
+    if (!e.data.value("prezentaDeschisa", false))
+        return Reply::error(400, QStringLiteral("Confirmarea prezenței nu este deschisă acum."));
+    const Json body = r.json();
+    const Json place = e.data.value("locHarta", Json::object());
+    if (!body.is_object() || !body.value("lat", Json()).is_number() ||
+        !body.value("lon", Json()).is_number())
+        return Reply::error(400, QStringLiteral("Lipsește poziția."));
+    const double d = metres(body["lat"].get<double>(), body["lon"].get<double>(),
+                            place.value("lat", 0.0), place.value("lon", 0.0));
+    if (d > e.data.value("prezentaRazaM", 200))
+        return Reply::error(400, QStringLiteral("Nu ești în raza evenimentului."));
+    e.present.insert(u.uid);
+    return Reply::json(viewOf(e, u.uid));
+}
+
+Reply FakeEvenimente::deleteEvent(Request& r, FakeUser& u) {
+    const QString id = r.param("id");
+    for (auto it = events.begin(); it != events.end(); ++it) {
+        if (textOf(it->data, "id") != id) continue;
+        if (!mayDelete(*it, u.uid))
+            return Reply::error(403, QStringLiteral("Nu poți șterge acest eveniment."));
+        events.erase(it);
+        return Reply::json({{"ok", true}});
+    }
+    return Reply::error(404, QStringLiteral("Evenimentul nu există."));
 }
 
 } // namespace quorvane::fake

@@ -35,7 +35,22 @@ public:
     std::deque<Event> events; // deque: references stay valid as events are added
 
 private:
+    // Route guards: a signed-in user, and for the event routes an existing
+    // event; the named handler gets what the guard found.
+    using UserHandler = Reply (FakeEvenimente::*)(Request&, FakeUser&);
+    using EventHandler = Reply (FakeEvenimente::*)(Request&, FakeUser&, Event&);
+    void userRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                   UserHandler handler);
+    void eventRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                    EventHandler handler);
+
     void install(FakeServer& server);
+    Reply listEvents(Request& r, FakeUser& u);
+    Reply eventDetail(Request& r, FakeUser& u, Event& e);
+    Reply createEvent(Request& r, FakeUser& u);
+    Reply answer(Request& r, FakeUser& u, Event& e);
+    Reply confirmPresence(Request& r, FakeUser& u, Event& e);
+    Reply deleteEvent(Request& r, FakeUser& u);
     bool isMember(const Event& e, const QString& uid) const;
     Json viewOf(const Event& e, const QString& uid) const;
     bool mayDelete(const Event& e, const QString& uid) const;

@@ -37,7 +37,27 @@ public:
 
 private:
     void install(FakeServer& server);
+    // The named handlers get the signed-in user; the guard answers the rest.
+    using UserHandler = Reply (FakeGeo::*)(Request&, FakeUser&);
+    void userRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                   UserHandler handler);
+
+    // The user's own place and validated location (fake_geo_loc.cpp).
+    void installLoc(FakeServer& server);
+    Reply myPlace(Request& r, FakeUser& u);
+    Reply resetMyPlace(Request& r, FakeUser& u);
+    Reply myLoc(Request& r, FakeUser& u);
+    Reply saveLoc(Request& r, FakeUser& u);
+    Reply deleteLoc(Request& r, FakeUser& u);
+    Reply locAtPoint(Request& r, FakeUser& u);
+    Reply locByPostalCode(Request& r, FakeUser& u);
+    Reply locByAddress(Request& r, FakeUser& u);
+    Json search(const QString& siruta, const QString& cod, const QString& strada) const;
     Json pointNear(double lat, double lon) const;
+
+    // The administrative tree and the outside web map: lookups in the seeded
+    // tables (fake_geo.cpp).
+    void installTree(FakeServer& server);
 
     FakeAccounts& m_accounts;
 };

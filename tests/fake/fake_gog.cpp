@@ -127,112 +127,97 @@ Json& FakeGog::openVote(const QString& groupId, const QString& subkind, const QS
     return d;
 }
 
-void FakeGog::install(FakeServer& server) {
-    // A signed-in member of the path's group, or the refusal to send.
-    auto memberOf = [this](Request& r, FakeUser*& u) -> std::optional<Reply> {
-        u = m_accounts.userOf(r);
+void FakeGog::userRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                        Handler handler) {
+    server.route(method, pattern, [this, handler](Request& r) {
+        FakeUser* u = m_accounts.userOf(r);
+        if (!u) return FakeAccounts::unauthorized();
+        return (this->*handler)(r, *u);
+    });
+}
+
+void FakeGog::memberRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                          Handler handler) {
+    server.route(method, pattern, [this, handler](Request& r) {
+        FakeUser* u = m_accounts.userOf(r);
         if (!u) return FakeAccounts::unauthorized();
         if (!m_groups.group(r.param("gid"))) return noGroup();
         if (!m_groups.member(r.param("gid"), u->uid)) return notMember();
-        return std::nullopt;
-    };
-
-    server.route("GET", "/api/gog", [this](Request& r) {
-        FakeUser* u = m_accounts.userOf(r);
-        if (!u) return FakeAccounts::unauthorized();
-        Json list = Json::array();
-        for (const auto& g : m_gogs)
-            for (const auto& child : g["children"]) {
-                const QString gid = q8(child["group"], "id");
-                if (!m_groups.member(gid, u->uid)) continue;
-                Json view = {{"gog", {{"id", g["id"]}, {"name", g["name"]}, {"level", g["level"]}}},
-                             {"state", g["state"]},
-                             {"groups", g["children"].size()},
-                             {"members", g["members"]},
-                             {"myGroup", child["group"]}};
-                if (g.contains("leaderNow")) view["leaderNow"] = g["leaderNow"];
-                if (g.contains("groupId")) view["groupId"] = g["groupId"];
-                list.push_back(view);
-                break;
-            }
-        return Reply::json(list);
+        return (this->*handler)(r, *u);
     });
+}
 
-    server.route("GET", "/api/gog/:id", [this](Request& r) {
-        if (!m_accounts.userOf(r)) return FakeAccounts::unauthorized();
-        const Json* g = gog(r.param("id"));
-        if (!g) return Reply::error(404, QStringLiteral("Supergrupul nu există."));
-        return Reply::json(*g);
-    });
+void FakeGog::install(FakeServer& server) {
+    userRoute(server, "GET", "/api/gog", &FakeGog::listGogs);
+    userRoute(server, "GET", "/api/gog/:id", &FakeGog::gogDetail);
+    memberRoute(server, "GET", "/api/groups/:gid/gog", &FakeGog::groupState);
+    memberRoute(server, "GET", "/api/groups/:gid/gog/candidates", &FakeGog::groupCandidates);
+    memberRoute(server, "POST", "/api/groups/:gid/gog/join", &FakeGog::join);
+    memberRoute(server, "POST", "/api/groups/:gid/gog/leave", &FakeGog::leave);
+    installSplit(server);
+}
 
-    server.route("GET", "/api/groups/:gid/gog", [this, memberOf](Request& r) {
-        FakeUser* u = nullptr;
-        if (auto refusal = memberOf(r, u)) return *refusal;
-        return Reply::json(groupGog(r.param("gid")));
-    });
+Reply FakeGog::listGogs(Request&, FakeUser& u) {
+    Json list = Json::array();
+    for (const auto& g : m_gogs)
+        for (const auto& child : g["children"]) {
+            const QString gid = q8(child["group"], "id");
+            if (!m_groups.member(gid, u.uid)) continue;
+            Json view = {{"gog", {{"id", g["id"]}, {"name", g["name"]}, {"level", g["level"]}}},
+                         {"state", g["state"]},
+                         {"groups", g["children"].size()},
+                         {"members", g["members"]},
+                         {"myGroup", child["group"]}};
+            if (g.contains("leaderNow")) view["leaderNow"] = g["leaderNow"];
+            if (g.contains("groupId")) view["groupId"] = g["groupId"];
+            list.push_back(view);
+            break;
+        }
+    return Reply::json(list);
+}
 
-    server.route("GET", "/api/groups/:gid/gog/candidates", [this, memberOf](Request& r) {
-        FakeUser* u = nullptr;
-        if (auto refusal = memberOf(r, u)) return *refusal;
-        return Reply::json(candidatesFor(r.param("gid")));
-    });
+Reply FakeGog::gogDetail(Request& r, FakeUser&) {
+    const Json* g = gog(r.param("id"));
+    if (!g) return Reply::error(404, QStringLiteral("Supergrupul nu există."));
+    return Reply::json(*g);
+}
 
-    server.route("POST", "/api/groups/:gid/gog/join", [this, memberOf](Request& r) {
-        FakeUser* u = nullptr;
-        if (auto refusal = memberOf(r, u)) return *refusal;
-        Json& state = groupGog(r.param("gid"));
-        if (state.contains("gog"))
-            return Reply::error(409, QStringLiteral("Grupul este deja într-un supergrup."));
-        if (state.contains("openVote"))
-            return Reply::error(409,
-                                QStringLiteral("Grupul are deja un vot deschis despre supergrup."));
-        const Json body = r.json();
-        const QString target = q8(body, "target");
-        bool known = false;
-        for (const auto& c : candidatesFor(r.param("gid")))
-            if (q8(c, "id") == target) known = true;
-        if (!known) return Reply::error(400, QStringLiteral("Alege un supergrup din listă."));
-        Json& d = openVote(r.param("gid"), "gogJoin", QStringLiteral("Cerem afilierea"), u->uid);
-        state["openVote"] = d;
-        return Reply::json(d);
-    });
+Reply FakeGog::groupState(Request& r, FakeUser&) {
+    return Reply::json(groupGog(r.param("gid")));
+}
 
-    server.route("POST", "/api/groups/:gid/gog/leave", [this, memberOf](Request& r) {
-        FakeUser* u = nullptr;
-        if (auto refusal = memberOf(r, u)) return *refusal;
-        Json& state = groupGog(r.param("gid"));
-        if (!state.contains("gog"))
-            return Reply::error(409, QStringLiteral("Grupul nu este într-un supergrup."));
-        if (state.contains("openVote"))
-            return Reply::error(409,
-                                QStringLiteral("Grupul are deja un vot deschis despre supergrup."));
-        Json& d =
-            openVote(r.param("gid"), "gogLeave", QStringLiteral("Ieșim din supergrup"), u->uid);
-        state["openVote"] = d;
-        return Reply::json(d);
-    });
+Reply FakeGog::groupCandidates(Request& r, FakeUser&) {
+    return Reply::json(candidatesFor(r.param("gid")));
+}
 
-    server.route("GET", "/api/groups/:gid/split", [this, memberOf](Request& r) {
-        FakeUser* u = nullptr;
-        if (auto refusal = memberOf(r, u)) return *refusal;
-        return Reply::json(splitFor(r.param("gid")));
-    });
+Reply FakeGog::join(Request& r, FakeUser& u) {
+    Json& state = groupGog(r.param("gid"));
+    if (state.contains("gog"))
+        return Reply::error(409, QStringLiteral("Grupul este deja într-un supergrup."));
+    if (state.contains("openVote"))
+        return Reply::error(409,
+                            QStringLiteral("Grupul are deja un vot deschis despre supergrup."));
+    const Json body = r.json();
+    const QString target = q8(body, "target");
+    bool known = false;
+    for (const auto& c : candidatesFor(r.param("gid")))
+        if (q8(c, "id") == target) known = true;
+    if (!known) return Reply::error(400, QStringLiteral("Alege un supergrup din listă."));
+    Json& d = openVote(r.param("gid"), "gogJoin", QStringLiteral("Cerem afilierea"), u.uid);
+    state["openVote"] = d;
+    return Reply::json(d);
+}
 
-    server.route("POST", "/api/groups/:gid/split/vote", [this, memberOf](Request& r) {
-        FakeUser* u = nullptr;
-        if (auto refusal = memberOf(r, u)) return *refusal;
-        const QString name = q8(r.json(), "name").trimmed();
-        if (name.isEmpty()) return Reply::error(400, QStringLiteral("Scrie numele grupului nou."));
-        const Json info = splitFor(r.param("gid"));
-        if (!info.value("allowed", false))
-            return Reply::error(
-                409, QString::fromStdString(
-                         info.value("reason", std::string("Împărțirea nu este permisă acum."))));
-        Json& d =
-            openVote(r.param("gid"), "split", QStringLiteral("Grup nou: %1").arg(name), u->uid);
-        d["details"] = {{"name", s8(name)}, {"minLeave", info.value("minPeople", 0)}};
-        return Reply::json(d);
-    });
+Reply FakeGog::leave(Request& r, FakeUser& u) {
+    Json& state = groupGog(r.param("gid"));
+    if (!state.contains("gog"))
+        return Reply::error(409, QStringLiteral("Grupul nu este într-un supergrup."));
+    if (state.contains("openVote"))
+        return Reply::error(409,
+                            QStringLiteral("Grupul are deja un vot deschis despre supergrup."));
+    Json& d = openVote(r.param("gid"), "gogLeave", QStringLiteral("Ieșim din supergrup"), u.uid);
+    state["openVote"] = d;
+    return Reply::json(d);
 }
 
 } // namespace quorvane::fake

@@ -27,7 +27,28 @@ public:
     QHash<QString, Json> splits;     // group id → SplitInfo (default: allowed)
 
 private:
+    // Route guards: a signed-in user, and for the group routes a member of the
+    // path's group; the named handler gets the user.
+    using Handler = Reply (FakeGog::*)(Request&, FakeUser&);
+    void userRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                   Handler handler);
+    void memberRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                     Handler handler);
+
+    // Supergroups and a group's side of the relation (fake_gog.cpp).
     void install(FakeServer& server);
+    Reply listGogs(Request& r, FakeUser& u);
+    Reply gogDetail(Request& r, FakeUser& u);
+    Reply groupState(Request& r, FakeUser& u);
+    Reply groupCandidates(Request& r, FakeUser& u);
+    Reply join(Request& r, FakeUser& u);
+    Reply leave(Request& r, FakeUser& u);
+
+    // A group's split (fake_gog_split.cpp).
+    void installSplit(FakeServer& server);
+    Reply splitInfo(Request& r, FakeUser& u);
+    Reply splitVote(Request& r, FakeUser& u);
+
     Json candidatesFor(const QString& groupId);
     Json splitFor(const QString& groupId);
     // The decision a vote of the group opens, kept by FakeGroups.

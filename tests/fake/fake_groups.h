@@ -67,12 +67,81 @@ public:
     QSet<QString> online; // uids that announced their presence
 
 private:
-    void install(FakeServer& server);
-    using DecisionHandler = std::function<Reply(Request&, FakeUser&, Json&)>;
-    void decisionRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
-                       DecisionHandler handler);
-    void installDecisions(FakeServer& server);
-    void installDrafting(FakeServer& server);
+    // Route guards: each answers the refusals its resource shares (not signed
+    // in, no such group, invitation or decision, not a member), then calls the
+    // named handler with what it found.
+    using UserHandler = Reply (FakeGroups::*)(Request&, FakeUser&);
+    using GroupHandler = Reply (FakeGroups::*)(Request&, FakeUser&, Group&);
+    using MemberHandler = Reply (FakeGroups::*)(Request&, FakeUser&, Group&, const Member&);
+    using RecordHandler = Reply (FakeGroups::*)(Request&, FakeUser&, Json&);
+    void userRoute(const QByteArray& method, const QString& pattern, UserHandler handler);
+    void groupRoute(const QByteArray& method, const QString& pattern, GroupHandler handler);
+    void memberRoute(const QByteArray& method, const QString& pattern, MemberHandler handler);
+    void inviteRoute(const QByteArray& method, const QString& pattern, RecordHandler handler);
+    void decisionRoute(const QByteArray& method, const QString& pattern, RecordHandler handler);
+
+    // Groups and the user's own membership (fake_groups_memberships.cpp).
+    void installMemberships();
+    Reply listGroups(Request& r, FakeUser& u);
+    Reply createGroup(Request& r, FakeUser& u);
+    Reply groupDetail(Request& r, FakeUser& u, Group& g, const Member& m);
+    Reply updateMe(Request& r, FakeUser& u, Group& g);
+    Reply leaveGroup(Request& r, FakeUser& u, Group& g);
+    Reply setNotify(Request& r, FakeUser& u, Group& g, const Member& m);
+
+    // Invitations (fake_groups_invites.cpp).
+    void installInvites();
+    Reply listInvites(Request& r, FakeUser& u);
+    Reply createInvite(Request& r, FakeUser& u, Group& g, const Member& m);
+    Reply acceptInvite(Request& r, FakeUser& u, Json& inv);
+    Reply declineInvite(Request& r, FakeUser& u, Json& inv);
+    Reply cancelInvite(Request& r, FakeUser& u, Json& inv);
+
+    // Topics (fake_groups_topics.cpp).
+    void installTopics();
+    Reply listTopics(Request& r, FakeUser& u, Group& g, const Member& m);
+    Reply createTopic(Request& r, FakeUser& u, Group& g, const Member& m);
+
+    // The proposal catalogue and new proposals (fake_groups_proposals.cpp).
+    void installProposals();
+    Reply proposalTypeList(Request& r, FakeUser& u);
+    Reply voteLevels(Request& r, FakeUser& u, Group& g, const Member& m);
+    Reply reserveProposalId(Request& r, FakeUser& u, Group& g, const Member& m);
+    Reply proposalFieldDefs(Request& r, FakeUser& u);
+    Reply propose(Request& r, FakeUser& u, Group& g, const Member& m);
+
+    // Decisions, their votes and messages (fake_groups_decisions.cpp).
+    void installDecisions();
+    Reply listDecisions(Request& r, FakeUser& u, Group& g, const Member& m);
+    Reply vote(Request& r, FakeUser& u, Json& d);
+    Reply standAsCandidate(Request& r, FakeUser& u, Json& d);
+    Reply support(Request& r, FakeUser& u, Json& d);
+    Reply presentationLive(Request& r, FakeUser& u, Json& d);
+    Reply decisionFields(Request& r, FakeUser& u, Json& d);
+    Reply decisionMessages(Request& r, FakeUser& u, Json& d);
+    Reply postDecisionMessage(Request& r, FakeUser& u, Json& d);
+
+    // The drafting rounds of document decisions (fake_groups_drafting.cpp).
+    void installDrafting();
+    Json cycleFor(const Json& d, const FakeUser& u);
+    Json paragraphsFor(const Json& d, const FakeUser& u);
+    Json articlesFor(const Json& d, const FakeUser& u);
+    Reply cycle(Request& r, FakeUser& u, Json& d);
+    Reply setValidators(Request& r, FakeUser& u, Json& d);
+    Reply validate(Request& r, FakeUser& u, Json& d);
+    Reply withdraw(Request& r, FakeUser& u, Json& d);
+    Reply draftingDone(Request& r, FakeUser& u, Json& d);
+    Reply paragraphs(Request& r, FakeUser& u, Json& d);
+    Reply paragraphsDone(Request& r, FakeUser& u, Json& d);
+    Reply paragraphVote(Request& r, FakeUser& u, Json& d);
+    Reply paragraphRewrite(Request& r, FakeUser& u, Json& d);
+    Reply articles(Request& r, FakeUser& u, Json& d);
+    Reply articlesDone(Request& r, FakeUser& u, Json& d);
+    Reply amendment(Request& r, FakeUser& u, Json& d);
+    Reply articleFinal(Request& r, FakeUser& u, Json& d);
+    Reply articleVote(Request& r, FakeUser& u, Json& d);
+    Reply amendmentVote(Request& r, FakeUser& u, Json& d);
+
     void onSocketMessage(const Json& message, const Request& origin);
     void changed(const QString& groupId, const QString& what);
 

@@ -98,65 +98,76 @@ void FakeRoles::applyRights(FakeUser& u) {
     u.actions = actions;
 }
 
+void FakeRoles::adminRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                           AdminHandler handler) {
+    server.route(method, pattern, [this, handler](Request& r) {
+        FakeUser* me = m_accounts.userOf(r);
+        if (!me) return FakeAccounts::unauthorized();
+        if (!isAdmin(*me)) return refused();
+        return (this->*handler)(r);
+    });
+}
+
+void FakeRoles::userRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                          UserHandler handler) {
+    server.route(method, pattern, [this, handler](Request& r) {
+        FakeUser* me = m_accounts.userOf(r);
+        if (!me) return FakeAccounts::unauthorized();
+        if (!isAdmin(*me)) return refused();
+        FakeUser* u = m_accounts.byUid(r.param("uid"));
+        if (!u) return Reply::error(404, QStringLiteral("Utilizatorul nu există."));
+        return (this->*handler)(r, *u);
+    });
+}
+
 void FakeRoles::install(FakeServer& server) {
-    server.route("GET", "/api/roles", [this](Request& r) {
-        FakeUser* me = m_accounts.userOf(r);
-        if (!me) return FakeAccounts::unauthorized();
-        if (!isAdmin(*me)) return refused();
-        Json list = Json::array();
-        for (Json role : roles) {
-            int holders = 0;
-            for (const FakeUser* u : m_accounts.all())
-                if (u->roles.contains(QString::fromStdString(role.value("code", std::string()))))
-                    ++holders;
-            role["users"] = holders;
-            list.push_back(role);
-        }
-        return Reply::json({{"catalog", catalog}, {"roles", list}});
-    });
+    adminRoute(server, "GET", "/api/roles", &FakeRoles::listRoles);
+    adminRoute(server, "GET", "/api/roles/search", &FakeRoles::searchUsers);
+    userRoute(server, "GET", "/api/roles/users/:uid/rights", &FakeRoles::rights);
+    userRoute(server, "PUT", "/api/roles/users/:uid/rights", &FakeRoles::saveRights);
+}
 
-    server.route("GET", "/api/roles/search", [this](Request& r) {
-        FakeUser* me = m_accounts.userOf(r);
-        if (!me) return FakeAccounts::unauthorized();
-        if (!isAdmin(*me)) return refused();
-        const QString text = r.queryValue("email").value_or(QString()).trimmed();
-        if (text.size() < 3)
-            return Reply::error(400, QStringLiteral("Scrie cel puțin 3 litere din email"));
-        Json users = Json::array();
+Reply FakeRoles::listRoles(Request&) {
+    Json list = Json::array();
+    for (Json role : roles) {
+        int holders = 0;
         for (const FakeUser* u : m_accounts.all())
-            if (u->email.contains(text, Qt::CaseInsensitive)) users.push_back(roleUser(*u));
-        return Reply::json({{"users", users}});
-    });
+            if (u->roles.contains(QString::fromStdString(role.value("code", std::string()))))
+                ++holders;
+        role["users"] = holders;
+        list.push_back(role);
+    }
+    return Reply::json({{"catalog", catalog}, {"roles", list}});
+}
 
-    server.route("GET", "/api/roles/users/:uid/rights", [this](Request& r) {
-        FakeUser* me = m_accounts.userOf(r);
-        if (!me) return FakeAccounts::unauthorized();
-        if (!isAdmin(*me)) return refused();
-        FakeUser* u = m_accounts.byUid(r.param("uid"));
-        if (!u) return Reply::error(404, QStringLiteral("Utilizatorul nu există."));
-        return Reply::json(rightsOf(*u));
-    });
+Reply FakeRoles::searchUsers(Request& r) {
+    const QString text = r.queryValue("email").value_or(QString()).trimmed();
+    if (text.size() < 3)
+        return Reply::error(400, QStringLiteral("Scrie cel puțin 3 litere din email"));
+    Json users = Json::array();
+    for (const FakeUser* u : m_accounts.all())
+        if (u->email.contains(text, Qt::CaseInsensitive)) users.push_back(roleUser(*u));
+    return Reply::json({{"users", users}});
+}
 
-    server.route("PUT", "/api/roles/users/:uid/rights", [this](Request& r) {
-        FakeUser* me = m_accounts.userOf(r);
-        if (!me) return FakeAccounts::unauthorized();
-        if (!isAdmin(*me)) return refused();
-        FakeUser* u = m_accounts.byUid(r.param("uid"));
-        if (!u) return Reply::error(404, QStringLiteral("Utilizatorul nu există."));
-        const Json body = r.json();
-        const auto roleCodes = textsOf(body, "roles");
-        const auto actions = textsOf(body, "actions");
-        if (!roleCodes || !actions)
-            return Reply::error(400,
-                                QStringLiteral("Trimite rolurile și acțiunile ca liste de texte."));
-        for (const auto& code : *roleCodes)
-            if (!roleByCode(code))
-                return Reply::error(400, QStringLiteral("Rol necunoscut: %1").arg(code));
-        u->roles = *roleCodes;
-        directActions.insert(u->uid, *actions);
-        applyRights(*u);
-        return Reply::json(rightsOf(*u));
-    });
+Reply FakeRoles::rights(Request&, FakeUser& u) {
+    return Reply::json(rightsOf(u));
+}
+
+Reply FakeRoles::saveRights(Request& r, FakeUser& u) {
+    const Json body = r.json();
+    const auto roleCodes = textsOf(body, "roles");
+    const auto actions = textsOf(body, "actions");
+    if (!roleCodes || !actions)
+        return Reply::error(400,
+                            QStringLiteral("Trimite rolurile și acțiunile ca liste de texte."));
+    for (const auto& code : *roleCodes)
+        if (!roleByCode(code))
+            return Reply::error(400, QStringLiteral("Rol necunoscut: %1").arg(code));
+    u.roles = *roleCodes;
+    directActions.insert(u.uid, *actions);
+    applyRights(u);
+    return Reply::json(rightsOf(u));
 }
 
 } // namespace quorvane::fake

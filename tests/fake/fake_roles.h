@@ -20,7 +20,20 @@ public:
     QHash<QString, QStringList> directActions;
 
 private:
+    // Route guards: a signed-in administrator, and for the rights routes an
+    // existing user of the path; the named handler gets that user.
+    using AdminHandler = Reply (FakeRoles::*)(Request&);
+    using UserHandler = Reply (FakeRoles::*)(Request&, FakeUser&);
+    void adminRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                    AdminHandler handler);
+    void userRoute(FakeServer& server, const QByteArray& method, const QString& pattern,
+                   UserHandler handler);
+
     void install(FakeServer& server);
+    Reply listRoles(Request& r);
+    Reply searchUsers(Request& r);
+    Reply rights(Request& r, FakeUser& u);
+    Reply saveRights(Request& r, FakeUser& u);
     Json roleUser(const FakeUser& user) const;
     Json rightsOf(const FakeUser& user) const;
     const Json* roleByCode(const QString& code) const;

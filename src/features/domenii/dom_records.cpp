@@ -1,66 +1,66 @@
 #include "dom_records.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
+template <> struct Fields<DomCaen> {
+    static void list(auto& r, auto& v) {
+        v("cod", r.cod);
+        v("parinte", r.parinte);
+        v("eticheta", r.eticheta);
+        v("nume", r.nume);
+        v("frunza", r.frunza);
+        v("grupuri", r.grupuri);
+    }
+};
+
 DomCaen DomCaen::fromJson(const Json& obj) {
-    DomCaen c;
-    c.cod = read::text(obj, "cod");
-    c.parinte = read::textOpt(obj, "parinte");
-    c.eticheta = read::text(obj, "eticheta");
-    c.nume = read::text(obj, "nume");
-    c.frunza = read::boolean(obj, "frunza");
-    c.grupuri = read::integer(obj, "grupuri");
-    return c;
+    return readFields<DomCaen>(obj);
+}
+Json DomCaen::toJson() const {
+    return writeFields(*this);
 }
 
-Json DomCaen::toJson() const {
-    Json j = Json::object();
-    j["cod"] = ss(cod);
-    write::opt(j, "parinte", parinte);
-    j["eticheta"] = ss(eticheta);
-    j["nume"] = ss(nume);
-    j["frunza"] = frunza;
-    j["grupuri"] = grupuri;
-    return j;
-}
+template <> struct Fields<DomGrup> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("nume", r.nume);
+        v("membri", r.membri);
+        v("lider", r.lider);
+        v("membru", r.membru);
+        v("coduri", r.coduri);
+    }
+};
 
 DomGrup DomGrup::fromJson(const Json& obj) {
-    DomGrup g;
-    g.id = read::text(obj, "id");
-    g.nume = read::text(obj, "nume");
-    g.membri = read::integer(obj, "membri");
-    g.lider = read::textOpt(obj, "lider");
-    g.membru = read::boolean(obj, "membru");
-    g.coduri = read::list<DomCod>(obj, "coduri");
-    return g;
+    return readFields<DomGrup>(obj);
+}
+Json DomGrup::toJson() const {
+    return writeFields(*this);
 }
 
-Json DomGrup::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["nume"] = ss(nume);
-    j["membri"] = membri;
-    write::opt(j, "lider", lider);
-    j["membru"] = membru;
-    j["coduri"] = write::records(coduri);
-    return j;
-}
+template <> struct Fields<DomNivel> {
+    static void list(auto& r, auto& v) {
+        v("drum", r.drum);
+        v("copii", r.copii);
+        v("grupuri", r.grupuri);
+    }
+};
 
 DomNivel DomNivel::fromJson(const Json& obj) {
-    return DomNivel{read::list<DomCaen>(obj, "drum"), read::list<DomCaen>(obj, "copii"),
-                    read::list<DomGrup>(obj, "grupuri")};
+    return readFields<DomNivel>(obj);
+}
+Json DomNivel::toJson() const {
+    return writeFields(*this);
 }
 
-Json DomNivel::toJson() const {
-    Json j = Json::object();
-    j["drum"] = write::records(drum);
-    j["copii"] = write::records(copii);
-    j["grupuri"] = write::records(grupuri);
-    return j;
-}
+template <> struct Fields<DomeniiReq> {
+    static void list(auto& r, auto& v) { v("coduri", r.coduri); }
+};
 
 Json DomeniiReq::toJson() const {
-    return Json{{"coduri", write::texts(coduri)}};
+    return writeFields(*this);
 }
 
 } // namespace quorvane

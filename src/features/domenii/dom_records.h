@@ -4,7 +4,7 @@
 // tree, the groups that work on a code, one level as the server answers it,
 // and the body that saves a group's codes.
 
-#include "dom_cod.h"
+#include "features/groups/dom_cod.h"
 
 #include "core/json.h"
 

@@ -1,17 +1,22 @@
 #include "ev_loc.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
-EvLoc EvLoc::fromJson(const Json& obj) {
-    return EvLoc{read::text(obj, "descriere"), read::real(obj, "lat"), read::real(obj, "lon")};
-}
+template <> struct Fields<EvLoc> {
+    static void list(auto& r, auto& v) {
+        v("descriere", r.descriere);
+        v("lat", r.lat);
+        v("lon", r.lon);
+    }
+};
 
+EvLoc EvLoc::fromJson(const Json& obj) {
+    return readFields<EvLoc>(obj);
+}
 Json EvLoc::toJson() const {
-    Json j = Json::object();
-    j["descriere"] = ss(descriere);
-    j["lat"] = lat;
-    j["lon"] = lon;
-    return j;
+    return writeFields(*this);
 }
 
 } // namespace quorvane

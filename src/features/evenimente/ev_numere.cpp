@@ -1,19 +1,23 @@
 #include "ev_numere.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
-EvNumere EvNumere::fromJson(const Json& obj) {
-    return EvNumere{read::integer(obj, "trecute"), read::integer(obj, "inCurs"),
-                    read::integer(obj, "viitoare"), read::integer(obj, "propuse")};
-}
+template <> struct Fields<EvNumere> {
+    static void list(auto& r, auto& v) {
+        v("trecute", r.trecute);
+        v("inCurs", r.inCurs);
+        v("viitoare", r.viitoare);
+        v("propuse", r.propuse);
+    }
+};
 
+EvNumere EvNumere::fromJson(const Json& obj) {
+    return readFields<EvNumere>(obj);
+}
 Json EvNumere::toJson() const {
-    Json j = Json::object();
-    j["trecute"] = trecute;
-    j["inCurs"] = inCurs;
-    j["viitoare"] = viitoare;
-    j["propuse"] = propuse;
-    return j;
+    return writeFields(*this);
 }
 
 } // namespace quorvane

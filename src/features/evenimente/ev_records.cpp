@@ -1,89 +1,76 @@
 #include "ev_records.h"
 
+#include "core/record_fields.h"
+
 #include "core/api.h"
 
 #include <QStringList>
 
 namespace quorvane {
 
+template <> struct Fields<EvParticipare> {
+    static void list(auto& r, auto& v) {
+        v("sigur", r.sigur);
+        v("tentativ", r.tentativ);
+        v("nu", r.nu);
+        v("minim", r.minim);
+        v("maxim", r.maxim);
+        v("participat", r.participat);
+    }
+};
+
 EvParticipare EvParticipare::fromJson(const Json& obj) {
-    return EvParticipare{read::integer(obj, "sigur"), read::integer(obj, "tentativ"),
-                         read::integer(obj, "nu"),    read::integer(obj, "minim"),
-                         read::integer(obj, "maxim"), read::integer(obj, "participat")};
+    return readFields<EvParticipare>(obj);
+}
+Json EvParticipare::toJson() const {
+    return writeFields(*this);
 }
 
-Json EvParticipare::toJson() const {
-    Json j = Json::object();
-    j["sigur"] = sigur;
-    j["tentativ"] = tentativ;
-    j["nu"] = nu;
-    j["minim"] = minim;
-    j["maxim"] = maxim;
-    j["participat"] = participat;
-    return j;
-}
+template <> struct Fields<Eveniment> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("groupId", r.groupId);
+        v("grup", r.grup);
+        v("titlu", r.titlu);
+        v("descriere", r.descriere);
+        v("inceput", r.inceput);
+        v("sfarsit", r.sfarsit);
+        v("stare", r.stare);
+        v("loc", r.loc);
+        v("cod", r.cod);
+        v("membru", r.membru);
+        v("poateSterge", r.poateSterge);
+        v("propusDe", r.propusDe);
+        v("locHarta", r.locHarta);
+        v("participare", r.participare);
+        v("raspunsulMeu", r.raspunsulMeu);
+        v("amFost", r.amFost);
+        v("prezentaRazaM", r.prezentaRazaM);
+        v("prezentaDeschisa", r.prezentaDeschisa);
+        v("locOnline", r.locOnline);
+        v("liveApp", r.liveApp);
+    }
+};
 
 Eveniment Eveniment::fromJson(const Json& obj) {
-    Eveniment e;
-    e.id = read::text(obj, "id");
-    e.groupId = read::text(obj, "groupId");
-    e.grup = read::text(obj, "grup");
-    e.titlu = read::text(obj, "titlu");
-    e.descriere = read::textOpt(obj, "descriere");
-    e.inceput = read::text(obj, "inceput");
-    e.sfarsit = read::text(obj, "sfarsit");
-    e.stare = read::enumeration<EvStare>(obj, "stare");
-    e.loc = read::recordOpt<GeoPlace>(obj, "loc");
-    e.cod = read::recordOpt<DomCod>(obj, "cod");
-    e.membru = read::boolean(obj, "membru");
-    e.poateSterge = read::boolean(obj, "poateSterge");
-    e.propusDe = read::textOpt(obj, "propusDe");
-    e.locHarta = read::recordOpt<EvLoc>(obj, "locHarta");
-    e.participare = read::recordOpt<EvParticipare>(obj, "participare");
-    e.raspunsulMeu = read::enumerationOpt<EvRaspuns>(obj, "raspunsulMeu");
-    e.amFost = read::booleanOpt(obj, "amFost");
-    e.prezentaRazaM = read::integerOpt(obj, "prezentaRazaM");
-    e.prezentaDeschisa = read::booleanOpt(obj, "prezentaDeschisa");
-    e.locOnline = read::textOpt(obj, "locOnline");
-    e.liveApp = read::booleanOpt(obj, "liveApp");
-    return e;
+    return readFields<Eveniment>(obj);
+}
+Json Eveniment::toJson() const {
+    return writeFields(*this);
 }
 
-Json Eveniment::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["groupId"] = ss(groupId);
-    j["grup"] = ss(grup);
-    j["titlu"] = ss(titlu);
-    write::opt(j, "descriere", descriere);
-    j["inceput"] = ss(inceput);
-    j["sfarsit"] = ss(sfarsit);
-    j["stare"] = ss(wireName(stare));
-    write::optRecord(j, "loc", loc);
-    write::optRecord(j, "cod", cod);
-    j["membru"] = membru;
-    j["poateSterge"] = poateSterge;
-    write::opt(j, "propusDe", propusDe);
-    write::optRecord(j, "locHarta", locHarta);
-    write::optRecord(j, "participare", participare);
-    write::optEnum(j, "raspunsulMeu", raspunsulMeu);
-    write::opt(j, "amFost", amFost);
-    write::opt(j, "prezentaRazaM", prezentaRazaM);
-    write::opt(j, "prezentaDeschisa", prezentaDeschisa);
-    write::opt(j, "locOnline", locOnline);
-    write::opt(j, "liveApp", liveApp);
-    return j;
-}
+template <> struct Fields<Evenimente> {
+    static void list(auto& r, auto& v) {
+        v("numere", r.numere);
+        v("lista", r.lista);
+    }
+};
 
 Evenimente Evenimente::fromJson(const Json& obj) {
-    return Evenimente{read::record<EvNumere>(obj, "numere"), read::list<Eveniment>(obj, "lista")};
+    return readFields<Evenimente>(obj);
 }
-
 Json Evenimente::toJson() const {
-    Json j = Json::object();
-    j["numere"] = numere.toJson();
-    j["lista"] = write::records(lista);
-    return j;
+    return writeFields(*this);
 }
 
 QString EvFiltru::queryText() const {
@@ -102,28 +89,40 @@ QString EvFiltru::queryText() const {
     return parts.join('&');
 }
 
+template <> struct Fields<EvenimentReq> {
+    static void list(auto& r, auto& v) {
+        v("titlu", r.titlu);
+        v("descriere", r.descriere);
+        v("inceput", r.inceput);
+        v("sfarsit", r.sfarsit);
+        v("cod", r.cod);
+        v("locHarta", r.locHarta);
+    }
+};
+
 Json EvenimentReq::toJson() const {
-    Json j = Json::object();
-    j["titlu"] = ss(titlu);
-    write::opt(j, "descriere", descriere);
-    j["inceput"] = ss(inceput);
-    j["sfarsit"] = ss(sfarsit);
-    write::opt(j, "cod", cod);
-    write::optRecord(j, "locHarta", locHarta);
-    return j;
+    return writeFields(*this);
 }
+
+template <> struct Fields<EvPrezentaReq> {
+    static void list(auto& r, auto& v) {
+        v("lat", r.lat);
+        v("lon", r.lon);
+        v("preciziaM", r.preciziaM);
+        v("simulata", r.simulata);
+    }
+};
 
 Json EvPrezentaReq::toJson() const {
-    Json j = Json::object();
-    j["lat"] = lat;
-    j["lon"] = lon;
-    j["preciziaM"] = preciziaM;
-    j["simulata"] = simulata;
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<EvRaspunsReq> {
+    static void list(auto& r, auto& v) { v("raspuns", r.raspuns); }
+};
+
 Json EvRaspunsReq::toJson() const {
-    return Json{{"raspuns", ss(wireName(raspuns))}};
+    return writeFields(*this);
 }
 
 } // namespace quorvane

@@ -8,8 +8,8 @@
 #include "ev_numere.h"
 
 #include "core/json.h"
-#include "features/domenii/dom_cod.h"
 #include "features/geo/geo_place.h"
+#include "features/groups/dom_cod.h"
 
 #include <QString>
 #include <optional>

@@ -1,29 +1,26 @@
 #include "exm_list.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
-ExmList ExmList::fromJson(const Json& obj) {
-    ExmList l;
-    l.groupId = read::text(obj, "groupId");
-    l.groupName = read::text(obj, "groupName");
-    l.mode = read::text(obj, "mode");
-    l.canEdit = read::boolean(obj, "canEdit");
-    if (const Json* v = read::find(obj, "source")) l.source = *v;
-    l.sourceVersion = read::text(obj, "sourceVersion");
-    if (const Json* v = read::find(obj, "extra")) l.extra = *v;
-    return l;
-}
+template <> struct Fields<ExmList> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("groupName", r.groupName);
+        v("mode", r.mode);
+        v("canEdit", r.canEdit);
+        v("source", r.source);
+        v("sourceVersion", r.sourceVersion);
+        v("extra", r.extra);
+    }
+};
 
+ExmList ExmList::fromJson(const Json& obj) {
+    return readFields<ExmList>(obj);
+}
 Json ExmList::toJson() const {
-    Json j = Json::object();
-    j["groupId"] = ss(groupId);
-    j["groupName"] = ss(groupName);
-    j["mode"] = ss(mode);
-    j["canEdit"] = canEdit;
-    if (source) j["source"] = *source;
-    j["sourceVersion"] = ss(sourceVersion);
-    if (extra) j["extra"] = *extra;
-    return j;
+    return writeFields(*this);
 }
 
 } // namespace quorvane

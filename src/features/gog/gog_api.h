@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gog_records.h"
+#include "split_records.h"
 
 #include "core/api.h"
 

@@ -1,299 +1,187 @@
 #include "gog_records.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
+template <> struct Fields<GogRef> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("name", r.name);
+        v("level", r.level);
+    }
+};
+
 GogRef GogRef::fromJson(const Json& obj) {
-    GogRef r;
-    r.id = read::text(obj, "id");
-    r.name = read::text(obj, "name");
-    r.level = read::integer(obj, "level");
-    return r;
+    return readFields<GogRef>(obj);
+}
+Json GogRef::toJson() const {
+    return writeFields(*this);
 }
 
-Json GogRef::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["name"] = ss(name);
-    j["level"] = level;
-    return j;
-}
+template <> struct Fields<GogTerm> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("groupName", r.groupName);
+        v("leader", r.leader);
+        v("start", r.start);
+        v("end", r.end);
+    }
+};
 
 GogTerm GogTerm::fromJson(const Json& obj) {
-    GogTerm t;
-    t.groupId = read::text(obj, "groupId");
-    t.groupName = read::text(obj, "groupName");
-    t.leader = read::recordOpt<UserRef>(obj, "leader");
-    t.start = read::text(obj, "start");
-    t.end = read::text(obj, "end");
-    return t;
+    return readFields<GogTerm>(obj);
+}
+Json GogTerm::toJson() const {
+    return writeFields(*this);
 }
 
-Json GogTerm::toJson() const {
-    Json j = Json::object();
-    j["groupId"] = ss(groupId);
-    j["groupName"] = ss(groupName);
-    write::optRecord(j, "leader", leader);
-    j["start"] = ss(start);
-    j["end"] = ss(end);
-    return j;
-}
+template <> struct Fields<GogView> {
+    static void list(auto& r, auto& v) {
+        v("gog", r.gog);
+        v("state", r.state);
+        v("groups", r.groups);
+        v("members", r.members);
+        v("myGroup", r.myGroup);
+        v("leaderNow", r.leaderNow);
+        v("groupId", r.groupId);
+    }
+};
 
 GogView GogView::fromJson(const Json& obj) {
-    GogView v;
-    v.gog = read::record<GogRef>(obj, "gog");
-    v.state = read::enumeration<GogState>(obj, "state");
-    v.groups = read::integer(obj, "groups");
-    v.members = read::integer(obj, "members");
-    v.myGroup = read::record<GroupRef>(obj, "myGroup");
-    v.leaderNow = read::recordOpt<GogTerm>(obj, "leaderNow");
-    v.groupId = read::textOpt(obj, "groupId");
-    return v;
+    return readFields<GogView>(obj);
+}
+Json GogView::toJson() const {
+    return writeFields(*this);
 }
 
-Json GogView::toJson() const {
-    Json j = Json::object();
-    j["gog"] = gog.toJson();
-    j["state"] = ss(wireName(state));
-    j["groups"] = groups;
-    j["members"] = members;
-    j["myGroup"] = myGroup.toJson();
-    write::optRecord(j, "leaderNow", leaderNow);
-    write::opt(j, "groupId", groupId);
-    return j;
-}
+template <> struct Fields<GogChild> {
+    static void list(auto& r, auto& v) {
+        v("group", r.group);
+        v("members", r.members);
+        v("leader", r.leader);
+        v("mother", r.mother);
+        v("sharePct", r.sharePct);
+        v("joinedAt", r.joinedAt);
+        v("active", r.active);
+        v("gog", r.gog);
+    }
+};
 
 GogChild GogChild::fromJson(const Json& obj) {
-    GogChild c;
-    c.group = read::record<GroupRef>(obj, "group");
-    c.members = read::integer(obj, "members");
-    c.leader = read::recordOpt<UserRef>(obj, "leader");
-    c.mother = read::boolean(obj, "mother");
-    c.sharePct = read::integer(obj, "sharePct");
-    c.joinedAt = read::text(obj, "joinedAt");
-    c.active = read::boolean(obj, "active");
-    c.gog = read::recordOpt<GogRef>(obj, "gog");
-    return c;
+    return readFields<GogChild>(obj);
+}
+Json GogChild::toJson() const {
+    return writeFields(*this);
 }
 
-Json GogChild::toJson() const {
-    Json j = Json::object();
-    j["group"] = group.toJson();
-    j["members"] = members;
-    write::optRecord(j, "leader", leader);
-    j["mother"] = mother;
-    j["sharePct"] = sharePct;
-    j["joinedAt"] = ss(joinedAt);
-    j["active"] = active;
-    write::optRecord(j, "gog", gog);
-    return j;
-}
+template <> struct Fields<GogGroupVote> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("groupName", r.groupName);
+        v("choice", r.choice);
+        v("decisionId", r.decisionId);
+    }
+};
 
 GogGroupVote GogGroupVote::fromJson(const Json& obj) {
-    GogGroupVote v;
-    v.groupId = read::text(obj, "groupId");
-    v.groupName = read::text(obj, "groupName");
-    v.choice = read::enumeration<GroupChoice>(obj, "choice");
-    v.decisionId = read::textOpt(obj, "decisionId");
-    return v;
+    return readFields<GogGroupVote>(obj);
+}
+Json GogGroupVote::toJson() const {
+    return writeFields(*this);
 }
 
-Json GogGroupVote::toJson() const {
-    Json j = Json::object();
-    j["groupId"] = ss(groupId);
-    j["groupName"] = ss(groupName);
-    j["choice"] = ss(wireName(choice));
-    write::opt(j, "decisionId", decisionId);
-    return j;
-}
+template <> struct Fields<GogSession> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("gogId", r.gogId);
+        v("kind", r.kind);
+        v("title", r.title);
+        v("subject", r.subject);
+        v("status", r.status);
+        v("createdAt", r.createdAt);
+        v("deadline", r.deadline);
+        v("voters", r.voters);
+        v("majority", r.majority);
+        v("votes", r.votes);
+    }
+};
 
 GogSession GogSession::fromJson(const Json& obj) {
-    GogSession s;
-    s.id = read::text(obj, "id");
-    s.gogId = read::textOpt(obj, "gogId");
-    s.kind = read::enumeration<GogSessionKind>(obj, "kind");
-    s.title = read::text(obj, "title");
-    s.subject = read::record<GroupRef>(obj, "subject");
-    s.status = read::enumeration<GogSessionStatus>(obj, "status");
-    s.createdAt = read::text(obj, "createdAt");
-    s.deadline = read::text(obj, "deadline");
-    s.voters = read::integer(obj, "voters");
-    s.majority = read::integer(obj, "majority");
-    s.votes = read::list<GogGroupVote>(obj, "votes");
-    return s;
+    return readFields<GogSession>(obj);
+}
+Json GogSession::toJson() const {
+    return writeFields(*this);
 }
 
-Json GogSession::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    write::opt(j, "gogId", gogId);
-    j["kind"] = ss(wireName(kind));
-    j["title"] = ss(title);
-    j["subject"] = subject.toJson();
-    j["status"] = ss(wireName(status));
-    j["createdAt"] = ss(createdAt);
-    j["deadline"] = ss(deadline);
-    j["voters"] = voters;
-    j["majority"] = majority;
-    j["votes"] = write::records(votes);
-    return j;
-}
+template <> struct Fields<Gog> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("name", r.name);
+        v("level", r.level);
+        v("tier", r.tier);
+        v("kind", r.kind);
+        v("state", r.state);
+        v("createdAt", r.createdAt);
+        v("children", r.children);
+        v("members", r.members);
+        v("leaderNow", r.leaderNow);
+        v("nextLeader", r.nextLeader);
+        v("sessions", r.sessions);
+        v("groupId", r.groupId);
+    }
+};
 
 Gog Gog::fromJson(const Json& obj) {
-    Gog g;
-    g.id = read::text(obj, "id");
-    g.name = read::text(obj, "name");
-    g.level = read::integer(obj, "level");
-    g.tier = read::enumeration<GroupTier>(obj, "tier");
-    g.kind = read::text(obj, "kind");
-    g.state = read::enumeration<GogState>(obj, "state");
-    g.createdAt = read::text(obj, "createdAt");
-    g.children = read::list<GogChild>(obj, "children");
-    g.members = read::integer(obj, "members");
-    g.leaderNow = read::recordOpt<GogTerm>(obj, "leaderNow");
-    g.nextLeader = read::recordOpt<GogTerm>(obj, "nextLeader");
-    g.sessions = read::list<GogSession>(obj, "sessions");
-    g.groupId = read::textOpt(obj, "groupId");
-    return g;
+    return readFields<Gog>(obj);
+}
+Json Gog::toJson() const {
+    return writeFields(*this);
 }
 
-Json Gog::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["name"] = ss(name);
-    j["level"] = level;
-    j["tier"] = ss(wireName(tier));
-    j["kind"] = ss(kind);
-    j["state"] = ss(wireName(state));
-    j["createdAt"] = ss(createdAt);
-    j["children"] = write::records(children);
-    j["members"] = members;
-    write::optRecord(j, "leaderNow", leaderNow);
-    write::optRecord(j, "nextLeader", nextLeader);
-    j["sessions"] = write::records(sessions);
-    write::opt(j, "groupId", groupId);
-    return j;
-}
+template <> struct Fields<GroupGog> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("gog", r.gog);
+        v("since", r.since);
+        v("canLeaveAt", r.canLeaveAt);
+        v("canJoinAt", r.canJoinAt);
+        v("active", r.active);
+        v("openVote", r.openVote);
+        v("pending", r.pending);
+    }
+};
 
 GroupGog GroupGog::fromJson(const Json& obj) {
-    GroupGog g;
-    g.groupId = read::text(obj, "groupId");
-    g.gog = read::recordOpt<GogRef>(obj, "gog");
-    g.since = read::text(obj, "since");
-    g.canLeaveAt = read::textOpt(obj, "canLeaveAt");
-    g.canJoinAt = read::textOpt(obj, "canJoinAt");
-    g.active = read::boolean(obj, "active");
-    g.openVote = read::recordOpt<DecisionView>(obj, "openVote");
-    g.pending = read::recordOpt<GogSession>(obj, "pending");
-    return g;
+    return readFields<GroupGog>(obj);
+}
+Json GroupGog::toJson() const {
+    return writeFields(*this);
 }
 
-Json GroupGog::toJson() const {
-    Json j = Json::object();
-    j["groupId"] = ss(groupId);
-    write::optRecord(j, "gog", gog);
-    j["since"] = ss(since);
-    write::opt(j, "canLeaveAt", canLeaveAt);
-    write::opt(j, "canJoinAt", canJoinAt);
-    j["active"] = active;
-    write::optRecord(j, "openVote", openVote);
-    write::optRecord(j, "pending", pending);
-    return j;
-}
+template <> struct Fields<GogCandidate> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("name", r.name);
+        v("isGog", r.isGog);
+        v("groups", r.groups);
+        v("members", r.members);
+    }
+};
 
 GogCandidate GogCandidate::fromJson(const Json& obj) {
-    GogCandidate c;
-    c.id = read::text(obj, "id");
-    c.name = read::text(obj, "name");
-    c.isGog = read::boolean(obj, "isGog");
-    c.groups = read::integer(obj, "groups");
-    c.members = read::integer(obj, "members");
-    return c;
+    return readFields<GogCandidate>(obj);
 }
-
 Json GogCandidate::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["name"] = ss(name);
-    j["isGog"] = isGog;
-    j["groups"] = groups;
-    j["members"] = members;
-    return j;
+    return writeFields(*this);
 }
 
-SplitPerson SplitPerson::fromJson(const Json& obj) {
-    SplitPerson p;
-    p.user = read::record<UserRef>(obj, "user");
-    p.answer = read::enumeration<SplitAnswer>(obj, "answer");
-    return p;
-}
-
-Json SplitPerson::toJson() const {
-    Json j = Json::object();
-    j["user"] = user.toJson();
-    j["answer"] = ss(wireName(answer));
-    return j;
-}
-
-SplitView SplitView::fromJson(const Json& obj) {
-    SplitView s;
-    s.id = read::text(obj, "id");
-    s.fromGroup = read::record<GroupRef>(obj, "fromGroup");
-    s.name = read::text(obj, "name");
-    s.initiator = read::record<UserRef>(obj, "initiator");
-    s.status = read::enumeration<SplitStatus>(obj, "status");
-    s.path = read::enumeration<SplitPath>(obj, "path");
-    s.createdAt = read::text(obj, "createdAt");
-    s.people = read::list<SplitPerson>(obj, "people");
-    s.minPeople = read::integer(obj, "minPeople");
-    s.maxPeople = read::integer(obj, "maxPeople");
-    s.newGroupId = read::textOpt(obj, "newGroupId");
-    return s;
-}
-
-Json SplitView::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["fromGroup"] = fromGroup.toJson();
-    j["name"] = ss(name);
-    j["initiator"] = initiator.toJson();
-    j["status"] = ss(wireName(status));
-    j["path"] = ss(wireName(path));
-    j["createdAt"] = ss(createdAt);
-    j["people"] = write::records(people);
-    j["minPeople"] = minPeople;
-    j["maxPeople"] = maxPeople;
-    write::opt(j, "newGroupId", newGroupId);
-    return j;
-}
-
-SplitInfo SplitInfo::fromJson(const Json& obj) {
-    SplitInfo s;
-    s.allowed = read::boolean(obj, "allowed");
-    s.reason = read::textOpt(obj, "reason");
-    s.path = read::enumerationOpt<SplitPath>(obj, "path");
-    s.minPeople = read::integer(obj, "minPeople");
-    s.maxPeople = read::integer(obj, "maxPeople");
-    s.open = read::recordOpt<SplitView>(obj, "open");
-    return s;
-}
-
-Json SplitInfo::toJson() const {
-    Json j = Json::object();
-    j["allowed"] = allowed;
-    write::opt(j, "reason", reason);
-    write::optEnum(j, "path", path);
-    j["minPeople"] = minPeople;
-    j["maxPeople"] = maxPeople;
-    write::optRecord(j, "open", open);
-    return j;
-}
+template <> struct Fields<GogJoinReq> {
+    static void list(auto& r, auto& v) { v("target", r.target); }
+};
 
 Json GogJoinReq::toJson() const {
-    return Json{{"target", ss(target)}};
-}
-
-Json SplitVoteReq::toJson() const {
-    return Json{{"name", ss(name)}};
+    return writeFields(*this);
 }
 
 } // namespace quorvane

@@ -2,8 +2,8 @@
 
 // Wire format of the decisions of groups and supergroups: a decision as the
 // server reports it, with its options, effects, ballots and per-group counts,
-// the bodies of a new proposal and of a vote, and the definition of a standard
-// proposal field. Keys are written in the order the fields are declared.
+// and the body of a vote. Keys are written in the order the fields are
+// declared.
 
 #include "enum_text.h"
 
@@ -112,15 +112,6 @@ template <> struct EnumNames<ProposalKind> {
     static constexpr auto names =
         enumWireNames("groupDecision", "document", "event", "externalRole");
     static_assert(names.size() == std::size_t(ProposalKind::unknown));
-};
-
-// What a standard proposal field holds; `special` is filled by the composer's
-// own controls.
-enum class ProposalFieldType { text, longtext, file, special, unknown };
-template <> struct EnumNames<ProposalFieldType> {
-    static constexpr std::string_view type = "ProposalFieldType";
-    static constexpr auto names = enumWireNames("text", "longtext", "file", "special");
-    static_assert(names.size() == std::size_t(ProposalFieldType::unknown));
 };
 
 // One choice of a vote.
@@ -248,51 +239,6 @@ struct DecisionView {
     static DecisionView fromJson(const Json& obj);
     Json toJson() const;
     bool operator==(const DecisionView&) const = default;
-};
-
-// One filled standard field of a new proposal; only written.
-struct ProposalFieldIn {
-    QString field{};
-    std::optional<QString> value{}; // the text entered, or an attached file's id
-    std::optional<QString> path{};  // stored path of an attached file
-    bool used = false;
-
-    Json toJson() const;
-};
-
-// Body of a new proposal; only written.
-struct ProposalReq {
-    ProposalKind kind = ProposalKind::unknown;
-    QString subkind{};
-    QString title{};
-    std::optional<QString> description{};
-    Json details = Json::object();  // keys chosen by the composer
-    std::optional<QString> nivel{}; // "supergrup" at the supergroup level
-    std::optional<QString> gogId{};
-    std::optional<qint64> supportDays{};
-    std::optional<qint64> presentDays{};
-    std::optional<qint64> voteDays{};
-    std::optional<VoteType> voteType{};
-    std::optional<CountMode> countMode{};
-    std::optional<QString> id{}; // reserved in advance so files can be attached first
-    std::optional<std::vector<ProposalFieldIn>> fields{};
-
-    Json toJson() const;
-};
-
-// The server's definition of one standard field of a proposal type.
-struct ProposalFieldDef {
-    qint64 id = 0;
-    qint64 typeId = 0;
-    QString field{};
-    QString label{};
-    ProposalFieldType type = ProposalFieldType::unknown;
-    bool required = false;
-    std::optional<qint64> maxChars{}; // none: no limit
-
-    static ProposalFieldDef fromJson(const Json& obj);
-    Json toJson() const;
-    bool operator==(const ProposalFieldDef&) const = default;
 };
 
 // Body of a vote.

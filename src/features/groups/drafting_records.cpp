@@ -1,259 +1,251 @@
 #include "drafting_records.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
+template <> struct Fields<DocKey> {
+    static void list(auto& r, auto& v) {
+        v("validator", r.validator);
+        v("ok", r.ok);
+        v("motiv", r.motiv);
+    }
+};
+
 DocKey DocKey::fromJson(const Json& obj) {
-    DocKey k;
-    k.validator = read::record<UserRef>(obj, "validator");
-    k.ok = read::booleanOpt(obj, "ok");
-    k.motiv = read::textOpt(obj, "motiv");
-    return k;
+    return readFields<DocKey>(obj);
+}
+Json DocKey::toJson() const {
+    return writeFields(*this);
 }
 
-Json DocKey::toJson() const {
-    Json j = Json::object();
-    j["validator"] = validator.toJson();
-    write::opt(j, "ok", ok);
-    write::opt(j, "motiv", motiv);
-    return j;
-}
+template <> struct Fields<DocCycleView> {
+    static void list(auto& r, auto& v) {
+        v("topicId", r.topicId);
+        v("groupId", r.groupId);
+        v("trebuieValidat", r.trebuieValidat);
+        v("round", r.round);
+        v("redactori", r.redactori);
+        v("validatori", r.validatori);
+        v("keys", r.keys);
+        v("back", r.back);
+        v("canDone", r.canDone);
+        v("canSetValidators", r.canSetValidators);
+        v("canValidate", r.canValidate);
+        v("canWithdraw", r.canWithdraw);
+    }
+};
 
 DocCycleView DocCycleView::fromJson(const Json& obj) {
-    DocCycleView c;
-    c.topicId = read::textOpt(obj, "topicId");
-    c.groupId = read::text(obj, "groupId");
-    c.trebuieValidat = read::boolean(obj, "trebuieValidat");
-    c.round = read::integer(obj, "round");
-    c.redactori = read::list<UserRef>(obj, "redactori");
-    c.validatori = read::list<UserRef>(obj, "validatori");
-    c.keys = read::list<DocKey>(obj, "keys");
-    c.back = read::texts(obj, "back");
-    c.canDone = read::boolean(obj, "canDone");
-    c.canSetValidators = read::boolean(obj, "canSetValidators");
-    c.canValidate = read::boolean(obj, "canValidate");
-    c.canWithdraw = read::boolean(obj, "canWithdraw");
-    return c;
+    return readFields<DocCycleView>(obj);
+}
+Json DocCycleView::toJson() const {
+    return writeFields(*this);
 }
 
-Json DocCycleView::toJson() const {
-    Json j = Json::object();
-    write::opt(j, "topicId", topicId);
-    j["groupId"] = ss(groupId);
-    j["trebuieValidat"] = trebuieValidat;
-    j["round"] = round;
-    j["redactori"] = write::records(redactori);
-    j["validatori"] = write::records(validatori);
-    j["keys"] = write::records(keys);
-    j["back"] = write::texts(back);
-    j["canDone"] = canDone;
-    j["canSetValidators"] = canSetValidators;
-    j["canValidate"] = canValidate;
-    j["canWithdraw"] = canWithdraw;
-    return j;
-}
+template <> struct Fields<ParagraphItem> {
+    static void list(auto& r, auto& v) {
+        v("idx", r.idx);
+        v("fileName", r.fileName);
+        v("text", r.text);
+        v("newText", r.newText);
+        v("state", r.state);
+        v("yes", r.yes);
+        v("no", r.no);
+        v("myChoice", r.myChoice);
+        v("reasons", r.reasons);
+    }
+};
 
 ParagraphItem ParagraphItem::fromJson(const Json& obj) {
-    ParagraphItem p;
-    p.idx = read::integer(obj, "idx");
-    p.fileName = read::textOpt(obj, "fileName");
-    p.text = read::text(obj, "text");
-    p.newText = read::textOpt(obj, "newText");
-    p.state = read::enumeration<ParagraphState>(obj, "state");
-    p.yes = read::integer(obj, "yes");
-    p.no = read::integer(obj, "no");
-    p.myChoice = read::textOpt(obj, "myChoice");
-    p.reasons = read::textsOpt(obj, "reasons");
-    return p;
+    return readFields<ParagraphItem>(obj);
+}
+Json ParagraphItem::toJson() const {
+    return writeFields(*this);
 }
 
-Json ParagraphItem::toJson() const {
-    Json j = Json::object();
-    j["idx"] = idx;
-    write::opt(j, "fileName", fileName);
-    j["text"] = ss(text);
-    write::opt(j, "newText", newText);
-    j["state"] = ss(wireName(state));
-    j["yes"] = yes;
-    j["no"] = no;
-    write::opt(j, "myChoice", myChoice);
-    write::opt(j, "reasons", reasons);
-    return j;
-}
+template <> struct Fields<ParagraphsView> {
+    static void list(auto& r, auto& v) {
+        v("phase", r.phase);
+        v("until", r.until);
+        v("total", r.total);
+        v("fallen", r.fallen);
+        v("mine", r.mine);
+        v("items", r.items);
+    }
+};
 
 ParagraphsView ParagraphsView::fromJson(const Json& obj) {
-    ParagraphsView v;
-    v.phase = read::integerOpt(obj, "phase");
-    v.until = read::textOpt(obj, "until");
-    v.total = read::integer(obj, "total");
-    v.fallen = read::integer(obj, "fallen");
-    v.mine = read::boolean(obj, "mine");
-    v.items = read::list<ParagraphItem>(obj, "items");
-    return v;
+    return readFields<ParagraphsView>(obj);
+}
+Json ParagraphsView::toJson() const {
+    return writeFields(*this);
 }
 
-Json ParagraphsView::toJson() const {
-    Json j = Json::object();
-    write::opt(j, "phase", phase);
-    write::opt(j, "until", until);
-    j["total"] = total;
-    j["fallen"] = fallen;
-    j["mine"] = mine;
-    j["items"] = write::records(items);
-    return j;
-}
+template <> struct Fields<AmendmentItem> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("author", r.author);
+        v("abrogate", r.abrogate);
+        v("text", r.text);
+        v("state", r.state);
+        v("yes", r.yes);
+        v("no", r.no);
+        v("myChoice", r.myChoice);
+        v("mine", r.mine);
+    }
+};
 
 AmendmentItem AmendmentItem::fromJson(const Json& obj) {
-    AmendmentItem a;
-    a.id = read::integer(obj, "id");
-    a.author = read::record<UserRef>(obj, "author");
-    a.abrogate = read::boolean(obj, "abrogate");
-    a.text = read::textOpt(obj, "text");
-    a.state = read::enumeration<AmendmentState>(obj, "state");
-    a.yes = read::integer(obj, "yes");
-    a.no = read::integer(obj, "no");
-    a.myChoice = read::textOpt(obj, "myChoice");
-    a.mine = read::boolean(obj, "mine");
-    return a;
+    return readFields<AmendmentItem>(obj);
+}
+Json AmendmentItem::toJson() const {
+    return writeFields(*this);
 }
 
-Json AmendmentItem::toJson() const {
-    Json j = Json::object();
-    j["id"] = id;
-    j["author"] = author.toJson();
-    j["abrogate"] = abrogate;
-    write::opt(j, "text", text);
-    j["state"] = ss(wireName(state));
-    j["yes"] = yes;
-    j["no"] = no;
-    write::opt(j, "myChoice", myChoice);
-    j["mine"] = mine;
-    return j;
-}
+template <> struct Fields<ArticleItem> {
+    static void list(auto& r, auto& v) {
+        v("idx", r.idx);
+        v("fileName", r.fileName);
+        v("number", r.number);
+        v("text", r.text);
+        v("finalText", r.finalText);
+        v("abrogated", r.abrogated);
+        v("state", r.state);
+        v("yes", r.yes);
+        v("no", r.no);
+        v("myChoice", r.myChoice);
+        v("needsMerge", r.needsMerge);
+        v("amendments", r.amendments);
+    }
+};
 
 ArticleItem ArticleItem::fromJson(const Json& obj) {
-    ArticleItem a;
-    a.idx = read::integer(obj, "idx");
-    a.fileName = read::textOpt(obj, "fileName");
-    a.number = read::text(obj, "number");
-    a.text = read::text(obj, "text");
-    a.finalText = read::textOpt(obj, "finalText");
-    a.abrogated = read::boolean(obj, "abrogated");
-    a.state = read::enumeration<ArticleState>(obj, "state");
-    a.yes = read::integer(obj, "yes");
-    a.no = read::integer(obj, "no");
-    a.myChoice = read::textOpt(obj, "myChoice");
-    a.needsMerge = read::boolean(obj, "needsMerge");
-    a.amendments = read::list<AmendmentItem>(obj, "amendments");
-    return a;
+    return readFields<ArticleItem>(obj);
+}
+Json ArticleItem::toJson() const {
+    return writeFields(*this);
 }
 
-Json ArticleItem::toJson() const {
-    Json j = Json::object();
-    j["idx"] = idx;
-    write::opt(j, "fileName", fileName);
-    j["number"] = ss(number);
-    j["text"] = ss(text);
-    write::opt(j, "finalText", finalText);
-    j["abrogated"] = abrogated;
-    j["state"] = ss(wireName(state));
-    j["yes"] = yes;
-    j["no"] = no;
-    write::opt(j, "myChoice", myChoice);
-    j["needsMerge"] = needsMerge;
-    j["amendments"] = write::records(amendments);
-    return j;
-}
+template <> struct Fields<ArticlesView> {
+    static void list(auto& r, auto& v) {
+        v("phase", r.phase);
+        v("until", r.until);
+        v("total", r.total);
+        v("fallen", r.fallen);
+        v("redactor", r.redactor);
+        v("items", r.items);
+    }
+};
 
 ArticlesView ArticlesView::fromJson(const Json& obj) {
-    ArticlesView v;
-    v.phase = read::integerOpt(obj, "phase");
-    v.until = read::textOpt(obj, "until");
-    v.total = read::integer(obj, "total");
-    v.fallen = read::integer(obj, "fallen");
-    v.redactor = read::boolean(obj, "redactor");
-    v.items = read::list<ArticleItem>(obj, "items");
-    return v;
+    return readFields<ArticlesView>(obj);
+}
+Json ArticlesView::toJson() const {
+    return writeFields(*this);
 }
 
-Json ArticlesView::toJson() const {
-    Json j = Json::object();
-    write::opt(j, "phase", phase);
-    write::opt(j, "until", until);
-    j["total"] = total;
-    j["fallen"] = fallen;
-    j["redactor"] = redactor;
-    j["items"] = write::records(items);
-    return j;
-}
+template <> struct Fields<DecisionMessage> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("user", r.user);
+        v("text", r.text);
+        v("at", r.at);
+    }
+};
 
 DecisionMessage DecisionMessage::fromJson(const Json& obj) {
-    DecisionMessage m;
-    m.id = read::integer(obj, "id");
-    m.user = read::record<UserRef>(obj, "user");
-    m.text = read::text(obj, "text");
-    m.at = read::text(obj, "at");
-    return m;
+    return readFields<DecisionMessage>(obj);
+}
+Json DecisionMessage::toJson() const {
+    return writeFields(*this);
 }
 
-Json DecisionMessage::toJson() const {
-    Json j = Json::object();
-    j["id"] = id;
-    j["user"] = user.toJson();
-    j["text"] = ss(text);
-    j["at"] = ss(at);
-    return j;
-}
+template <> struct Fields<DecisionMessages> {
+    static void list(auto& r, auto& v) { v("items", r.items); }
+};
 
 DecisionMessages DecisionMessages::fromJson(const Json& obj) {
-    return {read::list<DecisionMessage>(obj, "items")};
+    return readFields<DecisionMessages>(obj);
+}
+Json DecisionMessages::toJson() const {
+    return writeFields(*this);
 }
 
-Json DecisionMessages::toJson() const {
-    return Json{{"items", write::records(items)}};
-}
+template <> struct Fields<ValidatorsReq> {
+    static void list(auto& r, auto& v) { v("uids", r.uids); }
+};
 
 Json ValidatorsReq::toJson() const {
-    return Json{{"uids", write::texts(uids)}};
+    return writeFields(*this);
 }
+
+template <> struct Fields<ValidationReq> {
+    static void list(auto& r, auto& v) {
+        v("ok", r.ok);
+        v("motiv", r.motiv);
+    }
+};
 
 Json ValidationReq::toJson() const {
-    Json j = Json::object();
-    j["ok"] = ok;
-    write::opt(j, "motiv", motiv);
-    return j;
+    return writeFields(*this);
 }
+
+template <> struct Fields<ParagraphVoteReq> {
+    static void list(auto& r, auto& v) {
+        v("choice", r.choice);
+        v("motiv", r.motiv);
+    }
+};
 
 Json ParagraphVoteReq::toJson() const {
-    Json j = Json::object();
-    j["choice"] = ss(choice);
-    write::opt(j, "motiv", motiv);
-    return j;
+    return writeFields(*this);
 }
+
+template <> struct Fields<ParagraphRewriteReq> {
+    static void list(auto& r, auto& v) { v("text", r.text); }
+};
 
 Json ParagraphRewriteReq::toJson() const {
-    return Json{{"text", ss(text)}};
+    return writeFields(*this);
 }
+
+template <> struct Fields<AmendmentReq> {
+    static void list(auto& r, auto& v) {
+        v("abrogate", r.abrogate);
+        v("text", r.text);
+    }
+};
 
 Json AmendmentReq::toJson() const {
-    Json j = Json::object();
-    j["abrogate"] = abrogate;
-    write::opt(j, "text", text);
-    return j;
+    return writeFields(*this);
 }
+
+template <> struct Fields<ArticleFinalReq> {
+    static void list(auto& r, auto& v) {
+        v("abrogate", r.abrogate);
+        v("text", r.text);
+    }
+};
 
 Json ArticleFinalReq::toJson() const {
-    Json j = Json::object();
-    j["abrogate"] = abrogate;
-    write::opt(j, "text", text);
-    return j;
+    return writeFields(*this);
 }
+
+template <> struct Fields<ArticleVoteReq> {
+    static void list(auto& r, auto& v) { v("choice", r.choice); }
+};
 
 Json ArticleVoteReq::toJson() const {
-    return Json{{"choice", ss(choice)}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<DecisionMessageReq> {
+    static void list(auto& r, auto& v) { v("text", r.text); }
+};
+
 Json DecisionMessageReq::toJson() const {
-    return Json{{"text", ss(text)}};
+    return writeFields(*this);
 }
 
 } // namespace quorvane

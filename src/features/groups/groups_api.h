@@ -2,6 +2,7 @@
 
 #include "decision_records.h"
 #include "drafting_records.h"
+#include "group_online.h" // read by the groups service from the realtime channel
 #include "groups_records.h"
 #include "proposal_records.h"
 #include "topic_records.h"

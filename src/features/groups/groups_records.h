@@ -2,16 +2,18 @@
 
 // Wire format of the platform's groups: a group, a short reference to one, the
 // signed-in user's membership, one group in full with its members, invitations
-// and incoming members, an invitation, and the bodies that change the user's
-// own membership. Keys are written in the order the fields are declared.
+// and incoming members, an invitation, the bodies that change the user's own
+// membership, and the bodies of group creation, invitations and a group's
+// notification settings. Keys are written in the order the fields are
+// declared.
 
 #include "decision_records.h"
 #include "enum_text.h"
 
 #include "core/json.h"
 #include "core/user.h"
-#include "features/domenii/dom_cod.h"
 #include "features/geo/geo_place.h"
+#include "features/groups/dom_cod.h"
 
 #include <QString>
 #include <QStringList>
@@ -207,6 +209,36 @@ struct MemberSettingsReq {
 // Body of leaving a group.
 struct LeaveReq {
     QString motiv{}; // the reason the user gives
+
+    Json toJson() const;
+};
+
+// Body of a new group; its id is made by the client.
+struct CreateGroupReq {
+    QString id{};
+    QString name{};
+    GroupTier tier = GroupTier::unknown;
+    QString kind{};
+    std::optional<QString> description{};
+    Admission admission = Admission::unknown;
+
+    Json toJson() const;
+};
+
+// Body of an invitation: a user name or an e-mail address.
+struct InviteReq {
+    std::optional<QString> username{};
+    std::optional<QString> email{};
+
+    Json toJson() const;
+};
+
+// Body of a group's notification settings, set by its leader.
+struct GroupNotifyReq {
+    bool notifyPosts = false;
+    bool notifyChat = false;
+    std::optional<Admission> admission{};
+    std::optional<qint64> noticeKeepHours{};
 
     Json toJson() const;
 };

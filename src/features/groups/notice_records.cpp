@@ -1,104 +1,90 @@
 #include "notice_records.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
-namespace {
-// The two keys every notice starts with.
-void writeGroup(Json& j, const QString& groupId, const QString& groupName) {
-    j["groupId"] = ss(groupId);
-    j["groupName"] = ss(groupName);
-}
-} // namespace
+template <> struct Fields<GroupProposalNotice> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("groupName", r.groupName);
+        v("decisionId", r.decisionId);
+        v("title", r.title);
+        v("from", r.from);
+        v("mine", r.mine);
+    }
+};
 
 GroupProposalNotice GroupProposalNotice::fromJson(const Json& obj) {
-    GroupProposalNotice n;
-    n.groupId = read::text(obj, "groupId");
-    n.groupName = read::text(obj, "groupName");
-    n.decisionId = read::text(obj, "decisionId");
-    n.title = read::text(obj, "title");
-    n.from = read::record<UserRef>(obj, "from");
-    n.mine = read::boolean(obj, "mine");
-    return n;
+    return readFields<GroupProposalNotice>(obj);
+}
+Json GroupProposalNotice::toJson() const {
+    return writeFields(*this);
 }
 
-Json GroupProposalNotice::toJson() const {
-    Json j = Json::object();
-    writeGroup(j, groupId, groupName);
-    j["decisionId"] = ss(decisionId);
-    j["title"] = ss(title);
-    j["from"] = from.toJson();
-    j["mine"] = mine;
-    return j;
-}
+template <> struct Fields<GroupVoteNotice> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("groupName", r.groupName);
+        v("decisionId", r.decisionId);
+        v("title", r.title);
+        v("from", r.from);
+    }
+};
 
 GroupVoteNotice GroupVoteNotice::fromJson(const Json& obj) {
-    GroupVoteNotice n;
-    n.groupId = read::text(obj, "groupId");
-    n.groupName = read::text(obj, "groupName");
-    n.decisionId = read::text(obj, "decisionId");
-    n.title = read::text(obj, "title");
-    n.from = read::record<UserRef>(obj, "from");
-    return n;
+    return readFields<GroupVoteNotice>(obj);
+}
+Json GroupVoteNotice::toJson() const {
+    return writeFields(*this);
 }
 
-Json GroupVoteNotice::toJson() const {
-    Json j = Json::object();
-    writeGroup(j, groupId, groupName);
-    j["decisionId"] = ss(decisionId);
-    j["title"] = ss(title);
-    j["from"] = from.toJson();
-    return j;
-}
+template <> struct Fields<GroupLiveNotice> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("groupName", r.groupName);
+        v("liveId", r.liveId);
+        v("title", r.title);
+        v("from", r.from);
+    }
+};
 
 GroupLiveNotice GroupLiveNotice::fromJson(const Json& obj) {
-    GroupLiveNotice n;
-    n.groupId = read::text(obj, "groupId");
-    n.groupName = read::text(obj, "groupName");
-    n.liveId = read::text(obj, "liveId");
-    n.title = read::text(obj, "title");
-    n.from = read::record<UserRef>(obj, "from");
-    return n;
+    return readFields<GroupLiveNotice>(obj);
+}
+Json GroupLiveNotice::toJson() const {
+    return writeFields(*this);
 }
 
-Json GroupLiveNotice::toJson() const {
-    Json j = Json::object();
-    writeGroup(j, groupId, groupName);
-    j["liveId"] = ss(liveId);
-    j["title"] = ss(title);
-    j["from"] = from.toJson();
-    return j;
-}
+template <> struct Fields<GroupChatNotice> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("groupName", r.groupName);
+        v("from", r.from);
+    }
+};
 
 GroupChatNotice GroupChatNotice::fromJson(const Json& obj) {
-    GroupChatNotice n;
-    n.groupId = read::text(obj, "groupId");
-    n.groupName = read::text(obj, "groupName");
-    n.from = read::record<UserRef>(obj, "from");
-    return n;
+    return readFields<GroupChatNotice>(obj);
+}
+Json GroupChatNotice::toJson() const {
+    return writeFields(*this);
 }
 
-Json GroupChatNotice::toJson() const {
-    Json j = Json::object();
-    writeGroup(j, groupId, groupName);
-    j["from"] = from.toJson();
-    return j;
-}
+template <> struct Fields<GroupPostNotice> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("groupName", r.groupName);
+        v("from", r.from);
+        v("postId", r.postId);
+    }
+};
 
 GroupPostNotice GroupPostNotice::fromJson(const Json& obj) {
-    GroupPostNotice n;
-    n.groupId = read::text(obj, "groupId");
-    n.groupName = read::text(obj, "groupName");
-    n.from = read::record<UserRef>(obj, "from");
-    n.postId = read::textOpt(obj, "postId");
-    return n;
+    return readFields<GroupPostNotice>(obj);
 }
-
 Json GroupPostNotice::toJson() const {
-    Json j = Json::object();
-    writeGroup(j, groupId, groupName);
-    j["from"] = from.toJson();
-    write::opt(j, "postId", postId);
-    return j;
+    return writeFields(*this);
 }
 
 } // namespace quorvane

@@ -1,134 +1,131 @@
 #include "proposal_records.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
+template <> struct Fields<ProposalTypeView> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("categorie", r.categorie);
+        v("kind", r.kind);
+        v("subkind", r.subkind);
+        v("label", r.label);
+        v("activ", r.activ);
+    }
+};
+
 ProposalTypeView ProposalTypeView::fromJson(const Json& obj) {
-    ProposalTypeView t;
-    t.id = read::integer(obj, "id");
-    t.categorie = read::text(obj, "categorie");
-    t.kind = read::enumeration<ProposalKind>(obj, "kind");
-    t.subkind = read::text(obj, "subkind");
-    t.label = read::text(obj, "label");
-    t.activ = read::boolean(obj, "activ");
-    return t;
+    return readFields<ProposalTypeView>(obj);
+}
+Json ProposalTypeView::toJson() const {
+    return writeFields(*this);
 }
 
-Json ProposalTypeView::toJson() const {
-    Json j = Json::object();
-    j["id"] = id;
-    j["categorie"] = ss(categorie);
-    j["kind"] = ss(wireName(kind));
-    j["subkind"] = ss(subkind);
-    j["label"] = ss(label);
-    j["activ"] = activ;
-    return j;
-}
+template <> struct Fields<VoteLevel> {
+    static void list(auto& r, auto& v) {
+        v("cod", r.cod);
+        v("eticheta", r.eticheta);
+        v("activ", r.activ);
+        v("nota", r.nota);
+        v("gogId", r.gogId);
+        v("nivel", r.nivel);
+    }
+};
 
 VoteLevel VoteLevel::fromJson(const Json& obj) {
-    VoteLevel l;
-    l.cod = read::text(obj, "cod");
-    l.eticheta = read::text(obj, "eticheta");
-    l.activ = read::boolean(obj, "activ");
-    l.nota = read::textOpt(obj, "nota");
-    l.gogId = read::textOpt(obj, "gogId");
-    l.nivel = read::integerOpt(obj, "nivel");
-    return l;
+    return readFields<VoteLevel>(obj);
+}
+Json VoteLevel::toJson() const {
+    return writeFields(*this);
 }
 
-Json VoteLevel::toJson() const {
-    Json j = Json::object();
-    j["cod"] = ss(cod);
-    j["eticheta"] = ss(eticheta);
-    j["activ"] = activ;
-    write::opt(j, "nota", nota);
-    write::opt(j, "gogId", gogId);
-    write::opt(j, "nivel", nivel);
-    return j;
-}
+template <> struct Fields<ProposalField> {
+    static void list(auto& r, auto& v) {
+        v("fieldDefId", r.fieldDefId);
+        v("typeId", r.typeId);
+        v("field", r.field);
+        v("label", r.label);
+        v("type", r.type);
+        v("value", r.value);
+        v("path", r.path);
+        v("required", r.required);
+        v("used", r.used);
+    }
+};
 
 ProposalField ProposalField::fromJson(const Json& obj) {
-    ProposalField f;
-    f.fieldDefId = read::integerOpt(obj, "fieldDefId");
-    f.typeId = read::integerOpt(obj, "typeId");
-    f.field = read::text(obj, "field");
-    f.label = read::text(obj, "label");
-    f.type = read::enumeration<ProposalFieldType>(obj, "type");
-    f.value = read::textOpt(obj, "value");
-    f.path = read::textOpt(obj, "path");
-    f.required = read::boolean(obj, "required");
-    f.used = read::boolean(obj, "used");
-    return f;
+    return readFields<ProposalField>(obj);
+}
+Json ProposalField::toJson() const {
+    return writeFields(*this);
 }
 
-Json ProposalField::toJson() const {
-    Json j = Json::object();
-    write::opt(j, "fieldDefId", fieldDefId);
-    write::opt(j, "typeId", typeId);
-    j["field"] = ss(field);
-    j["label"] = ss(label);
-    j["type"] = ss(wireName(type));
-    write::opt(j, "value", value);
-    write::opt(j, "path", path);
-    j["required"] = required;
-    j["used"] = used;
-    return j;
-}
+template <> struct Fields<ProposalIdView> {
+    static void list(auto& r, auto& v) { v("id", r.id); }
+};
 
 ProposalIdView ProposalIdView::fromJson(const Json& obj) {
-    return {read::text(obj, "id")};
+    return readFields<ProposalIdView>(obj);
 }
-
 Json ProposalIdView::toJson() const {
-    return Json{{"id", ss(id)}};
+    return writeFields(*this);
 }
 
-OnlineMember OnlineMember::fromJson(const Json& obj) {
-    return {read::text(obj, "uid"), read::text(obj, "peerId")};
+template <> struct Fields<ProposalFieldIn> {
+    static void list(auto& r, auto& v) {
+        v("field", r.field);
+        v("value", r.value);
+        v("path", r.path);
+        v("used", r.used);
+    }
+};
+
+Json ProposalFieldIn::toJson() const {
+    return writeFields(*this);
 }
 
-Json OnlineMember::toJson() const {
-    Json j = Json::object();
-    j["uid"] = ss(uid);
-    j["peerId"] = ss(peerId);
-    return j;
+template <> struct Fields<ProposalReq> {
+    static void list(auto& r, auto& v) {
+        v("kind", r.kind);
+        v("subkind", r.subkind);
+        v("title", r.title);
+        v("description", r.description);
+        v("details", r.details);
+        v("nivel", r.nivel);
+        v("gogId", r.gogId);
+        v("supportDays", r.supportDays);
+        v("presentDays", r.presentDays);
+        v("voteDays", r.voteDays);
+        v("voteType", r.voteType);
+        v("countMode", r.countMode);
+        v("id", r.id);
+        v("fields", r.fields);
+    }
+};
+
+Json ProposalReq::toJson() const {
+    return writeFields(*this);
 }
 
-GroupOnline GroupOnline::fromJson(const Json& obj) {
-    return {read::text(obj, "groupId"), read::list<OnlineMember>(obj, "members")};
+template <> struct Fields<ProposalFieldDef> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("typeId", r.typeId);
+        v("field", r.field);
+        v("label", r.label);
+        v("type", r.type);
+        v("required", r.required);
+        v("maxChars", r.maxChars);
+    }
+};
+
+ProposalFieldDef ProposalFieldDef::fromJson(const Json& obj) {
+    return readFields<ProposalFieldDef>(obj);
 }
 
-Json GroupOnline::toJson() const {
-    Json j = Json::object();
-    j["groupId"] = ss(groupId);
-    j["members"] = write::records(members);
-    return j;
-}
-
-Json CreateGroupReq::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["name"] = ss(name);
-    j["tier"] = ss(wireName(tier));
-    j["kind"] = ss(kind);
-    write::opt(j, "description", description);
-    j["admission"] = ss(wireName(admission));
-    return j;
-}
-
-Json InviteReq::toJson() const {
-    Json j = Json::object();
-    write::opt(j, "username", username);
-    write::opt(j, "email", email);
-    return j;
-}
-
-Json GroupNotifyReq::toJson() const {
-    Json j = Json::object();
-    j["notifyPosts"] = notifyPosts;
-    j["notifyChat"] = notifyChat;
-    write::optEnum(j, "admission", admission);
-    write::opt(j, "noticeKeepHours", noticeKeepHours);
-    return j;
+Json ProposalFieldDef::toJson() const {
+    return writeFields(*this);
 }
 
 } // namespace quorvane

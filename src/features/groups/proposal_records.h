@@ -1,13 +1,11 @@
 #pragma once
 
-// Wire format of the proposal catalogue (proposal types, the levels a group
-// may propose at, the filled standard fields of a decision, a reserved
-// proposal id), the realtime list of a group's online members, and the bodies
-// of group creation, invitations and a group's notification settings. Keys are
-// written in the order the fields are declared.
+// Wire format of proposals: the catalogue (proposal types, the levels a group
+// may propose at, the definition of a standard field), the filled standard
+// fields of a decision, a reserved proposal id, and the body of a new proposal
+// with its fields. Keys are written in the order the fields are declared.
 
 #include "decision_records.h"
-#include "groups_records.h"
 
 #include "core/json.h"
 
@@ -16,6 +14,15 @@
 #include <vector>
 
 namespace quorvane {
+
+// What a standard proposal field holds; `special` is filled by the composer's
+// own controls.
+enum class ProposalFieldType { text, longtext, file, special, unknown };
+template <> struct EnumNames<ProposalFieldType> {
+    static constexpr std::string_view type = "ProposalFieldType";
+    static constexpr auto names = enumWireNames("text", "longtext", "file", "special");
+    static_assert(names.size() == std::size_t(ProposalFieldType::unknown));
+};
 
 // A proposal type the server offers.
 struct ProposalTypeView {
@@ -71,53 +78,49 @@ struct ProposalIdView {
     bool operator==(const ProposalIdView&) const = default;
 };
 
-struct OnlineMember {
-    QString uid{};
-    QString peerId{};
+// One filled standard field of a new proposal; only written.
+struct ProposalFieldIn {
+    QString field{};
+    std::optional<QString> value{}; // the text entered, or an attached file's id
+    std::optional<QString> path{};  // stored path of an attached file
+    bool used = false;
 
-    static OnlineMember fromJson(const Json& obj);
     Json toJson() const;
-    bool operator==(const OnlineMember&) const = default;
 };
 
-// Realtime message "groupOnline": the members of a group online now.
-struct GroupOnline {
-    QString groupId{};
-    std::vector<OnlineMember> members{};
-
-    static GroupOnline fromJson(const Json& obj);
-    Json toJson() const;
-    bool operator==(const GroupOnline&) const = default;
-};
-
-// Body of a new group; its id is made by the client.
-struct CreateGroupReq {
-    QString id{};
-    QString name{};
-    GroupTier tier = GroupTier::unknown;
-    QString kind{};
+// Body of a new proposal; only written.
+struct ProposalReq {
+    ProposalKind kind = ProposalKind::unknown;
+    QString subkind{};
+    QString title{};
     std::optional<QString> description{};
-    Admission admission = Admission::unknown;
+    Json details = Json::object();  // keys chosen by the composer
+    std::optional<QString> nivel{}; // "supergrup" at the supergroup level
+    std::optional<QString> gogId{};
+    std::optional<qint64> supportDays{};
+    std::optional<qint64> presentDays{};
+    std::optional<qint64> voteDays{};
+    std::optional<VoteType> voteType{};
+    std::optional<CountMode> countMode{};
+    std::optional<QString> id{}; // reserved in advance so files can be attached first
+    std::optional<std::vector<ProposalFieldIn>> fields{};
 
     Json toJson() const;
 };
 
-// Body of an invitation: a user name or an e-mail address.
-struct InviteReq {
-    std::optional<QString> username{};
-    std::optional<QString> email{};
+// The server's definition of one standard field of a proposal type.
+struct ProposalFieldDef {
+    qint64 id = 0;
+    qint64 typeId = 0;
+    QString field{};
+    QString label{};
+    ProposalFieldType type = ProposalFieldType::unknown;
+    bool required = false;
+    std::optional<qint64> maxChars{}; // none: no limit
 
+    static ProposalFieldDef fromJson(const Json& obj);
     Json toJson() const;
-};
-
-// Body of a group's notification settings, set by its leader.
-struct GroupNotifyReq {
-    bool notifyPosts = false;
-    bool notifyChat = false;
-    std::optional<Admission> admission{};
-    std::optional<qint64> noticeKeepHours{};
-
-    Json toJson() const;
+    bool operator==(const ProposalFieldDef&) const = default;
 };
 
 } // namespace quorvane

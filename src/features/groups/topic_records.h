@@ -1,8 +1,7 @@
 #pragma once
 
-// Wire format of a group's topics with their rights, the body that creates a
-// topic, and a group chat message (also the form chat keeps on the device).
-// Keys are written in the order the fields are declared.
+// Wire format of a group's topics with their rights and the body that creates
+// a topic. Keys are written in the order the fields are declared.
 
 #include "enum_text.h"
 
@@ -85,19 +84,6 @@ struct TopicReq {
     QString name{};
 
     Json toJson() const;
-};
-
-// One message of a group's chat.
-struct ChatMessage {
-    QString id{}; // written on this device: a "msg" id
-    QString groupId{};
-    UserRef author{};
-    QString text{};
-    QString createdAt{}; // UTC ISO 8601, set by the author's device
-
-    static ChatMessage fromJson(const Json& obj);
-    Json toJson() const;
-    bool operator==(const ChatMessage&) const = default;
 };
 
 } // namespace quorvane

@@ -1,17 +1,23 @@
 #include "roles_records.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
 RoleActionDef RoleActionDef::fromJson(const Json& o) {
     return {read::text(o, "code"), read::text(o, "category"), read::text(o, "label")};
 }
 
+template <> struct Fields<RoleActionDef> {
+    static void list(auto& r, auto& v) {
+        v("code", r.code);
+        v("category", r.category);
+        v("label", r.label);
+    }
+};
+
 Json RoleActionDef::toJson() const {
-    Json j = Json::object();
-    j["code"] = ss(code);
-    j["category"] = ss(category);
-    j["label"] = ss(label);
-    return j;
+    return writeFields(*this);
 }
 
 RoleDef RoleDef::fromJson(const Json& o) {
@@ -25,26 +31,34 @@ RoleDef RoleDef::fromJson(const Json& o) {
     return r;
 }
 
+template <> struct Fields<RoleDef> {
+    static void list(auto& r, auto& v) {
+        v("code", r.code);
+        v("name", r.name);
+        v("builtin", r.builtin);
+        v("all", r.all);
+        v("actions", r.actions);
+        v("users", r.users);
+    }
+};
+
 Json RoleDef::toJson() const {
-    Json j = Json::object();
-    j["code"] = ss(code);
-    j["name"] = ss(name);
-    j["builtin"] = builtin;
-    j["all"] = all;
-    j["actions"] = write::texts(actions);
-    j["users"] = users;
-    return j;
+    return writeFields(*this);
 }
 
 RolesView RolesView::fromJson(const Json& o) {
     return {read::list<RoleActionDef>(o, "catalog"), read::list<RoleDef>(o, "roles")};
 }
 
+template <> struct Fields<RolesView> {
+    static void list(auto& r, auto& v) {
+        v("catalog", r.catalog);
+        v("roles", r.roles);
+    }
+};
+
 Json RolesView::toJson() const {
-    Json j = Json::object();
-    j["catalog"] = write::records(catalog);
-    j["roles"] = write::records(roles);
-    return j;
+    return writeFields(*this);
 }
 
 RoleUser RoleUser::fromJson(const Json& o) {
@@ -52,22 +66,30 @@ RoleUser RoleUser::fromJson(const Json& o) {
             read::text(o, "email"), read::texts(o, "roles")};
 }
 
+template <> struct Fields<RoleUser> {
+    static void list(auto& r, auto& v) {
+        v("uid", r.uid);
+        v("username", r.username);
+        v("displayName", r.displayName);
+        v("email", r.email);
+        v("roles", r.roles);
+    }
+};
+
 Json RoleUser::toJson() const {
-    Json j = Json::object();
-    j["uid"] = ss(uid);
-    j["username"] = ss(username);
-    j["displayName"] = ss(displayName);
-    j["email"] = ss(email);
-    j["roles"] = write::texts(roles);
-    return j;
+    return writeFields(*this);
 }
 
-RoleUsers RoleUsers::fromJson(const Json& o) { return {read::list<RoleUser>(o, "users")}; }
+RoleUsers RoleUsers::fromJson(const Json& o) {
+    return {read::list<RoleUser>(o, "users")};
+}
+
+template <> struct Fields<RoleUsers> {
+    static void list(auto& r, auto& v) { v("users", r.users); }
+};
 
 Json RoleUsers::toJson() const {
-    Json j = Json::object();
-    j["users"] = write::records(users);
-    return j;
+    return writeFields(*this);
 }
 
 UserRights UserRights::fromJson(const Json& o) {
@@ -75,20 +97,28 @@ UserRights UserRights::fromJson(const Json& o) {
             read::texts(o, "actions")};
 }
 
+template <> struct Fields<UserRights> {
+    static void list(auto& r, auto& v) {
+        v("user", r.user);
+        v("all", r.all);
+        v("roles", r.roles);
+        v("actions", r.actions);
+    }
+};
+
 Json UserRights::toJson() const {
-    Json j = Json::object();
-    j["user"] = user.toJson();
-    j["all"] = all;
-    j["roles"] = write::texts(roles);
-    j["actions"] = write::texts(actions);
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<UserRightsSave> {
+    static void list(auto& r, auto& v) {
+        v("roles", r.roles);
+        v("actions", r.actions);
+    }
+};
+
 Json UserRightsSave::toJson() const {
-    Json j = Json::object();
-    j["roles"] = write::texts(roles);
-    j["actions"] = write::texts(actions);
-    return j;
+    return writeFields(*this);
 }
 
 } // namespace quorvane

@@ -1,4 +1,5 @@
 #include "features/gog/gog_records.h"
+#include "features/gog/split_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "features/groups/decision_records.h"
+#include "features/groups/proposal_records.h"
 
 #include "record_test_support.h"
 

@@ -1,6 +1,7 @@
 #include "features/groups/decision_records.h"
 #include "features/groups/drafting_records.h"
 #include "features/groups/groups_records.h"
+#include "features/groups/proposal_records.h"
 #include "features/groups/topic_records.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+#include "features/groups/group_online.h"
+#include "features/groups/groups_records.h"
 #include "features/groups/proposal_records.h"
 
 #include "record_test_support.h"

@@ -1,3 +1,4 @@
+#include "features/groups/chat_message.h"
 #include "features/groups/notice_records.h"
 #include "features/groups/topic_records.h"
 

@@ -5,14 +5,50 @@
 #include "ui/router/session_redirect.h"
 
 #include <QSet>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
 using namespace quorvane;
 
 namespace {
 
 enum class Who { Nobody, Ready, MustChangePassword, MustConfirm, Both };
+
+const char* nameOf(Who who) {
+    switch (who) {
+    case Who::Nobody:
+        return "Nobody";
+    case Who::Ready:
+        return "Ready";
+    case Who::MustChangePassword:
+        return "MustChangePassword";
+    case Who::MustConfirm:
+        return "MustConfirm";
+    case Who::Both:
+        return "Both";
+    }
+    return "Unknown";
+}
+
+// A location as a test name: each run of other characters becomes one "_"
+// (a trailing one stays, so "/groups/" and "/groups" differ); "/" is "Root".
+std::string pathName(const char* location) {
+    std::string out;
+    bool gap = false;
+    for (const char* c = location; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            if (gap && !out.empty()) out += '_';
+            out += *c;
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    if (gap && !out.empty()) out += '_';
+    return out.empty() ? "Root" : out;
+}
 
 User userOf(Who who) {
     User u;
@@ -78,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectRow{Who::Ready, "/login", std::nullopt},
         RedirectRow{Who::Ready, "/signup", std::nullopt},
         RedirectRow{Who::Ready, "/change-password", std::nullopt},
-        RedirectRow{Who::Ready, "/groups/5?tab=2", std::nullopt}));
+        RedirectRow{Who::Ready, "/groups/5?tab=2", std::nullopt}),
+    [](const auto& info) {
+        return std::string(nameOf(info.param.who)) + "_" + pathName(info.param.location);
+    });
 
 struct MatchRow {
     const char* path;
@@ -126,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Case-sensitive, whole paths only, no empty parameters.
         MatchRow{"/Groups/7", std::nullopt, {}}, MatchRow{"/groups/7/unknown", std::nullopt, {}},
         MatchRow{"/groups//members", std::nullopt, {}}, MatchRow{"/p", std::nullopt, {}},
-        MatchRow{"/calendar/programari", std::nullopt, {}},
-        MatchRow{"/nowhere", std::nullopt, {}}));
+        MatchRow{"/calendar/programari", std::nullopt, {}}, MatchRow{"/nowhere", std::nullopt, {}}),
+    [](const auto& info) { return pathName(info.param.path); });
 
 TEST(RouteTable, HoldsEightyFourDistinctRoutesWrappedButForTheEntryPages) {
     const auto routes = homeOnBack(routeTable());
