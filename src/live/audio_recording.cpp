@@ -31,7 +31,11 @@ QCoro::Task<bool> AudioRecording::setRelayMode(bool enabled) {
 }
 
 QCoro::Task<rtc::TrackPtr> AudioRecording::relayTrack() {
-    if (m_relayTrack) co_return m_relayTrack;
+    // Copies: co_return of a member would move it out.
+    if (m_relayTrack) {
+        rtc::TrackPtr kept = m_relayTrack;
+        co_return kept;
+    }
     try {
         const Json reply = co_await m_stack.createRelayAudioTrack();
         const QString id = read::requiredText(reply, "trackId");
@@ -40,7 +44,8 @@ QCoro::Task<rtc::TrackPtr> AudioRecording::relayTrack() {
         qDebug().noquote() << "relayTrack: " + failureText(e);
         co_return rtc::TrackPtr();
     }
-    co_return m_relayTrack;
+    rtc::TrackPtr made = m_relayTrack;
+    co_return made;
 }
 
 } // namespace quorvane

@@ -157,16 +157,26 @@ QCoro::Task<> LiveSession::join() {
     caps["relayOnStage"] = false;
     caps["mix"] = false;
     caps["standby"] = true;
+    sendJoin(caps);
+}
+
+void LiveSession::sendJoin(const Json& capabilities) {
     send(Json{{"type", "join"},
               {"liveId", ss(m_params.liveId)},
               {"role", m_params.isCreator ? "creator" : "viewer"},
               {"platform", "windows"},
-              {"capabilities", caps}});
+              {"capabilities", capabilities}});
+}
+
+void LiveSession::sendType(const char* type) {
+    Json message = Json::object();
+    message["type"] = type;
+    send(message);
 }
 
 QCoro::Task<> LiveSession::leave() {
     QPointer<LiveSession> self(this);
-    send(Json{{"type", "leave"}});
+    sendType("leave");
     if (QPointer<P2PEngine> engine = m_engine) {
         co_await engine->shutdown();
         if (!self) co_return;

@@ -149,6 +149,8 @@ private:
     };
 
     void send(const Json& message);
+    void sendJoin(const Json& capabilities);
+    void sendType(const char* type);
     void notify();
     void showToast(const QString& text);
     void debugLine(const QString& text) const;

@@ -144,14 +144,21 @@ QCoro::Task<> P2PEngine::shutdown() {
     m_status = NodeStatus::ended;
 
     m_step = QStringLiteral("inchidere: camera si microfonul");
-    for (rtc::StreamPtr stream : {m_sourceStream, m_stageStream, m_ownScreenStream}) {
+    // No braced lists in coroutines: g++ 12 destroys their elements twice.
+    std::vector<rtc::StreamPtr> streams;
+    if (m_sourceStream) streams.push_back(m_sourceStream);
+    if (m_stageStream) streams.push_back(m_stageStream);
+    if (m_ownScreenStream) streams.push_back(m_ownScreenStream);
+    for (const rtc::StreamPtr& stream : streams) {
         if (!stream) continue;
         const auto tracks = stream->audioTracks() + stream->videoTracks();
         for (const auto& t : tracks) {
-            co_await cappedStep(m_timers, [t]() { return t->stop(); });
+            auto stopping = cappedStep(m_timers, [t]() { return t->stop(); });
+            co_await std::move(stopping);
             if (!self) co_return;
         }
-        co_await cappedStep(m_timers, [stream]() { return stream->dispose(); });
+        auto disposing = cappedStep(m_timers, [stream]() { return stream->dispose(); });
+        co_await std::move(disposing);
         if (!self) co_return;
     }
     m_sourceStream.reset();
@@ -175,10 +182,11 @@ QCoro::Task<> P2PEngine::shutdown() {
     m_guestRendererTracks.clear();
     for (const auto& r : renderers) {
         // The closure keeps the renderer alive for as long as its disposal runs.
-        co_await cappedStep(m_timers, [r]() -> QCoro::Task<> {
+        auto disposing = cappedStep(m_timers, [r]() -> QCoro::Task<> {
             r->setStream(nullptr);
             co_await r->dispose();
         });
+        co_await std::move(disposing);
         if (!self) co_return;
     }
 
@@ -303,7 +311,26 @@ QCoro::Task<> P2PEngine::onSignal(Json message) {
     // A signal for an unknown or closed link is ignored whole.
     const auto link = s.linkId ? linkById(*s.linkId) : nullptr;
     if (!link || link->closed) co_return;
-    co_return;
+    if (!s.candidate) co_return;
+    const rtc::IceCandidate candidate = *s.candidate;
+    if (candidate.candidate && candidate.candidate->startsWith(QStringLiteral("candidate:pp"))) {
+        // A guessed address (port prediction): fields 5 and 6 are its address and port.
+        const QStringList fields = candidate.candidate->split(' ');
+        if (fields.size() > 5) link->guessedAddresses.insert(fields[4] + ':' + fields[5]);
+    }
+    if (link->remoteSet)
+        co_await addCandidate(link, candidate);
+    else
+        link->pendingCandidates << candidate;
+}
+
+QCoro::Task<> P2PEngine::addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate) {
+    if (link->closed || !link->pc) co_return;
+    try {
+        co_await link->pc->addIceCandidate(std::move(candidate));
+    } catch (const std::exception&) {
+        // A candidate the stack refuses is ignored.
+    }
 }
 
 void P2PEngine::onNodeInfo(const Json& message) {

@@ -173,6 +173,7 @@ signals:
 
 private:
     void notify();
+    QCoro::Task<> addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate);
     void statsTick();
     void watchdogTick();
     std::vector<std::shared_ptr<RtcLink>> takeAllLinks();

@@ -31,8 +31,12 @@ QCoro::Task<> RtcLink::close(Timers& timers) {
     connection->onConnectionState = nullptr;
     connection->onTrack = nullptr;
     connection->onIceCandidate = nullptr;
-    co_await cappedStep(timers, [connection]() { return connection->close(); });
-    co_await cappedStep(timers, [connection]() { return connection->dispose(); });
+    // Each step made first, then awaited: g++ 12 destroys the temporaries of
+    // an awaited call expression twice.
+    auto closing = cappedStep(timers, [connection]() { return connection->close(); });
+    co_await std::move(closing);
+    auto disposing = cappedStep(timers, [connection]() { return connection->dispose(); });
+    co_await std::move(disposing);
 }
 
 } // namespace quorvane

@@ -81,8 +81,9 @@ SignalMsg SignalMsg::fromJson(const Json& m) {
     s.linkId = read::textOpt(m, "linkId");
     if (auto sdp = mapOpt(m, "sdp")) {
         const QString type = read::requiredText(*sdp, "type");
-        if (type != "offer" && type != "answer") malformed("type", "\"offer\" sau \"answer\"");
-        s.sdp = rtc::SessionDescription{type, read::requiredText(*sdp, "sdp")};
+        const QString text = read::requiredText(*sdp, "sdp");
+        // Any other kind of description is ignored; a candidate beside it still counts.
+        if (type == "offer" || type == "answer") s.sdp = rtc::SessionDescription{type, text};
     }
     if (auto c = mapOpt(m, "candidate")) {
         s.candidate = rtc::IceCandidate{read::textOpt(*c, "candidate"), read::textOpt(*c, "sdpMid"),

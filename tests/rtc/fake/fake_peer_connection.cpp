@@ -150,8 +150,9 @@ void FakePeerConnection::tryPair() {
 
 QCoro::Task<> FakePeerConnection::addIceCandidate(IceCandidate candidate) {
     m_stack.record(m_name + ".addIceCandidate");
+    if (auto gate = candidateGate) co_await gate->wait();
+    if (failCandidate) throw RtcError(QStringLiteral("candidat respins"));
     remoteCandidates << candidate;
-    co_return;
 }
 
 QCoro::Task<QList<StatsReport>> FakePeerConnection::stats() {

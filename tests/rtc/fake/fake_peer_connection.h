@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/latch.h"
 #include "rtc/rtc_stack.h"
 
 #include <QStringList>
@@ -71,6 +72,9 @@ public:
     bool hangClose = false;
     bool failClose = false;
     bool failRemote = false;
+    bool failCandidate = false;
+    // When set, addIceCandidate waits for it to open.
+    std::shared_ptr<Latch> candidateGate;
 
 private:
     QString describe(const QString& type) const;

@@ -63,8 +63,8 @@ RendererPtr FakeRtcStack::createRenderer() {
 
 QCoro::Task<> FakeRtcStack::setPlayoutVolume(TrackPtr track, double volume) {
     record(QStringLiteral("setPlayoutVolume %1 %2").arg(track ? track->id() : "-").arg(volume));
+    if (auto gate = volumeGate) co_await gate->wait();
     if (volumeFails) throw RtcError(QStringLiteral("volum indisponibil"));
-    co_return;
 }
 
 QCoro::Task<> FakeRtcStack::setRelayAudioMode(bool enabled) {
@@ -84,7 +84,9 @@ QCoro::Task<> FakeRtcStack::setRelayAudioMode(bool enabled) {
 QCoro::Task<Json> FakeRtcStack::createRelayAudioTrack() {
     record("createRelayAudioTrack");
     if (relayTrackFails) throw RtcError(QStringLiteral("pista de releu lipsește"));
-    co_return Json{{"trackId", ss(nextId("relay"))}};
+    Json reply = Json::object();
+    reply["trackId"] = ss(nextId("relay"));
+    co_return reply;
 }
 
 TrackPtr FakeRtcStack::localAudioTrack(const QString& id, const QString& label) {

@@ -42,6 +42,8 @@ public:
     RelayAnswer relayAnswer = RelayAnswer::accept;
     bool relayTrackFails = false;
     bool volumeFails = false;
+    // When set, setPlayoutVolume waits for it to open.
+    std::shared_ptr<Latch> volumeGate;
     bool gatherCandidates = false;
     bool hangRendererDispose = false;
 
