@@ -13,7 +13,7 @@ template <typename M> struct Row {
     const char* name;
     Json message;
     bool fails;
-    std::function<void(const M&)> check;
+    std::function<void(const M&)> check = {};
 };
 
 template <typename M> void runTable(const std::vector<Row<M>>& rows) {

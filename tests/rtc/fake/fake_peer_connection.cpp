@@ -128,10 +128,8 @@ void FakePeerConnection::tryPair() {
             if (sent->direction() == Direction::recvOnly ||
                 sent->direction() == Direction::inactive)
                 continue;
-            auto track = to.fireTrack(sent->kind(), sent->mid().value_or(QString()));
-            if (auto ft = std::dynamic_pointer_cast<FakeTrack>(track))
-                ft->sourceId = sent->track() ? sent->track()->id() : QString();
-            sent->farTrack = track;
+            sent->farTrack = to.fireTrack(sent->kind(), sent->mid().value_or(QString()),
+                                          sent->track() ? sent->track()->id() : QString());
         }
     };
     std::weak_ptr<FakePeerConnection> a = shared_from_this(), b = far;
@@ -183,9 +181,11 @@ void FakePeerConnection::fireCandidate(const IceCandidate& candidate) {
     if (onIceCandidate) onIceCandidate(candidate);
 }
 
-std::shared_ptr<MediaTrack> FakePeerConnection::fireTrack(MediaKind kind, const QString& mid) {
+std::shared_ptr<MediaTrack> FakePeerConnection::fireTrack(MediaKind kind, const QString& mid,
+                                                          const QString& sourceId) {
     auto track =
         std::make_shared<FakeTrack>(m_stack, m_stack.nextId("rx"), kind, QStringLiteral("remote"));
+    track->sourceId = sourceId;
     if (!closed && onTrack) onTrack(RemoteTrack{track, mid});
     return track;
 }

@@ -58,7 +58,8 @@ public:
     // Events, as the stack would deliver them.
     void fireState(PeerState state);
     void fireCandidate(const IceCandidate& candidate);
-    std::shared_ptr<MediaTrack> fireTrack(MediaKind kind, const QString& mid);
+    std::shared_ptr<MediaTrack> fireTrack(MediaKind kind, const QString& mid,
+                                          const QString& sourceId = {});
 
     QString name() const { return m_name; }
     const PeerConfig& config() const { return m_config; }
