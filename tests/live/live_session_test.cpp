@@ -681,7 +681,9 @@ TEST_F(LiveSessionTest, LeaveWithoutJoinedAndAFirstConnectionFailure) {
     EXPECT_FALSE(s.endCode());
 
     platform.server.setRefuseSockets(true);
-    LiveSession refused(*session, {"live-2"}, {stack, audio, clock, probe});
+    LiveSession::Params p;
+    p.liveId = "live-2";
+    LiveSession refused(*session, p, {stack, audio, clock, probe});
     EXPECT_ANY_THROW(run(refused.start()));
     refused.dispose();
 }

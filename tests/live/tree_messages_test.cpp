@@ -13,7 +13,7 @@ template <typename M> struct Row {
     const char* name;
     Json message;
     bool fails;
-    std::function<void(const M&)> check = {};
+    std::function<void(const M&)> check;
 };
 
 template <typename M> void runTable(const std::vector<Row<M>>& rows) {
@@ -67,11 +67,11 @@ TEST(TreeMessagesRead, Assign) {
         {"negative real depth truncates",
          Json::parse(R"({"linkId":"L","parent":"p","depth":-1.7})"), false,
          [](const AssignMsg& a) { EXPECT_EQ(a.depth, -1); }},
-        {"no linkId", Json::parse(R"({"parent":"p"})"), true},
-        {"linkId a number", Json::parse(R"({"linkId":7,"parent":"p"})"), true},
-        {"no parent", Json::parse(R"({"linkId":"L"})"), true},
-        {"depth a text", Json::parse(R"({"linkId":"L","parent":"p","depth":"2"})"), true},
-        {"backups a list", Json::parse(R"({"linkId":"L","parent":"p","backups":[]})"), true},
+        {"no linkId", Json::parse(R"({"parent":"p"})"), true, {}},
+        {"linkId a number", Json::parse(R"({"linkId":7,"parent":"p"})"), true, {}},
+        {"no parent", Json::parse(R"({"linkId":"L"})"), true, {}},
+        {"depth a text", Json::parse(R"({"linkId":"L","parent":"p","depth":"2"})"), true, {}},
+        {"backups a list", Json::parse(R"({"linkId":"L","parent":"p","backups":[]})"), true, {}},
     });
 }
 
@@ -82,13 +82,13 @@ TEST(TreeMessagesRead, ChildAndStandbyOrders) {
              EXPECT_EQ(a.child, "c");
              EXPECT_EQ(a.childName, "Dan");
          }},
-        {"no child", Json::parse(R"({"linkId":"L"})"), true},
-        {"child null", Json::parse(R"({"linkId":"L","child":null})"), true},
+        {"no child", Json::parse(R"({"linkId":"L"})"), true, {}},
+        {"child null", Json::parse(R"({"linkId":"L","child":null})"), true, {}},
     });
     runTable<StandbyAssignMsg>({
         {"standby parent", Json::parse(R"({"linkId":"S","parent":"p","parentName":"Ion"})"), false,
          [](const StandbyAssignMsg& s) { EXPECT_EQ(s.parentName, "Ion"); }},
-        {"no parent", Json::parse(R"({"linkId":"S"})"), true},
+        {"no parent", Json::parse(R"({"linkId":"S"})"), true, {}},
     });
     runTable<StandbyUseMsg>({
         {"parent side reads nothing else",
@@ -107,12 +107,12 @@ TEST(TreeMessagesRead, ChildAndStandbyOrders) {
          }},
         {"no role is the child side", Json::parse(R"({"parent":"p"})"), false,
          [](const StandbyUseMsg& s) { EXPECT_FALSE(s.parentSide); }},
-        {"child side with a numeric parent", Json::parse(R"({"parent":5})"), true},
+        {"child side with a numeric parent", Json::parse(R"({"parent":5})"), true, {}},
     });
     runTable<CloseLinkMsg>({
         {"link", Json::parse(R"({"linkId":"L"})"), false,
          [](const CloseLinkMsg& c) { EXPECT_EQ(c.linkId, "L"); }},
-        {"no link", Json::object(), true},
+        {"no link", Json::object(), true, {}},
     });
 }
 
@@ -147,11 +147,13 @@ TEST(TreeMessagesRead, Signal) {
          }},
         {"no link id is allowed", Json::parse(R"({"sdp":{"type":"answer","sdp":"x"}})"), false,
          [](const SignalMsg& s) { EXPECT_FALSE(s.linkId); }},
-        {"sdp without its text", Json::parse(R"({"linkId":"L","sdp":{"type":"offer"}})"), true},
-        {"sdp without a type", Json::parse(R"({"linkId":"L","sdp":{"sdp":"x"}})"), true},
-        {"sdp a text", Json::parse(R"({"linkId":"L","sdp":"v=0"})"), true},
+        {"sdp without its text", Json::parse(R"({"linkId":"L","sdp":{"type":"offer"}})"), true, {}},
+        {"sdp without a type", Json::parse(R"({"linkId":"L","sdp":{"sdp":"x"}})"), true, {}},
+        {"sdp a text", Json::parse(R"({"linkId":"L","sdp":"v=0"})"), true, {}},
         {"candidate index a text",
-         Json::parse(R"({"linkId":"L","candidate":{"sdpMLineIndex":"0"}})"), true},
+         Json::parse(R"({"linkId":"L","candidate":{"sdpMLineIndex":"0"}})"),
+         true,
+         {}},
     });
 }
 
@@ -177,15 +179,15 @@ TEST(TreeMessagesRead, NodeInfoAndStatus) {
          }},
         {"relayBroken as a text", Json::parse(R"({"relayBroken":"true"})"), false,
          [](const NodeInfoMsg& n) { EXPECT_FALSE(n.relayBroken); }},
-        {"children not maps", Json::parse(R"({"children":["c1"]})"), true},
-        {"children a map", Json::parse(R"({"children":{}})"), true},
-        {"maxChildren a text", Json::parse(R"({"maxChildren":"3"})"), true},
+        {"children not maps", Json::parse(R"({"children":["c1"]})"), true, {}},
+        {"children a map", Json::parse(R"({"children":{}})"), true, {}},
+        {"maxChildren a text", Json::parse(R"({"maxChildren":"3"})"), true, {}},
     });
     runTable<StatusMsg>({
         {"reason", Json::parse(R"({"reason":"full"})"), false,
          [](const StatusMsg& s) { EXPECT_EQ(s.reason, "full"); }},
         {"no reason", Json::object(), false, [](const StatusMsg& s) { EXPECT_FALSE(s.reason); }},
-        {"reason a number", Json::parse(R"({"reason":3})"), true},
+        {"reason a number", Json::parse(R"({"reason":3})"), true, {}},
     });
 }
 
