@@ -344,6 +344,22 @@ TEST_F(LiveSessionTest, SessionMessagesRead) {
          [&] { EXPECT_EQ(s.engine()->depth(), 2); }},
         {"an assign without a parent", Json::parse(R"({"type":"assign","linkId":"L"})"), true},
         {"closeLink without a link", Json::parse(R"({"type":"closeLink"})"), true},
+        {"closeLink", Json::parse(R"({"type":"closeLink","linkId":"L9"})"), false,
+         [&] {
+             EXPECT_TRUE(s.engine()->logLines().first().endsWith("serverul inchide legatura L9"));
+         }},
+        {"stage link",
+         Json::parse(R"({"type":"stageLink","linkId":"S2","peer":"n4","slot":1.2,"forward":true})"),
+         false,
+         [&] {
+             EXPECT_TRUE(
+                 s.engine()->logLines().first().endsWith("locul 1 (inainte=da, camera=nu)"));
+         }},
+        {"stage link without a slot", Json::parse(R"({"type":"stageLink","linkId":"S2"})"), true},
+        {"stage closed", Json::parse(R"({"type":"stageClosed"})"), false,
+         [&] { EXPECT_TRUE(s.engine()->logLines().first().endsWith("inchid legatura ")); }},
+        {"voice tree", Json::parse(R"({"type":"roomMode","voiceTree":true})"), false,
+         [&] { EXPECT_TRUE(s.engine()->voiceTree); }},
         {"on stage with camera on an audio page",
          Json::parse(R"({"type":"stageAccepted","slot":2,"video":true})"), false,
          [&] {

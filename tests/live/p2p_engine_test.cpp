@@ -1,4 +1,5 @@
 #include "fake_rtc_stack.h"
+#include "live/low_latency.h"
 #include "live/p2p_engine.h"
 #include "manual_timers.h"
 #include "run_task.h"
@@ -351,4 +352,11 @@ TEST_F(EngineTest, RelayTrackIsMadeOnceAndAskedAgainAfterAFailure) {
     EXPECT_EQ(track->kind(), rtc::MediaKind::audio);
     EXPECT_EQ(run(audio.relayTrack()), track);
     EXPECT_EQ(stack.callsStartingWith("createRelayAudioTrack").size(), 2);
+}
+
+TEST_F(EngineTest, LowLatencyAsksForZeroPlayoutDelayOnlyWhenOn) {
+    run(initLowLatency(false, stack));
+    EXPECT_TRUE(stack.calls.isEmpty());
+    run(initLowLatency(true, stack));
+    EXPECT_EQ(stack.calls, QStringList{R"(initialize {"zeroPlayoutDelay":true})"});
 }
