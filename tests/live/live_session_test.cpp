@@ -209,19 +209,27 @@ TEST_F(LiveSessionTest, ReconnectResetsTheLinksAndJoinsAgain) {
     P2PEngine* first = s.engine();
     auto pc = std::static_pointer_cast<FakePeerConnection>(run(stack.createPeerConnection({})));
     first->adoptLink(std::make_shared<RtcLink>("L1", "p", LinkKind::upstream, pc));
+    // Whether the links were already reset when the second "join" reached the server.
+    std::optional<bool> resetBeforeJoin;
+    auto previous = platform.server.onSocketMessage;
+    platform.server.onSocketMessage = [&, previous](QWebSocket* ws, const Json& m) {
+        if (m["type"] == "join" && platform.live.joins().size() == 1)
+            resetBeforeJoin = pc->disposed;
+        previous(ws, m);
+    };
 
     platform.live.nextNodeId = "n1";
     platform.server.dropSockets();
     ASSERT_TRUE(waitUntil([&] { return !s.connected(); }));
     clock.advance(SignalingClient::reconnectDelayMs(1));
     ASSERT_TRUE(waitUntil([&] { return platform.live.joins().size() == 2; }));
-    EXPECT_TRUE(pc->disposed);
-    ASSERT_TRUE(waitUntil(
-        [&] { return s.handlingType() == std::nullopt && platform.live.joins().size() == 2; }));
-    settle(50);
+    EXPECT_EQ(resetBeforeJoin, true);
+    EXPECT_EQ(platform.live.joins()[1]["capabilities"], platform.live.joins()[0]["capabilities"]);
     // The same node id keeps the engine.
+    settle(50);
     EXPECT_EQ(s.engine(), first);
     EXPECT_EQ(first->status(), NodeStatus::connecting);
+    platform.server.onSocketMessage = previous;
 }
 
 TEST_F(LiveSessionTest, ANewNodeIdReplacesTheEngineLeavingNothingOfTheOld) {
@@ -796,4 +804,27 @@ TEST_F(LiveSessionTest, CreatorMediaFallsBack) {
     EXPECT_EQ(s.creatorStream(), prepared);
     EXPECT_FALSE(LiveHandover::pendingStream);
     EXPECT_TRUE(stack.callsStartingWith("getUserMedia").isEmpty());
+}
+
+TEST_F(LiveSessionTest, TheScriptedServerRelaysSignalsBetweenNodes) {
+    auto& a = startJoined();
+    LiveSession::Params p;
+    p.liveId = "live-1";
+    LiveSession b(*session, p, {stack, audio, clock, probe});
+    run(b.start());
+    ASSERT_TRUE(waitUntil([&] { return b.engine() && b.engine()->nodeId() == "n2"; }));
+    auto pc = std::static_pointer_cast<FakePeerConnection>(run(stack.createPeerConnection({})));
+    auto link = std::make_shared<RtcLink>("L1", "n1", LinkKind::upstream, pc);
+    link->remoteSet = true;
+    b.engine()->adoptLink(link);
+
+    a.engine()->send(*treemsg::signalCandidate(
+        "n2", "L1", {QString("candidate:1 1 udp 1 10.0.0.2 5000 typ host"), QString("0"), 0}));
+    ASSERT_TRUE(waitUntil([&] { return pc->remoteCandidates.size() == 1; }));
+    EXPECT_EQ(pc->remoteCandidates.first().sdpMid, "0");
+    ASSERT_EQ(platform.live.relayed().size(), 1);
+    EXPECT_EQ(platform.live.relayed().first()["from"], "n1");
+    EXPECT_FALSE(platform.live.relayed().first().contains("to"));
+    run(b.leave());
+    b.dispose();
 }
