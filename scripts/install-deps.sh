@@ -8,6 +8,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev libqt6svg6
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev
+  libzip-dev
   fonts-dejavu-core fontconfig
 )
 missing=()

@@ -23,7 +23,41 @@ LocRequired& Api::locRequired() {
     return counter;
 }
 
-QString Api::seg(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+namespace {
+bool dotsOnly(const QString& segment) {
+    return segment == QLatin1String(".") || segment == QLatin1String("..");
+}
+} // namespace
+
+QString Api::seg(const QString& text) {
+    if (dotsOnly(text)) return QString(text).replace('.', QStringLiteral("%2E"));
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString Api::transportText(int networkError, const QString& systemText) {
+    const QString prefix = QStringLiteral("Nu pot contacta serverul: ");
+    switch (networkError) {
+    case QNetworkReply::ConnectionRefusedError:
+        return prefix + QStringLiteral("conexiunea a fost refuzată.");
+    case QNetworkReply::HostNotFoundError:
+        return prefix + QStringLiteral("adresa serverului nu a fost găsită.");
+    case QNetworkReply::TimeoutError:
+        return prefix + QStringLiteral("timpul de conectare a expirat.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return prefix + QStringLiteral("conexiunea securizată a eșuat.");
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return prefix + QStringLiteral("rețeaua nu este accesibilă.");
+    case QNetworkReply::UnknownNetworkError:
+        // Qt reports an unreachable network or host under this catch-all code.
+        if (systemText.contains(QLatin1String("unreachable"), Qt::CaseInsensitive))
+            return prefix + QStringLiteral("rețeaua nu este accesibilă.");
+        break;
+    default:
+        break;
+    }
+    return prefix + systemText;
+}
 
 QString Api::queryPart(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
@@ -34,12 +68,20 @@ QString Api::formPart(const QString& text) {
 }
 
 QUrl Api::urlFor(const QString& path, const std::optional<Query>& query) const {
+    // QUrl decodes "%2E" back to "." and the request would then go to another
+    // endpoint ("/groups/../leave" is "/leave"): refuse such a path outright.
+    const QString rawPath = path.left(path.indexOf('?'));
+    for (const QString& segment : rawPath.split('/'))
+        if (dotsOnly(QUrl::fromPercentEncoding(segment.toUtf8())))
+            throw InvalidPathError(
+                QStringLiteral("Identificator nevalid în cerere: „%1”.").arg(segment));
     QString address = m_config.serverUrl() + "/api" + path;
     if (query) {
         const int q = address.indexOf('?');
         if (q >= 0) address.truncate(q);
         QStringList parts;
-        for (const auto& [k, v] : *query) parts << queryPart(k) + "=" + queryPart(v);
+        for (const auto& [k, v] : *query)
+            parts << queryPart(k) + "=" + queryPart(v);
         if (!parts.isEmpty()) address += "?" + parts.join('&');
     }
     return QUrl(address, QUrl::TolerantMode);
@@ -69,9 +111,14 @@ QCoro::Task<Json> Api::send(QByteArray verb, QUrl url, std::optional<QByteArray>
                             QByteArray contentType, int timeoutMs) {
     QNetworkRequest req = request(url, contentType);
     req.setTransferTimeout(0); // our own limit below covers the whole exchange
+    // The token and the body go to this server only.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* raw = nullptr;
-    if (body) raw = m_net->sendCustomRequest(req, verb, *body);
-    else raw = m_net->sendCustomRequest(req, verb);
+    if (body)
+        raw = m_net->sendCustomRequest(req, verb, *body);
+    else
+        raw = m_net->sendCustomRequest(req, verb);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         raw, [](QNetworkReply* r) { r->deleteLater(); });
 
@@ -81,25 +128,52 @@ QCoro::Task<Json> Api::send(QByteArray verb, QUrl url, std::optional<QByteArray>
         timedOut = true;
         if (guard) guard->abort();
     });
+    // Stop reading a reply beyond the cap as soon as its size shows.
+    bool tooLarge = false;
+    auto checkSize = [&tooLarge, guard] {
+        if (!guard || tooLarge) return;
+        const QVariant declared = guard->header(QNetworkRequest::ContentLengthHeader);
+        if (guard->bytesAvailable() > kMaxReplyBytes ||
+            (declared.isValid() && declared.toLongLong() > kMaxReplyBytes)) {
+            tooLarge = true;
+            guard->abort();
+        }
+    };
+    const auto onHead = QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, checkSize);
+    const auto onData = QObject::connect(raw, &QNetworkReply::readyRead, raw, checkSize);
     co_await qCoro(raw).waitForFinished();
     limit.reset();
+    QObject::disconnect(onHead);
+    QObject::disconnect(onData);
 
     if (timedOut)
-        throw TimeoutError(QStringLiteral("Serverul nu a răspuns în %1 secunde.").arg(timeoutMs / 1000));
+        throw TimeoutError(
+            QStringLiteral("Serverul nu a răspuns în %1 secunde.").arg(timeoutMs / 1000));
+    if (tooLarge || raw->bytesAvailable() > kMaxReplyBytes)
+        throw ReplyTooLargeError(QStringLiteral("Răspunsul serverului depășește limita de %1 MiB.")
+                                     .arg(kMaxReplyBytes / (1024 * 1024)));
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    if (raw->error() == QNetworkReply::TooManyRedirectsError)
+        throw RedirectError(QStringLiteral("Serverul a redirecționat cererea de prea multe ori."));
+    if (raw->error() == QNetworkReply::InsecureRedirectError || (status >= 300 && status <= 399))
+        throw RedirectError(QStringLiteral(
+            "Serverul a redirecționat cererea către altă adresă; cererea a fost oprită."));
     if (!statusAttr.isValid())
-        throw TransportError(QStringLiteral("Nu pot contacta serverul: %1").arg(raw->errorString()));
-    co_return decode(statusAttr.toInt(), raw->readAll());
+        throw TransportError(transportText(raw->error(), raw->errorString()));
+    co_return decode(status, raw->readAll());
 }
 
 QCoro::Task<Json> Api::get(QString path, std::optional<Query> query) {
-    co_return co_await send("GET", urlFor(path, query), std::nullopt, "application/json", kTimeoutMs);
+    co_return co_await send("GET", urlFor(path, query), std::nullopt, "application/json",
+                            kTimeoutMs);
 }
 
 QCoro::Task<Json> Api::post(QString path, std::optional<Json> body) {
     std::optional<QByteArray> bytes;
     if (body && !body->is_null()) bytes = dumpJson(*body);
-    co_return co_await send("POST", urlFor(path, std::nullopt), bytes, "application/json", kTimeoutMs);
+    co_return co_await send("POST", urlFor(path, std::nullopt), bytes, "application/json",
+                            kTimeoutMs);
 }
 
 QCoro::Task<Json> Api::put(QString path, Json body) {

@@ -37,6 +37,24 @@ public:
     using Failure::Failure;
 };
 
+// A redirect the client does not follow: to another server, or in a loop.
+class RedirectError final : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// A reply larger than the client accepts into memory.
+class ReplyTooLargeError final : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// A path segment that would change which endpoint is called ("." or "..").
+class InvalidPathError final : public Failure {
+public:
+    using Failure::Failure;
+};
+
 // Process-wide counter raised by every "loc_nevalidat" error reply.
 class LocRequired final : public QObject {
     Q_OBJECT
@@ -74,7 +92,9 @@ public:
 
     static LocRequired& locRequired();
 
-    // A text put into a request path as one segment ("a/b" → "a%2Fb").
+    // A text put into a request path as one segment ("a/b" → "a%2Fb"; the
+    // dots of "." and ".." encoded too). A path that still holds a dot-only
+    // segment is refused before sending: the network stack would resolve it.
     static QString seg(const QString& text);
     // A text put into a query as one component.
     static QString queryPart(const QString& text);
@@ -83,6 +103,12 @@ public:
 
     static constexpr int kTimeoutMs = 15000;
     static constexpr int kUploadTimeoutMs = 30000;
+    // Largest JSON reply read into memory.
+    static constexpr qint64 kMaxReplyBytes = 32 * 1024 * 1024;
+
+    // The Romanian text of a failed exchange (a QNetworkReply::NetworkError
+    // code); the system's own text only for the uncommon causes.
+    static QString transportText(int networkError, const QString& systemText);
 
     // Decodes a finished reply's status and body, as every verb does.
     static Json decode(int status, const QByteArray& body);

@@ -161,12 +161,14 @@ QString AppConfig::wsUrl() const { return wsUrlOf(m_serverUrl); }
 QString AppConfig::wsUrlOf(const QString& serverUrl) {
     const QUrl url(serverUrl);
     const bool secure = url.scheme() == "https";
-    QString out = secure ? "wss://" : "ws://";
-    out += url.host();
+    // Built as a URL, not by joining text, so that an IPv6 host gets its brackets.
+    QUrl out;
+    out.setScheme(secure ? "wss" : "ws");
+    out.setHost(url.host());
     const int defaultPort = secure ? 443 : 80;
-    if (url.port() != -1 && url.port() != defaultPort) out += ":" + QString::number(url.port());
-    out += "/ws";
-    return out;
+    if (url.port() != -1 && url.port() != defaultPort) out.setPort(url.port());
+    out.setPath(QStringLiteral("/ws"));
+    return out.toString();
 }
 
 bool AppConfig::tiktokStoreVideo() const {

@@ -1,6 +1,8 @@
 #include "json.h"
 
 #include <QStringDecoder>
+#include <cstdint>
+#include <limits>
 
 namespace quorvane {
 
@@ -11,15 +13,59 @@ namespace {
 }
 } // namespace
 
+namespace {
+// One pass over the raw bytes, before the parser builds anything: a NUL byte
+// (the parser would take it for the end of the input) and nesting beyond the
+// limit both make the body malformed.
+void prescan(const QByteArray& bytes) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (c == '\0')
+            throw JsonFormatError(QStringLiteral("Răspunsul serverului nu este JSON valid."));
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > kMaxJsonDepth)
+                throw JsonFormatError(
+                    QStringLiteral("Răspunsul serverului are prea multe niveluri (peste %1).")
+                        .arg(kMaxJsonDepth));
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+}
+} // namespace
+
 Json parseJson(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) throw JsonFormatError(QStringLiteral("Răspunsul serverului nu este text UTF-8 valid."));
+    (void)decoder.decode(bytes);
+    if (decoder.hasError())
+        throw JsonFormatError(QStringLiteral("Răspunsul serverului nu este text UTF-8 valid."));
+    prescan(bytes);
     try {
-        return Json::parse(text.toStdString());
-    } catch (const Json::parse_error& e) {
-        throw JsonFormatError(QStringLiteral("Răspunsul serverului nu este JSON (%1).")
-                              .arg(QString::fromUtf8(e.what())));
+        return Json::parse(bytes.cbegin(), bytes.cend());
+    } catch (const Json::exception&) {
+        // Syntax errors and numbers beyond a double ("1e400") alike.
+        throw JsonFormatError(QStringLiteral("Răspunsul serverului nu este JSON valid."));
     }
 }
 
@@ -54,6 +100,12 @@ std::optional<QString> textOpt(const Json& obj, const char* key) {
 }
 
 qint64 toInteger(const Json& v, const char* key) {
+    if (v.is_number_unsigned()) {
+        // 2^63 and above do not fit: a cast would read them as negative.
+        const auto u = v.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max())) typeError(key, "număr");
+        return qint64(u);
+    }
     if (v.is_number_integer()) return v.get<qint64>();
     if (v.is_number_float()) {
         const double d = v.get<double>();
@@ -105,9 +157,12 @@ QStringList texts(const Json& obj, const char* key) {
     QStringList out;
     if (!v || !v->is_array()) return out;
     for (const auto& item : *v) {
-        if (item.is_null()) out << QString();
-        else if (item.is_string()) out << qs(item.get_ref<const std::string&>());
-        else typeError(key, "listă de texte");
+        if (item.is_null())
+            out << QString();
+        else if (item.is_string())
+            out << qs(item.get_ref<const std::string&>());
+        else
+            typeError(key, "listă de texte");
     }
     return out;
 }
@@ -144,7 +199,8 @@ std::optional<bool> truthOpt(const Json& obj, const char* key) {
 QStringList textForms(const Json& list) {
     QStringList out;
     if (!list.is_array()) return out;
-    for (const auto& item : list) out << jsonText(item);
+    for (const auto& item : list)
+        out << jsonText(item);
     return out;
 }
 
@@ -166,8 +222,8 @@ void requireObjectList(const Json& reply) {
         throw JsonTypeError(QStringLiteral("Răspuns neașteptat: serverul nu a trimis o listă."));
     for (const auto& item : reply)
         if (!item.is_object())
-            throw JsonTypeError(
-                QStringLiteral("Răspuns neașteptat: lista conține un element care nu este obiect."));
+            throw JsonTypeError(QStringLiteral(
+                "Răspuns neașteptat: lista conține un element care nu este obiect."));
 }
 
 } // namespace read
@@ -175,7 +231,8 @@ void requireObjectList(const Json& reply) {
 namespace write {
 Json texts(const QStringList& list) {
     Json out = Json::array();
-    for (const auto& s : list) out.push_back(ss(s));
+    for (const auto& s : list)
+        out.push_back(ss(s));
     return out;
 }
 } // namespace write

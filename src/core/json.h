@@ -13,6 +13,7 @@
 // A value of the wrong JSON type under T, N, B or LT throws JsonTypeError.
 
 #include "failure.h"
+#include "json_map.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +28,8 @@
 
 namespace quorvane {
 
-using Json = nlohmann::ordered_json;
+// Objects keep their members in insertion order, with a hash index for lookups.
+using Json = nlohmann::basic_json<JsonMap>;
 
 class JsonTypeError : public Failure {
 public:
@@ -40,14 +42,22 @@ public:
     EmptyReplyError() : JsonTypeError(QStringLiteral("Serverul a trimis un răspuns gol.")) {}
 };
 
-inline QString qs(const std::string& s) { return QString::fromStdString(s); }
-inline std::string ss(const QString& s) { return s.toStdString(); }
+inline QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+inline std::string ss(const QString& s) {
+    return s.toStdString();
+}
 
-// Parses bytes as strict UTF-8 JSON; throws JsonFormatError on failure.
+// Parses bytes as strict UTF-8 JSON; throws JsonFormatError on failure, with a
+// Romanian text and nothing of the parser's own message. Values nested deeper
+// than kMaxJsonDepth are refused before parsing: printing, copying and
+// comparing a value recurse once per level.
 class JsonFormatError : public Failure {
 public:
     explicit JsonFormatError(const QString& what) : Failure(what) {}
 };
+constexpr int kMaxJsonDepth = 256;
 Json parseJson(const QByteArray& bytes);
 QByteArray dumpJson(const Json& value);
 
@@ -98,7 +108,8 @@ template <typename R> std::vector<R> listOf(const Json& value) {
     std::vector<R> out;
     if (!value.is_array()) return out;
     static const Json empty = Json::object();
-    for (const auto& item : value) out.push_back(R::fromJson(item.is_object() ? item : empty));
+    for (const auto& item : value)
+        out.push_back(R::fromJson(item.is_object() ? item : empty));
     return out;
 }
 template <typename R> std::vector<R> list(const Json& obj, const char* key) {
@@ -122,7 +133,8 @@ template <typename R> R reply(const Json& value) {
 template <typename R> std::vector<R> replyList(const Json& value) {
     requireObjectList(value);
     std::vector<R> out;
-    for (const auto& item : value) out.push_back(R::fromJson(item));
+    for (const auto& item : value)
+        out.push_back(R::fromJson(item));
     return out;
 }
 
@@ -166,11 +178,14 @@ template <typename E> std::optional<E> enumerationOpt(const Json& obj, const cha
 
 // Writing: keys in insertion order, optional fields only when present.
 namespace write {
-inline Json text(const QString& s) { return ss(s); }
+inline Json text(const QString& s) {
+    return ss(s);
+}
 Json texts(const QStringList& list);
 template <typename R> Json records(const std::vector<R>& list) {
     Json out = Json::array();
-    for (const auto& r : list) out.push_back(r.toJson());
+    for (const auto& r : list)
+        out.push_back(r.toJson());
     return out;
 }
 inline void opt(Json& obj, const char* key, const std::optional<QString>& v) {

@@ -16,6 +16,11 @@ namespace quorvane {
 // One WebSocket to the server's "/ws" with the session token: keep-alive
 // pings, reconnection with growing delays, and every JSON map received.
 // The address carries the token, so neither is ever logged.
+//
+// A socket is listened to from the moment it exists (the server may send or
+// close right after the upgrade). A WebSocket-level ping left without a pong
+// for kPongTimeoutMs counts as a lost connection: a half-open link otherwise
+// looks connected forever.
 class SignalingClient final : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +41,9 @@ public:
 
     static constexpr int kOpenTimeoutMs = 10000;
     static constexpr int kPingMs = 15000;
+    static constexpr int kPongTimeoutMs = 30000;
+    // Largest message accepted; a bigger one closes the connection (code 1009).
+    static constexpr quint64 kMaxMessageBytes = 4 * 1024 * 1024;
     static int reconnectDelayMs(int attempts);
 
 signals:
@@ -44,7 +52,10 @@ signals:
 
 private:
     QCoro::Task<> open(bool first);
+    void listen(QWebSocket* socket);
+    void onOpened(QWebSocket* socket);
     void onFrame(const QByteArray& utf8);
+    void onPingDue();
     void onLoss();
     void scheduleReconnect();
     void dropSocket();
@@ -55,6 +66,7 @@ private:
     QPointer<QWebSocket> m_socket;
     QPointer<QWebSocket> m_opening;
     Timer m_ping;
+    Timer m_pongWait;
     std::vector<Timer> m_reconnects;
     bool m_closed = false;
     bool m_connected = false;

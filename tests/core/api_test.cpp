@@ -1,6 +1,7 @@
 #include "core/api.h"
 #include "platform_fixture.h"
 
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -20,8 +21,8 @@ struct DecodeRow {
     const char* name;
     int status;
     QByteArray body;
-    const char* expectJson;   // on success
-    const char* expectError;  // ApiError message, or null
+    const char* expectJson;  // on success
+    const char* expectError; // ApiError message, or null
 };
 
 } // namespace
@@ -38,7 +39,8 @@ TEST_F(ApiTest, DecodesRepliesAndErrors) {
         {"non-text message", 409, R"({"message":12})", nullptr, "12"},
     };
     for (const auto& row : rows) {
-        platform.server.setReply("GET", "/api/probe", fake::Reply::raw(row.status, row.body, "application/json"));
+        platform.server.setReply("GET", "/api/probe",
+                                 fake::Reply::raw(row.status, row.body, "application/json"));
         if (row.expectError) {
             try {
                 run(api().get("/probe"));
@@ -53,10 +55,138 @@ TEST_F(ApiTest, DecodesRepliesAndErrors) {
     }
 }
 
-TEST_F(ApiTest, NonJsonBodyIsAFormatErrorWhateverTheStatus) {
-    for (int status : {200, 502}) {
-        platform.server.setReply("GET", "/api/probe", fake::Reply::raw(status, "<html>proxy</html>"));
-        EXPECT_THROW(run(api().get("/probe")), JsonFormatError) << status;
+TEST_F(ApiTest, MalformedBodiesAreFormatErrorsWhateverTheStatus) {
+    QByteArray deepMessage = R"({"message":)";
+    for (int i = 0; i < 10000; ++i)
+        deepMessage += '[';
+    deepMessage += QByteArray(10000, ']') + "}";
+    struct Row {
+        const char* name;
+        int status;
+        QByteArray body;
+    };
+    const std::vector<Row> rows{
+        {"html on success", 200, "<html>proxy</html>"},
+        {"html from a gateway", 502, "<html>proxy</html>"},
+        {"number beyond a double", 200, R"({"n":1e400})"},
+        {"NUL then more text", 200,
+         QByteArray(R"({"a":1})"
+                    "\0"
+                    "junk",
+                    12)},
+        {"error message nested ten thousand deep", 500, deepMessage},
+    };
+    for (const auto& row : rows) {
+        platform.server.setReply("GET", "/api/probe",
+                                 fake::Reply::raw(row.status, row.body, "application/json"));
+        try {
+            run(api().get("/probe"));
+            ADD_FAILURE() << row.name << ": accepted";
+        } catch (const JsonFormatError& e) {
+            // Romanian only: nothing of the parser's own message.
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Răspunsul serverului "))) << row.name;
+            EXPECT_FALSE(e.text().contains("parse")) << row.name;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << row.name << ": escaped as " << e.what();
+        }
+    }
+}
+
+TEST_F(ApiTest, RepliesBeyondTheCapAreRefused) {
+    QByteArray body = "\"" + QByteArray(Api::kMaxReplyBytes, 'x') + "\"";
+    platform.server.setReply("GET", "/api/big",
+                             fake::Reply::raw(200, std::move(body), "application/json"));
+    try {
+        run(api().get("/big"));
+        ADD_FAILURE() << "accepted";
+    } catch (const ReplyTooLargeError& e) {
+        EXPECT_EQ(e.text(), "Răspunsul serverului depășește limita de 32 MiB.");
+    }
+    // The client still works afterwards.
+    platform.server.setReply("GET", "/api/small", fake::Reply::json({{"ok", true}}));
+    EXPECT_EQ(run(api().get("/small"))["ok"], true);
+}
+
+TEST_F(ApiTest, SegmentsCannotChangeTheEndpoint) {
+    struct Row {
+        const char* name;
+        QString id;
+        QString encoded;
+        const char* reaches; // raw path the server sees; null: refused before sending
+    };
+    const std::vector<Row> rows{
+        {"plain", "g1", "g1", "/api/groups/g1/leave"},
+        {"slash", "a/b", "a%2Fb", "/api/groups/a%2Fb/leave"},
+        {"parent", "..", "%2E%2E", nullptr},
+        {"self", ".", "%2E", nullptr},
+        {"dots around slashes", "a/../b", "a%2F..%2Fb", "/api/groups/a%2F..%2Fb/leave"},
+        {"encoded dots", "%2e%2e", "%252e%252e", "/api/groups/%252e%252e/leave"},
+        {"three dots", "...", "...", "/api/groups/.../leave"},
+    };
+    platform.server.route("DELETE", "/api/groups/:id/leave",
+                          [](fake::Request&) { return fake::Reply::empty(); });
+    for (const auto& row : rows) {
+        EXPECT_EQ(Api::seg(row.id), row.encoded) << row.name;
+        platform.server.clearRequests();
+        if (row.reaches) {
+            run(api().del("/groups/" + Api::seg(row.id) + "/leave"));
+            ASSERT_EQ(platform.server.requests().size(), 1) << row.name;
+            EXPECT_EQ(platform.server.requests().first().path, row.reaches) << row.name;
+        } else {
+            EXPECT_THROW(run(api().del("/groups/" + Api::seg(row.id) + "/leave")), InvalidPathError)
+                << row.name;
+            EXPECT_THROW(run(api().del("/groups/" + row.id + "/leave")), InvalidPathError)
+                << row.name;
+            EXPECT_TRUE(platform.server.requests().isEmpty()) << row.name;
+        }
+    }
+}
+
+TEST_F(ApiTest, RedirectsAreFollowedOnlyOnTheSameServer) {
+    fake::FakeServer other;
+    ASSERT_TRUE(other.listen());
+    other.setReply("GET", "/api/probe", fake::Reply::json({{"other", true}}));
+    other.setReply("POST", "/api/probe", fake::Reply::json({{"other", true}}));
+    api().setToken(QString("tok-secret"));
+    const QString away = QStringLiteral(
+        "Serverul a redirecționat cererea către altă adresă; cererea a fost oprită.");
+
+    struct Row {
+        const char* name;
+        QByteArray method;
+        int status;
+    };
+    for (const Row& row :
+         {Row{"found", "GET", 302}, Row{"moved", "GET", 301},
+          Row{"temporary with body", "POST", 307}, Row{"permanent with body", "POST", 308}}) {
+        platform.server.setReply(row.method, "/api/probe",
+                                 fake::Reply::redirect(row.status, other.url() + "/api/probe"));
+        try {
+            if (row.method == "GET")
+                run(api().get("/probe"));
+            else
+                run(api().post("/probe", Json{{"secret", 1}}));
+            ADD_FAILURE() << row.name << ": followed";
+        } catch (const RedirectError& e) {
+            EXPECT_EQ(e.text(), away) << row.name;
+        }
+    }
+    EXPECT_TRUE(other.requests().isEmpty()); // neither the token nor the body left
+
+    // On the same server the redirect is followed, with the token.
+    platform.server.setReply("GET", "/api/old", fake::Reply::redirect(302, "/api/new"));
+    platform.server.setReply("GET", "/api/new", fake::Reply::json({{"moved", true}}));
+    EXPECT_EQ(run(api().get("/old"))["moved"], true);
+    EXPECT_EQ(platform.server.last("GET", "/api/new")->header("authorization"),
+              "Bearer tok-secret");
+
+    // A loop ends as what it is.
+    platform.server.setReply("GET", "/api/loop", fake::Reply::redirect(302, "/api/loop"));
+    try {
+        run(api().get("/loop"));
+        ADD_FAILURE() << "loop followed";
+    } catch (const RedirectError& e) {
+        EXPECT_EQ(e.text(), "Serverul a redirecționat cererea de prea multe ori.");
     }
 }
 
@@ -101,11 +231,6 @@ TEST_F(ApiTest, RequestsCarryHeadersQueryAndEncodedSegments) {
 
     EXPECT_EQ(Api::formPart("a b+c&d"), "a+b%2Bc%26d");
 
-    // A crafted id stays one segment.
-    platform.server.setReply("DELETE", "/api/groups/a%2F..%2Fadmin", fake::Reply::empty());
-    run(api().del("/groups/" + Api::seg("a/../admin")));
-    EXPECT_TRUE(platform.server.last("DELETE", "/api/groups/a%2F..%2Fadmin"));
-
     api().setToken(std::nullopt);
     run(api().get("/search"));
     EXPECT_TRUE(platform.server.last("GET", "/api/search")->header("authorization").isEmpty());
@@ -148,7 +273,45 @@ TEST_F(ApiTest, RefusedConnectionIsATransportError) {
     const quint16 port = closed.serverPort();
     closed.close();
     config->setServerUrl(QString("http://127.0.0.1:%1").arg(port));
-    EXPECT_THROW(run(api().get("/me")), TransportError);
+    try {
+        run(api().get("/me"));
+        ADD_FAILURE() << "no error";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.text(), "Nu pot contacta serverul: conexiunea a fost refuzată.");
+    }
+}
+
+TEST(ApiTransportText, CommonCausesInRomanianTheRestAsTheSystemSaysThem) {
+    struct Row {
+        const char* name;
+        QNetworkReply::NetworkError error;
+        const char* system;
+        const char* expected;
+    };
+    const std::vector<Row> rows{
+        {"refused", QNetworkReply::ConnectionRefusedError, "Connection refused",
+         "Nu pot contacta serverul: conexiunea a fost refuzată."},
+        {"host not found", QNetworkReply::HostNotFoundError, "Host a.ro not found",
+         "Nu pot contacta serverul: adresa serverului nu a fost găsită."},
+        {"timed out", QNetworkReply::TimeoutError, "Socket operation timed out",
+         "Nu pot contacta serverul: timpul de conectare a expirat."},
+        {"secure connection", QNetworkReply::SslHandshakeFailedError,
+         "SSL handshake failed: bad certificate",
+         "Nu pot contacta serverul: conexiunea securizată a eșuat."},
+        {"network unreachable", QNetworkReply::UnknownNetworkError, "Network unreachable",
+         "Nu pot contacta serverul: rețeaua nu este accesibilă."},
+        {"host unreachable", QNetworkReply::UnknownNetworkError, "Host unreachable",
+         "Nu pot contacta serverul: rețeaua nu este accesibilă."},
+        {"offline", QNetworkReply::TemporaryNetworkFailureError, "Temporary network failure.",
+         "Nu pot contacta serverul: rețeaua nu este accesibilă."},
+        {"other network failure", QNetworkReply::UnknownNetworkError, "Too many open files",
+         "Nu pot contacta serverul: Too many open files"},
+        {"closed by the server", QNetworkReply::RemoteHostClosedError,
+         "Remote host closed the connection",
+         "Nu pot contacta serverul: Remote host closed the connection"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Api::transportText(row.error, row.system), row.expected) << row.name;
 }
 
 TEST_F(ApiTest, PingIsTheMedianOfFive) {

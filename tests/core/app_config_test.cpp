@@ -100,7 +100,8 @@ TEST(AppConfigWsUrl, Table) {
     };
     for (const Row& row : {Row{"https://a.ro", "wss://a.ro/ws"}, Row{"http://10.0.0.5:8181", "ws://10.0.0.5:8181/ws"},
                            Row{"https://a.ro:443", "wss://a.ro/ws"}, Row{"http://a.ro:80/x?y=1", "ws://a.ro/ws"},
-                           Row{"https://a.ro:8443/base", "wss://a.ro:8443/ws"}})
+                           Row{"https://a.ro:8443/base", "wss://a.ro:8443/ws"},
+                           Row{"http://[::1]:8181", "ws://[::1]:8181/ws"}, Row{"https://[2001:db8::5]", "wss://[2001:db8::5]/ws"}})
         EXPECT_EQ(AppConfig::wsUrlOf(row.server), row.ws) << row.server;
 }
 

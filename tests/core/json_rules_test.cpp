@@ -1,6 +1,8 @@
 #include "core/json.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 using namespace quorvane;
 
@@ -76,9 +78,9 @@ TEST(JsonRules, EnumerationsByExactWireName) {
         Colour expected;
     };
     const std::vector<Row> rows{
-        {R"({"c":"red"})", Colour::red},     {R"({"c":"green"})", Colour::green},
+        {R"({"c":"red"})", Colour::red},       {R"({"c":"green"})", Colour::green},
         {R"({"c":"Green"})", Colour::unknown}, {R"({"c":"blue"})", Colour::unknown},
-        {R"({"c":1})", Colour::unknown},      {R"({})", Colour::unknown},
+        {R"({"c":1})", Colour::unknown},       {R"({})", Colour::unknown},
     };
     for (const auto& row : rows)
         EXPECT_EQ(read::enumeration<Colour>(Json::parse(row.json), "c"), row.expected) << row.json;
@@ -102,4 +104,160 @@ TEST(JsonRules, ParseIsStrictUtf8) {
     EXPECT_THROW(parseJson(QByteArray("\xff\xfe{}", 4)), JsonFormatError);
     EXPECT_THROW(parseJson("not json"), JsonFormatError);
     EXPECT_EQ(parseJson(R"({"ă":"ș"})")["ă"], "ș");
+}
+
+TEST(JsonRules, IntegersBeyondTheSignedRangeFailTheRead) {
+    struct Row {
+        const char* name;
+        const char* json;
+        std::optional<qint64> expected; // empty: a type error
+    };
+    const std::vector<Row> rows{
+        {"largest signed", R"({"n":9223372036854775807})", std::numeric_limits<qint64>::max()},
+        {"smallest signed", R"({"n":-9223372036854775808})", std::numeric_limits<qint64>::min()},
+        {"two to the 63", R"({"n":9223372036854775808})", std::nullopt},
+        {"largest unsigned", R"({"n":18446744073709551615})", std::nullopt},
+        {"beyond unsigned", R"({"n":18446744073709551616})", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        const Json o = parseJson(row.json);
+        if (row.expected) {
+            EXPECT_EQ(read::integer(o, "n"), *row.expected) << row.name;
+            EXPECT_EQ(read::requiredInteger(o, "n"), *row.expected) << row.name;
+        } else {
+            EXPECT_THROW(read::integer(o, "n"), JsonTypeError) << row.name;
+            EXPECT_THROW(read::integerOpt(o, "n"), JsonTypeError) << row.name;
+        }
+    }
+}
+
+namespace {
+QByteArray nested(int depth, const char* open = "[", const char* close = "]") {
+    QByteArray out;
+    for (int i = 0; i < depth; ++i)
+        out += open;
+    out += "1";
+    for (int i = 0; i < depth; ++i)
+        out += close;
+    return out;
+}
+QByteArray nestedObjects(int depth) {
+    QByteArray out;
+    for (int i = 0; i < depth; ++i)
+        out += R"({"a":)";
+    out += "1";
+    out += QByteArray(depth, '}');
+    return out;
+}
+} // namespace
+
+TEST(JsonRules, MalformedBodiesFailWithTheRomanianTextAlone) {
+    const QString notJson = QStringLiteral("Răspunsul serverului nu este JSON valid.");
+    const QString tooDeep =
+        QStringLiteral("Răspunsul serverului are prea multe niveluri (peste %1).")
+            .arg(kMaxJsonDepth);
+    struct Row {
+        const char* name;
+        QByteArray body;
+        QString text;
+    };
+    const std::vector<Row> rows{
+        {"plain text", "not json", notJson},
+        {"html page", "<html>proxy</html>", notJson},
+        {"cut short", R"({"a":)", notJson},
+        {"trailing comma", "[1,2,]", notJson},
+        {"number beyond a double", R"({"n":1e400})", notJson},
+        {"negative beyond a double", "[-1e400]", notJson},
+        {"NUL after a value",
+         QByteArray(R"({"a":1})"
+                    "\0"
+                    R"({"b":2})",
+                    15),
+         notJson},
+        {"NUL inside a string",
+         QByteArray(R"({"a":"x)"
+                    "\0"
+                    R"(y"})",
+                    11),
+         notJson},
+        {"lists too deep", nested(kMaxJsonDepth + 1), tooDeep},
+        {"objects too deep", nestedObjects(kMaxJsonDepth + 1), tooDeep},
+        {"ten thousand levels", nested(10000), tooDeep},
+    };
+    for (const auto& row : rows) {
+        try {
+            parseJson(row.body);
+            ADD_FAILURE() << row.name << ": accepted";
+        } catch (const JsonFormatError& e) {
+            EXPECT_EQ(e.text(), row.text) << row.name;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << row.name << ": escaped as " << e.what();
+        }
+    }
+}
+
+TEST(JsonRules, DepthCountsOnlyStructureOutsideStrings) {
+    EXPECT_EQ(parseJson(nested(kMaxJsonDepth)).dump(), nested(kMaxJsonDepth).toStdString());
+    EXPECT_NO_THROW(parseJson(nestedObjects(kMaxJsonDepth)));
+    const QByteArray brackets(1000, '[');
+    EXPECT_EQ(parseJson("[\"" + brackets + "\"]")[0], brackets.toStdString());
+    // An escaped quote does not end the string; an escaped backslash does not hide the quote after
+    // it.
+    EXPECT_EQ(parseJson(R"(["\")" + brackets + "\"]")[0], "\"" + brackets.toStdString());
+    EXPECT_EQ(parseJson(R"(["\\",)" + nested(kMaxJsonDepth - 1) + "]").size(), 2u);
+    EXPECT_THROW(parseJson(R"(["\\",)" + nested(kMaxJsonDepth) + "]"), JsonFormatError);
+}
+
+TEST(JsonObjects, KeepInsertionOrderAndFindEveryKeyAtAnySize) {
+    for (const int size : {3, 9, 1000}) {
+        Json o = Json::object();
+        std::vector<std::string> order;
+        for (int i = 0; i < size; ++i) {
+            order.push_back("k" + std::to_string((i * 37) % size));
+            o[order.back()] = i;
+        }
+        ASSERT_EQ(o.size(), std::size_t(size));
+        std::vector<std::string> seen;
+        for (const auto& [k, v] : o.items())
+            seen.push_back(k);
+        EXPECT_EQ(seen, order) << size;
+        for (int i = 0; i < size; ++i)
+            EXPECT_EQ(o.at(order[std::size_t(i)]), i) << size;
+        EXPECT_FALSE(o.contains("missing")) << size;
+
+        // Erasing keeps the order of the rest and every lookup right.
+        o.erase(order.front());
+        o.erase(o.find(order[std::size_t(size / 2)]));
+        order.erase(order.begin() + size / 2);
+        order.erase(order.begin());
+        seen.clear();
+        for (const auto& [k, v] : o.items())
+            seen.push_back(k);
+        EXPECT_EQ(seen, order) << size;
+        for (const auto& k : order)
+            EXPECT_TRUE(o.contains(k)) << size << " " << k;
+
+        // A copy is equal; the same members in another order are not.
+        const Json copy = o;
+        EXPECT_EQ(copy, o) << size;
+        Json reversed = Json::object();
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            reversed[*it] = o[*it];
+        if (order.size() > 1) {
+            EXPECT_NE(reversed, o) << size;
+        }
+    }
+}
+
+TEST(JsonObjects, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
+    std::string text = "{";
+    for (int i = 0; i < 20; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += R"("k0":"last","k5":null})";
+    const Json o = parseJson(QByteArray::fromStdString(text));
+    EXPECT_EQ(o.size(), 20u);
+    EXPECT_EQ(o.begin().key(), "k0");
+    EXPECT_EQ(o["k0"], "last");
+    EXPECT_TRUE(o["k5"].is_null());
+    EXPECT_EQ(parseJson(R"({"b":1,"a":2,"b":3})").dump(), R"({"b":3,"a":2})");
 }

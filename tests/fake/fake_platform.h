@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_accounts.h"
+#include "fake_docs.h"
 #include "fake_domenii.h"
 #include "fake_evenimente.h"
 #include "fake_exmedia.h"
@@ -35,6 +36,7 @@ public:
     FakeEvenimente evenimente{server, accounts, groups};
     FakeExmedia exmedia{server, accounts};
     FakeNotifications notifications{server, accounts};
+    FakeDocs docs{server, accounts}; // its storage node listens on a port of its own
     FakeLive live{server};
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.

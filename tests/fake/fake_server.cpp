@@ -10,20 +10,40 @@
 namespace quorvane::fake {
 
 namespace {
-QString key(const QByteArray& method, const QString& path) { return method + ' ' + path; }
+QString key(const QByteArray& method, const QString& path) {
+    return method + ' ' + path;
+}
 
 QByteArray reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 } // namespace
@@ -83,6 +103,13 @@ Reply Reply::raw(int status, QByteArray body, QByteArray contentType) {
     return r;
 }
 
+Reply Reply::redirect(int status, const QString& location) {
+    Reply r;
+    r.status = status;
+    r.headers.append({"Location", location.toUtf8()});
+    return r;
+}
+
 FakeServer::FakeServer(QObject* parent)
     : QObject(parent), m_tcp(new QTcpServer(this)),
       m_ws(new QWebSocketServer(QStringLiteral("fake"), QWebSocketServer::NonSecureMode, this)) {
@@ -95,11 +122,17 @@ FakeServer::~FakeServer() {
         if (s) s->abort();
 }
 
-bool FakeServer::listen(quint16 port) { return m_tcp->listen(QHostAddress::LocalHost, port); }
+bool FakeServer::listen(quint16 port) {
+    return m_tcp->listen(QHostAddress::LocalHost, port);
+}
 
-quint16 FakeServer::port() const { return m_tcp->serverPort(); }
+quint16 FakeServer::port() const {
+    return m_tcp->serverPort();
+}
 
-QString FakeServer::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+QString FakeServer::url() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+}
 
 void FakeServer::route(const QByteArray& method, const QString& pattern, Handler handler) {
     m_routes.append({method, pattern.split('/'), std::move(handler)});
@@ -155,14 +188,16 @@ void FakeServer::onReadable(QTcpSocket* socket) {
     for (int i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const int colon = line.indexOf(':');
-        if (colon > 0) req.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        if (colon > 0)
+            req.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
     }
 
     if (req.header("upgrade").toLower() == "websocket") {
         disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
         disconnect(socket, &QTcpSocket::disconnected, socket, nullptr);
         m_socketRequests << req;
-        const bool refuse = m_refuseSockets || req.path != "/ws" || (acceptSocket && !acceptSocket(req));
+        const bool refuse =
+            m_refuseSockets || req.path != "/ws" || (acceptSocket && !acceptSocket(req));
         if (m_holdHandshakes) return;
         if (refuse) {
             socket->readAll();
@@ -170,6 +205,7 @@ void FakeServer::onReadable(QTcpSocket* socket) {
             return;
         }
         m_pendingUpgrades << req;
+        m_pendingTcp << QPointer<QTcpSocket>(socket);
         m_ws->handleConnection(socket);
         return;
     }
@@ -189,8 +225,10 @@ bool FakeServer::match(const Route& route, Request& request) const {
     QHash<QString, QString> params;
     for (int i = 0; i < segs.size(); ++i) {
         const QString& want = route.segments[i];
-        if (want.startsWith(':')) params.insert(want.mid(1), QUrl::fromPercentEncoding(segs[i].toUtf8()));
-        else if (want != segs[i]) return false;
+        if (want.startsWith(':'))
+            params.insert(want.mid(1), QUrl::fromPercentEncoding(segs[i].toUtf8()));
+        else if (want != segs[i])
+            return false;
     }
     request.params = params;
     return true;
@@ -214,7 +252,9 @@ void FakeServer::answer(QTcpSocket* socket, Request request) {
                 break;
             }
         }
-        if (!found) reply = Reply::error(404, QStringLiteral("Nu există: %1").arg(QString::fromUtf8(request.path)));
+        if (!found)
+            reply = Reply::error(
+                404, QStringLiteral("Nu există: %1").arg(QString::fromUtf8(request.path)));
     }
     if (auto d = m_delays.constFind(k); d != m_delays.cend()) reply.delayMs = *d;
 
@@ -230,9 +270,11 @@ void FakeServer::answer(QTcpSocket* socket, Request request) {
 }
 
 void FakeServer::write(QTcpSocket* socket, const Reply& reply) {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     if (!reply.body.isEmpty()) out += "Content-Type: " + reply.contentType + "\r\n";
-    for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += reply.body;
@@ -245,6 +287,7 @@ void FakeServer::onSocket() {
         ws->setParent(this);
         m_sockets << ws;
         if (!m_pendingUpgrades.isEmpty()) m_socketOrigin.insert(ws, m_pendingUpgrades.takeFirst());
+        if (!m_pendingTcp.isEmpty()) m_socketTcp.insert(ws, m_pendingTcp.takeFirst());
         connect(ws, &QWebSocket::textMessageReceived, this, [this, ws](const QString& text) {
             Json msg;
             try {
@@ -259,10 +302,36 @@ void FakeServer::onSocket() {
         connect(ws, &QWebSocket::disconnected, this, [this, ws] {
             m_sockets.removeAll(ws);
             m_socketOrigin.remove(ws);
+            m_socketTcp.remove(ws);
             ws->deleteLater();
             emit socketClosed();
         });
         emit socketConnected();
+        for (const Json& message : m_pushOnConnect)
+            ws->sendTextMessage(QString::fromStdString(message.dump()));
+        if (m_closeOnConnect)
+            ws->close();
+        else if (m_silentSockets)
+            setSilentSockets(true);
+    }
+}
+
+void FakeServer::setSilentSockets(bool silent) {
+    m_silentSockets = silent;
+    const auto sockets = m_sockets;
+    for (const auto& ws : sockets) {
+        if (!ws) continue;
+        const QPointer<QTcpSocket> tcp = m_socketTcp.value(ws);
+        if (!tcp) continue;
+        tcp->blockSignals(silent);
+        // A peer that left while unheard: forget its side too.
+        if (!silent && tcp->state() != QAbstractSocket::ConnectedState) {
+            m_sockets.removeAll(ws);
+            m_socketOrigin.remove(ws);
+            m_socketTcp.remove(ws);
+            ws->deleteLater();
+            emit socketClosed();
+        }
     }
 }
 
@@ -280,7 +349,9 @@ QList<Json> FakeServer::receivedOfType(const QString& type) const {
     return out;
 }
 
-void FakeServer::push(const Json& message) { pushText(QString::fromStdString(message.dump())); }
+void FakeServer::push(const Json& message) {
+    pushText(QString::fromStdString(message.dump()));
+}
 
 void FakeServer::pushText(const QString& text) {
     for (auto& s : m_sockets)

@@ -24,9 +24,9 @@ namespace quorvane::fake {
 
 struct Request {
     QByteArray method;
-    QByteArray target; // raw path with its raw query
-    QByteArray path;   // raw path
-    QByteArray query;  // raw query, without "?"
+    QByteArray target;                    // raw path with its raw query
+    QByteArray path;                      // raw path
+    QByteArray query;                     // raw query, without "?"
     QMap<QByteArray, QByteArray> headers; // lower-case names
     bool hasBody = false;
     QByteArray body;
@@ -50,6 +50,8 @@ struct Reply {
     static Reply error(int status, const QString& message, const QString& code = {});
     static Reply empty(int status = 204);
     static Reply raw(int status, QByteArray body, QByteArray contentType = "text/plain");
+    // A redirect (301, 302, 307 …) to location, absolute or relative.
+    static Reply redirect(int status, const QString& location);
 };
 
 using Handler = std::function<Reply(Request&)>;
@@ -70,7 +72,10 @@ public:
     void setReply(const QByteArray& method, const QString& path, Reply reply);
     void setDelay(const QByteArray& method, const QString& path, int delayMs);
     void clearReply(const QByteArray& method, const QString& path);
-    void clearReplies() { m_forced.clear(); m_delays.clear(); }
+    void clearReplies() {
+        m_forced.clear();
+        m_delays.clear();
+    }
 
     const QList<Request>& requests() const { return m_requests; }
     QList<Request> requestsTo(const QByteArray& method, const QString& path) const;
@@ -83,6 +88,13 @@ public:
     std::function<bool(const Request&)> acceptSocket; // default: accept
     void setRefuseSockets(bool refuse) { m_refuseSockets = refuse; }
     void setHoldHandshakes(bool hold) { m_holdHandshakes = hold; } // never answer the upgrade
+    // Sent to each new connection the moment it is accepted.
+    void setPushOnConnect(QList<Json> messages) { m_pushOnConnect = std::move(messages); }
+    // Each new connection is closed the moment it is accepted.
+    void setCloseOnConnect(bool close) { m_closeOnConnect = close; }
+    // The open connections (and those opened while set) are no longer read: a
+    // half-open link, where nothing is answered, not even a ping.
+    void setSilentSockets(bool silent);
     int socketCount() const;
     QList<Request> socketRequests() const { return m_socketRequests; }
     void push(const Json& message);
@@ -123,6 +135,11 @@ private:
     QList<Request> m_requests;
     QList<Request> m_socketRequests;
     QList<Request> m_pendingUpgrades;
+    QList<QPointer<QTcpSocket>> m_pendingTcp;
+    QHash<QWebSocket*, QPointer<QTcpSocket>> m_socketTcp;
+    QList<Json> m_pushOnConnect;
+    bool m_closeOnConnect = false;
+    bool m_silentSockets = false;
     QList<QPointer<QWebSocket>> m_sockets;
     QHash<QWebSocket*, Request> m_socketOrigin;
     QList<Json> m_received;

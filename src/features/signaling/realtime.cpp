@@ -51,11 +51,14 @@ QCoro::Task<> Realtime::start() {
 }
 
 void Realtime::hello() {
+    // Lost again before the greeting: the reconnection greets instead.
+    if (!m_client || !m_client->connected()) return;
     send(Json{{"type", "hello"}, {"purpose", "app"}});
     m_connected = true;
     emit changed();
     const auto callbacks = m_helloCallbacks;
-    for (const auto& cb : callbacks) cb();
+    for (const auto& cb : callbacks)
+        cb();
 }
 
 QCoro::Task<> Realtime::dropClient() {
@@ -63,11 +66,12 @@ QCoro::Task<> Realtime::dropClient() {
     m_client = nullptr;
     if (!client) co_return;
     disconnect(client, nullptr, this, nullptr);
+    QPointer<SignalingClient> guard(client);
     try {
         co_await client->close();
     } catch (const std::exception&) {
     }
-    client->deleteLater();
+    if (guard) guard->deleteLater();
 }
 
 QCoro::Task<> Realtime::stop() {

@@ -20,7 +20,8 @@ class SignalingClient;
 class Realtime final : public QObject {
     Q_OBJECT
 public:
-    explicit Realtime(Session& session, Timers& timers = Timers::system(), QObject* parent = nullptr);
+    explicit Realtime(Session& session, Timers& timers = Timers::system(),
+                      QObject* parent = nullptr);
     ~Realtime() override;
 
     QCoro::Task<> start();

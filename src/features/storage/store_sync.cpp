@@ -4,8 +4,9 @@
 
 namespace quorvane {
 
-StoreSync::StoreSync(Session& session, Realtime& realtime, GroupsService& groups, PostsService& posts,
-                     ChatService& chat, ParamsService& params, StoreClient& storeClient, QObject* parent)
+StoreSync::StoreSync(Session& session, Realtime& realtime, GroupsService& groups,
+                     PostsService& posts, ChatService& chat, ParamsService& params,
+                     StoreClient& storeClient, QObject* parent)
     : QObject(parent), m_storeClient(storeClient) {
     Q_UNUSED(session);
     Q_UNUSED(realtime);

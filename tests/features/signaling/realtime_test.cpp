@@ -44,7 +44,8 @@ TEST_F(RealtimeTest, HelloAfterConnectThenCallbacksAndPings) {
     });
     run(hub->start());
     EXPECT_TRUE(hub->connected());
-    ASSERT_TRUE(waitUntil([&] { return platform.server.receivedOfType("groupPresence").size() == 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return platform.server.receivedOfType("groupPresence").size() == 1; }));
     EXPECT_EQ(platform.server.received().first().dump(), R"({"type":"hello","purpose":"app"})");
     EXPECT_EQ(order, (QStringList{"cb1", "cb2"}));
 
@@ -67,6 +68,12 @@ TEST_F(RealtimeTest, RebroadcastsMapsAndDropsEverythingElse) {
     platform.server.pushText("[1,2]");
     platform.server.pushText("nu e json");
     platform.server.pushBinary(QByteArray("\xff\xfe", 2));
+    // A map nested past the limit, and a map followed by a NUL and more text.
+    QString deep;
+    for (int i = 0; i <= kMaxJsonDepth; ++i)
+        deep += R"({"a":)";
+    platform.server.pushText(deep + "1" + QString(kMaxJsonDepth + 1, '}'));
+    platform.server.pushText(QString(R"({"type":"nul"})") + QChar(0) + "junk");
     platform.server.push(Json{{"type", "last"}});
     ASSERT_TRUE(waitUntil([&] { return got.size() == 3; }));
     settle();
@@ -159,9 +166,10 @@ TEST_F(RealtimeTest, StartIsANoOpWithoutTokenOrWhileRunning) {
 }
 
 TEST(SignalingClientTest, ReconnectDelayTable) {
-    const std::vector<std::pair<int, int>> rows{{0, 500}, {1, 1000}, {2, 2000}, {3, 4000},
+    const std::vector<std::pair<int, int>> rows{{0, 500},  {1, 1000},  {2, 2000}, {3, 4000},
                                                 {4, 8000}, {5, 10000}, {9, 10000}};
-    for (auto [attempts, delay] : rows) EXPECT_EQ(SignalingClient::reconnectDelayMs(attempts), delay);
+    for (auto [attempts, delay] : rows)
+        EXPECT_EQ(SignalingClient::reconnectDelayMs(attempts), delay);
 }
 
 TEST_F(RealtimeTest, ClosedClientIgnoresItsPendingReconnection) {
@@ -188,4 +196,89 @@ TEST_F(RealtimeTest, FirstConnectFailureOfAClientIsThrown) {
     clock.advance(20000);
     settle();
     EXPECT_EQ(attempts(), 1);
+}
+
+TEST_F(RealtimeTest, AMessageSentRightAfterTheUpgradeIsDelivered) {
+    platform.server.setPushOnConnect({Json{{"type", "welcome"}}, Json{{"type", "second"}}});
+    run(hub->start());
+    ASSERT_TRUE(waitUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got[0]["type"], "welcome");
+    EXPECT_EQ(got[1]["type"], "second");
+}
+
+TEST_F(RealtimeTest, AServerClosingRightAfterTheUpgradeIsALossAndIsRetried) {
+    platform.server.setCloseOnConnect(true);
+    run(hub->start());
+    ASSERT_TRUE(waitUntil([&] { return !hub->connected() && platform.server.socketCount() == 0; }));
+    settle();
+    EXPECT_FALSE(hub->connected());
+
+    platform.server.setCloseOnConnect(false);
+    clock.advance(
+        Realtime::kRetryMs); // covers the reconnection delay and the first-failure retry alike
+    ASSERT_TRUE(waitUntil([&] { return hub->connected() && hellos() == 1; }));
+    EXPECT_GE(attempts(), 2);
+}
+
+TEST_F(RealtimeTest, PongsKeepTheConnectionAndTheirAbsenceEndsIt) {
+    run(hub->start());
+    ASSERT_TRUE(waitUntil([&] { return hellos() == 1; }));
+    // Answered pings: a minute passes and nothing changes.
+    for (int i = 1; i <= 4; ++i) {
+        clock.advance(SignalingClient::kPingMs);
+        ASSERT_TRUE(waitUntil([&] { return platform.server.receivedOfType("ping").size() == i; }));
+        settle(100); // the pong comes back
+    }
+    EXPECT_TRUE(hub->connected());
+    EXPECT_EQ(attempts(), 1);
+
+    // A half-open link: the next ping gets no pong.
+    platform.server.setSilentSockets(true);
+    clock.advance(SignalingClient::kPingMs + SignalingClient::kPongTimeoutMs - 1);
+    settle();
+    EXPECT_TRUE(hub->connected());
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return !hub->connected(); }));
+
+    platform.server.setSilentSockets(false);
+    clock.advance(SignalingClient::reconnectDelayMs(1));
+    ASSERT_TRUE(waitUntil([&] { return hub->connected() && hellos() == 2; }));
+    EXPECT_EQ(attempts(), 2);
+}
+
+TEST_F(RealtimeTest, AnOversizedMessageClosesTheConnectionAndItReconnects) {
+    run(hub->start());
+    ASSERT_TRUE(waitUntil([&] { return hellos() == 1; }));
+    const QString big = QString(R"({"type":"big","pad":")") +
+                        QString(int(SignalingClient::kMaxMessageBytes), 'x') + "\"}";
+    platform.server.pushText(big);
+    ASSERT_TRUE(waitUntil([&] { return !hub->connected(); }));
+    clock.advance(SignalingClient::reconnectDelayMs(1));
+    ASSERT_TRUE(waitUntil([&] { return hub->connected() && hellos() == 2; }));
+    platform.server.push(Json{{"type", "small"}});
+    ASSERT_TRUE(waitUntil([&] { return !got.isEmpty(); }));
+    EXPECT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0]["type"], "small");
+}
+
+TEST_F(RealtimeTest, DeletingDuringAPendingHandshakeLeavesNothingToTouch) {
+    platform.server.setHoldHandshakes(true);
+    {
+        auto client = std::make_unique<SignalingClient>(token, config->wsUrl(), clock);
+        auto connecting = client->connect();
+        ASSERT_TRUE(waitAttempts(1));
+        client.reset();
+        clock.advance(SignalingClient::kOpenTimeoutMs * 2);
+        settle();
+        EXPECT_TRUE(connecting.isReady());
+    }
+    {
+        auto starting = hub->start();
+        ASSERT_TRUE(waitAttempts(2));
+        hub.reset();
+        clock.advance(SignalingClient::kOpenTimeoutMs * 2 + Realtime::kRetryMs);
+        settle();
+        EXPECT_TRUE(starting.isReady());
+    }
+    EXPECT_EQ(attempts(), 2);
 }

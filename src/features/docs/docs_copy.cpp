@@ -1,0 +1,219 @@
+#include "docs_copy.h"
+
+#include "docs_api.h"
+
+#include "core/json.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace quorvane {
+
+namespace {
+
+QString digestOf(const QByteArray& bytes) {
+    return "sha256:" +
+           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The manifest as an object of texts; empty on any failure.
+QMap<QString, QString> readManifest(const QString& file) {
+    QMap<QString, QString> out;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    try {
+        const Json value = parseJson(f.readAll());
+        if (!value.is_object()) return out;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!it->is_string()) return {};
+            out.insert(qs(it.key()), qs(it->get<std::string>()));
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return out;
+}
+
+bool writeManifest(const QString& file, const QMap<QString, QString>& manifest) {
+    Json value = Json::object();
+    for (auto it = manifest.cbegin(); it != manifest.cend(); ++it)
+        value[ss(it.key())] = ss(it.value());
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = dumpJson(value);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+// True when `file`'s folder, or its nearest existing ancestor while the
+// folder is still to be made, lies within `root` once links are resolved (a
+// link planted inside the copy must not lead a write or a deletion elsewhere).
+bool within(const QString& root, const QString& file) {
+    const QString base = QFileInfo(root).canonicalFilePath();
+    QString folder = QFileInfo(file).absolutePath();
+    while (!QFileInfo::exists(folder) && folder.size() > root.size())
+        folder = QFileInfo(folder).absolutePath();
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return !base.isEmpty() && !real.isEmpty() && (real == base || real.startsWith(base + '/'));
+}
+
+// A failure of the disk: it ends the loop over the listing.
+struct DiskFailure {};
+
+} // namespace
+
+DocsCopy::DocsCopy(DocsApi& api, Folder documentsFolder, QObject* parent)
+    : QObject(parent), m_api(api),
+      m_documentsFolder(documentsFolder ? std::move(documentsFolder)
+                                        : Folder(&defaultDocumentsFolder)) {}
+
+QString DocsCopy::defaultDocumentsFolder() {
+    QString app = QCoreApplication::applicationName();
+    if (app.isEmpty()) app = QStringLiteral("Quorvane");
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + '/' + app;
+}
+
+bool DocsCopy::safeName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    if (name.toUtf8().size() > 255) return false; // longer than file systems take
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+        if (QStringLiteral("/\\:<>\"|?*").contains(c)) return false;
+    }
+    if (name.endsWith('.') || name.endsWith(' ')) return false;
+    static const QStringList reserved{
+        "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+        "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    // "nul.txt" names the device too.
+    const QString stem = name.section('.', 0, 0).trimmed().toUpper();
+    return !reserved.contains(stem);
+}
+
+bool DocsCopy::safePath(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QStringList parts = path.split('/');
+    for (const QString& part : parts)
+        if (!safeName(part)) return false;
+    return true;
+}
+
+std::optional<QString> DocsCopy::groupFolder(const QString& groupId) const {
+    if (!safeName(groupId)) return std::nullopt;
+    return m_documentsFolder() + QStringLiteral("/documente/") + groupId;
+}
+
+QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
+    if (m_busy.contains(groupId)) co_return std::nullopt;
+    const std::optional<QString> dir = groupFolder(groupId);
+    if (!dir) co_return std::nullopt; // an id that is no folder name touches nothing
+    m_busy.insert(groupId);
+    QPointer<DocsCopy> self(this);
+    struct Leave {
+        QPointer<DocsCopy> self;
+        QString groupId;
+        ~Leave() {
+            if (self) self->m_busy.remove(groupId);
+        }
+    } leave{self, groupId};
+
+    DocSync listing;
+    try {
+        listing = co_await m_api.sync(groupId);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+    if (!self) co_return std::nullopt;
+    if (!QDir().mkpath(*dir)) co_return std::nullopt;
+
+    const QString manifestFile = *dir + '/' + kManifest;
+    QMap<QString, QString> manifest = readManifest(manifestFile);
+
+    // Drop what the group no longer has (and keys no safe path names).
+    QSet<QString> listed;
+    for (const DocSyncFile& f : listing.files)
+        listed.insert(f.path);
+    for (const QString& key : manifest.keys()) {
+        const bool safe = safePath(key);
+        if (safe && listed.contains(key)) continue;
+        if (safe) {
+            const QString file = *dir + '/' + key;
+            if (within(*dir, file)) QFile::remove(file);
+        }
+        manifest.remove(key);
+    }
+
+    const qint64 quota = listing.quotaMb * 1048576;
+    qint64 bytes = 0;
+    qint64 kept = 0;
+    for (const DocSyncFile& entry : listing.files) {
+        if (!safePath(entry.path)) continue;
+        const QString file = *dir + '/' + entry.path;
+
+        if (manifest.value(entry.path) == entry.hash && QFileInfo(file).isFile()) {
+            if (!entry.onStorage) {
+                co_await giveBack(groupId, entry, file);
+                if (!self) co_return std::nullopt;
+            }
+            bytes += entry.size;
+            ++kept;
+            continue;
+        }
+        if (!entry.onStorage) continue;
+        if (bytes + entry.size > quota) continue; // a later, smaller file may still fit
+
+        QByteArray data;
+        try {
+            data = co_await m_api.content(entry.id);
+        } catch (const std::exception&) {
+            if (!self) co_return std::nullopt;
+            continue;
+        }
+        if (!self) co_return std::nullopt;
+        if (digestOf(data) != entry.hash) continue;
+
+        try {
+            if (!within(*dir, file)) continue;
+            if (!QDir().mkpath(QFileInfo(file).absolutePath())) throw DiskFailure{};
+            if (!within(*dir, file)) continue;
+            QSaveFile out(file);
+            if (!out.open(QIODevice::WriteOnly)) throw DiskFailure{};
+            if (out.write(data) != data.size()) {
+                out.cancelWriting();
+                throw DiskFailure{};
+            }
+            if (!out.commit()) throw DiskFailure{};
+        } catch (const DiskFailure&) {
+            break;
+        }
+        manifest.insert(entry.path, entry.hash);
+        bytes += entry.size;
+        ++kept;
+    }
+
+    if (!writeManifest(manifestFile, manifest)) co_return std::nullopt;
+    co_return DocsCopyResult{bytes, kept, qint64(listing.files.size())};
+}
+
+QCoro::Task<> DocsCopy::giveBack(QString groupId, DocSyncFile entry, QString file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) co_return;
+    const QByteArray data = f.readAll();
+    if (digestOf(data) != entry.hash) co_return; // changed on the device: not the storage's file
+    try {
+        co_await m_api.reupload(groupId, entry.hash.mid(7), data);
+    } catch (const std::exception&) {
+        // Tried again at the next sync while the storage still misses it.
+    }
+}
+
+} // namespace quorvane

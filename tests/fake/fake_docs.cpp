@@ -1,0 +1,721 @@
+#include "fake_docs.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+namespace quorvane::fake {
+
+namespace {
+
+std::string s(const QString& t) {
+    return t.toStdString();
+}
+QString q(const Json& body, const char* key) {
+    return body.is_object() && body.contains(key) && body[key].is_string()
+               ? QString::fromStdString(body[key].get<std::string>())
+               : QString();
+}
+Reply notFound() {
+    return Reply::error(404, QStringLiteral("Nu există."));
+}
+Reply notMember() {
+    return Reply::error(403, QStringLiteral("Nu ești membru al grupului."), "forbidden");
+}
+
+using NodeHandler = std::function<Reply(Request&, const QString& uid)>;
+
+} // namespace
+
+FakeDocs::FakeDocs(FakeServer& server, FakeAccounts& accounts) : m_accounts(accounts) {
+    node.listen();
+    installMain(server);
+    installNode();
+}
+
+QString FakeDocs::hashOf(const QByteArray& bytes) {
+    return "sha256:" +
+           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString FakeDocs::nextId(const char* prefix) {
+    return QString::fromLatin1(prefix) + QString::number(++m_ids);
+}
+
+FakeDocs::Group& FakeDocs::addGroup(const QString& id, const QString& name,
+                                    const QString& leaderUid) {
+    groups.push_back(Group{id, id.toUpper(), name, 100, {}});
+    Member& m = addMember(id, leaderUid);
+    m.leader = m.creator = m.validator = true;
+    return groups.back();
+}
+
+FakeDocs::Member& FakeDocs::addMember(const QString& groupId, const QString& uid,
+                                      const QString& name) {
+    Group* g = group(groupId);
+    g->members.push_back(Member{uid, name.isEmpty() ? uid : name, uid.left(4).toUpper()});
+    return g->members.back();
+}
+
+FakeDocs::Topic& FakeDocs::addTopic(const QString& groupId, const QString& id, const QString& name,
+                                    const QString& caen) {
+    Topic t;
+    t.id = id;
+    t.groupId = groupId;
+    t.caen = caen;
+    t.name = name;
+    topics.push_back(t);
+    return topics.back();
+}
+
+FakeDocs::File& FakeDocs::addFile(const QString& topicId, const QString& id, const QString& name,
+                                  const QByteArray& bytes, const QString& folder) {
+    File f;
+    f.id = id;
+    f.topicId = topicId;
+    f.groupId = topic(topicId) ? topic(topicId)->groupId : QString();
+    f.name = name;
+    f.folder = folder;
+    f.versions.push_back(Version{1, bytes, {}});
+    files.push_back(f);
+    return files.back();
+}
+
+FakeDocs::Group* FakeDocs::group(const QString& id) {
+    for (auto& g : groups)
+        if (g.id == id) return &g;
+    return nullptr;
+}
+FakeDocs::Topic* FakeDocs::topic(const QString& id) {
+    for (auto& t : topics)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+FakeDocs::File* FakeDocs::file(const QString& id) {
+    for (auto& f : files)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+FakeDocs::Project* FakeDocs::project(const QString& id) {
+    for (auto& p : projects)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+FakeDocs::Member* FakeDocs::memberOf(const QString& groupId, const QString& uid) {
+    Group* g = group(groupId);
+    if (!g) return nullptr;
+    for (auto& m : g->members)
+        if (m.uid == uid) return &m;
+    return nullptr;
+}
+
+QString FakeDocs::userOf(const Request& r) const {
+    const auto ticket = r.bearer();
+    return ticket ? m_tickets.value(*ticket) : QString();
+}
+
+QString FakeDocs::pathOf(const File& f) {
+    if (!f.path.isEmpty()) return f.path;
+    const Topic* t = topic(f.topicId);
+    return (t ? t->name : QStringLiteral("topic")) + '/' + f.name;
+}
+
+Json FakeDocs::groupJson(const Group& g, const QString& uid) {
+    qint64 used = 0;
+    for (const auto& f : files)
+        if (f.groupId == g.id)
+            for (const auto& v : f.versions)
+                used += v.bytes.size();
+    Json members = Json::array();
+    Json me = Json::object();
+    for (const auto& m : g.members) {
+        Json j = {{"uid", s(m.uid)},    {"name", s(m.name)},    {"code", s(m.code)},
+                  {"leader", m.leader}, {"creator", m.creator}, {"validator", m.validator}};
+        if (m.uid == uid) me = j;
+        members.push_back(j);
+    }
+    return {{"groupId", s(g.id)}, {"code", s(g.code)}, {"name", s(g.name)}, {"quotaMb", g.quotaMb},
+            {"usedBytes", used},  {"me", me},          {"members", members}};
+}
+
+Json FakeDocs::extensionJson(const Extension& e) {
+    return {{"code", s(e.code)},  {"parent", s(e.parent)}, {"name", s(e.name)},
+            {"label", s(e.name)}, {"leaf", true},          {"docs", 0},
+            {"ext", true}};
+}
+
+Json FakeDocs::projectJson(const Project& p) {
+    Json j = {{"id", s(p.id)},
+              {"groupId", s(p.groupId)},
+              {"caen", s(p.caen)},
+              {"name", s(p.name)},
+              {"slug", s(p.name.toLower())},
+              {"local", true},
+              {"createdAt", "2026-12-01T10:00:00Z"},
+              {"docs", 0}};
+    if (!p.parentId.isEmpty()) j["parentId"] = s(p.parentId);
+    return j;
+}
+
+Json FakeDocs::topicJson(const Topic& t) {
+    int docs = 0;
+    for (const auto& f : files)
+        if (f.topicId == t.id) ++docs;
+    Json j = {{"id", s(t.id)}, {"groupId", s(t.groupId)}, {"caen", s(t.caen)}};
+    if (!t.projectId.isEmpty()) j["projectId"] = s(t.projectId);
+    j["name"] = s(t.name);
+    j["slug"] = s(t.name.toLower());
+    j["scope"] = s(t.scope);
+    j["createdAt"] = "2026-12-01T10:00:00Z";
+    j["updatedAt"] = "2026-12-01T10:00:00Z";
+    j["archived"] = t.archived;
+    j["docs"] = docs;
+    if (t.proposal) j["proposal"] = *t.proposal;
+    return j;
+}
+
+Json FakeDocs::fileJson(const File& f, const QString& uid) {
+    const Version& v = f.versions.back();
+    const QString ext = f.name.section('.', -1).toLower();
+    Json j = {{"id", s(f.id)},
+              {"topicId", s(f.topicId)},
+              {"groupId", s(f.groupId)},
+              {"folder", s(f.folder)},
+              {"name", s(f.name)},
+              {"format",
+               s(QStringList{"docx", "xlsx", "pptx", "txt", "pdf"}.contains(ext) ? ext : "other")},
+              {"lineage", s(f.id)},
+              {"version", v.n},
+              {"hash", s(hashOf(v.bytes))},
+              {"size", v.bytes.size()},
+              {"authorCode", s(v.authorUid.left(4).toUpper())},
+              {"createdAt", "2026-12-01T10:00:00Z"},
+              {"updatedAt", "2026-12-01T10:00:00Z"},
+              {"canEdit", memberOf(f.groupId, uid) != nullptr},
+              {"canDelete", memberOf(f.groupId, uid) != nullptr},
+              {"onStorage", f.onStorage}};
+    if (f.vote) j["vote"] = *f.vote;
+    return j;
+}
+
+Json FakeDocs::fileViewJson(const File& f, const QString& uid) {
+    Json versions = Json::array();
+    for (const auto& v : f.versions)
+        versions.push_back({{"n", v.n},
+                            {"hash", s(hashOf(v.bytes))},
+                            {"size", v.bytes.size()},
+                            {"authorUid", s(v.authorUid)},
+                            {"authorCode", s(v.authorUid.left(4).toUpper())},
+                            {"createdAt", "2026-12-01T10:00:00Z"}});
+    return {{"file", fileJson(f, uid)},
+            {"versions", versions},
+            {"diskPath", s(pathOf(f))},
+            {"publishTo", {"validators", "group"}},
+            {"canCloseValidation", false},
+            {"canVote", f.vote.has_value()},
+            {"canSend", true}};
+}
+
+Json FakeDocs::topicViewJson(const Topic& t, const QString& uid) {
+    Json folders = Json::array();
+    for (const char* folder :
+         {"draft", "validated", "groupDraft", "finals", "external", "input", "bibliography"}) {
+        Json list = Json::array();
+        for (const auto& f : files)
+            if (f.topicId == t.id && f.folder == QLatin1String(folder))
+                list.push_back(fileJson(f, uid));
+        folders.push_back({{"folder", folder}, {"canAdd", true}, {"files", list}});
+    }
+    const Group* g = group(t.groupId);
+    Json j = {{"topic", topicJson(t)},
+              {"groupCode", s(g ? g->code : QString())},
+              {"path", Json::array()}};
+    if (Project* p = project(t.projectId)) j["project"] = projectJson(*p);
+    j["folders"] = folders;
+    j["canDelete"] = true;
+    j["canPropose"] = true;
+    j["canArchive"] = true;
+    j["canMove"] = true;
+    j["mustMove"] = false;
+    return j;
+}
+
+void FakeDocs::installMain(FakeServer& server) {
+    server.route("GET", "/api/storage/nodes", [this](Request&) {
+        Json urls = Json::array();
+        if (nodeKnown) urls.push_back(s(node.url()));
+        return Reply::json({{"urls", urls}});
+    });
+    server.route("GET", "/api/storage/ticket", [this](Request& r) {
+        FakeUser* u = m_accounts.userOf(r);
+        if (!u) return FakeAccounts::unauthorized();
+        const QString ticket = QStringLiteral("st-%1-%2").arg(u->uid).arg(++m_ticketCount);
+        m_tickets.insert(ticket, u->uid);
+        Json urls = Json::array();
+        if (nodeKnown) urls.push_back(s(node.url()));
+        const QString expires =
+            QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODateWithMs);
+        return Reply::json({{"ticket", s(ticket)}, {"expiresAt", s(expires)}, {"urls", urls}});
+    });
+}
+
+void FakeDocs::installNode() {
+    const auto on = [this](const QByteArray& method, const QString& pattern, NodeHandler handler) {
+        node.route(method, "/api/docs" + pattern, [this, handler](Request& r) {
+            const QString uid = userOf(r);
+            if (uid.isEmpty())
+                return Reply::error(401, QStringLiteral("Tichet de storage nevalid."));
+            return handler(r, uid);
+        });
+    };
+    // Runs `then` on a group the user belongs to.
+    const auto inGroup = [this](const QString& groupId, const QString& uid,
+                                const std::function<Reply(Group&)>& then) {
+        Group* g = group(groupId);
+        if (!g) return notFound();
+        if (!memberOf(groupId, uid)) return notMember();
+        return then(*g);
+    };
+    const auto withTopic = [this, inGroup](const QString& id, const QString& uid,
+                                           const std::function<Reply(Topic&)>& then) {
+        Topic* t = topic(id);
+        if (!t) return notFound();
+        return inGroup(t->groupId, uid, [&](Group&) { return then(*t); });
+    };
+    const auto withFile = [this, inGroup](const QString& id, const QString& uid,
+                                          const std::function<Reply(File&)>& then) {
+        File* f = file(id);
+        if (!f) return notFound();
+        return inGroup(f->groupId, uid, [&](Group&) { return then(*f); });
+    };
+    const auto withProject = [this, inGroup](const QString& id, const QString& uid,
+                                             const std::function<Reply(Project&)>& then) {
+        Project* p = project(id);
+        if (!p) return notFound();
+        return inGroup(p->groupId, uid, [&](Group&) { return then(*p); });
+    };
+
+    // Group and tree.
+    on("GET", "/groups/:g", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) { return Reply::json(groupJson(g, uid)); });
+    });
+    on("GET", "/groups/:g/tree", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            const QString caen = r.queryValue("caen").value_or("");
+            Json children = Json::array(), projectList = Json::array(), topicList = Json::array();
+            for (const auto& e : extensions)
+                if (e.groupId == g.id && e.parent == caen) children.push_back(extensionJson(e));
+            for (const auto& p : projects)
+                if (p.groupId == g.id && p.caen == caen && p.parentId.isEmpty())
+                    projectList.push_back(projectJson(p));
+            for (const auto& t : topics)
+                if (t.groupId == g.id && t.caen == caen && t.projectId.isEmpty() && !t.archived)
+                    topicList.push_back(topicJson(t));
+            return Reply::json({{"path", Json::array()},
+                                {"children", children},
+                                {"projects", projectList},
+                                {"topics", topicList}});
+        });
+    });
+    on("GET", "/groups/:g/archive", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            Json list = Json::array();
+            for (const auto& t : topics)
+                if (t.groupId == g.id && t.archived) list.push_back(topicJson(t));
+            return Reply::json({{"topics", list}});
+        });
+    });
+    on("PUT", "/groups/:g/quota", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            if (!memberOf(g.id, uid)->leader)
+                return Reply::error(403, QStringLiteral("Doar liderul schimbă spațiul."));
+            const Json body = r.json();
+            if (!body.is_object() || !body.value("quotaMb", Json()).is_number_integer())
+                return Reply::error(400, QStringLiteral("Spațiu nevalid."));
+            g.quotaMb = body["quotaMb"].get<qint64>();
+            return Reply::json(groupJson(g, uid));
+        });
+    });
+    on("PUT", "/groups/:g/members", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            const Json body = r.json();
+            if (!body.is_object() || !body.value("members", Json()).is_array())
+                return Reply::error(400, QStringLiteral("Listă nevalidă."));
+            for (const auto& item : body["members"])
+                if (Member* m = memberOf(g.id, q(item, "uid"))) {
+                    m->creator = item.value("creator", false);
+                    m->validator = item.value("validator", false);
+                }
+            return Reply::json(groupJson(g, uid));
+        });
+    });
+    on("GET", "/groups/:g/sync", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            Json list = Json::array();
+            for (const auto& f : files) {
+                const Topic* t = topic(f.topicId);
+                if (f.groupId != g.id || (t && t->archived)) continue;
+                const QByteArray& bytes = f.versions.back().bytes;
+                list.push_back({{"id", s(f.id)},
+                                {"path", s(pathOf(f))},
+                                {"hash", s(f.hashOverride.value_or(hashOf(bytes)))},
+                                {"size", bytes.size()},
+                                {"onStorage", f.onStorage}});
+            }
+            return Reply::json({{"quotaMb", g.quotaMb}, {"files", list}});
+        });
+    });
+    on("PUT", "/groups/:g/blobs/:hex", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            const QString hash = hashOf(r.body);
+            if (hash.mid(7) != r.param("hex"))
+                return Reply::error(400,
+                                    QStringLiteral("Conținutul nu se potrivește cu amprenta."));
+            blobs.insert(r.param("hex"), r.body);
+            for (auto& f : files)
+                if (f.groupId == g.id && hashOf(f.versions.back().bytes) == hash)
+                    f.onStorage = true;
+            return Reply::empty(204);
+        });
+    });
+
+    // Extensions.
+    on("POST", "/groups/:g/extensions", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            const Json body = r.json();
+            extensions.push_back(Extension{g.id, nextId("x"), q(body, "parent"), q(body, "name")});
+            return Reply::json(extensionJson(extensions.back()));
+        });
+    });
+    on("POST", "/groups/:g/extensions/:code/rename", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            for (auto& e : extensions)
+                if (e.groupId == g.id && e.code == r.param("code")) {
+                    e.name = q(r.json(), "name");
+                    return Reply::json(extensionJson(e));
+                }
+            return notFound();
+        });
+    });
+    on("DELETE", "/groups/:g/extensions/:code", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            std::erase_if(extensions, [&](const Extension& e) {
+                return e.groupId == g.id && e.code == r.param("code");
+            });
+            return Reply::empty(204);
+        });
+    });
+
+    // Projects.
+    on("GET", "/projects/:p", [=, this](Request& r, const QString& uid) {
+        return withProject(r.param("p"), uid, [&](Project& p) {
+            Json topicList = Json::array(), inner = Json::array();
+            for (const auto& t : topics)
+                if (t.projectId == p.id && !t.archived) topicList.push_back(topicJson(t));
+            for (const auto& c : projects)
+                if (c.parentId == p.id) inner.push_back(projectJson(c));
+            return Reply::json({{"project", projectJson(p)},
+                                {"path", Json::array()},
+                                {"topics", topicList},
+                                {"parents", Json::array()},
+                                {"projects", inner}});
+        });
+    });
+    on("POST", "/groups/:g/projects", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            const Json body = r.json();
+            projects.push_back(
+                Project{nextId("p"), g.id, q(body, "caen"), q(body, "name"), q(body, "parentId")});
+            return Reply::json(projectJson(projects.back()));
+        });
+    });
+    on("POST", "/projects/:p/rename", [=, this](Request& r, const QString& uid) {
+        return withProject(r.param("p"), uid, [&](Project& p) {
+            p.name = q(r.json(), "name");
+            return Reply::json(projectJson(p));
+        });
+    });
+    for (const char* verb : {"copy", "move"}) {
+        const bool move = QByteArray(verb) == "move";
+        on("POST", QStringLiteral("/projects/:p/") + verb,
+           [=, this](Request& r, const QString& uid) {
+               return withProject(r.param("p"), uid, [&](Project& p) {
+                   const Json body = r.json();
+                   Project target = p;
+                   if (!move) target.id = nextId("p");
+                   if (body.contains("caen")) target.caen = q(body, "caen");
+                   target.parentId = q(body, "projectId");
+                   if (move) {
+                       p = target;
+                       return Reply::json(projectJson(p));
+                   }
+                   projects.push_back(target);
+                   return Reply::json(projectJson(projects.back()));
+               });
+           });
+    }
+    on("DELETE", "/projects/:p", [=, this](Request& r, const QString& uid) {
+        return withProject(r.param("p"), uid, [&](Project& p) {
+            const QString id = p.id;
+            std::erase_if(projects, [&](const Project& x) { return x.id == id; });
+            return Reply::empty(204);
+        });
+    });
+
+    // Topics.
+    on("GET", "/topics/:t", [=, this](Request& r, const QString& uid) {
+        return withTopic(r.param("t"), uid,
+                         [&](Topic& t) { return Reply::json(topicViewJson(t, uid)); });
+    });
+    on("POST", "/groups/:g/topics", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            const Json body = r.json();
+            Topic& t = addTopic(g.id, nextId("t"), q(body, "name"), q(body, "caen"));
+            t.projectId = q(body, "projectId");
+            if (!q(body, "scope").isEmpty()) t.scope = q(body, "scope");
+            return Reply::json(topicJson(t));
+        });
+    });
+    on("POST", "/topics/:t/rename", [=, this](Request& r, const QString& uid) {
+        return withTopic(r.param("t"), uid, [&](Topic& t) {
+            t.name = q(r.json(), "name");
+            return Reply::json(topicJson(t));
+        });
+    });
+    for (const char* verb : {"copy", "move"}) {
+        const bool move = QByteArray(verb) == "move";
+        on("POST", QStringLiteral("/topics/:t/") + verb, [=, this](Request& r, const QString& uid) {
+            return withTopic(r.param("t"), uid, [&](Topic& t) {
+                const Json body = r.json();
+                Topic target = t;
+                if (!move) target.id = nextId("t");
+                if (body.contains("caen")) target.caen = q(body, "caen");
+                target.projectId = q(body, "projectId");
+                if (move) {
+                    t = target;
+                    return Reply::json(topicJson(t));
+                }
+                topics.push_back(target);
+                return Reply::json(topicJson(topics.back()));
+            });
+        });
+    }
+    on("DELETE", "/topics/:t", [=, this](Request& r, const QString& uid) {
+        return withTopic(r.param("t"), uid, [&](Topic& t) {
+            const QString id = t.id;
+            std::erase_if(files, [&](const File& f) { return f.topicId == id; });
+            std::erase_if(topics, [&](const Topic& x) { return x.id == id; });
+            return Reply::empty(204);
+        });
+    });
+    for (const char* verb : {"archive", "restore"}) {
+        const bool archive = QByteArray(verb) == "archive";
+        on("POST", QStringLiteral("/topics/:t/") + verb, [=, this](Request& r, const QString& uid) {
+            return withTopic(r.param("t"), uid, [&](Topic& t) {
+                t.archived = archive;
+                return Reply::empty(204);
+            });
+        });
+    }
+    on("POST", "/topics/:t/vote", [=, this](Request& r, const QString& uid) {
+        return withTopic(r.param("t"), uid, [&](Topic& t) {
+            Json vote = t.proposal.value_or(Json{{"open", true}, {"yes", 0}, {"no", 0}});
+            const QString choice = q(r.json(), "choice");
+            if (choice == "yes" || choice == "no") {
+                vote[s(choice)] = vote.value(s(choice), 0) + 1;
+                vote["mine"] = s(choice);
+            }
+            t.proposal = vote;
+            return Reply::json(topicViewJson(t, uid));
+        });
+    });
+    on("POST", "/topics/:t/files", [=, this](Request& r, const QString& uid) {
+        return withTopic(r.param("t"), uid, [&](Topic& t) {
+            const QString name = r.queryValue("name").value_or("");
+            if (name.isEmpty()) return Reply::error(400, QStringLiteral("Fișierul nu are nume."));
+            File& f =
+                addFile(t.id, nextId("f"), name, r.body, r.queryValue("folder").value_or("draft"));
+            f.versions.back().authorUid = uid;
+            return Reply::json(fileJson(f, uid));
+        });
+    });
+
+    // Files.
+    on("GET", "/files/:f", [=, this](Request& r, const QString& uid) {
+        return withFile(r.param("f"), uid,
+                        [&](File& f) { return Reply::json(fileViewJson(f, uid)); });
+    });
+    on("GET", "/files/:f/content", [=, this](Request& r, const QString& uid) {
+        return withFile(r.param("f"), uid, [&](File& f) {
+            if (!f.onStorage)
+                return Reply::error(404, QStringLiteral("Conținutul lipsește de pe storage."));
+            const auto v = r.queryValue("v");
+            if (!v) return Reply::raw(200, f.versions.back().bytes, "application/octet-stream");
+            for (const auto& version : f.versions)
+                if (QString::number(version.n) == *v)
+                    return Reply::raw(200, version.bytes, "application/octet-stream");
+            return Reply::error(404, QStringLiteral("Versiunea nu există."));
+        });
+    });
+    on("PUT", "/files/:f/content", [=, this](Request& r, const QString& uid) {
+        return withFile(r.param("f"), uid, [&](File& f) {
+            if (r.queryValue("replace") == QStringLiteral("true")) {
+                f.versions.back().bytes = r.body;
+                f.versions.back().authorUid = uid;
+            } else {
+                f.versions.push_back(Version{f.versions.back().n + 1, r.body, uid});
+            }
+            f.onStorage = true;
+            return Reply::json(fileJson(f, uid));
+        });
+    });
+    on("POST", "/files/:f/rename", [=, this](Request& r, const QString& uid) {
+        return withFile(r.param("f"), uid, [&](File& f) {
+            f.name = q(r.json(), "name");
+            return Reply::json(fileJson(f, uid));
+        });
+    });
+    on("DELETE", "/files/:f", [=, this](Request& r, const QString& uid) {
+        return withFile(r.param("f"), uid, [&](File& f) {
+            const QString id = f.id;
+            std::erase_if(files, [&](const File& x) { return x.id == id; });
+            return Reply::empty(204);
+        });
+    });
+    on("DELETE", "/files/:f/versions/:n", [=, this](Request& r, const QString& uid) {
+        return withFile(r.param("f"), uid, [&](File& f) {
+            if (f.versions.size() < 2)
+                return Reply::error(409, QStringLiteral("Ultima versiune nu se șterge."));
+            const auto before = f.versions.size();
+            std::erase_if(f.versions,
+                          [&](const Version& v) { return QString::number(v.n) == r.param("n"); });
+            if (f.versions.size() == before) return notFound();
+            return Reply::json(fileJson(f, uid));
+        });
+    });
+    on("POST", "/files/:f/vote", [=, this](Request& r, const QString& uid) {
+        return withFile(r.param("f"), uid, [&](File& f) {
+            Json vote = f.vote.value_or(
+                Json{{"open", true}, {"yes", 0}, {"no", 0}, {"parts", Json::array()}});
+            const Json body = r.json();
+            const QString choice = q(body, "choice");
+            const qint64 part = body.value("part", qint64(-1));
+            if (choice == "yes" || choice == "no") {
+                if (part < 0) {
+                    vote[s(choice)] = vote.value(s(choice), 0) + 1;
+                    vote["mine"] = s(choice);
+                } else {
+                    vote["parts"].push_back({{"index", part}, {s(choice), 1}, {"mine", s(choice)}});
+                }
+            }
+            f.vote = vote;
+            return Reply::json(fileViewJson(f, uid));
+        });
+    });
+    on("POST", "/files/:f/close-validation", [=, this](Request& r, const QString& uid) {
+        return withFile(r.param("f"), uid,
+                        [&](File& f) { return Reply::json(fileViewJson(f, uid)); });
+    });
+    on("POST", "/files/:f/publish", [=, this](Request& r, const QString& uid) {
+        return withFile(r.param("f"), uid, [&](File& f) {
+            const QString circuit = q(r.json(), "circuit");
+            if (circuit == "group")
+                f.folder = QStringLiteral("groupDraft");
+            else if (circuit == "validators")
+                f.folder = QStringLiteral("validated");
+            else
+                return Reply::error(400, QStringLiteral("Circuit necunoscut."));
+            return Reply::json(fileViewJson(f, uid));
+        });
+    });
+    on("POST", "/files/:f/send", [=, this](Request& r, const QString& uid) {
+        return withFile(r.param("f"), uid, [&](File&) {
+            for (const auto& g : groups)
+                if (g.code == q(r.json(), "groupCode")) return Reply::empty(204);
+            return Reply::error(404, QStringLiteral("Grupul nu există."));
+        });
+    });
+
+    // Proposal files.
+    on("POST", "/groups/:g/proposals/:pid/files", [=, this](Request& r, const QString& uid) {
+        return inGroup(r.param("g"), uid, [&](Group& g) {
+            const QString name = r.queryValue("name").value_or("");
+            proposalFiles.push_back(
+                ProposalFile{nextId("pf"), g.id, r.param("pid"), name, uid, r.body});
+            const ProposalFile& p = proposalFiles.back();
+            return Reply::json({{"id", s(p.id)},
+                                {"groupId", s(p.groupId)},
+                                {"proposalId", s(p.proposalId)},
+                                {"an", 2026},
+                                {"luna", 12},
+                                {"ord", int(proposalFiles.size())},
+                                {"name", s(p.name)},
+                                {"size", p.bytes.size()},
+                                {"path", s("2026/12/" + p.name)},
+                                {"byUid", s(p.byUid)},
+                                {"createdAt", "2026-12-01T10:00:00Z"}});
+        });
+    });
+    on("GET", "/proposal-files/:id/content", [=, this](Request& r, const QString& uid) {
+        for (const auto& p : proposalFiles)
+            if (p.id == r.param("id"))
+                return inGroup(p.groupId, uid, [&](Group&) {
+                    return Reply::raw(200, p.bytes, "application/octet-stream");
+                });
+        return notFound();
+    });
+
+    // Domains: the final documents of every group.
+    const auto finals = [this](const QString& caen, const std::optional<QStringList>& only) {
+        std::vector<const File*> out;
+        for (const auto& f : files) {
+            const Topic* t = topic(f.topicId);
+            if (f.folder != "finals" || !t || (!caen.isEmpty() && t->caen != caen)) continue;
+            if (only && !only->contains(f.groupId)) continue;
+            out.push_back(&f);
+        }
+        return out;
+    };
+    on("GET", "/domains", [=, this](Request& r, const QString& uid) {
+        std::optional<QStringList> only;
+        if (const auto g = r.queryValue("groups")) only = g->split(',');
+        Json docs = Json::array();
+        for (const File* f : finals(r.queryValue("caen").value_or(""), only)) {
+            const Group* g = group(f->groupId);
+            const Json j = fileJson(*f, uid);
+            docs.push_back({{"id", j["id"]},
+                            {"name", j["name"]},
+                            {"format", j["format"]},
+                            {"version", j["version"]},
+                            {"updatedAt", j["updatedAt"]},
+                            {"caen", s(topic(f->topicId)->caen)},
+                            {"groupId", s(f->groupId)},
+                            {"groupCode", s(g ? g->code : QString())},
+                            {"groupName", s(g ? g->name : QString())},
+                            {"topicId", s(f->topicId)},
+                            {"where", s(pathOf(*f))}});
+        }
+        return Reply::json({{"path", Json::array()},
+                            {"children", Json::array()},
+                            {"docs", docs},
+                            {"more", false}});
+    });
+    on("GET", "/domains/counts", [=](Request&, const QString&) {
+        Json counts = Json::object();
+        for (const File* f : finals({}, std::nullopt))
+            counts[s(f->groupId)] = counts.value(s(f->groupId), 0) + 1;
+        return Reply::json({{"counts", counts}});
+    });
+    on("GET", "/domains/files/:f", [=, this](Request& r, const QString& uid) {
+        for (const File* f : finals({}, std::nullopt))
+            if (f->id == r.param("f")) return Reply::json(fileJson(*f, uid));
+        return notFound();
+    });
+    on("GET", "/domains/files/:f/content", [=](Request& r, const QString&) {
+        for (const File* f : finals({}, std::nullopt))
+            if (f->id == r.param("f"))
+                return Reply::raw(200, f->versions.back().bytes, "application/octet-stream");
+        return notFound();
+    });
+}
+
+} // namespace quorvane::fake

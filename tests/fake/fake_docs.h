@@ -1,0 +1,113 @@
+#pragma once
+
+#include "fake_accounts.h"
+#include "fake_server.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace quorvane::fake {
+
+// A storage node serving the documents interface under "/api/docs" on its own
+// port, and the main server's "/storage/nodes" and "/storage/ticket" that
+// name it and hand out its tickets. Groups, extensions, projects, topics,
+// files with their versions, proposal files and handed-back blobs are kept as
+// state, so what a test uploads it can read back.
+class FakeDocs final {
+public:
+    FakeDocs(FakeServer& server, FakeAccounts& accounts);
+
+    struct Member {
+        QString uid, name, code;
+        bool leader = false, creator = false, validator = false;
+    };
+    struct Group {
+        QString id, code, name;
+        qint64 quotaMb = 100;
+        std::vector<Member> members;
+    };
+    struct Extension {
+        QString groupId, code, parent, name;
+    };
+    struct Project {
+        QString id, groupId, caen, name, parentId;
+    };
+    struct Topic {
+        QString id, groupId, caen, projectId, name;
+        QString scope = QStringLiteral("local");
+        bool archived = false;
+        std::optional<Json> proposal;
+    };
+    struct Version {
+        qint64 n = 0;
+        QByteArray bytes;
+        QString authorUid;
+    };
+    struct File {
+        QString id, topicId, groupId, name;
+        QString folder = QStringLiteral("draft");
+        QString path; // the listing's path; "" gives "<topic>/<name>"
+        std::vector<Version> versions;
+        bool onStorage = true;
+        std::optional<QString> hashOverride; // a listing that lies about the content
+        std::optional<Json> vote;
+    };
+    struct ProposalFile {
+        QString id, groupId, proposalId, name, byUid;
+        QByteArray bytes;
+    };
+
+    Group& addGroup(const QString& id, const QString& name, const QString& leaderUid);
+    Member& addMember(const QString& groupId, const QString& uid, const QString& name = {});
+    Topic& addTopic(const QString& groupId, const QString& id, const QString& name,
+                    const QString& caen = {});
+    File& addFile(const QString& topicId, const QString& id, const QString& name,
+                  const QByteArray& bytes, const QString& folder = QStringLiteral("draft"));
+
+    Group* group(const QString& id);
+    Topic* topic(const QString& id);
+    File* file(const QString& id);
+    static QString hashOf(const QByteArray& bytes); // "sha256:" and the hex digest
+
+    // Tickets issued so far stop being accepted (the node answers 401).
+    void revokeTickets() { m_tickets.clear(); }
+    int ticketsIssued() const { return m_ticketCount; }
+    // False: the main server names no storage node.
+    bool nodeKnown = true;
+
+    FakeServer node;
+    std::deque<Group> groups;
+    std::deque<Extension> extensions;
+    std::deque<Project> projects;
+    std::deque<Topic> topics;
+    std::deque<File> files;
+    std::deque<ProposalFile> proposalFiles;
+    QHash<QString, QByteArray> blobs; // handed back, by hex digest
+
+private:
+    void installMain(FakeServer& server);
+    void installNode();
+    QString userOf(const Request& r) const; // "" without a valid ticket
+    Member* memberOf(const QString& groupId, const QString& uid);
+    Project* project(const QString& id);
+    QString nextId(const char* prefix);
+    QString pathOf(const File& f);
+    Json groupJson(const Group& g, const QString& uid);
+    Json projectJson(const Project& p);
+    Json topicJson(const Topic& t);
+    Json fileJson(const File& f, const QString& uid);
+    Json fileViewJson(const File& f, const QString& uid);
+    Json topicViewJson(const Topic& t, const QString& uid);
+    Json extensionJson(const Extension& e);
+
+    FakeAccounts& m_accounts;
+    QHash<QString, QString> m_tickets; // ticket → user uid
+    int m_ticketCount = 0;
+    int m_ids = 0;
+};
+
+} // namespace quorvane::fake

@@ -1,0 +1,291 @@
+#include "docs_fixture.h"
+
+#include "features/docs/docs_copy.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+namespace {
+
+constexpr qint64 KB = 1024;
+
+class DocsCopyTest : public DocsFixture {
+protected:
+    void SetUp() override {
+        DocsFixture::SetUp();
+        ASSERT_TRUE(root.isValid());
+        platform.docs.addTopic("g1", "t1", "Buget");
+        copy = std::make_unique<DocsCopy>(*api, [this] { return root.path(); });
+    }
+
+    fake::FakeDocs::File& listed(const QString& id, const QString& path, const QByteArray& bytes,
+                                 bool onStorage = true) {
+        fake::FakeDocs::File& f = platform.docs.addFile("t1", id, path.section('/', -1), bytes);
+        f.path = path;
+        f.onStorage = onStorage;
+        return f;
+    }
+    QString folder() const { return root.path() + "/documente/g1"; }
+    QString local(const QString& path) const { return folder() + '/' + path; }
+    QByteArray read(const QString& path) const {
+        QFile f(local(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+    }
+    Json manifest() const {
+        QFile f(local(".copie.json"));
+        if (!f.open(QIODevice::ReadOnly)) return Json();
+        return Json::parse(f.readAll().toStdString());
+    }
+    int downloads(const QString& id) const {
+        return int(
+            platform.docs.node.requestsTo("GET", "/api/docs/files/" + id + "/content").size());
+    }
+    std::optional<DocsCopyResult> sync(const QString& groupId = "g1") {
+        return run(copy->sync(groupId));
+    }
+    // Every file below the temporary root, relative to it.
+    QStringList everything() const {
+        QStringList out;
+        QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(root.path()).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<DocsCopy> copy;
+};
+
+} // namespace
+
+TEST_F(DocsCopyTest, TheCopyMirrorsTheGroupWithinItsQuota) {
+    platform.docs.group("g1")->quotaMb = 1;
+    const QByteArray a(400 * KB, 'a'), b(700 * KB, 'b'), c(300 * KB, 'c');
+    listed("f1", "Buget/draft/a.txt", a);
+    listed("f2", "Buget/b.docx", b);
+    listed("f3", "c.pdf", c);
+
+    EXPECT_EQ(sync(), (DocsCopyResult{700 * KB, 2, 3}));
+    EXPECT_EQ(read("Buget/draft/a.txt"), a);
+    EXPECT_FALSE(QFile::exists(local("Buget/b.docx")));
+    EXPECT_EQ(read("c.pdf"), c);
+    EXPECT_EQ(manifest(), (Json{{"Buget/draft/a.txt", ss(fake::FakeDocs::hashOf(a))},
+                                {"c.pdf", ss(fake::FakeDocs::hashOf(c))}}));
+
+    // Held files are not fetched again.
+    EXPECT_EQ(sync(), (DocsCopyResult{700 * KB, 2, 3}));
+    EXPECT_EQ(downloads("f1"), 1);
+    EXPECT_EQ(downloads("f3"), 1);
+}
+
+TEST_F(DocsCopyTest, HeldFilesStayWhenTheQuotaShrinks) {
+    listed("f1", "a.txt", QByteArray(600 * KB, 'a'));
+    ASSERT_EQ(sync(), (DocsCopyResult{600 * KB, 1, 1}));
+
+    platform.docs.group("g1")->quotaMb = 0;
+    listed("f2", "b.txt", "b");
+    EXPECT_EQ(sync(), (DocsCopyResult{600 * KB, 1, 2}));
+    EXPECT_EQ(read("a.txt").size(), 600 * KB);
+    EXPECT_FALSE(QFile::exists(local("b.txt")));
+}
+
+TEST_F(DocsCopyTest, AQuotaOfNothingTakesOnlyEmptyFiles) {
+    platform.docs.group("g1")->quotaMb = 0;
+    listed("f1", "b.txt", "b");
+    listed("f2", "empty.txt", "");
+    EXPECT_EQ(sync(), (DocsCopyResult{0, 1, 2}));
+    EXPECT_FALSE(QFile::exists(local("b.txt")));
+    EXPECT_TRUE(QFile::exists(local("empty.txt")));
+}
+
+TEST_F(DocsCopyTest, LostAndDroppedFilesAreMended) {
+    listed("f1", "a.txt", "unu");
+    listed("f2", "sub/b.txt", "doi");
+    ASSERT_EQ(sync(), (DocsCopyResult{6, 2, 2}));
+
+    // Deleted by hand: fetched again though the manifest lists it.
+    QFile::remove(local("a.txt"));
+    EXPECT_EQ(sync(), (DocsCopyResult{6, 2, 2}));
+    EXPECT_EQ(read("a.txt"), "unu");
+    EXPECT_EQ(downloads("f1"), 2);
+
+    // No longer listed: deleted from the device and from the manifest.
+    std::erase_if(platform.docs.files, [](const auto& f) { return f.id == "f2"; });
+    EXPECT_EQ(sync(), (DocsCopyResult{3, 1, 1}));
+    EXPECT_FALSE(QFile::exists(local("sub/b.txt")));
+    EXPECT_FALSE(manifest().contains("sub/b.txt"));
+}
+
+TEST_F(DocsCopyTest, FilesTheStorageLostAreGivenBackWhenUnchanged) {
+    listed("f1", "a.txt", "unu");
+    listed("f2", "b.txt", "doi");
+    ASSERT_TRUE(sync());
+    for (auto& f : platform.docs.files)
+        f.onStorage = false;
+    // b.txt changed on the device: it is not the storage's file any more.
+    {
+        QFile changed(local("b.txt"));
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+        changed.write("altceva");
+    }
+    listed("f3", "c.txt", "trei", false); // never held: nothing to give back
+
+    EXPECT_EQ(sync(), (DocsCopyResult{6, 2, 3}));
+    const QString hexA = fake::FakeDocs::hashOf("unu").mid(7);
+    const QList<fake::Request> puts = node().requestsTo("PUT", "/api/docs/groups/g1/blobs/" + hexA);
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts[0].body, "unu");
+    EXPECT_EQ(puts[0].header("content-type"), "application/octet-stream");
+    EXPECT_EQ(platform.docs.blobs.keys(), QStringList{hexA});
+    EXPECT_TRUE(platform.docs.file("f1")->onStorage);
+    EXPECT_FALSE(platform.docs.file("f2")->onStorage);
+    EXPECT_FALSE(QFile::exists(local("c.txt")));
+}
+
+TEST_F(DocsCopyTest, AContentThatDoesNotMatchItsHashIsNotKept) {
+    listed("f1", "a.txt", "versiunea 1");
+    ASSERT_TRUE(sync());
+    const Json before = manifest();
+
+    // A new version whose listing names other bytes than the node sends.
+    fake::FakeDocs::File& f = *platform.docs.file("f1");
+    f.versions.push_back({2, "versiunea 2", {}});
+    f.hashOverride = fake::FakeDocs::hashOf("altceva");
+    listed("f2", "b.txt", "doi").hashOverride = QStringLiteral("sha256:00");
+
+    EXPECT_EQ(sync(), (DocsCopyResult{0, 0, 2}));
+    EXPECT_EQ(read("a.txt"), "versiunea 1");
+    EXPECT_FALSE(QFile::exists(local("b.txt")));
+    EXPECT_EQ(manifest(), before);
+
+    f.hashOverride.reset();
+    EXPECT_EQ(sync(), (DocsCopyResult{11, 1, 2}));
+    EXPECT_EQ(read("a.txt"), "versiunea 2");
+}
+
+TEST_F(DocsCopyTest, ADamagedManifestReadsAsEmpty) {
+    listed("f1", "a.txt", "unu");
+    for (const QByteArray& damaged :
+         {QByteArray("[\"a.txt\"]"), QByteArray("not json"), QByteArray("{\"a.txt\":5}")}) {
+        ASSERT_TRUE(sync());
+        const int before = downloads("f1");
+        QFile m(local(".copie.json"));
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+        m.write(damaged);
+        m.close();
+        EXPECT_EQ(sync(), (DocsCopyResult{3, 1, 1})) << damaged.constData();
+        EXPECT_EQ(downloads("f1"), before + 1) << damaged.constData();
+        EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeDocs::hashOf("unu"))}}));
+    }
+}
+
+TEST_F(DocsCopyTest, OneSyncOfAGroupAtATime) {
+    listed("f1", "a.txt", "unu");
+    std::optional<std::optional<DocsCopyResult>> first;
+    // The lambda outlives its coroutine: the coroutine reads its captures.
+    auto body = [&]() -> QCoro::Task<> { first = co_await copy->sync("g1"); };
+    auto drive = body();
+    EXPECT_TRUE(copy->busy("g1"));
+    EXPECT_EQ(sync(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    EXPECT_EQ(*first, (DocsCopyResult{3, 1, 1}));
+    EXPECT_FALSE(copy->busy("g1"));
+}
+
+TEST_F(DocsCopyTest, AFailedListingLeavesTheCopyAlone) {
+    listed("f1", "a.txt", "unu");
+    ASSERT_TRUE(sync());
+    node().setReply("GET", "/api/docs/groups/g1/sync", fake::Reply::error(403, "Nu ești membru."));
+    EXPECT_EQ(sync(), std::nullopt);
+    EXPECT_EQ(read("a.txt"), "unu");
+    EXPECT_FALSE(copy->busy("g1"));
+}
+
+TEST_F(DocsCopyTest, NothingIsWrittenOrDeletedOutsideTheGroupFolder) {
+    // A file beside the copies that a hostile name could reach.
+    QDir(root.path()).mkpath("documente/g2");
+    for (const char* bystander : {"outside.txt", "documente/g2/secret.txt"}) {
+        QFile f(root.path() + '/' + bystander);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    const std::vector<std::pair<const char*, QString>> hostile{
+        {"parent steps", "../../outside.txt"},
+        {"a step in the middle", "a/../../g2/secret.txt"},
+        {"an absolute path", "/tmp/evil.txt"},
+        {"a drive letter", "C:/evil.txt"},
+        {"a colon (alternate stream)", "a.txt:stream"},
+        {"backslashes", "..\\..\\outside.txt"},
+        {"a reserved device name", "CON"},
+        {"a reserved name with an extension", "sub/nul.txt"},
+        {"a trailing dot", "raport."},
+        {"a trailing blank", "raport "},
+        {"an empty part", "a//b.txt"},
+        {"a dot part", "./a.txt"},
+        {"empty", ""},
+        {"a control character", "a\nb.txt"},
+        {"a name longer than file systems take", QString(300, 'x')},
+    };
+    for (const auto& [name, path] : hostile) {
+        SCOPED_TRACE(name);
+        platform.docs.files.clear();
+        listed("ok", "ok.txt", "bine");
+        listed("bad", path, "rău");
+        EXPECT_EQ(sync(), (DocsCopyResult{4, 1, 2}));
+        EXPECT_FALSE(manifest().contains(ss(path)));
+    }
+    EXPECT_EQ(everything(), (QStringList{"documente/g1/.copie.json", "documente/g1/ok.txt",
+                                         "documente/g2/secret.txt", "outside.txt"}));
+
+    // A manifest key naming something outside is dropped without touching it.
+    {
+        QFile m(local(".copie.json"));
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+        m.write(R"({"../../outside.txt":"sha256:00","../g2/secret.txt":"sha256:00"})");
+    }
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(read("../../outside.txt"), "keep");
+    EXPECT_EQ(read("../g2/secret.txt"), "keep");
+    EXPECT_EQ(manifest(), (Json{{"ok.txt", ss(fake::FakeDocs::hashOf("bine"))}}));
+
+    // A link planted inside the copy does not lead a write elsewhere.
+    ASSERT_TRUE(QFile::link(root.path() + "/documente/g2", local("link")));
+    listed("via", "link/written.txt", "prin legătură");
+    listed("deeper", "link/new/written.txt", "prin legătură");
+    EXPECT_EQ(sync()->kept, 1);
+    EXPECT_EQ(
+        QDir(root.path() + "/documente/g2").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList{"secret.txt"});
+}
+
+TEST_F(DocsCopyTest, AGroupIdThatIsNoFolderNameTouchesNothing) {
+    for (const QString id : {"..", "../g1", "a/b", "a\\b", "C:", "", "nul"}) {
+        EXPECT_EQ(sync(id), std::nullopt) << id.toStdString();
+        EXPECT_FALSE(copy->busy(id));
+    }
+    EXPECT_TRUE(node().requests().isEmpty());
+    EXPECT_TRUE(everything().isEmpty());
+    EXPECT_FALSE(QDir(root.path() + "/documente").exists());
+}
+
+TEST_F(DocsCopyTest, ADiskThatRefusesAWriteEndsTheLoopButKeepsTheManifest) {
+    listed("f1", "a.txt", "unu");
+    listed("f2", "blocker/b.txt", "doi");
+    listed("f3", "c.txt", "trei");
+    // A file where b.txt needs its folder.
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    {
+        QFile blocker(local("blocker"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(sync(), (DocsCopyResult{3, 1, 3}));
+    EXPECT_EQ(downloads("f3"), 0);
+    EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeDocs::hashOf("unu"))}}));
+}
