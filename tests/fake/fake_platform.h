@@ -9,6 +9,7 @@
 #include "fake_geo.h"
 #include "fake_gog.h"
 #include "fake_groups.h"
+#include "fake_live.h"
 #include "fake_lives.h"
 #include "fake_notifications.h"
 #include "fake_roles.h"
@@ -40,6 +41,7 @@ public:
     FakeNotifications notifications{server, accounts};
     FakeDocs docs{server, accounts}; // its storage node listens on a port of its own
     FakeLives lives{server, accounts};
+    FakeLive live{server};
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.
     std::optional<Json> manifest;

@@ -1,0 +1,48 @@
+#include "audio_playout.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+AudioPlayout::AudioPlayout(rtc::RtcStack& stack, int audioSlots, bool isSource)
+    : m_stack(stack), m_audioSlots(std::max(0, audioSlots)), m_isSource(isSource),
+      m_tracks(std::size_t(m_audioSlots)) {}
+
+rtc::TrackPtr AudioPlayout::track(int slot) const {
+    return inRange(slot) ? m_tracks[std::size_t(slot)] : nullptr;
+}
+
+QCoro::Task<> AudioPlayout::setTrack(int slot, rtc::TrackPtr track) {
+    if (m_disposed || !inRange(slot) || (m_isSource && slot == 0)) co_return;
+    const auto& held = m_tracks[std::size_t(slot)];
+    if (bool(held) == bool(track) && (!track || held->id() == track->id())) co_return;
+    m_tracks[std::size_t(slot)] = track;
+    if (track) co_await volume(track, slot == m_ownSlot ? 0.0 : 1.0);
+}
+
+QCoro::Task<> AudioPlayout::update(std::vector<rtc::TrackPtr> tracks) {
+    for (int slot = 0; slot < m_audioSlots && slot < int(tracks.size()); ++slot)
+        co_await setTrack(slot, tracks[std::size_t(slot)]);
+}
+
+QCoro::Task<> AudioPlayout::setOwnSlot(int slot) {
+    const int old = m_ownSlot;
+    m_ownSlot = slot;
+    std::vector<int> touched{old};
+    if (slot != old) touched.push_back(slot);
+    for (int s : touched) {
+        if (!inRange(s)) continue;
+        auto t = m_tracks[std::size_t(s)];
+        if (t) co_await volume(t, s == m_ownSlot ? 0.0 : 1.0);
+    }
+}
+
+QCoro::Task<> AudioPlayout::volume(rtc::TrackPtr track, double value) {
+    try {
+        co_await m_stack.setPlayoutVolume(std::move(track), value);
+    } catch (const std::exception&) {
+        // A volume the platform refuses only changes what this device hears.
+    }
+}
+
+} // namespace quorvane

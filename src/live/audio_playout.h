@@ -1,0 +1,38 @@
+#pragma once
+
+#include "rtc/rtc_stack.h"
+
+#include <QCoroTask>
+#include <vector>
+
+namespace quorvane {
+
+// How loud each program audio slot plays here: all at full volume except this
+// node's own stage slot, which is silent; the source never plays slot 0, its
+// own microphone.
+class AudioPlayout final {
+public:
+    AudioPlayout(rtc::RtcStack& stack, int audioSlots, bool isSource);
+
+    QCoro::Task<> setTrack(int slot, rtc::TrackPtr track);
+    QCoro::Task<> update(std::vector<rtc::TrackPtr> tracks);
+    QCoro::Task<> setOwnSlot(int slot);
+    void dispose() { m_disposed = true; }
+
+    int ownSlot() const { return m_ownSlot; }
+    rtc::TrackPtr track(int slot) const;
+    bool disposed() const { return m_disposed; }
+
+private:
+    QCoro::Task<> volume(rtc::TrackPtr track, double value);
+    bool inRange(int slot) const { return slot >= 0 && slot < m_audioSlots; }
+
+    rtc::RtcStack& m_stack;
+    int m_audioSlots;
+    bool m_isSource;
+    std::vector<rtc::TrackPtr> m_tracks;
+    int m_ownSlot = -1;
+    bool m_disposed = false;
+};
+
+} // namespace quorvane

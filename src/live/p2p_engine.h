@@ -1,0 +1,248 @@
+#pragma once
+
+#include "audio_playout.h"
+#include "audio_recording.h"
+#include "rtc_link.h"
+#include "tree_messages.h"
+
+#include "core/json.h"
+#include "core/timers.h"
+#include "rtc/rtc_stack.h"
+
+#include <QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvane {
+
+enum class NodeStatus { idle, connecting, waiting, hold, live, failover, ended };
+QString nodeStatusName(NodeStatus status);
+
+// Holds no state and does nothing on this platform; kept for its place in the engine.
+class VoiceMixer final {
+public:
+    void dispose() {}
+};
+
+// Links by the server's link id, in insertion order.
+class LinkMap final {
+public:
+    std::shared_ptr<RtcLink> find(const QString& linkId) const;
+    void insert(std::shared_ptr<RtcLink> link);
+    std::shared_ptr<RtcLink> take(const QString& linkId);
+    void clear() { m_links.clear(); }
+    int size() const { return int(m_links.size()); }
+    bool empty() const { return m_links.empty(); }
+    const std::vector<std::shared_ptr<RtcLink>>& all() const { return m_links; }
+
+private:
+    std::vector<std::shared_ptr<RtcLink>> m_links;
+};
+
+// This client's node in the distribution tree of one live. The session
+// creates it on "joined", hands it the tree and link messages and sends
+// whatever it emits; the engine never talks to the server otherwise.
+// changed() follows every change until the engine is closed.
+class P2PEngine final : public QObject {
+    Q_OBJECT
+public:
+    struct Config {
+        int audioSlots = 1;
+        Json iceServers = Json::array();
+        bool isSource = false;
+        QString nodeId;
+        std::function<void(const Json&)> send;
+        int videoSlots = 0;
+    };
+
+    P2PEngine(Config config, rtc::RtcStack& stack, AudioRecording& audio,
+              Timers& timers = Timers::system(), QObject* parent = nullptr);
+    ~P2PEngine() override;
+
+    static constexpr int kStatsMs = 2000;
+    static constexpr int kWatchdogMs = 250;
+    static constexpr int kLogLines = 80;
+
+    QCoro::Task<> init();
+    QCoro::Task<> shutdown();
+    void dispose();
+    QCoro::Task<> resetLinks();
+    void forceReattach();
+    void setStatus(NodeStatus status, std::optional<QString> reason = std::nullopt);
+    void log(const QString& line);
+
+    // Tree and link messages; each reads its message strictly and throws on a malformed one.
+    QCoro::Task<> onAssign(Json message);
+    QCoro::Task<> onAddChild(Json message);
+    void onNodeInfo(const Json& message);
+    QCoro::Task<> onCloseLink(QString linkId);
+    QCoro::Task<> onSignal(Json message);
+    QCoro::Task<> onStandbyAssign(Json message);
+    QCoro::Task<> onStandbyChild(Json message);
+    QCoro::Task<> onStandbyUse(Json message);
+    void setVoiceTree(bool on);
+
+    // Stage and own media.
+    QCoro::Task<> enterStage(int slot, bool camera);
+    QCoro::Task<> startStageUplink(QString linkId, QString peer, int slot, bool audio, bool camera);
+    QCoro::Task<> acceptStageLink(QString linkId, QString peer, int slot, bool forward,
+                                  bool camera);
+    QCoro::Task<> closeStageLink(QString linkId);
+    QCoro::Task<> leaveStageLocal();
+    QCoro::Task<> setOwnSlot(int slot);
+    void setGuestCamera(bool on);
+    void setMicMuted(bool muted);
+    void setSourceVideoEnabled(bool on);
+    void setSourceAudioEnabled(bool on);
+    QCoro::Task<> startSource(rtc::StreamPtr stream);
+    // Hands the source stream over (a replacing engine takes it) so that
+    // shutting this engine down leaves it running.
+    rtc::StreamPtr releaseSourceStream();
+
+    // Settings the session applies from "joined".
+    bool voiceTree = false;
+    int stallTimeoutMs = 10000;
+    int disconnectGraceMs = 4000;
+    int standbyStallTimeoutMs = 0;
+
+    // Read by the session and the screens.
+    const QString& nodeId() const { return m_config.nodeId; }
+    bool isSource() const { return m_config.isSource; }
+    int audioSlots() const { return m_config.audioSlots; }
+    int videoSlots() const { return m_config.videoSlots; }
+    const Json& iceServers() const { return m_config.iceServers; }
+    const QString& step() const { return m_step; }
+    bool closed() const { return m_closed; }
+    NodeStatus status() const { return m_status; }
+    const std::optional<QString>& reason() const { return m_reason; }
+    const std::optional<QString>& parent() const { return m_parent; }
+    const std::optional<QString>& parentName() const { return m_parentName; }
+    const std::optional<QString>& treeId() const { return m_treeId; }
+    qint64 depth() const { return m_depth; }
+    qint64 trees() const { return m_trees; }
+    const Json& backups() const { return m_backups; }
+    const std::vector<Json>& children() const { return m_children; }
+    qint64 maxChildren() const { return m_maxChildren; }
+    const std::optional<QString>& via() const { return m_via; }
+    bool promoted() const { return m_promoted; }
+    int failovers() const { return m_failovers; }
+    std::optional<qint64> failoverSince() const { return m_failoverSince; }
+    bool relayDisabled() const { return m_relayDisabled; }
+    const QStringList& logLines() const { return m_logLines; }
+    bool renderersReady() const { return m_renderersReady; }
+    bool hasVideo() const { return m_hasVideo; }
+    bool onStage() const { return m_onStage; }
+    int ownSlot() const { return m_ownSlot; }
+    bool guestCameraOn() const { return m_guestCameraOn; }
+    rtc::TrackPtr ownCameraTrack() const { return m_ownCameraTrack; }
+    rtc::StreamPtr sourceStream() const { return m_sourceStream; }
+    rtc::StreamPtr stageStream() const { return m_stageStream; }
+    rtc::StreamPtr ownScreenStream() const { return m_ownScreenStream; }
+    rtc::TrackPtr programVideo() const { return m_programVideo; }
+    const std::vector<rtc::TrackPtr>& programAudio() const { return m_programAudio; }
+    int screenSlot() const { return m_screenSlot; }
+    std::shared_ptr<RtcLink> pending() const { return m_pending; }
+    std::shared_ptr<RtcLink> upstream() const { return m_upstream; }
+    std::shared_ptr<RtcLink> standbyLink() const { return m_standbyLink; }
+    const std::optional<QString>& standbyName() const { return m_standbyName; }
+    const LinkMap& childLinks() const { return m_childLinks; }
+    const LinkMap& standbyChildLinks() const { return m_standbyChildLinks; }
+    const LinkMap& stageUpLinks() const { return m_stageUpLinks; }
+    const LinkMap& stageDownLinks() const { return m_stageDownLinks; }
+    rtc::VideoRenderer* videoRenderer() const { return m_videoRenderer.get(); }
+    rtc::VideoRenderer* screenRenderer() const { return m_screenRenderer.get(); }
+    AudioPlayout& playout() { return m_playout; }
+    bool timersRunning() const;
+
+    // The link a message names, wherever it is held; none when unknown.
+    std::shared_ptr<RtcLink> linkById(const QString& linkId) const;
+    // Places a link, for the tree behaviour that negotiates it.
+    void adoptLink(std::shared_ptr<RtcLink> link);
+
+    // Sending, as the tree behaviour does it: through the session, never failing.
+    void send(const Json& message);
+    void sendRelayFailed(const QString& reason);
+
+signals:
+    void changed();
+
+private:
+    void notify();
+    QCoro::Task<> addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate);
+    void statsTick();
+    void watchdogTick();
+    std::vector<std::shared_ptr<RtcLink>> takeAllLinks();
+
+    Config m_config;
+    rtc::RtcStack& m_stack;
+    AudioRecording& m_audio;
+    Timers& m_timers;
+    AudioPlayout m_playout;
+    VoiceMixer m_mixer;
+    std::shared_ptr<rtc::VideoRenderer> m_videoRenderer;
+    std::shared_ptr<rtc::VideoRenderer> m_screenRenderer;
+    QMap<int, std::shared_ptr<rtc::VideoRenderer>> m_guestRenderers;
+    QMap<int, QString> m_guestRendererTracks;
+    QString m_screenRendererTrack;
+    bool m_renderersReady = false;
+    bool m_hasVideo = false;
+
+    NodeStatus m_status = NodeStatus::idle;
+    std::optional<QString> m_reason;
+    std::optional<QString> m_parent;
+    std::optional<QString> m_parentName;
+    std::optional<QString> m_treeId;
+    qint64 m_depth = -1;
+    qint64 m_trees = 0;
+    Json m_backups = Json::object();
+    std::vector<Json> m_children;
+    qint64 m_maxChildren = 0;
+    std::optional<QString> m_via;
+    bool m_promoted = false;
+    int m_failovers = 0;
+    std::optional<qint64> m_failoverSince;
+    std::optional<qint64> m_lastHealMs;
+    bool m_relayDisabled = false;
+    bool m_relayFailureSent = false;
+
+    std::shared_ptr<RtcLink> m_pending;
+    std::shared_ptr<RtcLink> m_upstream;
+    std::shared_ptr<RtcLink> m_standbyLink;
+    std::optional<QString> m_standbyName;
+    LinkMap m_childLinks;
+    LinkMap m_standbyChildLinks;
+    LinkMap m_stageUpLinks;
+    LinkMap m_stageDownLinks;
+
+    rtc::TrackPtr m_programVideo;
+    std::vector<rtc::TrackPtr> m_programAudio;
+    std::vector<rtc::TrackPtr> m_programGuestVideo;
+    QMap<int, rtc::TrackPtr> m_stageAudio;
+    QMap<int, rtc::TrackPtr> m_stageVideo;
+    QMap<int, rtc::TrackPtr> m_stageScreens;
+    rtc::TrackPtr m_forwardedScreen;
+    int m_screenSlot = -1;
+    rtc::StreamPtr m_sourceStream;
+    rtc::StreamPtr m_stageStream;
+    rtc::TrackPtr m_ownCameraTrack;
+    bool m_guestCameraOn = true;
+    rtc::StreamPtr m_ownScreenStream;
+    bool m_onStage = false;
+    bool m_relayMuted = false;
+    int m_ownSlot = -1;
+
+    QString m_step;
+    QStringList m_logLines;
+    bool m_closed = false;
+    Timer m_statsTimer;
+    Timer m_watchdogTimer;
+    int m_statsTicks = 0;
+    qint64 m_lastProgressAt = 0;
+};
+
+} // namespace quorvane

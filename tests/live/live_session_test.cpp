@@ -1,0 +1,830 @@
+#include "fake_rtc_stack.h"
+#include "live/live_handover.h"
+#include "live/live_session.h"
+#include "platform_fixture.h"
+#include "signaling/signaling_client.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::test;
+using rtc::fake::FakePeerConnection;
+using rtc::fake::FakeRtcStack;
+
+namespace {
+
+class FixedProbe final : public DeviceProbe {
+public:
+    QCoro::Task<int> batteryLevel() override { co_return 80; }
+    QCoro::Task<BatteryState> batteryState() override { co_return BatteryState::discharging; }
+    QCoro::Task<QStringList> connections() override { co_return QStringList{"wifi"}; }
+};
+
+class LiveSessionTest : public PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        me = &signIn("ana");
+        run(session->refreshMe());
+        LiveHandover::pendingStream.reset();
+        LiveHandover::pendingUploadMbps = 0;
+    }
+    void TearDown() override {
+        if (live) {
+            run(live->leave());
+            live->dispose();
+        }
+        live.reset();
+        LiveHandover::pendingStream.reset();
+        LiveHandover::pendingUploadMbps = 0;
+    }
+
+    LiveSession& start(LiveSession::Params p = {}) {
+        if (p.liveId.isEmpty()) p.liveId = "live-1";
+        live = std::make_unique<LiveSession>(*session, p,
+                                             LiveSession::Deps{stack, audio, clock, probe});
+        QObject::connect(live.get(), &LiveSession::toast,
+                         [this](const QString& t) { toasts << t; });
+        QObject::connect(live.get(), &LiveSession::changed, [this] { ++notifications; });
+        run(live->start());
+        return *live;
+    }
+    // Starts and waits for the scripted server's "joined" to build the engine.
+    LiveSession& startJoined(LiveSession::Params p = {}) {
+        start(p);
+        EXPECT_TRUE(waitUntil([&] { return live->joined() && live->engine(); }));
+        return *live;
+    }
+    // Runs one message's handler to its end, as the queue would.
+    void deliver(const Json& message) { run(live->handle(message)); }
+    QList<Json> sentOfType(const char* type) const { return platform.server.receivedOfType(type); }
+    int logCount(const QString& prefix) const {
+        int n = 0;
+        for (const auto& l : live->engine()->logLines())
+            if (l.mid(9).startsWith(prefix)) ++n;
+        return n;
+    }
+    // A track in a playout slot whose volume change then waits on the gate.
+    void parkVolume(int slot) {
+        run(live->engine()->playout().setTrack(
+            slot, stack.localAudioTrack(QStringLiteral("t%1").arg(slot), "x")));
+    }
+
+    FakeRtcStack stack;
+    AudioRecording audio{stack};
+    ManualTimers clock;
+    FixedProbe probe;
+    fake::FakeUser* me = nullptr;
+    std::unique_ptr<LiveSession> live;
+    QStringList toasts;
+    int notifications = 0;
+};
+
+} // namespace
+
+TEST_F(LiveSessionTest, JoinOffersWhatTheDeviceCanRelay) {
+    struct Case {
+        const char* name;
+        bool creator;
+        double uploadMbps;
+        int maxVideoGuests;
+        int sourceMaxChildren;
+        FakeRtcStack::RelayAnswer relay;
+        std::optional<int> maxChildrenSetting;
+        bool allowRelay;
+        int maxChildren;
+        bool canRelay;
+    };
+    using RA = FakeRtcStack::RelayAnswer;
+    const std::vector<Case> cases{
+        {"creator, 40 Mbps, 2 guests: 17 clamped to 4",
+         true,
+         40,
+         2,
+         4,
+         RA::accept,
+         {},
+         true,
+         4,
+         true},
+        {"creator, 40 Mbps, 2 guests, room for 20",
+         true,
+         40,
+         2,
+         20,
+         RA::accept,
+         {},
+         true,
+         17,
+         true},
+        {"creator, 1 Mbps: at least one", true, 1, 0, 4, RA::accept, {}, true, 1, true},
+        {"creator, failed test: the source limit", true, 0, 3, 6, RA::accept, {}, true, 6, true},
+        {"creator, relay refused: still its limit",
+         true,
+         0,
+         0,
+         4,
+         RA::missingMethod,
+         {},
+         false,
+         4,
+         true},
+        {"viewer, automatic", false, 12, 0, 4, RA::accept, {}, true, 3, true},
+        {"viewer, its own setting", false, 0, 0, 4, RA::accept, 5, true, 5, true},
+        {"viewer, relaying switched off", false, 0, 0, 4, RA::accept, 5, false, 0, false},
+        {"viewer without relay audio", false, 0, 0, 4, RA::missingMethod, 5, true, 0, false},
+        {"viewer, platform cannot mix", false, 0, 0, 4, RA::platformFailure, {}, true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.server.clearReceived();
+        config->setMaxChildren(c.maxChildrenSetting);
+        config->setAllowRelay(c.allowRelay);
+        LiveHandover::pendingUploadMbps = c.uploadMbps;
+        FakeRtcStack fresh; // the relay mode belongs to one process: one per row
+        fresh.relayAnswer = c.relay;
+        AudioRecording rowAudio(fresh);
+        LiveSession row(
+            *session,
+            {"live-7", std::nullopt, false, c.creator, c.maxVideoGuests, c.sourceMaxChildren},
+            {fresh, rowAudio, clock, probe});
+        run(row.start());
+        ASSERT_TRUE(waitUntil([&] { return !sentOfType("join").isEmpty(); }));
+        const Json join = sentOfType("join").first();
+        EXPECT_EQ(join["liveId"], "live-7");
+        EXPECT_EQ(join["role"], c.creator ? "creator" : "viewer");
+        EXPECT_EQ(join["platform"], "windows");
+        const Json& caps = join["capabilities"];
+        EXPECT_EQ(caps["maxChildren"], c.maxChildren);
+        EXPECT_EQ(caps["canRelay"], c.canRelay);
+        EXPECT_EQ(caps["uploadMbps"], c.uploadMbps);
+        run(row.leave());
+        row.dispose();
+    }
+    // The whole map, in its order.
+    platform.server.clearReceived();
+    config->setMaxChildren(std::nullopt);
+    config->setAllowRelay(true);
+    LiveHandover::pendingUploadMbps = 12.5;
+    start();
+    ASSERT_TRUE(waitUntil([&] { return !sentOfType("join").isEmpty(); }));
+    EXPECT_EQ(
+        sentOfType("join").first().dump(),
+        R"({"type":"join","liveId":"live-1","role":"viewer","platform":"windows","capabilities":)"
+        R"({"platform":"windows","deviceClass":"desktop","maxChildren":3,"canRelay":true,"uploadMbps":12.5,)"
+        R"("batteryPct":80,"charging":false,"networkType":"wifi","relayOnStage":false,"mix":false,"standby":true}})");
+}
+
+TEST_F(LiveSessionTest, JoinedBuildsTheEngineFromTheReply) {
+    platform.live.joinedExtra =
+        Json::parse(R"({"audioSlots":3,"videoSlots":2,"maxSpeakers":5,"voiceTree":true,
+        "stallMs":2500.9,"disconnectGraceMs":0,"likes":4,"viewers":9,"chat":[{"id":1,"text":"a"}],
+        "live":{"creatorName":"Dan"},"layout":{"layoutId":"n2-side","order":[7,3.5]}})");
+    auto& s = startJoined();
+    P2PEngine* e = s.engine();
+    EXPECT_EQ(e->nodeId(), "n1");
+    EXPECT_EQ(e->iceServers(), platform.live.iceServers);
+    EXPECT_EQ(e->audioSlots(), 3);
+    EXPECT_EQ(e->videoSlots(), 2);
+    EXPECT_TRUE(e->voiceTree);
+    EXPECT_EQ(e->stallTimeoutMs, 2500);
+    EXPECT_EQ(e->disconnectGraceMs, 4000); // 0 keeps the default
+    EXPECT_TRUE(e->renderersReady());
+    EXPECT_EQ(s.maxSpeakers(), 5);
+    EXPECT_EQ(s.likes(), 4);
+    EXPECT_EQ(s.viewers(), 9);
+    EXPECT_EQ(s.chat().size(), 1);
+    EXPECT_EQ(s.creatorName(), "Dan");
+    EXPECT_EQ(s.layoutId(), "n2-side");
+    EXPECT_EQ(s.order(), (QList<qint64>{7, 3}));
+    EXPECT_EQ(s.role(), "viewer");
+    EXPECT_FALSE(s.isSource());
+
+    // The address carries the session's token.
+    EXPECT_EQ(platform.server.socketRequests().last().queryValue("token"), token);
+}
+
+TEST_F(LiveSessionTest, ReconnectResetsTheLinksAndJoinsAgain) {
+    auto& s = startJoined();
+    P2PEngine* first = s.engine();
+    auto pc = std::static_pointer_cast<FakePeerConnection>(run(stack.createPeerConnection({})));
+    first->adoptLink(std::make_shared<RtcLink>("L1", "p", LinkKind::upstream, pc));
+    // Whether the links were already reset when the second "join" reached the server.
+    std::optional<bool> resetBeforeJoin;
+    auto previous = platform.server.onSocketMessage;
+    platform.server.onSocketMessage = [&, previous](QWebSocket* ws, const Json& m) {
+        if (m["type"] == "join" && platform.live.joins().size() == 1)
+            resetBeforeJoin = pc->disposed;
+        previous(ws, m);
+    };
+
+    platform.live.nextNodeId = "n1";
+    platform.server.dropSockets();
+    ASSERT_TRUE(waitUntil([&] { return !s.connected(); }));
+    clock.advance(SignalingClient::reconnectDelayMs(1));
+    ASSERT_TRUE(waitUntil([&] { return platform.live.joins().size() == 2; }));
+    EXPECT_EQ(resetBeforeJoin, true);
+    EXPECT_EQ(platform.live.joins()[1]["capabilities"], platform.live.joins()[0]["capabilities"]);
+    // The same node id keeps the engine.
+    settle(50);
+    EXPECT_EQ(s.engine(), first);
+    EXPECT_EQ(first->status(), NodeStatus::connecting);
+    platform.server.onSocketMessage = previous;
+}
+
+TEST_F(LiveSessionTest, ANewNodeIdReplacesTheEngineLeavingNothingOfTheOld) {
+    auto& s = startJoined();
+    QPointer<P2PEngine> old = s.engine();
+    auto pc = std::static_pointer_cast<FakePeerConnection>(run(stack.createPeerConnection({})));
+    old->adoptLink(std::make_shared<RtcLink>("L1", "p", LinkKind::downstream, pc));
+
+    ASSERT_TRUE(platform.live.sendTo("n1", Json::parse(R"({"type":"joined","nodeId":"n2"})")));
+    ASSERT_TRUE(waitUntil([&] { return s.engine() && s.engine()->nodeId() == "n2"; }));
+    ASSERT_TRUE(waitUntil([&] { return !old; }));
+    EXPECT_TRUE(pc->disposed);
+    EXPECT_EQ(stack.liveRenderers, 2); // only the new engine's two
+    EXPECT_TRUE(s.engine()->timersRunning());
+
+    // A reply without a node id fails that message only.
+    ASSERT_TRUE(platform.live.sendTo("n1", Json::parse(R"({"type":"joined","likes":3})")));
+    ASSERT_TRUE(platform.live.sendTo("n1", Json::parse(R"({"type":"viewers","count":5})")));
+    ASSERT_TRUE(waitUntil([&] { return s.viewers() == 5; }));
+    EXPECT_EQ(s.engine()->nodeId(), "n2");
+}
+
+TEST_F(LiveSessionTest, OnTheSourceTheCreatorStreamPassesToTheNewEngineUnstopped) {
+    LiveSession::Params p;
+    p.isCreator = true;
+    auto& s = startJoined(p);
+    ASSERT_TRUE(s.creatorStream());
+    P2PEngine* first = s.engine();
+    EXPECT_TRUE(s.isSource());
+    EXPECT_EQ(first->sourceStream(), s.creatorStream());
+    EXPECT_EQ(first->status(), NodeStatus::live);
+
+    ASSERT_TRUE(platform.live.sendTo(
+        "n1", Json::parse(R"({"type":"joined","nodeId":"n5","isSource":true})")));
+    ASSERT_TRUE(waitUntil([&] { return s.engine() && s.engine()->nodeId() == "n5"; }));
+    EXPECT_EQ(s.engine()->sourceStream(), s.creatorStream());
+    EXPECT_EQ(s.engine()->status(), NodeStatus::live);
+    EXPECT_TRUE(stack.callsStartingWith("track.stop").isEmpty());
+    EXPECT_TRUE(stack.callsStartingWith("stream.dispose").isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return stack.liveRenderers == 2; }));
+
+    // The end of the live stops it.
+    deliver(Json::parse(R"({"type":"liveEnded","reason":"x"})"));
+    EXPECT_EQ(s.endCode(), "ended");
+    EXPECT_EQ(stack.callsStartingWith("track.stop").size(), 2);
+}
+
+TEST_F(LiveSessionTest, SessionMessagesRead) {
+    platform.live.joinedExtra = Json::parse(R"({"audioSlots":4})");
+    auto& s = startJoined(LiveSession::Params{"live-1", std::nullopt, true, false, 0, 4});
+    struct Row {
+        const char* name;
+        Json message;
+        bool fails = false;
+        std::function<void()> check = {};
+        std::optional<QString> toast = {};
+    };
+    const qint64 myId = me->id;
+    const std::vector<Row> rows{
+        {"viewers, a real truncated", Json::parse(R"({"type":"viewers","count":12.7})"), false,
+         [&] { EXPECT_EQ(s.viewers(), 12); }},
+        {"viewers without a count", Json::parse(R"({"type":"viewers"})"), true,
+         [&] { EXPECT_EQ(s.viewers(), 12); }},
+        {"likes as a text", Json::parse(R"({"type":"likes","count":"3"})"), true,
+         [&] { EXPECT_EQ(s.likes(), 0); }},
+        {"likes", Json::parse(R"({"type":"likes","count":3})"), false,
+         [&] { EXPECT_EQ(s.likes(), 3); }},
+        {"requestState without state", Json::parse(R"({"type":"requestState"})"), false,
+         [&] { EXPECT_EQ(s.requestState(), "none"); }},
+        {"request rejected",
+         Json::parse(R"({"type":"requestState","state":"rejected"})"),
+         false,
+         {},
+         QString("Cererea de speaker a fost respinsa")},
+        {"role without a role, as a viewer", Json::parse(R"({"type":"role"})"), false,
+         [&] { EXPECT_EQ(s.role(), "viewer"); }, QString("Rolul de moderator a fost retras")},
+        {"made moderator", Json::parse(R"({"type":"role","role":"moderator"})"), false,
+         [&] { EXPECT_EQ(s.role(), "moderator"); }, QString("Ai primit rol de moderator")},
+        {"role without a role, as a moderator", Json::parse(R"({"type":"role"})"), false,
+         [&] { EXPECT_EQ(s.role(), "moderator"); }, QString("Ai primit rol de moderator")},
+        {"chat muted", Json::parse(R"({"type":"chatMuted","muted":true})"), false,
+         [&] { EXPECT_TRUE(s.chatMuted()); }, QString("Ai fost redus la tacere in chat")},
+        {"chat muted as a text is not muted", Json::parse(R"({"type":"chatMuted","muted":"true"})"),
+         false, [&] { EXPECT_FALSE(s.chatMuted()); }, QString("Poti scrie din nou in chat")},
+        {"requests", Json::parse(R"({"type":"requests","items":[{"userId":4,"name":"Ion"}]})"),
+         false, [&] { ASSERT_EQ(s.requests().size(), 1); }},
+        {"a request without a user fails whole",
+         Json::parse(R"({"type":"requests","items":[{"name":"x"}]})"), true,
+         [&] { EXPECT_EQ(s.requests().size(), 1); }},
+        {"participants",
+         Json::parse(R"({"type":"participants","items":[{"userId":4,"depth":1.5,"guest":1}]})"),
+         false,
+         [&] {
+             ASSERT_EQ(s.participants().size(), 1);
+             EXPECT_EQ(s.participants()[0].depth, 1);
+             EXPECT_FALSE(s.participants()[0].guest);
+         }},
+        {"layout", Json::parse(R"({"type":"stageLayout","layoutId":"n3-row","order":[3,1.9,2]})"),
+         false,
+         [&] {
+             EXPECT_EQ(s.layoutId(), "n3-row");
+             EXPECT_EQ(s.order(), (QList<qint64>{3, 1, 2}));
+         }},
+        {"layout without keys", Json::parse(R"({"type":"stageLayout"})"), false,
+         [&] {
+             EXPECT_FALSE(s.layoutId());
+             EXPECT_TRUE(s.order().isEmpty());
+         }},
+        {"layout order of texts", Json::parse(R"({"type":"stageLayout","order":["a"]})"), true},
+        {"source offline (a text is not online)",
+         Json::parse(R"({"type":"sourceState","online":"yes"})"), false,
+         [&] {
+             EXPECT_FALSE(s.sourceOnline());
+             EXPECT_EQ(s.engine()->status(), NodeStatus::hold);
+             EXPECT_EQ(s.engine()->reason(), "sourceOffline");
+         }},
+        {"tree status", Json::parse(R"({"type":"waiting","reason":"full"})"), false,
+         [&] { EXPECT_EQ(s.engine()->status(), NodeStatus::waiting); }},
+        {"node information", Json::parse(R"({"type":"nodeInfo","depth":2,"maxChildren":1})"), false,
+         [&] { EXPECT_EQ(s.engine()->depth(), 2); }},
+        {"an assign without a parent", Json::parse(R"({"type":"assign","linkId":"L"})"), true},
+        {"closeLink without a link", Json::parse(R"({"type":"closeLink"})"), true},
+        {"closeLink", Json::parse(R"({"type":"closeLink","linkId":"L9"})"), false,
+         [&] {
+             EXPECT_TRUE(s.engine()->logLines().first().endsWith("serverul inchide legatura L9"));
+         }},
+        {"stage link",
+         Json::parse(R"({"type":"stageLink","linkId":"S2","peer":"n4","slot":1.2,"forward":true})"),
+         false,
+         [&] {
+             EXPECT_TRUE(
+                 s.engine()->logLines().first().endsWith("locul 1 (inainte=da, camera=nu)"));
+         }},
+        {"stage link without a slot", Json::parse(R"({"type":"stageLink","linkId":"S2"})"), true},
+        {"stage closed", Json::parse(R"({"type":"stageClosed"})"), false,
+         [&] { EXPECT_TRUE(s.engine()->logLines().first().endsWith("inchid legatura ")); }},
+        {"voice tree", Json::parse(R"({"type":"roomMode","voiceTree":true})"), false,
+         [&] { EXPECT_TRUE(s.engine()->voiceTree); }},
+        {"on stage with camera on an audio page",
+         Json::parse(R"({"type":"stageAccepted","slot":2,"video":true})"), false,
+         [&] {
+             EXPECT_EQ(s.requestState(), "accepted");
+             EXPECT_TRUE(s.engine()->logLines().first().endsWith("locul 2 (camera=nu)"));
+         },
+         QString("Esti pe scena cu camera")},
+        {"stageAccepted without a slot", Json::parse(R"({"type":"stageAccepted"})"), true},
+        {"stage names this user",
+         Json{{"type", "stage"}, {"speakers", {{{"userId", myId}, {"slot", 2}}}}}, false,
+         [&] {
+             EXPECT_TRUE(s.onStage());
+             EXPECT_EQ(s.engine()->ownSlot(), 2);
+         }},
+        {"stage speaker without a slot",
+         Json::parse(R"({"type":"stage","speakers":[{"userId":1}]})"), true},
+        {"uplink audio true unless false",
+         Json::parse(
+             R"({"type":"stageUplink","linkId":"S1","peer":"n0","slot":1,"video":true,"audio":null})"),
+         false,
+         [&] { EXPECT_TRUE(s.engine()->logLines().first().endsWith("(audio=da, camera=nu)")); }},
+        {"taken off the stage", Json::parse(R"({"type":"stageEnded","reason":"removed"})"), false,
+         [&] { EXPECT_EQ(s.requestState(), "none"); }, QString("Ai fost coborat de pe scena")},
+        {"an error to show",
+         Json::parse(R"({"type":"error","code":"rate","message":"Prea repede"})"),
+         false,
+         {},
+         QString("Prea repede")},
+        {"an error without a message shows its code",
+         Json::parse(R"({"type":"error","code":42})"),
+         false,
+         {},
+         QString("42")},
+        {"an error with neither", Json::parse(R"({"type":"error"})"), false, {}, QString("")},
+        {"a message of no known type", Json::parse(R"({"type":"surpriza"})"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        toasts.clear();
+        if (row.fails)
+            EXPECT_ANY_THROW(deliver(row.message));
+        else
+            EXPECT_NO_THROW(deliver(row.message));
+        if (row.check) row.check();
+        EXPECT_EQ(toasts, row.toast ? QStringList{*row.toast} : QStringList{});
+    }
+
+    // The same slot again changes nothing.
+    const int volumes = int(stack.callsStartingWith("setPlayoutVolume").size());
+    run(s.engine()->playout().setTrack(3, stack.localAudioTrack("t3", "x")));
+    deliver(Json{{"type", "stage"}, {"speakers", {{{"userId", myId}, {"slot", 2}}}}});
+    EXPECT_EQ(int(stack.callsStartingWith("setPlayoutVolume").size()), volumes + 1);
+}
+
+TEST_F(LiveSessionTest, ChatKeepsTheNewestTwoHundredButJoinedTakesItsListWhole) {
+    Json chat = Json::array();
+    for (int i = 0; i < 250; ++i)
+        chat.push_back({{"id", i}, {"text", "x"}});
+    platform.live.joinedExtra["chat"] = chat;
+    auto& s = startJoined();
+    EXPECT_EQ(s.chat().size(), 250);
+    deliver(Json::parse(R"({"type":"chat","id":900,"userId":2.5,"name":"Ion","text":"salut"})"));
+    ASSERT_EQ(s.chat().size(), LiveSession::kChatMax);
+    EXPECT_EQ(s.chat().last().userId, 2);
+    EXPECT_EQ(s.chat().last().role, "viewer");
+    EXPECT_EQ(s.chat().first().id, 51);
+}
+
+TEST_F(LiveSessionTest, EndCodes) {
+    struct Case {
+        const char* name;
+        bool privateLive;
+        Json message;
+        const char* code;
+    };
+    const std::vector<Case> cases{
+        {"kicked as banned", false, Json::parse(R"({"type":"kicked","reason":"banned"})"),
+         "banned"},
+        {"kicked otherwise", false, Json::parse(R"({"type":"kicked","reason":"spam"})"), "kicked"},
+        {"live ended", false, Json::parse(R"({"type":"liveEnded","reason":"creator"})"), "ended"},
+        {"call ended by reason", false, Json::parse(R"({"type":"liveEnded","reason":"callEnded"})"),
+         "callEnded"},
+        {"a call always ends as a call", true,
+         Json::parse(R"({"type":"liveEnded","reason":"creator"})"), "callEnded"},
+        {"replaced", false, Json::parse(R"({"type":"replaced"})"), "replaced"},
+        {"error banned", false, Json::parse(R"({"type":"error","code":"banned","message":"x"})"),
+         "banned"},
+        {"error live not found", false, Json::parse(R"({"type":"error","code":"live_not_found"})"),
+         "live_not_found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.live.joinedExtra["privateLive"] = c.privateLive;
+        auto& s = startJoined();
+        deliver(c.message);
+        EXPECT_TRUE(s.ended());
+        EXPECT_EQ(s.endCode(), c.code);
+        EXPECT_EQ(s.engine()->status(), NodeStatus::ended);
+        // Only the first end counts; the connection stays open until leave.
+        deliver(Json::parse(R"({"type":"replaced"})"));
+        EXPECT_EQ(s.endCode(), c.code);
+        EXPECT_TRUE(s.connected());
+        run(live->leave());
+        live->dispose();
+        live.reset();
+    }
+}
+
+TEST_F(LiveSessionTest, EachActionSendsItsMessage) {
+    auto& s = startJoined();
+    platform.server.clearReceived();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* sent;
+    };
+    const std::vector<Case> cases{
+        {"raise hand", [&] { s.raiseHand(); }, R"({"type":"raiseHand"})"},
+        {"cancel request", [&] { s.cancelRequest(); }, R"({"type":"cancelRequest"})"},
+        {"accept", [&] { s.accept(7); }, R"({"type":"acceptRequest","userId":7})"},
+        {"reject", [&] { s.reject(7); }, R"({"type":"rejectRequest","userId":7})"},
+        {"remove speaker", [&] { s.removeSpeaker(8); }, R"({"type":"removeSpeaker","userId":8})"},
+        {"leave stage", [&] { s.leaveStage(); }, R"({"type":"leaveStage"})"},
+        {"ban for good", [&] { s.ban(9, true); },
+         R"({"type":"ban","userId":9,"duration":"permanent"})"},
+        {"ban for a day", [&] { s.ban(9, false); },
+         R"({"type":"ban","userId":9,"duration":"24h"})"},
+        {"kick", [&] { s.kick(9); }, R"({"type":"kick","userId":9})"},
+        {"mute chat", [&] { s.muteChat(9, true); },
+         R"({"type":"muteChat","userId":9,"muted":true})"},
+        {"add moderator", [&] { s.addModerator(3); }, R"({"type":"addModerator","userId":3})"},
+        {"remove moderator", [&] { s.removeModerator(3); },
+         R"({"type":"removeModerator","userId":3})"},
+        {"participants", [&] { s.refreshParticipants(); }, R"({"type":"getParticipants"})"},
+        {"chat, trimmed", [&] { s.sendChat("  salut \n"); }, R"({"type":"chat","text":"salut"})"},
+        {"only blanks send nothing, then a like",
+         [&] {
+             s.sendChat("   ");
+             s.like();
+         },
+         R"({"type":"like"})"},
+        {"end the live", [&] { s.endLive(); }, R"({"type":"endLive"})"},
+        {"a viewer off stage still sends its microphone", [&] { s.toggleMic(); },
+         R"({"type":"stageMute","muted":true})"},
+        {"layout in a live",
+         [&] {
+             s.setLayout("n2-side", {5, 3});
+         },
+         R"({"type":"stageLayout","layoutId":"n2-side","order":[5,3]})"},
+    };
+    for (const auto& c : cases)
+        c.act();
+    ASSERT_TRUE(waitUntil([&] { return platform.server.received().size() >= int(cases.size()); }));
+    settle(50);
+    QStringList got;
+    for (const auto& m : platform.server.received())
+        if (m["type"] != "ping" && m["type"] != "clog") got << qs(m.dump());
+    ASSERT_EQ(got.size(), int(cases.size()));
+    for (int i = 0; i < int(cases.size()); ++i)
+        EXPECT_EQ(got[i], cases[i].sent) << cases[i].name;
+    EXPECT_EQ(s.likes(), 1);
+    EXPECT_TRUE(s.muted());
+    EXPECT_EQ(s.order(), (QList<qint64>{5, 3}));
+
+    // A speaker without a camera track: nothing changes but listeners hear of it.
+    notifications = 0;
+    s.toggleCamera();
+    EXPECT_TRUE(s.engine()->guestCameraOn());
+    EXPECT_EQ(notifications, 1);
+    s.toggleBar();
+    EXPECT_TRUE(s.showControls());
+    s.hideControls();
+    s.hideControls();
+    EXPECT_FALSE(s.showControls());
+    EXPECT_EQ(notifications, 3);
+
+    // Leaving sends "leave" and closes the connection.
+    run(s.leave());
+    EXPECT_TRUE(waitUntil([&] { return !sentOfType("leave").isEmpty(); }));
+    EXPECT_TRUE(s.signaling()->isClosed());
+}
+
+TEST_F(LiveSessionTest, TheSourceSwitchesItsOwnCameraAndMicrophone) {
+    LiveSession::Params p;
+    p.isCreator = true;
+    auto& s = startJoined(p);
+    platform.server.clearReceived();
+    s.toggleMic();
+    s.toggleCamera();
+    EXPECT_TRUE(s.muted());
+    EXPECT_FALSE(s.cameraOn());
+    EXPECT_FALSE(s.creatorStream()->audioTracks().first()->enabled());
+    EXPECT_FALSE(s.creatorStream()->videoTracks().first()->enabled());
+    settle(30);
+    EXPECT_TRUE(sentOfType("stageMute").isEmpty());
+}
+
+TEST_F(LiveSessionTest, CallsKeepTheirArrangementOnTheDevice) {
+    platform.live.joinedExtra["privateLive"] = true;
+    auto& s = startJoined();
+    platform.server.clearReceived();
+    const qint64 myId = me->id;
+    config->setCallArrangement(3, "n3-x", 0);
+    // Nothing chosen: this user at the saved cell, the others in order.
+    EXPECT_EQ(s.orderFor({11, myId, 12}), (QList<qint64>{myId, 11, 12}));
+    s.setLayout("n3-grid", {12, 11, myId});
+    EXPECT_EQ(config->callLayoutOf(3), "n3-grid");
+    EXPECT_EQ(config->callMyCellOf(3), 2);
+    EXPECT_EQ(s.orderFor({11, myId, 12}), (QList<qint64>{12, 11, myId}));
+    // One more person: the stale order is ignored.
+    EXPECT_EQ(s.orderFor({11, myId, 12, 13}), (QList<qint64>{11, 12, 13, myId}));
+    // Not in the order: the layout is kept, not the cell.
+    s.setLayout("n2-side", {21, 22});
+    EXPECT_EQ(config->callLayoutOf(2), "n2-side");
+    EXPECT_FALSE(config->callMyCellOf(2));
+    settle(30);
+    EXPECT_TRUE(sentOfType("stageLayout").isEmpty());
+    EXPECT_EQ(s.orderFor({5, 6}), (QList<qint64>{5, 6}));
+}
+
+TEST_F(LiveSessionTest, AStuckHandlerIsReportedOnceAndPassedOver) {
+    platform.live.joinedExtra["audioSlots"] = 4;
+    auto& s = startJoined();
+    const qint64 myId = me->id;
+    run(s.engine()->playout().setTrack(2, stack.localAudioTrack("t2", "x")));
+    stack.volumeGate = std::make_shared<Latch>(); // never opens
+
+    ASSERT_TRUE(platform.live.sendTo(
+        "n1", Json{{"type", "stage"}, {"speakers", {{{"userId", myId}, {"slot", 2}}}}}));
+    ASSERT_TRUE(platform.live.sendTo("n1", Json::parse(R"({"type":"viewers","count":5})")));
+    ASSERT_TRUE(waitUntil([&] { return s.handlingType() == "stage"; }));
+    for (int i = 0; i < 3; ++i)
+        clock.advance(2000);
+    EXPECT_EQ(s.viewers(), 0);
+    EXPECT_EQ(logCount("BLOCAT: mesajul stage de 6 s, la pasul: ") +
+                  logCount("BLOCAT: mesajul stage de 4 s, la pasul: "),
+              1);
+    clock.advance(2000);
+    ASSERT_TRUE(waitUntil([&] { return s.viewers() == 5; }));
+    EXPECT_EQ(logCount("BLOCAT"), 1);
+    EXPECT_EQ(logCount("TRECUT PESTE: mesajul stage tot nu s-a terminat dupa 8 s (pasul: -); merg "
+                       "mai departe"),
+              1);
+    EXPECT_EQ(logCount("mesajul viewers a asteptat 8000 ms la rand"), 1);
+    EXPECT_FALSE(s.handlingType());
+}
+
+TEST_F(LiveSessionTest, AWaitOverOneSecondIsLogged) {
+    platform.live.joinedExtra["audioSlots"] = 4;
+    auto& s = startJoined();
+    const qint64 myId = me->id;
+    struct Case {
+        const char* name;
+        int slot;
+        int waitMs;
+        bool logged;
+    };
+    for (const Case& c : std::vector<Case>{{"1.5 s", 2, 1500, true}, {"0.9 s", 3, 900, false}}) {
+        SCOPED_TRACE(c.name);
+        run(s.engine()->playout().setTrack(
+            c.slot, stack.localAudioTrack(QStringLiteral("t%1").arg(c.slot), "x")));
+        auto gate = std::make_shared<Latch>();
+        stack.volumeGate = gate;
+        const qint64 count = 10 + c.slot;
+        ASSERT_TRUE(platform.live.sendTo(
+            "n1", Json{{"type", "stage"}, {"speakers", {{{"userId", myId}, {"slot", c.slot}}}}}));
+        ASSERT_TRUE(platform.live.sendTo("n1", Json{{"type", "viewers"}, {"count", count}}));
+        ASSERT_TRUE(waitUntil([&] { return s.handlingType() == "stage"; }));
+        settle(30); // the second message is queued behind the first
+        clock.moveClock(c.waitMs);
+        gate->open();
+        stack.volumeGate.reset();
+        ASSERT_TRUE(waitUntil([&] { return s.viewers() == count; }));
+        EXPECT_EQ(
+            logCount(QStringLiteral("mesajul viewers a asteptat %1 ms la rand").arg(c.waitMs)),
+            c.logged ? 1 : 0);
+    }
+}
+
+TEST_F(LiveSessionTest, GuessedCandidatesRunApartAndAreBounded) {
+    auto& s = startJoined();
+    auto pc = std::static_pointer_cast<FakePeerConnection>(run(stack.createPeerConnection({})));
+    auto link = std::make_shared<RtcLink>("L1", "p", LinkKind::upstream, pc);
+    link->remoteSet = true;
+    s.engine()->adoptLink(link);
+    auto gate = std::make_shared<Latch>();
+    pc->candidateGate = gate;
+
+    for (int i = 0; i < LiveSession::kGuessLimit + 1; ++i) {
+        const std::string text =
+            "candidate:pp 1 udp 1 203.0.113.9 " + std::to_string(40000 + i) + " typ srflx";
+        ASSERT_TRUE(platform.live.sendTo(
+            "n1",
+            Json{{"type", "signal"}, {"linkId", "L1"}, {"candidate", {{"candidate", text}}}}));
+    }
+    ASSERT_TRUE(platform.live.sendTo("n1", Json::parse(R"({"type":"viewers","count":4})")));
+    // The main queue is not held by the guesses.
+    ASSERT_TRUE(waitUntil([&] { return s.viewers() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return s.guessPending() == LiveSession::kGuessLimit; }));
+    settle(50);
+    EXPECT_EQ(s.guessPending(), LiveSession::kGuessLimit);
+
+    // Any other candidate goes through the main queue.
+    ASSERT_TRUE(platform.live.sendTo(
+        "n1",
+        Json::parse(
+            R"({"type":"signal","linkId":"L1","candidate":{"candidate":"candidate:1 1 udp"}})")));
+    ASSERT_TRUE(waitUntil([&] { return s.handlingType() == "signal"; }));
+
+    gate->open();
+    ASSERT_TRUE(waitUntil([&] { return s.guessPending() == 0 && !s.handlingType(); }));
+    EXPECT_EQ(pc->remoteCandidates.size(), LiveSession::kGuessLimit + 1);
+}
+
+TEST_F(LiveSessionTest, MessagesBeforeJoinedOnlyNotify) {
+    platform.live.answerJoins = false;
+    auto& s = start();
+    notifications = 0;
+    deliver(Json::parse(R"({"type":"hold","reason":"x"})"));
+    deliver(Json::parse(R"({"type":"assign","linkId":"L","parent":"p"})"));
+    EXPECT_FALSE(s.engine());
+    EXPECT_FALSE(s.joined());
+    // Through the queue each message still ends with a notification.
+    notifications = 0;
+    platform.live.sendAll(Json::parse(R"({"type":"hold"})"));
+    EXPECT_TRUE(waitUntil([&] { return notifications == 1; }));
+}
+
+TEST_F(LiveSessionTest, LeaveWithoutJoinedAndAFirstConnectionFailure) {
+    platform.live.answerJoins = false;
+    auto& s = start();
+    run(s.leave());
+    EXPECT_TRUE(waitUntil([&] { return !sentOfType("leave").isEmpty(); }));
+    EXPECT_TRUE(s.signaling()->isClosed());
+    EXPECT_FALSE(s.endCode());
+
+    platform.server.setRefuseSockets(true);
+    LiveSession::Params p;
+    p.liveId = "live-2";
+    LiveSession refused(*session, p, {stack, audio, clock, probe});
+    EXPECT_ANY_THROW(run(refused.start()));
+    refused.dispose();
+}
+
+TEST_F(LiveSessionTest, CreatorMediaFallsBack) {
+    struct Case {
+        const char* name;
+        bool camera;
+        bool mic;
+        const char* quality;
+        bool audioTrack;
+        bool videoTrack;
+        bool muted;
+        bool cameraOn;
+        QStringList asked;
+    };
+    const std::vector<Case> cases{
+        {"both", true, true, "720p", true, true, false, true, {"getUserMedia audio=1 video=1"}},
+        {"microphone refused",
+         true,
+         false,
+         "720p",
+         false,
+         true,
+         true,
+         true,
+         {"getUserMedia audio=1 video=1", "getUserMedia audio=0 video=1"}},
+        {"camera refused",
+         false,
+         true,
+         "720p",
+         true,
+         false,
+         false,
+         false,
+         {"getUserMedia audio=1 video=1", "getUserMedia audio=0 video=1",
+          "getUserMedia audio=1 video=0"}},
+        {"both refused",
+         false,
+         false,
+         "360p",
+         false,
+         false,
+         true,
+         false,
+         {"getUserMedia audio=1 video=1", "getUserMedia audio=0 video=1",
+          "getUserMedia audio=1 video=0", "createLocalStream creator"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack.calls.clear();
+        stack.constraintsAsked.clear();
+        stack.cameraAvailable = c.camera;
+        stack.micAvailable = c.mic;
+        config->setVideoQuality(c.quality);
+        LiveSession::Params p;
+        p.isCreator = true;
+        auto& s = start(p);
+        ASSERT_TRUE(s.creatorStream());
+        EXPECT_EQ(!s.creatorStream()->audioTracks().isEmpty(), c.audioTrack);
+        EXPECT_EQ(!s.creatorStream()->videoTracks().isEmpty(), c.videoTrack);
+        EXPECT_EQ(s.muted(), c.muted);
+        EXPECT_EQ(s.cameraOn(), c.cameraOn);
+        QStringList asked;
+        for (const auto& call : stack.calls)
+            if (call.startsWith("getUserMedia") || call.startsWith("createLocalStream"))
+                asked << call;
+        EXPECT_EQ(asked, c.asked);
+        const Json& first = stack.constraintsAsked.first();
+        EXPECT_EQ(first, LiveSession::cameraConstraints(c.quality));
+        if (stack.constraintsAsked.size() > 1) {
+            EXPECT_EQ(stack.constraintsAsked[1]["audio"], false);
+            EXPECT_EQ(stack.constraintsAsked[1]["video"], first["video"]);
+        }
+        run(live->leave());
+        live->dispose();
+        live.reset();
+    }
+    EXPECT_EQ(
+        LiveSession::cameraConstraints("360p")["video"].dump(),
+        R"({"facingMode":"user","width":{"ideal":640},"height":{"ideal":360},"frameRate":{"ideal":30,"max":30}})");
+    EXPECT_EQ(
+        LiveSession::cameraConstraints("720p").dump(),
+        R"({"audio":{"echoCancellation":true,"noiseSuppression":true,"autoGainControl":true},)"
+        R"("video":{"facingMode":"user","width":{"ideal":1280},"height":{"ideal":720},"frameRate":{"ideal":30,"max":30}}})");
+
+    // A stream prepared before the live is taken instead, and emptied.
+    stack.calls.clear();
+    auto prepared = stack.makeStream("precheck", true, true);
+    LiveHandover::pendingStream = prepared;
+    LiveSession::Params p;
+    p.isCreator = true;
+    auto& s = start(p);
+    EXPECT_EQ(s.creatorStream(), prepared);
+    EXPECT_FALSE(LiveHandover::pendingStream);
+    EXPECT_TRUE(stack.callsStartingWith("getUserMedia").isEmpty());
+}
+
+TEST_F(LiveSessionTest, TheScriptedServerRelaysSignalsBetweenNodes) {
+    auto& a = startJoined();
+    LiveSession::Params p;
+    p.liveId = "live-1";
+    LiveSession b(*session, p, {stack, audio, clock, probe});
+    run(b.start());
+    ASSERT_TRUE(waitUntil([&] { return b.engine() && b.engine()->nodeId() == "n2"; }));
+    auto pc = std::static_pointer_cast<FakePeerConnection>(run(stack.createPeerConnection({})));
+    auto link = std::make_shared<RtcLink>("L1", "n1", LinkKind::upstream, pc);
+    link->remoteSet = true;
+    b.engine()->adoptLink(link);
+
+    a.engine()->send(*treemsg::signalCandidate(
+        "n2", "L1", {QString("candidate:1 1 udp 1 10.0.0.2 5000 typ host"), QString("0"), 0}));
+    ASSERT_TRUE(waitUntil([&] { return pc->remoteCandidates.size() == 1; }));
+    EXPECT_EQ(pc->remoteCandidates.first().sdpMid, "0");
+    ASSERT_EQ(platform.live.relayed().size(), 1);
+    EXPECT_EQ(platform.live.relayed().first()["from"], "n1");
+    EXPECT_FALSE(platform.live.relayed().first().contains("to"));
+    run(b.leave());
+    b.dispose();
+}

@@ -1,0 +1,114 @@
+#include "fake_rtc_stack.h"
+
+namespace quorvane::rtc::fake {
+
+namespace {
+// A constraints entry asks for the kind unless it is absent or false.
+bool asks(const Json& constraints, const char* kind) {
+    auto it = constraints.find(kind);
+    if (it == constraints.end() || it->is_null()) return false;
+    return !(it->is_boolean() && !it->get<bool>());
+}
+} // namespace
+
+FakeRtcStack::FakeRtcStack() = default;
+FakeRtcStack::~FakeRtcStack() = default;
+
+QCoro::Task<> FakeRtcStack::never() {
+    co_await m_never.wait();
+}
+
+QCoro::Task<PeerPtr> FakeRtcStack::createPeerConnection(PeerConfig config) {
+    const QString name = nextId("pc");
+    record("createPeerConnection " + name);
+    auto pc = std::make_shared<FakePeerConnection>(*this, name, std::move(config));
+    peers.push_back(pc);
+    co_return pc;
+}
+
+std::shared_ptr<FakeStream> FakeRtcStack::makeStream(const QString& id, bool audio, bool video) {
+    auto stream = std::make_shared<FakeStream>(*this, id);
+    if (audio)
+        stream->addTrack(
+            std::make_shared<FakeTrack>(*this, nextId("mic"), MediaKind::audio, "mic"));
+    if (video)
+        stream->addTrack(
+            std::make_shared<FakeTrack>(*this, nextId("cam"), MediaKind::video, "cam"));
+    streams << stream;
+    return stream;
+}
+
+QCoro::Task<StreamPtr> FakeRtcStack::getUserMedia(Json constraints) {
+    const bool audio = asks(constraints, "audio");
+    const bool video = asks(constraints, "video");
+    record(QStringLiteral("getUserMedia audio=%1 video=%2").arg(audio).arg(video));
+    constraintsAsked << constraints;
+    if (video && !cameraAvailable) throw RtcError(QStringLiteral("camera lipsește"));
+    if (audio && !micAvailable) throw RtcError(QStringLiteral("microfonul lipsește"));
+    co_return makeStream(nextId("capture"), audio, video);
+}
+
+QCoro::Task<StreamPtr> FakeRtcStack::createLocalStream(QString label) {
+    record("createLocalStream " + label);
+    auto stream = std::make_shared<FakeStream>(*this, label);
+    streams << stream;
+    co_return stream;
+}
+
+RendererPtr FakeRtcStack::createRenderer() {
+    const int n = ++m_renderers;
+    record(QStringLiteral("createRenderer %1").arg(n));
+    return std::make_unique<FakeRenderer>(*this, n);
+}
+
+QCoro::Task<> FakeRtcStack::setPlayoutVolume(TrackPtr track, double volume) {
+    record(QStringLiteral("setPlayoutVolume %1 %2").arg(track ? track->id() : "-").arg(volume));
+    if (auto gate = volumeGate) co_await gate->wait();
+    if (volumeFails) throw RtcError(QStringLiteral("volum indisponibil"));
+}
+
+QCoro::Task<> FakeRtcStack::setRelayAudioMode(bool enabled) {
+    record(QStringLiteral("setRelayAudioMode %1").arg(enabled ? "true" : "false"));
+    switch (relayAnswer) {
+    case RelayAnswer::accept:
+        co_return;
+    case RelayAnswer::missingMethod:
+        throw RtcMissingMethod(QStringLiteral("setRelayAudioMode"));
+    case RelayAnswer::platformFailure:
+        throw RtcPlatformError(QStringLiteral("nu se poate"));
+    case RelayAnswer::otherFailure:
+        throw RtcError(QStringLiteral("eroare neașteptată"));
+    }
+}
+
+QCoro::Task<Json> FakeRtcStack::createRelayAudioTrack() {
+    record("createRelayAudioTrack");
+    if (relayTrackFails) throw RtcError(QStringLiteral("pista de releu lipsește"));
+    Json reply = Json::object();
+    reply["trackId"] = ss(nextId("relay"));
+    co_return reply;
+}
+
+TrackPtr FakeRtcStack::localAudioTrack(const QString& id, const QString& label) {
+    return std::make_shared<FakeTrack>(*this, id, MediaKind::audio, label);
+}
+
+QCoro::Task<> FakeRtcStack::initialize(Json options) {
+    record("initialize " + qs(options.dump()));
+    co_return;
+}
+
+QStringList FakeRtcStack::callsStartingWith(const QString& prefix) const {
+    QStringList out;
+    for (const auto& c : calls)
+        if (c.startsWith(prefix)) out << c;
+    return out;
+}
+
+std::shared_ptr<FakePeerConnection> FakeRtcStack::peerNamed(const QString& name) const {
+    for (const auto& p : peers)
+        if (p->name() == name) return p;
+    return nullptr;
+}
+
+} // namespace quorvane::rtc::fake
