@@ -167,13 +167,16 @@ TEST_F(GroupScreenTest, AMemberSeesTheSheetsAndNoEditing) {
     click("group-place-icon");
     ASSERT_TRUE(waitUntil([&] { return shows("group-place-none"); }));
     EXPECT_FALSE(shows("group-place-choose"));
-    // A member's own place follows under the group's.
+    // A member's own place follows under the group's. The screen may redraw
+    // meanwhile, so wait for the texts themselves rather than one instance.
     ASSERT_TRUE(waitUntil([&] {
         return find<MySectieSettings>("my-sectie-settings") &&
                find<MySectieSettings>("my-sectie-settings")->loaded();
     }));
-    EXPECT_EQ(text("my-loc-current"), "Nealeasă: nu poți vota");
-    EXPECT_EQ(text("my-sectie-current"), "Nealeasă");
+    EXPECT_TRUE(waitUntil([&] { return text("my-loc-current") == "Nealeasă: nu poți vota"; }))
+        << text("my-loc-current").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return text("my-sectie-current") == "Nealeasă"; }))
+        << text("my-sectie-current").toStdString();
 }
 
 TEST_F(GroupScreenTest, AFailedLoadOfMyPlaceOffersARetryInsteadOfNotChosen) {
