@@ -8,6 +8,7 @@
 #include "fake_gog.h"
 #include "fake_groups.h"
 #include "fake_notifications.h"
+#include "fake_posts.h"
 #include "fake_roles.h"
 #include "fake_server.h"
 
@@ -34,6 +35,7 @@ public:
     FakeEvenimente evenimente{server, accounts, groups};
     FakeExmedia exmedia{server, accounts};
     FakeNotifications notifications{server, accounts};
+    FakePosts posts{server, accounts};
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.
     std::optional<Json> manifest;
