@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
+#include <malloc.h>
 
 using namespace quorvane;
 
@@ -28,29 +28,36 @@ namespace {
 
 constexpr int kPosts = 2000;
 
+std::string cat(const char* head, const std::string& tail) {
+    std::string out(head);
+    out.append(tail);
+    return out;
+}
+
 Json post(int i) {
     const std::string n = std::to_string(i);
-    const std::string hash = "sha256:" + QCryptographicHash::hash(QByteArray::fromStdString(n),
-                                                                  QCryptographicHash::Sha256)
-                                             .toHex()
-                                             .toStdString();
+    const std::string hash = cat("sha256:", QCryptographicHash::hash(QByteArray::fromStdString(n),
+                                                                     QCryptographicHash::Sha256)
+                                                .toHex()
+                                                .toStdString());
     char created[32];
     std::snprintf(created, sizeof created, "2026-%02d-%02dT%02d:%02d:00.000Z", 1 + i % 12,
                   1 + i % 28, i % 24, i % 60);
     return Json{
         {"schema", 1},
-        {"id", "pst_bench_" + n},
+        {"id", cat("pst_bench_", n)},
         {"format", "article"},
         {"author",
-         {{"uid", "u" + std::to_string(i % 17)}, {"name", "Autor " + n}, {"legacyId", i}}},
+         {{"uid", cat("u", std::to_string(i % 17))}, {"name", cat("Autor ", n)}, {"legacyId", i}}},
         {"coauthors", Json::array()},
         {"createdAt", created},
-        {"title", "Ședința consiliului local, punctul " + n},
+        {"title", cat("Ședința consiliului local, punctul ", n)},
         {"tags", Json::array()},
-        {"visibility", {{"type", "group"}, {"groupId", "g" + std::to_string(i % 9)}}},
+        {"visibility", {{"type", "group"}, {"groupId", cat("g", std::to_string(i % 9))}}},
         {"comments", true},
-        {"text", "Rezumatul discuției despre bugetul cartierului și lucrările din parc, numărul " +
-                     n + "."},
+        {"text",
+         cat("Rezumatul discuției despre bugetul cartierului și lucrările din parc, numărul ",
+             cat("", n).append("."))},
         {"blocks",
          {{{"type", "heading"}, {"text", {{{"t", "Pe scurt"}}}}, {"level", 2}},
           {{"type", "text"},
@@ -66,16 +73,14 @@ Json post(int i) {
           {{"type", "text"},
            {"text", {{{"t", "Al doilea paragraf, cu o concluzie și o întrebare pentru vecini?"}}}}},
           {{"type", "link"},
-           {"url", "https://primaria.example/hotarari/" + n},
-           {"title", "Hotărârea " + n}}}},
+           {"url", cat("https://primaria.example/hotarari/", n)},
+           {"title", cat("Hotărârea ", n)}}}},
         {"sections", Json::array()}};
 }
 
-long rssKb() {
-    QFile f("/proc/self/statm");
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+// Bytes in use on the heap.
+double heapBytes() {
+    return double(mallinfo2().uordblks);
 }
 
 double median(std::vector<double> v) {
@@ -103,19 +108,6 @@ int main(int argc, char** argv) {
         f.write(file);
     }
 
-    // Reference: read the file and parse it with the JSON library alone.
-    std::vector<double> parseMs;
-    for (int run = 0; run < 7; ++run) {
-        QElapsedTimer t;
-        t.start();
-        QFile f(root + "/posts.json");
-        f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
-        const Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-        parseMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (doc["items"].size() != std::size_t(kPosts)) return 1;
-    }
-
     AppConfig config(std::make_unique<QSettings>(dir.filePath("prefs.ini"), QSettings::IniFormat),
                      std::make_shared<MemorySecretStore>());
     config.setServerUrl("http://127.0.0.1:9");
@@ -124,20 +116,36 @@ int main(int argc, char** argv) {
     GroupsService groups(session, realtime);
     StoreClient storeClient(session);
 
-    std::vector<double> loadMs;
-    long before = 0, after = 0;
+    // Runs alternate between the reference and the service, so a busy machine
+    // weighs on both alike.
+    std::vector<double> parseMs, loadMs;
+    double before = 0, after = 0;
     std::unique_ptr<PostsService> posts;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < 9; ++run) {
+        {
+            // Reference: read the file and parse it with the JSON library alone.
+            QElapsedTimer t;
+            t.start();
+            QFile f(root + "/posts.json");
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+            const Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+            parseMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (doc["items"].size() != std::size_t(kPosts)) return 1;
+        }
         posts.reset();
-        // Freed memory stays with the allocator, so only the first load shows the store's size.
-        if (run == 0) before = rssKb();
+        before = heapBytes();
         posts = std::make_unique<PostsService>(session, groups, storeClient);
         QElapsedTimer t;
+        double ms = 0;
+        // Until the local posts are loaded; the public page is asked for after that.
+        QObject::connect(posts.get(), &PostsService::loadedChanged, [&] {
+            ms = double(t.nsecsElapsed()) / 1e6;
+            after = heapBytes();
+        });
         t.start();
-        // The local part runs to its end before the public page is asked for.
         auto loading = posts->load();
-        loadMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (run == 0) after = rssKb();
+        loadMs.push_back(ms);
         if (!posts->loaded() || posts->localPosts().size() != std::size_t(kPosts)) return 2;
     }
 
@@ -157,8 +165,7 @@ int main(int argc, char** argv) {
     std::printf("load through the service: %.1f ms = %.2fx the reference (goal: within 2x)\n", load,
                 load / parse);
     std::printf("memory of the loaded posts: %.1f MB (%.1fx the file)\n",
-                double(after - before) / 1024.0,
-                double(after - before) * 1024.0 / double(file.size()));
+                (after - before) / 1048576.0, (after - before) / double(file.size()));
     std::printf("keeping one more post: %.1f ms = %.2fx the reference (whole file rewritten)\n",
                 keep, keep / parse);
     return 0;

@@ -55,11 +55,30 @@ struct TimeKey {
     std::string text;
 };
 
+// An ISO 8601 date, optionally followed by a time: the text order of such
+// values is their time order. Checked by shape, since it runs for every post
+// at every load.
+bool isoShaped(const std::string& t) {
+    const auto digits = [&](std::size_t from, std::size_t n) {
+        for (std::size_t i = from; i < from + n; ++i)
+            if (i >= t.size() || t[i] < '0' || t[i] > '9') return false;
+        return true;
+    };
+    if (t.size() < 10 || !digits(0, 4) || t[4] != '-' || !digits(5, 2) || t[7] != '-' ||
+        !digits(8, 2))
+        return false;
+    const int month = (t[5] - '0') * 10 + (t[6] - '0');
+    const int day = (t[8] - '0') * 10 + (t[9] - '0');
+    if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+    if (t.size() == 10) return true;
+    return (t[10] == 'T' || t[10] == ' ') && digits(11, 2) && t.size() > 13 && t[13] == ':' &&
+           digits(14, 2);
+}
+
 TimeKey timeKey(const Json* createdAt) {
     if (!createdAt || !createdAt->is_string()) return {};
     const std::string& text = createdAt->get_ref<const std::string&>();
-    if (!QDateTime::fromString(QString::fromStdString(text), Qt::ISODateWithMs).isValid())
-        return {};
+    if (!isoShaped(text)) return {};
     return {true, text};
 }
 
@@ -154,7 +173,11 @@ QString PostsService::folderKey() const {
 
 QCoro::Task<std::shared_ptr<LocalStore>> PostsService::store() {
     const QString key = folderKey();
-    if (m_store && m_storeKey == key) {
+    if (m_store) {
+        // What is in memory belongs to the folder it was loaded from: another
+        // user's session never writes it into their own folder.
+        if (m_storeKey != key)
+            throw LocalStoreError(QStringLiteral("Postările încărcate sunt ale altui utilizator."));
         const std::shared_ptr<LocalStore> open = m_store;
         co_return open;
     }
@@ -215,6 +238,16 @@ QCoro::Task<> PostsService::load() {
     QPointer<PostsService> self(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<Latch> latch = m_loaded;
+    if (m_store && m_storeKey != folderKey()) {
+        // Another user without a sign-out between: nothing of the previous one carries over.
+        m_store.reset();
+        m_storeKey.clear();
+        m_local.clear();
+        m_present.clear();
+        m_verified.clear();
+        m_downloads.clear();
+        m_lastSaved.reset();
+    }
     try {
         try {
             AppConfig& prefs = m_session.config();

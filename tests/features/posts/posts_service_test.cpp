@@ -461,6 +461,19 @@ TEST_F(PostsServiceTest, SignOutReleasesWaitersAndKeepsUsersApart) {
     EXPECT_EQ(Json::parse(danFile.readAll().toStdString())["items"].size(), 1u);
 }
 
+TEST_F(PostsServiceTest, AnotherSignInWithoutSignOutNeverWritesIntoTheirFolder) {
+    run(posts->load());
+    ASSERT_TRUE(run(posts->keep(localPost("ana-post", ana->uid, "2026-12-27T10:00:00Z"))));
+    token = platform.accounts.issueToken(platform.accounts.byUid(danUid)->id);
+    session->api().setToken(token);
+    run(session->refreshMe());
+    EXPECT_THROW(run(posts->keep(localPost("late", ana->uid, "2026-12-27T11:00:00Z"))), LocalStoreError);
+    EXPECT_FALSE(QFile::exists(rootOf(danUid) + "/posts.json"));
+    run(posts->load());
+    EXPECT_TRUE(posts->localPosts().empty());
+    EXPECT_EQ(postsFile()["items"].size(), 1u);
+}
+
 TEST_F(PostsServiceTest, TruncatedBlobIsNotCountedPresent) {
     seed({localPost("p", "bob", "2026-12-27T10:00:00Z", {"full photo bytes"})});
     writeFile("blobs/" + PostsService::hexOf(sha("full photo bytes")), "full pho");
