@@ -55,6 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"schema":0,"id":"","format":"unknown","author":{"uid":"","name":""},"coauthors":[],"createdAt":"",)"
             R"("cover":{"hash":"","mime":"","qualities":[]},"tags":[],"visibility":{"type":"unknown"},)"
             R"("comments":false,"blocks":[],"sections":[]})"},
+        RoundTrip{
+            "cover_media_keys_in_order",
+            R"({"cover":{"qualities":[{"kbps":2.7,"hash":"q","name":"720p"},"x"],"blurhash":"b","height":2,)"
+            R"("width":1.5,"duration":3,"size":9,"mime":"image/png","hash":"h","extra":1}})",
+            R"({"schema":0,"id":"","format":"unknown","author":{"uid":"","name":""},"coauthors":[],"createdAt":"",)"
+            R"("cover":{"hash":"h","mime":"image/png","size":9,"duration":3.0,"width":1,"height":2,"blurhash":"b",)"
+            R"("qualities":[{"name":"720p","hash":"q","kbps":2},{"name":"","hash":""}]},"tags":[],)"
+            R"("visibility":{"type":"unknown"},"comments":false,"blocks":[],"sections":[]})"},
         RoundTrip{"visibility_not_object", R"({"visibility":"group"})", kEmptyOut},
         RoundTrip{
             "recipients_as_text_is_empty_list", R"({"visibility":{"type":"private","to":"ana"}})",
