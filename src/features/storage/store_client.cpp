@@ -74,6 +74,11 @@ QCoro::Task<QStringList> StoreClient::urls() {
     co_return nodes;
 }
 
+std::optional<QString> StoreClient::base() const {
+    if (m_nodes.isEmpty()) return std::nullopt;
+    return m_nodes.front();
+}
+
 QCoro::Task<QString> StoreClient::ensureTicket() {
     Timers& timers = m_session.api().timers();
     if (m_ticket && m_renewAtMs && timers.nowMs() < *m_renewAtMs - kRenewBeforeMs) {
@@ -117,7 +122,8 @@ QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& 
         timedOut = true;
         if (guard) guard->abort();
     });
-    co_await qCoro(raw).waitForFinished();
+    // A reply finished already (failed at once) would never signal again.
+    if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
     limit.reset();
 
     if (timedOut)

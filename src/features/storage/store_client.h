@@ -47,6 +47,8 @@ public:
     // The nodes' base addresses (no trailing "/"); asks the server while none
     // is known. Never fails: the list may be empty.
     QCoro::Task<QStringList> urls();
+    // The first known node; never makes a request.
+    std::optional<QString> base() const;
     // Sends a node request with the ticket, waiting at most timeoutMs for each
     // attempt; a refused ticket (401) is renewed and the request built once
     // more. Returns the last reply whatever its status.
