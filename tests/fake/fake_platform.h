@@ -12,6 +12,7 @@
 #include "fake_posts.h"
 #include "fake_roles.h"
 #include "fake_server.h"
+#include "fake_storage.h"
 
 namespace quorvane::fake {
 
@@ -36,8 +37,9 @@ public:
     FakeEvenimente evenimente{server, accounts, groups};
     FakeExmedia exmedia{server, accounts};
     FakeNotifications notifications{server, accounts};
-    FakeDocs docs{server, accounts}; // its storage node listens on a port of its own
-    FakePosts posts{server, accounts};
+    FakeStorage storage{server, accounts}; // its node listens on a port of its own
+    FakeDocs docs{storage};
+    FakePosts posts{storage};
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.
     std::optional<Json> manifest;

@@ -1,8 +1,5 @@
 #include "fake_posts.h"
 
-#include <QCryptographicHash>
-#include <QUuid>
-
 namespace quorvane::fake {
 
 namespace {
@@ -53,9 +50,8 @@ QList<Part> multipart(const Request& r) {
 
 } // namespace
 
-FakePosts::FakePosts(FakeServer& server, FakeAccounts& accounts)
-    : m_server(server), m_accounts(accounts) {
-    install(server);
+FakePosts::FakePosts(FakeStorage& storage) : m_storage(storage) {
+    install(storage.node);
 }
 
 Json& FakePosts::addPost(const QString& id, const QString& authorUid, const QString& createdAt) {
@@ -70,35 +66,8 @@ Json& FakePosts::addPost(const QString& id, const QString& authorUid, const QStr
     return posts.back();
 }
 
-std::optional<QString> FakePosts::ticketUser(const Request& request) const {
-    const auto bearer = request.bearer();
-    if (!bearer || !m_tickets.contains(*bearer)) return std::nullopt;
-    return m_tickets.value(*bearer);
-}
-
-void FakePosts::install(FakeServer& server) {
-    server.route("GET", "/api/storage/nodes", [this](Request&) {
-        const QStringList list = nodes.value_or(QStringList{m_server.url()});
-        Json urls = Json::array();
-        for (const QString& u : list)
-            urls.push_back(u.toStdString());
-        return Reply::json({{"urls", urls}});
-    });
-    server.route("GET", "/api/storage/ticket", [this](Request& r) {
-        FakeUser* u = m_accounts.userOf(r);
-        if (!u) return FakeAccounts::unauthorized();
-        const QString ticket = "tk-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_tickets.insert(ticket, u->uid);
-        ++ticketsIssued;
-        Json urls = Json::array();
-        for (const QString& n : nodes.value_or(QStringList{m_server.url()}))
-            urls.push_back(n.toStdString());
-        return Reply::json({{"ticket", ticket.toStdString()},
-                            {"expiresAt", "2999-01-01T00:00:00Z"},
-                            {"urls", urls}});
-    });
-
-    server.route("GET", "/api/posts", [this](Request& r) {
+void FakePosts::install(FakeServer& node) {
+    node.route("GET", "/api/posts", [this](Request& r) {
         std::size_t from = 0;
         if (const auto before = r.queryValue("before")) {
             from = posts.size();
@@ -113,18 +82,18 @@ void FakePosts::install(FakeServer& server) {
         if (i < posts.size() && !items.empty()) page["next"] = items.back()["id"];
         return Reply::json(page);
     });
-    server.route("POST", "/api/posts", [this](Request& r) {
-        const auto uid = ticketUser(r);
-        if (!uid) return Reply::error(401, QStringLiteral("Bilet de storage nevalid."));
+    node.route("POST", "/api/posts", [this](Request& r) {
+        const auto uid = m_storage.ticketUser(r);
+        if (!uid) return FakeStorage::badTicket();
         Json post = r.json();
         if (!post.is_object()) return Reply::error(400, QStringLiteral("Postare nevalidă."));
         post["author"]["uid"] = uid->toStdString();
         posts.insert(posts.begin(), post);
         return Reply::json(post, 201);
     });
-    server.route("DELETE", "/api/posts/:id", [this](Request& r) {
-        const auto uid = ticketUser(r);
-        if (!uid) return Reply::error(401, QStringLiteral("Bilet de storage nevalid."));
+    node.route("DELETE", "/api/posts/:id", [this](Request& r) {
+        const auto uid = m_storage.ticketUser(r);
+        if (!uid) return FakeStorage::badTicket();
         const QString id = r.param("id");
         for (auto it = posts.begin(); it != posts.end(); ++it) {
             if (QString::fromStdString(it->value("id", "")) != id) continue;
@@ -136,15 +105,12 @@ void FakePosts::install(FakeServer& server) {
         return Reply::error(404, QStringLiteral("Postarea nu există."));
     });
 
-    server.route("POST", "/api/files", [this](Request& r) {
-        if (!ticketUser(r)) return Reply::error(401, QStringLiteral("Bilet de storage nevalid."));
+    node.route("POST", "/api/files", [this](Request& r) {
+        if (!m_storage.ticketUser(r)) return FakeStorage::badTicket();
         for (const Part& part : multipart(r)) {
             if (part.name != "file") continue;
             uploads << Upload{QString::fromUtf8(part.filename), part.contentType, part.body};
-            const QString hash =
-                "sha256:" +
-                QString::fromLatin1(
-                    QCryptographicHash::hash(part.body, QCryptographicHash::Sha256).toHex());
+            const QString hash = FakeStorage::hashOf(part.body);
             files.insert(hash, part.body);
             return Reply::json({{"hash", hash.toStdString()},
                                 {"mime", part.contentType.toStdString()},
@@ -153,7 +119,7 @@ void FakePosts::install(FakeServer& server) {
         }
         return Reply::error(400, QStringLiteral("Lipsește fișierul."));
     });
-    server.route("GET", "/files/:hash", [this](Request& r) {
+    node.route("GET", "/files/:hash", [this](Request& r) {
         const QString hash = r.param("hash");
         if (!files.contains(hash)) return Reply::error(404, QStringLiteral("Fișierul nu există."));
         return Reply::raw(200, files.value(hash), "application/octet-stream");

@@ -32,7 +32,7 @@ TEST_F(PostsApiTest, PagesFollowTheCursor) {
     ASSERT_EQ(first.items.size(), 2u);
     EXPECT_EQ(first.items[0].id, "p0");
     EXPECT_EQ(first.next, "p1");
-    const auto asked = platform.server.last("GET", "/api/posts");
+    const auto asked = platform.storage.node.last("GET", "/api/posts");
     ASSERT_TRUE(asked);
     EXPECT_TRUE(asked->query.isEmpty());
     EXPECT_TRUE(asked->header("authorization").isEmpty()); // the listing goes without the ticket
@@ -43,7 +43,7 @@ TEST_F(PostsApiTest, PagesFollowTheCursor) {
     EXPECT_FALSE(last.next);
 
     run(api->page("a b&c"));
-    EXPECT_EQ(platform.server.last("GET", "/api/posts")->query, "before=a%20b%26c");
+    EXPECT_EQ(platform.storage.node.last("GET", "/api/posts")->query, "before=a%20b%26c");
 }
 
 TEST_F(PostsApiTest, ErrorRepliesCarryTheServersMessage) {
@@ -58,7 +58,7 @@ TEST_F(PostsApiTest, ErrorRepliesCarryTheServersMessage) {
         {"no_message_400", fake::Reply::json({{"error", "x"}}, 400), "Eroare 400"},
     };
     for (const Case& c : cases) {
-        platform.server.setReply("GET", "/api/posts", c.reply);
+        platform.storage.node.setReply("GET", "/api/posts", c.reply);
         try {
             run(api->page());
             ADD_FAILURE() << c.name;
@@ -66,29 +66,29 @@ TEST_F(PostsApiTest, ErrorRepliesCarryTheServersMessage) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.name;
         }
     }
-    platform.server.setReply("GET", "/api/posts", fake::Reply::json(Json::array()));
+    platform.storage.node.setReply("GET", "/api/posts", fake::Reply::json(Json::array()));
     EXPECT_THROW(run(api->page()), JsonTypeError); // a success that is not an object
 }
 
 TEST_F(PostsApiTest, NoStorageNodeFailsBeforeAnyRequest) {
-    platform.posts.nodes = QStringList{};
+    platform.storage.urls = QStringList{};
     try {
         run(api->page());
         ADD_FAILURE();
     } catch (const ApiError& e) {
         EXPECT_EQ(e.message(), "Niciun server de storage");
     }
-    EXPECT_TRUE(platform.server.requestsTo("GET", "/api/posts").isEmpty());
+    EXPECT_TRUE(platform.storage.node.requestsTo("GET", "/api/posts").isEmpty());
 }
 
 TEST_F(PostsApiTest, CreateAndDeleteGoWithTheTicket) {
     const Post created =
         run(api->create(Json{{"id", "pst_1"}, {"visibility", {{"type", "public"}}}}));
     EXPECT_EQ(created.id, "pst_1");
-    EXPECT_TRUE(platform.server.last("POST", "/api/posts")
+    EXPECT_TRUE(platform.storage.node.last("POST", "/api/posts")
                     ->header("authorization")
-                    .startsWith("Bearer tk-"));
-    EXPECT_EQ(platform.server.last("POST", "/api/posts")->header("content-type"),
+                    .startsWith("Bearer st-"));
+    EXPECT_EQ(platform.storage.node.last("POST", "/api/posts")->header("content-type"),
               "application/json");
     run(api->deletePost("pst_1"));
     EXPECT_TRUE(platform.posts.posts.empty());
@@ -98,13 +98,13 @@ TEST_F(PostsApiTest, CreateAndDeleteGoWithTheTicket) {
     } catch (const ApiError& e) {
         EXPECT_EQ(e.message(), "Postarea nu există.");
     }
-    EXPECT_EQ(platform.posts.ticketsIssued, 1); // one ticket serves every request
+    EXPECT_EQ(platform.storage.ticketsIssued(), 1); // one ticket serves every request
 }
 
 TEST_F(PostsApiTest, IdsAreEncodedAsOnePathSegment) {
     platform.posts.addPost("a/../b", ana->uid, "2026-12-27");
     run(api->deletePost("a/../b"));
-    EXPECT_EQ(platform.server.last("DELETE", "/api/posts/a%2F..%2Fb")->path,
+    EXPECT_EQ(platform.storage.node.last("DELETE", "/api/posts/a%2F..%2Fb")->path,
               "/api/posts/a%2F..%2Fb");
     EXPECT_TRUE(platform.posts.posts.empty());
 }
@@ -112,15 +112,16 @@ TEST_F(PostsApiTest, IdsAreEncodedAsOnePathSegment) {
 TEST_F(PostsApiTest, RefusedTicketIsRenewedOnce) {
     run(api->create(Json{{"id", "p"}}));
     store->invalidate();
-    platform.server.setReply("POST", "/api/posts", fake::Reply::error(401, "expirat"));
+    platform.storage.node.setReply("POST", "/api/posts", fake::Reply::error(401, "expirat"));
     try {
         run(api->create(Json{{"id", "q"}}));
         ADD_FAILURE();
     } catch (const ApiError& e) {
         EXPECT_EQ(e.message(), "expirat");
     }
-    EXPECT_EQ(platform.server.requestsTo("POST", "/api/posts").size(), 3); // first, then one retry
-    EXPECT_EQ(platform.posts.ticketsIssued, 3);
+    EXPECT_EQ(platform.storage.node.requestsTo("POST", "/api/posts").size(),
+              3); // first, then one retry
+    EXPECT_EQ(platform.storage.ticketsIssued(), 3);
 }
 
 TEST_F(PostsApiTest, UploadPartTypeFollowsTheMime) {
@@ -141,7 +142,7 @@ TEST_F(PostsApiTest, UploadPartTypeFollowsTheMime) {
 
 TEST_F(PostsApiTest, SlowUploadEndsAtItsLimit) {
     api->uploadTimeoutMs = 300; // the 600 s limit, scaled down
-    platform.server.setDelay("POST", "/api/files", -1);
+    platform.storage.node.setDelay("POST", "/api/files", -1);
     EXPECT_THROW(run(api->upload("x", "a.bin", "application/x")), TimeoutError);
 }
 
@@ -150,8 +151,8 @@ TEST_F(PostsApiTest, FileAddresses) {
     EXPECT_EQ(api->fileUrl("sha256:" + hex),
               platform.url() + "/files/sha256:" + hex); // before any node is known
     run(store->urls());
-    platform.posts.nodes = QStringList{"http://node.test"};
-    EXPECT_EQ(api->fileUrl(hex), platform.url() + "/files/" + hex);
+    platform.storage.urls = QStringList{"http://node.test"};
+    EXPECT_EQ(api->fileUrl(hex), platform.storage.node.url() + "/files/" + hex);
     for (const QString& bad :
          {QString("../x"), QString("sha256:") + QString(64, 'C'), QString("sha256:abc"), QString()})
         EXPECT_FALSE(api->fileUrl(bad)) << bad.toStdString();

@@ -192,18 +192,18 @@ TEST_F(PostsServiceTest, PublishPressedTwicePublishesOnce) {
     run(posts->load());
     PostDraft d = privateDraft({"slow"});
     d.visibility = VisibilityType::public_;
-    platform.server.setDelay("POST", "/api/files", 150);
+    platform.storage.node.setDelay("POST", "/api/files", 150);
     auto first = posts->publish(d);
     EXPECT_THROW(run(posts->publish(d)), Failure);
     run(std::move(first));
-    EXPECT_EQ(platform.server.requestsTo("POST", "/api/posts").size(), 1);
+    EXPECT_EQ(platform.storage.node.requestsTo("POST", "/api/posts").size(), 1);
     EXPECT_EQ(platform.posts.posts.size(), 1u);
 }
 
 TEST_F(PostsServiceTest, PublishingSignedOutFailsBeforeSending) {
     run(session->logout());
     EXPECT_THROW(run(posts->publish(privateDraft({"x"}))), Failure);
-    EXPECT_TRUE(platform.server.requestsTo("POST", "/api/files").isEmpty());
+    EXPECT_TRUE(platform.storage.node.requestsTo("POST", "/api/files").isEmpty());
 }
 
 TEST_F(PostsServiceTest, AuthorsDeletionRemovesThePostAndItsUnsharedBlobs) {
@@ -467,7 +467,8 @@ TEST_F(PostsServiceTest, AnotherSignInWithoutSignOutNeverWritesIntoTheirFolder) 
     token = platform.accounts.issueToken(platform.accounts.byUid(danUid)->id);
     session->api().setToken(token);
     run(session->refreshMe());
-    EXPECT_THROW(run(posts->keep(localPost("late", ana->uid, "2026-12-27T11:00:00Z"))), LocalStoreError);
+    EXPECT_THROW(run(posts->keep(localPost("late", ana->uid, "2026-12-27T11:00:00Z"))),
+                 LocalStoreError);
     EXPECT_FALSE(QFile::exists(rootOf(danUid) + "/posts.json"));
     run(posts->load());
     EXPECT_TRUE(posts->localPosts().empty());
@@ -551,10 +552,10 @@ TEST_F(PostsServiceTest, PublicPagesArriveAndTheCursorAdvances) {
     EXPECT_EQ(oldList.size(), 2u);
 
     QSignalSpy spy(posts.get(), &PostsService::changed);
-    platform.server.clearRequests();
+    platform.storage.node.clearRequests();
     run(posts->morePublic()); // no cursor: nothing
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_TRUE(platform.server.requestsTo("GET", "/api/posts").isEmpty());
+    EXPECT_TRUE(platform.storage.node.requestsTo("GET", "/api/posts").isEmpty());
 }
 
 TEST_F(PostsServiceTest, FailingPageIsNotAskedAgainByItself) {
@@ -562,20 +563,20 @@ TEST_F(PostsServiceTest, FailingPageIsNotAskedAgainByItself) {
     platform.posts.addPost("p0", "dan", "2026-12-25");
     platform.posts.addPost("p1", "dan", "2026-12-24");
     run(posts->load());
-    platform.server.setReply("GET", "/api/posts", fake::Reply::error(500, "căzut"));
-    platform.server.clearRequests();
+    platform.storage.node.setReply("GET", "/api/posts", fake::Reply::error(500, "căzut"));
+    platform.storage.node.clearRequests();
     // The list asks for more each time it rebuilds its last row.
     QObject::connect(posts.get(), &PostsService::changed, posts.get(), [this] {
-        if (platform.server.requestsTo("GET", "/api/posts").size() < 5) posts->morePublic();
+        if (platform.storage.node.requestsTo("GET", "/api/posts").size() < 5) posts->morePublic();
     });
     run(posts->morePublic());
     test::settle(50);
-    EXPECT_EQ(platform.server.requestsTo("GET", "/api/posts").size(), 1);
+    EXPECT_EQ(platform.storage.node.requestsTo("GET", "/api/posts").size(), 1);
     EXPECT_EQ(idsOf(posts->publicPosts()), QStringList({"p0"}));
     EXPECT_EQ(posts->nextCursor(), "p0");
     EXPECT_FALSE(posts->loadingPublic());
 
-    platform.server.clearReply("GET", "/api/posts");
+    platform.storage.node.clearReply("GET", "/api/posts");
     QObject::disconnect(posts.get(), &PostsService::changed, posts.get(), nullptr);
     run(posts->refreshPublic());
     run(posts->morePublic());
@@ -603,10 +604,11 @@ TEST_F(PostsServiceTest, PublicPostDeletionGoesToTheServer) {
     PostDraft d;
     d.text = "Public";
     const QString id = run(posts->publish(d));
-    platform.server.setReply("DELETE", "/api/posts/" + id, fake::Reply::error(403, "Nu ai voie."));
+    platform.storage.node.setReply("DELETE", "/api/posts/" + id,
+                                   fake::Reply::error(403, "Nu ai voie."));
     EXPECT_THROW(run(posts->deletePost(*posts->byId(id), true)), ApiError);
     EXPECT_TRUE(posts->byId(id));
-    platform.server.clearReply("DELETE", "/api/posts/" + id);
+    platform.storage.node.clearReply("DELETE", "/api/posts/" + id);
     run(posts->deletePost(*posts->byId(id), true));
     EXPECT_FALSE(posts->byId(id));
     EXPECT_TRUE(platform.posts.posts.empty());
