@@ -71,11 +71,8 @@ PostsApi::PostsApi(Api& api, StoreClient& storeClient, QObject* parent)
     : QObject(parent), m_api(api), m_store(storeClient), m_net(new QNetworkAccessManager(this)) {}
 
 Json PostsApi::decode(int status, const QByteArray& body) {
-    const Json value = body.isEmpty() ? Json() : parseJson(body);
-    if (status >= 200 && status <= 299) return value;
-    if (value.is_object())
-        if (const auto it = value.find("message"); it != value.end()) throw ApiError(jsonText(*it));
-    throw ApiError(QStringLiteral("Eroare %1").arg(status));
+    if (status < 200 || status > 299) throw ApiError(StoreClient::errorMessage(status, body));
+    return body.isEmpty() ? Json() : parseJson(body);
 }
 
 QByteArray PostsApi::partType(const QString& mime) {
@@ -122,10 +119,7 @@ QCoro::Task<Post> PostsApi::create(Json post) {
     const QByteArray body = dumpJson(post);
     const StoreClient::Build build = [url, body](QNetworkAccessManager& net,
                                                  const StoreHeaders& auth) {
-        QNetworkRequest req(url);
-        req.setTransferTimeout(0);
-        for (const auto& [k, v] : auth)
-            req.setRawHeader(k, v);
+        QNetworkRequest req = StoreClient::request(url, auth);
         req.setRawHeader("Content-Type", "application/json");
         return net.post(req, body);
     };
@@ -137,11 +131,7 @@ QCoro::Task<> PostsApi::deletePost(QString id) {
     const QUrl url(co_await base() + QStringLiteral("/api/posts/") + Api::seg(id),
                    QUrl::TolerantMode);
     const StoreClient::Build build = [url](QNetworkAccessManager& net, const StoreHeaders& auth) {
-        QNetworkRequest req(url);
-        req.setTransferTimeout(0);
-        for (const auto& [k, v] : auth)
-            req.setRawHeader(k, v);
-        return net.deleteResource(req);
+        return net.deleteResource(StoreClient::request(url, auth));
     };
     const StoreReply r = co_await m_store.send(build);
     decode(r.status, r.body);
@@ -162,11 +152,7 @@ QCoro::Task<StoredFile> PostsApi::upload(QByteArray bytes, QString filename, QSt
                           "form-data; name=\"file\"; filename=\"" + safeName.toUtf8() + "\"");
         part.setBody(bytes);
         multi->append(part);
-        QNetworkRequest req(url);
-        req.setTransferTimeout(0);
-        for (const auto& [k, v] : auth)
-            req.setRawHeader(k, v);
-        QNetworkReply* reply = net.post(req, multi);
+        QNetworkReply* reply = net.post(StoreClient::request(url, auth), multi);
         multi->setParent(reply);
         return reply;
     };
@@ -179,11 +165,7 @@ QCoro::Task<EmbedCopy> PostsApi::tiktokCopy(QString link) {
                        Api::queryPart(link) + QStringLiteral("&copy=false"),
                    QUrl::TolerantMode);
     const StoreClient::Build build = [url](QNetworkAccessManager& net, const StoreHeaders& auth) {
-        QNetworkRequest req(url);
-        req.setTransferTimeout(0);
-        for (const auto& [k, v] : auth)
-            req.setRawHeader(k, v);
-        return net.get(req);
+        return net.get(StoreClient::request(url, auth));
     };
     const StoreReply r = co_await m_store.send(build);
     co_return read::reply<EmbedCopy>(decode(r.status, r.body));

@@ -79,6 +79,26 @@ std::optional<QString> StoreClient::base() const {
     return m_nodes.front();
 }
 
+QNetworkRequest StoreClient::request(const QUrl& url, const StoreHeaders& auth) {
+    QNetworkRequest req(url);
+    req.setTransferTimeout(0);
+    for (const auto& [name, value] : auth)
+        req.setRawHeader(name, value);
+    return req;
+}
+
+QString StoreClient::errorMessage(int status, const QByteArray& body) {
+    QString message = QStringLiteral("Eroare %1").arg(status);
+    try {
+        const Json value = parseJson(body);
+        if (value.is_object())
+            if (const Json* m = read::find(value, "message")) message = jsonText(*m);
+    } catch (const std::exception&) {
+        // Not JSON: the status alone.
+    }
+    return message;
+}
+
 QCoro::Task<QString> StoreClient::ensureTicket() {
     Timers& timers = m_session.api().timers();
     if (m_ticket && m_renewAtMs && timers.nowMs() < *m_renewAtMs - kRenewBeforeMs) {

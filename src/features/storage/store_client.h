@@ -11,6 +11,8 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
+class QUrl;
 
 namespace quorvane {
 
@@ -53,6 +55,12 @@ public:
     // attempt; a refused ticket (401) is renewed and the request built once
     // more. Returns the last reply whatever its status.
     QCoro::Task<StoreReply> send(Build build, std::optional<int> timeoutMs = std::nullopt);
+
+    // A node request carrying the authorisation headers, with no transfer
+    // limit of its own: send's time-out covers the exchange.
+    static QNetworkRequest request(const QUrl& url, const StoreHeaders& auth);
+    // The message of an error reply: its "message", or "Eroare <status>".
+    static QString errorMessage(int status, const QByteArray& body);
 
     static constexpr int kTimeoutMs = 20000;
     static constexpr qint64 kRenewBeforeMs = 120000;

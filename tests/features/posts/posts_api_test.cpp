@@ -56,6 +56,7 @@ TEST_F(PostsApiTest, ErrorRepliesCarryTheServersMessage) {
         {"message_404", fake::Reply::json({{"message", "Nu există."}}, 404), "Nu există."},
         {"empty_500", fake::Reply::raw(500, {}), "Eroare 500"},
         {"no_message_400", fake::Reply::json({{"error", "x"}}, 400), "Eroare 400"},
+        {"not_json_502", fake::Reply::raw(502, "<html>Bad gateway</html>"), "Eroare 502"},
     };
     for (const Case& c : cases) {
         platform.storage.node.setReply("GET", "/api/posts", c.reply);
