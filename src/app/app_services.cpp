@@ -36,7 +36,7 @@ AppServices::AppServices(Session& session, Timers& timers, QObject* parent)
     StoreSync* store = m_store.get();
     m_posts->enqueuePost = [store](const Json& post) { store->enqueuePost(post); };
     m_posts->enqueueGone = [store](const std::vector<Json>& posts) { store->enqueueGone(posts); };
-    m_posts->needBlob = [store](QString sha) { return store->needBlob(std::move(sha)); };
+    m_posts->requestBlob = [store](QString sha) { return store->needBlob(std::move(sha)); };
     m_chat->enqueueChat = [store](const Json& message) { store->enqueueChat(message); };
 
     connect(&m_session, &Session::changed, this, [this] { onSession(); });

@@ -1,8 +1,5 @@
 #include "fake_docs.h"
 
-#include <QCryptographicHash>
-#include <QDateTime>
-
 namespace quorvane::fake {
 
 namespace {
@@ -26,15 +23,8 @@ using NodeHandler = std::function<Reply(Request&, const QString& uid)>;
 
 } // namespace
 
-FakeDocs::FakeDocs(FakeServer& server, FakeAccounts& accounts) : m_accounts(accounts) {
-    node.listen();
-    installMain(server);
+FakeDocs::FakeDocs(FakeStorage& storage) : m_storage(storage) {
     installNode();
-}
-
-QString FakeDocs::hashOf(const QByteArray& bytes) {
-    return "sha256:" +
-           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 QString FakeDocs::nextId(const char* prefix) {
@@ -109,8 +99,7 @@ FakeDocs::Member* FakeDocs::memberOf(const QString& groupId, const QString& uid)
 }
 
 QString FakeDocs::userOf(const Request& r) const {
-    const auto ticket = r.bearer();
-    return ticket ? m_tickets.value(*ticket) : QString();
+    return m_storage.ticketUser(r).value_or(QString());
 }
 
 QString FakeDocs::pathOf(const File& f) {
@@ -185,7 +174,7 @@ Json FakeDocs::fileJson(const File& f, const QString& uid) {
                s(QStringList{"docx", "xlsx", "pptx", "txt", "pdf"}.contains(ext) ? ext : "other")},
               {"lineage", s(f.id)},
               {"version", v.n},
-              {"hash", s(hashOf(v.bytes))},
+              {"hash", s(FakeStorage::hashOf(v.bytes))},
               {"size", v.bytes.size()},
               {"authorCode", s(v.authorUid.left(4).toUpper())},
               {"createdAt", "2026-12-01T10:00:00Z"},
@@ -201,7 +190,7 @@ Json FakeDocs::fileViewJson(const File& f, const QString& uid) {
     Json versions = Json::array();
     for (const auto& v : f.versions)
         versions.push_back({{"n", v.n},
-                            {"hash", s(hashOf(v.bytes))},
+                            {"hash", s(FakeStorage::hashOf(v.bytes))},
                             {"size", v.bytes.size()},
                             {"authorUid", s(v.authorUid)},
                             {"authorCode", s(v.authorUid.left(4).toUpper())},
@@ -239,31 +228,11 @@ Json FakeDocs::topicViewJson(const Topic& t, const QString& uid) {
     return j;
 }
 
-void FakeDocs::installMain(FakeServer& server) {
-    server.route("GET", "/api/storage/nodes", [this](Request&) {
-        Json urls = Json::array();
-        if (nodeKnown) urls.push_back(s(node.url()));
-        return Reply::json({{"urls", urls}});
-    });
-    server.route("GET", "/api/storage/ticket", [this](Request& r) {
-        FakeUser* u = m_accounts.userOf(r);
-        if (!u) return FakeAccounts::unauthorized();
-        const QString ticket = QStringLiteral("st-%1-%2").arg(u->uid).arg(++m_ticketCount);
-        m_tickets.insert(ticket, u->uid);
-        Json urls = Json::array();
-        if (nodeKnown) urls.push_back(s(node.url()));
-        const QString expires =
-            QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODateWithMs);
-        return Reply::json({{"ticket", s(ticket)}, {"expiresAt", s(expires)}, {"urls", urls}});
-    });
-}
-
 void FakeDocs::installNode() {
     const auto on = [this](const QByteArray& method, const QString& pattern, NodeHandler handler) {
-        node.route(method, "/api/docs" + pattern, [this, handler](Request& r) {
+        m_storage.node.route(method, "/api/docs" + pattern, [this, handler](Request& r) {
             const QString uid = userOf(r);
-            if (uid.isEmpty())
-                return Reply::error(401, QStringLiteral("Tichet de storage nevalid."));
+            if (uid.isEmpty()) return FakeStorage::badTicket();
             return handler(r, uid);
         });
     };
@@ -357,7 +326,7 @@ void FakeDocs::installNode() {
                 const QByteArray& bytes = f.versions.back().bytes;
                 list.push_back({{"id", s(f.id)},
                                 {"path", s(pathOf(f))},
-                                {"hash", s(f.hashOverride.value_or(hashOf(bytes)))},
+                                {"hash", s(f.hashOverride.value_or(FakeStorage::hashOf(bytes)))},
                                 {"size", bytes.size()},
                                 {"onStorage", f.onStorage}});
             }
@@ -366,13 +335,13 @@ void FakeDocs::installNode() {
     });
     on("PUT", "/groups/:g/blobs/:hex", [=, this](Request& r, const QString& uid) {
         return inGroup(r.param("g"), uid, [&](Group& g) {
-            const QString hash = hashOf(r.body);
+            const QString hash = FakeStorage::hashOf(r.body);
             if (hash.mid(7) != r.param("hex"))
                 return Reply::error(400,
                                     QStringLiteral("Conținutul nu se potrivește cu amprenta."));
             blobs.insert(r.param("hex"), r.body);
             for (auto& f : files)
-                if (f.groupId == g.id && hashOf(f.versions.back().bytes) == hash)
+                if (f.groupId == g.id && FakeStorage::hashOf(f.versions.back().bytes) == hash)
                     f.onStorage = true;
             return Reply::empty(204);
         });

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "fake_accounts.h"
-#include "fake_server.h"
+#include "fake_storage.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,14 +11,12 @@
 
 namespace quorvane::fake {
 
-// A storage node serving the documents interface under "/api/docs" on its own
-// port, and the main server's "/storage/nodes" and "/storage/ticket" that
-// name it and hand out its tickets. Groups, extensions, projects, topics,
-// files with their versions, proposal files and handed-back blobs are kept as
-// state, so what a test uploads it can read back.
+// The documents interface under "/api/docs" on the storage node. Groups,
+// extensions, projects, topics, files with their versions, proposal files and
+// handed-back blobs are kept as state, so what a test uploads it can read back.
 class FakeDocs final {
 public:
-    FakeDocs(FakeServer& server, FakeAccounts& accounts);
+    explicit FakeDocs(FakeStorage& storage);
 
     struct Member {
         QString uid, name, code;
@@ -71,15 +68,7 @@ public:
     Group* group(const QString& id);
     Topic* topic(const QString& id);
     File* file(const QString& id);
-    static QString hashOf(const QByteArray& bytes); // "sha256:" and the hex digest
 
-    // Tickets issued so far stop being accepted (the node answers 401).
-    void revokeTickets() { m_tickets.clear(); }
-    int ticketsIssued() const { return m_ticketCount; }
-    // False: the main server names no storage node.
-    bool nodeKnown = true;
-
-    FakeServer node;
     std::deque<Group> groups;
     std::deque<Extension> extensions;
     std::deque<Project> projects;
@@ -89,7 +78,6 @@ public:
     QHash<QString, QByteArray> blobs; // handed back, by hex digest
 
 private:
-    void installMain(FakeServer& server);
     void installNode();
     QString userOf(const Request& r) const; // "" without a valid ticket
     Member* memberOf(const QString& groupId, const QString& uid);
@@ -104,9 +92,7 @@ private:
     Json topicViewJson(const Topic& t, const QString& uid);
     Json extensionJson(const Extension& e);
 
-    FakeAccounts& m_accounts;
-    QHash<QString, QString> m_tickets; // ticket → user uid
-    int m_ticketCount = 0;
+    FakeStorage& m_storage;
     int m_ids = 0;
 };
 

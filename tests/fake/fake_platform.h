@@ -12,8 +12,10 @@
 #include "fake_live.h"
 #include "fake_lives.h"
 #include "fake_notifications.h"
+#include "fake_posts.h"
 #include "fake_roles.h"
 #include "fake_server.h"
+#include "fake_storage.h"
 
 namespace quorvane::fake {
 
@@ -39,9 +41,11 @@ public:
     FakeCalendar calendar{server, accounts, groups};
     FakeExmedia exmedia{server, accounts};
     FakeNotifications notifications{server, accounts};
-    FakeDocs docs{server, accounts}; // its storage node listens on a port of its own
     FakeLives lives{server, accounts};
     FakeLive live{server};
+    FakeStorage storage{server, accounts}; // its node listens on a port of its own
+    FakeDocs docs{storage};
+    FakePosts posts{storage};
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.
     std::optional<Json> manifest;

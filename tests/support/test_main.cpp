@@ -1,6 +1,8 @@
 // Test entry: a Qt application object for the event loop, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #ifdef QUORVANE_TEST_GUI
 #include <QApplication>
 using TestApp = QApplication;
@@ -10,6 +12,10 @@ using TestApp = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
+    // The application data folder (the on-device store) lives in a folder of
+    // this run, never in the user's own.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
 #ifdef QUORVANE_TEST_GUI
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif

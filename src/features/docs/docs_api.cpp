@@ -31,18 +31,6 @@ QString DocsApi::query(const QString& text) {
     return Api::formPart(text);
 }
 
-QString DocsApi::errorMessage(int status, const QByteArray& body) {
-    QString message = QStringLiteral("Eroare %1").arg(status);
-    try {
-        const Json value = parseJson(body);
-        if (value.is_object())
-            if (const Json* m = read::find(value, "message")) message = jsonText(*m);
-    } catch (const std::exception&) {
-        // Not JSON: the status alone.
-    }
-    return message;
-}
-
 QCoro::Task<QByteArray> DocsApi::sendRaw(const char* method, QString path, Body body,
                                          bool content) {
     const QStringList nodes = co_await m_store.urls();
@@ -62,10 +50,7 @@ QCoro::Task<QByteArray> DocsApi::sendRaw(const char* method, QString path, Body 
     // The storage client may build the request twice (a renewed ticket).
     StoreClient::Build build = [url, method, payload, contentType,
                                 hasBody](QNetworkAccessManager& net, const StoreHeaders& auth) {
-        QNetworkRequest req(url);
-        req.setTransferTimeout(0); // the storage client's limit covers the exchange
-        for (const auto& [name, value] : auth)
-            req.setRawHeader(name, value);
+        QNetworkRequest req = StoreClient::request(url, auth);
         if (hasBody) {
             req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
             return net.sendCustomRequest(req, method, payload);
@@ -76,7 +61,7 @@ QCoro::Task<QByteArray> DocsApi::sendRaw(const char* method, QString path, Body 
     if (body.bytes || content) timeout = kLongTimeoutMs;
     const StoreReply reply = co_await m_store.send(std::move(build), timeout);
     if (reply.status < 200 || reply.status > 299)
-        throw DocsError(errorMessage(reply.status, reply.body));
+        throw DocsError(StoreClient::errorMessage(reply.status, reply.body));
     co_return reply.body;
 }
 

@@ -97,8 +97,6 @@ public:
     static inline const QString kNoNode =
         QStringLiteral("Niciun server de storage legat de server");
 
-    // The message of an error reply: its "message", or "Eroare <status>".
-    static QString errorMessage(int status, const QByteArray& body);
     // An id or code as one path segment; throws DocsError for "", "." and "..".
     static QString seg(const QString& text);
     // A query value as forms send it (a blank as "+").

@@ -74,6 +74,31 @@ QCoro::Task<QStringList> StoreClient::urls() {
     co_return nodes;
 }
 
+std::optional<QString> StoreClient::base() const {
+    if (m_nodes.isEmpty()) return std::nullopt;
+    return m_nodes.front();
+}
+
+QNetworkRequest StoreClient::request(const QUrl& url, const StoreHeaders& auth) {
+    QNetworkRequest req(url);
+    req.setTransferTimeout(0);
+    for (const auto& [name, value] : auth)
+        req.setRawHeader(name, value);
+    return req;
+}
+
+QString StoreClient::errorMessage(int status, const QByteArray& body) {
+    QString message = QStringLiteral("Eroare %1").arg(status);
+    try {
+        const Json value = parseJson(body);
+        if (value.is_object())
+            if (const Json* m = read::find(value, "message")) message = jsonText(*m);
+    } catch (const std::exception&) {
+        // Not JSON: the status alone.
+    }
+    return message;
+}
+
 QCoro::Task<QString> StoreClient::ensureTicket() {
     Timers& timers = m_session.api().timers();
     if (m_ticket && m_renewAtMs && timers.nowMs() < *m_renewAtMs - kRenewBeforeMs) {
@@ -117,7 +142,8 @@ QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& 
         timedOut = true;
         if (guard) guard->abort();
     });
-    co_await qCoro(raw).waitForFinished();
+    // A reply finished already (failed at once) would never signal again.
+    if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
     limit.reset();
 
     if (timedOut)

@@ -11,6 +11,8 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
+class QUrl;
 
 namespace quorvane {
 
@@ -47,10 +49,18 @@ public:
     // The nodes' base addresses (no trailing "/"); asks the server while none
     // is known. Never fails: the list may be empty.
     QCoro::Task<QStringList> urls();
+    // The first known node; never makes a request.
+    std::optional<QString> base() const;
     // Sends a node request with the ticket, waiting at most timeoutMs for each
     // attempt; a refused ticket (401) is renewed and the request built once
     // more. Returns the last reply whatever its status.
     QCoro::Task<StoreReply> send(Build build, std::optional<int> timeoutMs = std::nullopt);
+
+    // A node request carrying the authorisation headers, with no transfer
+    // limit of its own: send's time-out covers the exchange.
+    static QNetworkRequest request(const QUrl& url, const StoreHeaders& auth);
+    // The message of an error reply: its "message", or "Eroare <status>".
+    static QString errorMessage(int status, const QByteArray& body);
 
     static constexpr int kTimeoutMs = 20000;
     static constexpr qint64 kRenewBeforeMs = 120000;

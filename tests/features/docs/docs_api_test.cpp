@@ -163,7 +163,7 @@ TEST_F(DocsApiTest, EveryOperationMakesItsRequest) {
 }
 
 TEST_F(DocsApiTest, WithoutAStorageNodeNothingIsSent) {
-    platform.docs.nodeKnown = false;
+    platform.storage.urls = QStringList{};
     for (const Op& row : operations()) {
         SCOPED_TRACE(row.name);
         try {
@@ -267,7 +267,7 @@ TEST_F(DocsApiTest, ARefusedTicketIsRenewedAndTheSameRequestBuiltAgain) {
     run(api->file("f1"));
     const QByteArray firstTicket = lastNodeRequest().header("authorization");
 
-    platform.docs.revokeTickets();
+    platform.storage.revokeTickets();
     node().clearRequests();
     const DocFile saved = run(api->save("f1", "versiunea 2"));
     EXPECT_EQ(saved.version, 2);
@@ -280,7 +280,7 @@ TEST_F(DocsApiTest, ARefusedTicketIsRenewedAndTheSameRequestBuiltAgain) {
         EXPECT_EQ(put.body, "versiunea 2");
         EXPECT_EQ(put.header("content-type"), kBytes);
     }
-    EXPECT_EQ(platform.docs.ticketsIssued(), 2);
+    EXPECT_EQ(platform.storage.ticketsIssued(), 2);
     EXPECT_EQ(run(api->content("f1")), "versiunea 2");
     EXPECT_EQ(run(api->content("f1", 1)), "versiunea 1");
 }
@@ -292,7 +292,7 @@ TEST_F(DocsApiTest, WhatIsUploadedReadsBack) {
         run(api->createFile("t1", DocFolder::draft, "Plan de lucru & buget.txt", first));
     EXPECT_EQ(created.name, "Plan de lucru & buget.txt");
     EXPECT_EQ(created.format, DocFormat::txt);
-    EXPECT_EQ(created.hash, fake::FakeDocs::hashOf(first));
+    EXPECT_EQ(created.hash, fake::FakeStorage::hashOf(first));
 
     run(api->save(created.id, "a doua variantă"));
     const DocFileView view = run(api->file(created.id));

@@ -43,7 +43,7 @@ protected:
     }
     int downloads(const QString& id) const {
         return int(
-            platform.docs.node.requestsTo("GET", "/api/docs/files/" + id + "/content").size());
+            platform.storage.node.requestsTo("GET", "/api/docs/files/" + id + "/content").size());
     }
     std::optional<DocsCopyResult> sync(const QString& groupId = "g1") {
         return run(copy->sync(groupId));
@@ -76,8 +76,8 @@ TEST_F(DocsCopyTest, TheCopyMirrorsTheGroupWithinItsQuota) {
     EXPECT_EQ(read("Buget/draft/a.txt"), a);
     EXPECT_FALSE(QFile::exists(local("Buget/b.docx")));
     EXPECT_EQ(read("c.pdf"), c);
-    EXPECT_EQ(manifest(), (Json{{"Buget/draft/a.txt", ss(fake::FakeDocs::hashOf(a))},
-                                {"c.pdf", ss(fake::FakeDocs::hashOf(c))}}));
+    EXPECT_EQ(manifest(), (Json{{"Buget/draft/a.txt", ss(fake::FakeStorage::hashOf(a))},
+                                {"c.pdf", ss(fake::FakeStorage::hashOf(c))}}));
 
     // Held files are not fetched again.
     EXPECT_EQ(sync(), (DocsCopyResult{700 * KB, 2, 3}));
@@ -138,7 +138,7 @@ TEST_F(DocsCopyTest, FilesTheStorageLostAreGivenBackWhenUnchanged) {
     listed("f3", "c.txt", "trei", false); // never held: nothing to give back
 
     EXPECT_EQ(sync(), (DocsCopyResult{6, 2, 3}));
-    const QString hexA = fake::FakeDocs::hashOf("unu").mid(7);
+    const QString hexA = fake::FakeStorage::hashOf("unu").mid(7);
     const QList<fake::Request> puts = node().requestsTo("PUT", "/api/docs/groups/g1/blobs/" + hexA);
     ASSERT_EQ(puts.size(), 1);
     EXPECT_EQ(puts[0].body, "unu");
@@ -157,7 +157,7 @@ TEST_F(DocsCopyTest, AContentThatDoesNotMatchItsHashIsNotKept) {
     // A new version whose listing names other bytes than the node sends.
     fake::FakeDocs::File& f = *platform.docs.file("f1");
     f.versions.push_back({2, "versiunea 2", {}});
-    f.hashOverride = fake::FakeDocs::hashOf("altceva");
+    f.hashOverride = fake::FakeStorage::hashOf("altceva");
     listed("f2", "b.txt", "doi").hashOverride = QStringLiteral("sha256:00");
 
     EXPECT_EQ(sync(), (DocsCopyResult{0, 0, 2}));
@@ -182,7 +182,7 @@ TEST_F(DocsCopyTest, ADamagedManifestReadsAsEmpty) {
         m.close();
         EXPECT_EQ(sync(), (DocsCopyResult{3, 1, 1})) << damaged.constData();
         EXPECT_EQ(downloads("f1"), before + 1) << damaged.constData();
-        EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeDocs::hashOf("unu"))}}));
+        EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeStorage::hashOf("unu"))}}));
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(DocsCopyTest, NothingIsWrittenOrDeletedOutsideTheGroupFolder) {
     ASSERT_TRUE(sync());
     EXPECT_EQ(read("../../outside.txt"), "keep");
     EXPECT_EQ(read("../g2/secret.txt"), "keep");
-    EXPECT_EQ(manifest(), (Json{{"ok.txt", ss(fake::FakeDocs::hashOf("bine"))}}));
+    EXPECT_EQ(manifest(), (Json{{"ok.txt", ss(fake::FakeStorage::hashOf("bine"))}}));
 
     // A link planted inside the copy does not lead a write elsewhere.
     ASSERT_TRUE(QFile::link(root.path() + "/documente/g2", local("link")));
@@ -287,5 +287,5 @@ TEST_F(DocsCopyTest, ADiskThatRefusesAWriteEndsTheLoopButKeepsTheManifest) {
     }
     EXPECT_EQ(sync(), (DocsCopyResult{3, 1, 3}));
     EXPECT_EQ(downloads("f3"), 0);
-    EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeDocs::hashOf("unu"))}}));
+    EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeStorage::hashOf("unu"))}}));
 }

@@ -22,7 +22,7 @@ protected:
     }
     Timers& timers() override { return clock; }
 
-    fake::FakeServer& node() { return platform.docs.node; }
+    fake::FakeServer& node() { return platform.storage.node; }
     fake::Request lastNodeRequest() { return node().requests().last(); }
 
     ManualTimers clock;
