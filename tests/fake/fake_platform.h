@@ -8,6 +8,7 @@
 #include "fake_geo.h"
 #include "fake_gog.h"
 #include "fake_groups.h"
+#include "fake_nat.h"
 #include "fake_notifications.h"
 #include "fake_roles.h"
 #include "fake_server.h"
@@ -36,6 +37,7 @@ public:
     FakeExmedia exmedia{server, accounts};
     FakeNotifications notifications{server, accounts};
     FakeDocs docs{server, accounts}; // its storage node listens on a port of its own
+    FakeNat nat; // UDP, bound only by nat.listen()
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.
     std::optional<Json> manifest;
