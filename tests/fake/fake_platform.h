@@ -12,6 +12,7 @@
 #include "fake_notifications.h"
 #include "fake_roles.h"
 #include "fake_server.h"
+#include "fake_shell.h"
 
 namespace quorvane::fake {
 
@@ -38,6 +39,7 @@ public:
     FakeNotifications notifications{server, accounts};
     FakeDocs docs{server, accounts}; // its storage node listens on a port of its own
     FakeNat nat; // UDP, bound only by nat.listen()
+    FakeShell shell{server, accounts};
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.
     std::optional<Json> manifest;
