@@ -6,12 +6,14 @@
 #include "features/auth/screens/auth_screens.h"
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/help/screens/help_page.h"
+#include "features/roles/screens/roles_routes.h"
 #include "features/signaling/realtime.h"
 #include "features/update/screens/update_frame.h"
 #include "features/update/screens/update_watcher.h"
 #include "route_host.h"
 #include "ui/kit/theme.h"
 #include "ui/router/router.h"
+#include "ui/shell/shell_pages.h"
 #include "ui/shell/shell_screens.h"
 
 #include <QGuiApplication>
@@ -36,6 +38,10 @@ private:
 void registerScreens(Router& router, Timers& timers) {
     registerAuthScreens(router, timers);
     registerShellScreens(router);
+    if (AppContext& c = router.context(); c.config && c.session)
+        registerShellPages(router, *c.config, *c.session, c.groups);
+    if (AppContext& c = router.context(); c.session)
+        registerRolesRoutes(router, *c.session, c.groups, {});
     router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
 }
 
