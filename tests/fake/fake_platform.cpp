@@ -56,6 +56,9 @@ QStringList FakePlatform::seedDemo() {
     lines << "Manifest de actualizare: versiunea 0.1.680p (build 680)";
     geo.seedSample();
     domenii.seedSample();
+    shell.lives = Json::array({{{"id", "l-dezbatere"}, {"title", "Dezbatere despre parc"}, {"category", "Dezbatere"},
+                                {"creator", {{"id", dan.id}, {"displayName", "Dan Stoica"}}}, {"viewers", 1500}}});
+    shell.creators = Json::array({{{"displayName", "Dan Stoica"}, {"username", "dan"}, {"lives", 1}}});
     return lines;
 }
 
