@@ -8,12 +8,15 @@
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/groups/screens/groups_routes.h"
 #include "features/help/screens/help_page.h"
+#include "features/domenii/screens/domenii_screen.h"
+#include "features/roles/screens/roles_routes.h"
 #include "features/signaling/realtime.h"
 #include "features/update/screens/update_frame.h"
 #include "features/update/screens/update_watcher.h"
 #include "route_host.h"
 #include "ui/kit/theme.h"
 #include "ui/router/router.h"
+#include "ui/shell/shell_pages.h"
 #include "ui/shell/shell_screens.h"
 
 #include <QGuiApplication>
@@ -40,6 +43,17 @@ void registerScreens(Router& router, Timers& timers) {
     registerShellScreens(router);
     registerCalendarRoutes(router, *router.context().session, router.context().groups);
     registerGroupsRoutes(router, timers);
+    if (AppContext& c = router.context(); c.config && c.session)
+        registerShellPages(router, *c.config, *c.session, c.groups);
+    if (AppContext& c = router.context(); c.session) {
+        Api& api = c.session->api();
+        DomainPicker pick = [&api, &timers](QWidget* context) -> QCoro::Task<std::optional<DomCod>> {
+            const std::optional<DomCaen> chosen = co_await pickDomeniu(context, api, timers);
+            if (!chosen) co_return std::nullopt;
+            co_return DomCod{chosen->cod, chosen->eticheta, chosen->nume};
+        };
+        registerRolesRoutes(router, *c.session, c.groups, std::move(pick));
+    }
     router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
 }
 

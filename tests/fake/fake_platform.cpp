@@ -92,6 +92,9 @@ QStringList FakePlatform::seedDemo() {
     }
     lines << "Ana: „Cartierul Florilor” (live pornit, membri online, în supergrupul "
              "Cluj-Napoca) și „Grădina comună” (liderul ei, cu invitația pe e-mail cu codul GRDN-2026)";
+    shell.lives = Json::array({{{"id", "l-dezbatere"}, {"title", "Dezbatere despre parc"}, {"category", "Dezbatere"},
+                                {"creator", {{"id", dan.id}, {"displayName", "Dan Stoica"}}}, {"viewers", 1500}}});
+    shell.creators = Json::array({{{"displayName", "Dan Stoica"}, {"username", "dan"}, {"lives", 1}}});
     return lines;
 }
 

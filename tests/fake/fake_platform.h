@@ -11,11 +11,13 @@
 #include "fake_groups.h"
 #include "fake_live.h"
 #include "fake_lives.h"
+#include "fake_nat.h"
 #include "fake_notifications.h"
 #include "fake_posts.h"
 #include "fake_roles.h"
 #include "fake_server.h"
 #include "fake_storage.h"
+#include "fake_shell.h"
 
 namespace quorvane::fake {
 
@@ -46,6 +48,8 @@ public:
     FakeStorage storage{server, accounts}; // its node listens on a port of its own
     FakeDocs docs{storage};
     FakePosts posts{storage};
+    FakeNat nat; // UDP, bound only by nat.listen()
+    FakeShell shell{server, accounts};
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.
     std::optional<Json> manifest;

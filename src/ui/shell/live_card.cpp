@@ -1,0 +1,52 @@
+#include "live_card.h"
+
+#include "ui/kit/formatters.h"
+#include "ui/kit/pill.h"
+#include "ui/router/router.h"
+
+#include <QLabel>
+#include <QPointer>
+
+namespace quorvane {
+
+namespace {
+constexpr QRgb kTints[] = {0xFFFFF1F4, 0xFFEEF2FF, 0xFFECFDF3};
+}
+
+QString liveCardSubtitle(const LiveInfo& live, int position) {
+    QString s = live.creatorName + QStringLiteral(" · ") + fmtCount(live.viewers) +
+                QStringLiteral(" spectatori");
+    if (position == 0) s += QStringLiteral(" · live acum");
+    return s;
+}
+
+QString liveCardBottom(const LiveInfo& live) {
+    QString s = live.category;
+    if (live.speakers >= 1)
+        s += QStringLiteral(" · ") + QString::number(live.speakers) + QStringLiteral(" speakeri");
+    return s;
+}
+
+InfoCard* makeLiveCard(const LiveInfo& live, int position, QWidget* parent) {
+    auto* bottom = new QLabel(liveCardBottom(live));
+    bottom->setObjectName(QStringLiteral("live-card-bottom"));
+    // The tap needs the card itself to find its router.
+    auto self = std::make_shared<QPointer<InfoCard>>();
+    const QString location = QStringLiteral("/live/") + live.id;
+    auto* card = new InfoCard({.title = live.title,
+                               .subtitle = liveCardSubtitle(live, position),
+                               .trailing = new Pill({.text = QStringLiteral("LIVE")}),
+                               .onTap =
+                                   [self, location] {
+                                       if (!*self) return;
+                                       if (Router* r = Router::of(*self)) r->push(location);
+                                   },
+                               .color = kTints[((position % 3) + 3) % 3],
+                               .bottom = bottom,
+                               .key = QStringLiteral("live-card-") + live.id},
+                              parent);
+    *self = card;
+    return card;
+}
+
+} // namespace quorvane

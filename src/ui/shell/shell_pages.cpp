@@ -1,0 +1,28 @@
+#include "shell_pages.h"
+
+#include "lives_screen.h"
+#include "notifications_screen.h"
+#include "profile_screen.h"
+#include "search_screen.h"
+#include "settings_screen.h"
+#include "ui/router/router.h"
+
+namespace quorvane {
+
+void registerShellPages(Router& router, AppConfig& config, Session& session, GroupsService* groups,
+                        quint16 natPort) {
+    router.setScreen(QStringLiteral("/lives"), [&session, groups](const RouteMatch&) {
+        return new LivesScreen(session, groups);
+    });
+    router.setScreen(QStringLiteral("/search"),
+                     [&session](const RouteMatch&) { return new SearchScreen(session); });
+    router.setScreen(QStringLiteral("/inbox"),
+                     [&session](const RouteMatch&) { return new NotificationsScreen(session); });
+    router.setScreen(QStringLiteral("/profile"),
+                     [&session](const RouteMatch&) { return new ProfileScreen(session); });
+    router.setScreen(QStringLiteral("/settings"), [&config, &session, natPort](const RouteMatch&) {
+        return new SettingsScreen(config, session, natPort);
+    });
+}
+
+} // namespace quorvane

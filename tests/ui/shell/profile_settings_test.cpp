@@ -1,0 +1,260 @@
+#include "shell_pages_fixture.h"
+#include "ui/kit/info_card.h"
+#include "ui/shell/nat_test_dialog.h"
+#include "ui/shell/profile_screen.h"
+#include "ui/shell/server_address.h"
+#include "ui/shell/settings_screen.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+namespace {
+
+template <typename T> T* topLevel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+    return nullptr;
+}
+
+class ProfileTest : public ShellPagesFixture {};
+
+TEST_F(ProfileTest, EditSavesNameAndBioAndThePageFollows) {
+    signInWith([](fake::FakeUser& u) { u.displayName = "Ana"; });
+    open<ProfileScreen>("/profile");
+    click("profile-edit-chip");
+    auto* dialog = topLevel<ProfileEditDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("profile-edit-name")->setText(" bogdan ");
+    dialog->findChild<QPlainTextEdit*>("profile-edit-bio")->setPlainText("Despre mine");
+    dialog->findChild<QAbstractButton*>("profile-edit-save")->click();
+    ASSERT_TRUE(waitUntil([&] { return session->user()->displayName == " bogdan "; }));
+    const Json body = platform.server.last("PUT", "/api/me")->json();
+    EXPECT_EQ(body["displayName"], " bogdan ");
+    EXPECT_EQ(body["bio"], "Despre mine");
+    ASSERT_TRUE(waitUntil([&] { return labelText("profile-name") == " bogdan "; }));
+}
+
+TEST_F(ProfileTest, CancelSendsNothing) {
+    signInWith();
+    open<ProfileScreen>("/profile");
+    click("profile-edit-chip");
+    auto* dialog = topLevel<ProfileEditDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("profile-edit-name")->setText("Altcineva");
+    dialog->findChild<QAbstractButton*>("profile-edit-cancel")->click();
+    settle();
+    EXPECT_EQ(requests("PUT", "/api/me"), 0);
+}
+
+TEST_F(ProfileTest, FiguresFromMeAndTheGuestsPage) {
+    signInWith([](fake::FakeUser& u) { u.displayName = "ana"; });
+    platform.server.setReply("GET", "/api/me",
+                             fake::Reply::json({{"livesCount", 4}, {"audience", 1500}}));
+    open<ProfileScreen>("/profile");
+    ASSERT_TRUE(waitUntil(
+        [&] { return labelText("profile-stats") == "Creator Live · 4 live-uri · 1.5K audienta"; }));
+    EXPECT_EQ(labelText("profile-avatar"), "A");
+    EXPECT_TRUE(shows("profile-creator"));
+    EXPECT_FALSE(shows("profile-signup"));
+    platform.server.clearReply("GET", "/api/me");
+
+    signIn("oaspete").guest = true;
+    run(session->refreshMe());
+    open<ProfileScreen>("/profile");
+    EXPECT_EQ(labelText("profile-stats"), "Spectator (fara cont)");
+    EXPECT_FALSE(shows("profile-edit-chip"));
+    EXPECT_FALSE(shows("profile-creator"));
+    EXPECT_FALSE(shows("profile-mylives"));
+    EXPECT_TRUE(shows("profile-wallet"));
+    EXPECT_TRUE(shows("profile-signup"));
+}
+
+class SettingsTest : public ShellPagesFixture {
+protected:
+    SettingsScreen* openSettings(const QString& section = {}) {
+        if (!session->user()) signInWith();
+        auto* s = open<SettingsScreen>("/settings");
+        if (s && !section.isEmpty() && s->openSection() != section) s->toggle(section);
+        return s;
+    }
+};
+
+TEST_F(SettingsTest, OneSectionOpenAtATime) {
+    auto* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->openSection().isEmpty());
+    EXPECT_FALSE(shows("settings-about"));
+    click("settings-header-about");
+    EXPECT_TRUE(shows("settings-about"));
+    click("settings-header-profil");
+    EXPECT_FALSE(shows("settings-about"));
+    EXPECT_TRUE(shows("settings-name"));
+    click("settings-header-profil");
+    EXPECT_TRUE(s->openSection().isEmpty());
+}
+
+TEST_F(SettingsTest, ChoicesSurviveARestart) {
+    openSettings("p2p");
+    click("settings-relay");
+    EXPECT_FALSE(child<QSlider>("settings-max-children-slider")->isEnabled());
+    click("settings-max-children-reset");
+    EXPECT_EQ(labelText("settings-max-children"), "Copii maximi: 3 (implicit desktop)");
+    EXPECT_EQ(child<QSlider>("settings-max-children-slider")->value(), 3);
+    child<QSlider>("settings-max-children-slider")->setValue(1);
+    EXPECT_EQ(labelText("settings-max-children"), "Copii maximi: 1 ");
+    auto* s = qobject_cast<SettingsScreen*>(router->topScreen());
+    s->toggle("posts");
+    click("x-always-post");
+    click("video-background");
+    s->toggle("av");
+    click("settings-quality-360p");
+    click("settings-call-chat-lines-6");
+    s->toggle("notif");
+    click("settings-notify-chat");
+
+    AppConfig again(std::make_unique<QSettings>(dir.filePath("prefs.ini"), QSettings::IniFormat),
+                    secrets);
+    run(again.load());
+    EXPECT_FALSE(again.allowRelay());
+    EXPECT_EQ(again.maxChildren(), 1);
+    EXPECT_TRUE(again.xAlwaysPost());
+    EXPECT_FALSE(again.videoBackground());
+    EXPECT_EQ(again.videoQuality(), "360p");
+    EXPECT_EQ(again.callChatLines(), 6);
+    EXPECT_FALSE(again.notifyChat());
+    EXPECT_TRUE(again.notifyPosts());
+}
+
+TEST_F(SettingsTest, EmailStatusLinesFollowTheUser) {
+    struct Case {
+        const char* name;
+        bool guest;
+        std::optional<bool> verified;
+        bool confirmed, unconfirmed, password;
+    };
+    const Case cases[] = {
+        {"confirmed", false, true, true, false, true},
+        {"not confirmed", false, false, false, true, true},
+        {"no truth value", false, std::nullopt, false, false, true},
+        {"guest", true, false, false, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::FakeUser& u = signIn(QStringLiteral("u%1").arg(++n));
+        u.guest = c.guest;
+        u.emailVerified = c.verified;
+        if (c.guest) u.email.clear();
+        run(session->refreshMe());
+        openSettings("profil");
+        EXPECT_EQ(shows("email-verified"), c.confirmed);
+        EXPECT_EQ(shows("email-unverified"), c.unconfirmed);
+        EXPECT_EQ(shows("email-resend"), c.unconfirmed);
+        EXPECT_EQ(shows("settings-change-password"), c.password);
+        if (c.guest) {
+            EXPECT_EQ(labelText("settings-email"), "cont spectator");
+        }
+    }
+}
+
+TEST_F(SettingsTest, AnAddressTypedWithBlanksAndSlashesIsStoredClean) {
+    openSettings("debug");
+    const QString url = config->serverUrl();
+    config->setServerUrl("http://127.0.0.1:1"); // another address left from before
+    child<QLineEdit>("settings-server")->setText("  " + url + "///  ");
+    click("settings-server-save");
+    answer(waitDialog("settings-server-change"), "settings-server-confirm");
+    ASSERT_TRUE(waitUntil([&] { return config->serverUrl() == url; }));
+    EXPECT_EQ(toast(), "Server salvat. Reporneste sesiunea.");
+}
+
+TEST_F(SettingsTest, ChangingTheServerSaysSoThenSignsOut) {
+    signInWith();
+    const QString before = config->serverUrl();
+    openSettings("debug");
+    child<QLineEdit>("settings-server")->setText("http://127.0.0.1:9");
+    click("settings-server-save");
+    answer(waitDialog("settings-server-change"), "settings-server-cancel");
+    EXPECT_EQ(config->serverUrl(), before);
+    EXPECT_TRUE(session->user().has_value());
+
+    click("settings-server-save");
+    answer(waitDialog("settings-server-change"), "settings-server-confirm");
+    ASSERT_TRUE(waitUntil([&] { return router->path() == "/login"; }));
+    EXPECT_EQ(requests("POST", "/api/me/logout"), 1); // told to the server that issued the token
+    EXPECT_FALSE(session->user().has_value());
+    EXPECT_FALSE(session->api().token().has_value());
+    EXPECT_EQ(config->serverUrl(), "http://127.0.0.1:9");
+}
+
+TEST_F(SettingsTest, ARefusedAddressChangesNothing) {
+    signInWith();
+    const QString before = config->serverUrl();
+    openSettings("debug");
+    child<QLineEdit>("settings-server")->setText("ftp://127.0.0.1");
+    click("settings-server-save");
+    EXPECT_EQ(toast(), "Adresa serverului trebuie să fie de forma https://gazdă[:port].");
+    EXPECT_EQ(config->serverUrl(), before);
+    EXPECT_TRUE(dialogs().isEmpty());
+}
+
+TEST(ServerAddress, OnlyHttpsOrLocalHttp) {
+    struct Case {
+        const char* name;
+        const char* text;
+        AppEnv env;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"https host", "https://quorvane.ro", AppEnv::prod, true},
+        {"https with port and slash", " https://quorvane.ro:8443/ ", AppEnv::prod, true},
+        {"plain http to loopback", "http://127.0.0.1:8181", AppEnv::prod, true},
+        {"plain http to localhost", "http://localhost:8181", AppEnv::uat, true},
+        {"plain http outside", "http://192.168.1.20:8181", AppEnv::prod, false},
+        {"plain http outside in development", "http://192.168.1.20:8181", AppEnv::dev, true},
+        {"no scheme", "quorvane.ro", AppEnv::dev, false},
+        {"other scheme", "ws://quorvane.ro", AppEnv::dev, false},
+        {"no host", "https://", AppEnv::dev, false},
+        {"credentials in it", "https://a:b@quorvane.ro", AppEnv::dev, false},
+        {"empty", "", AppEnv::dev, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!serverAddressProblem(QString::fromUtf8(c.text), c.env).has_value(), c.accepted)
+            << c.name;
+}
+
+TEST_F(SettingsTest, NetworkTestButtonShowsTheReport) {
+    openSettings("debug");
+    click("settings-nat-test");
+    auto* dialog = topLevel<NatTestDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Test rețea");
+    EXPECT_TRUE(dialog->shownText().isEmpty());
+    QPointer<NatTestDialog> guard(dialog);
+    for (int i = 0; i < 500 && guard && guard->running(); ++i) {
+        settle(15);
+        clock.fireNext();
+    }
+    ASSERT_TRUE(guard);
+    EXPECT_TRUE(dialog->shownText().startsWith("1) FILTRARE\nDA: operatorul lasa"))
+        << dialog->shownText().toStdString();
+    EXPECT_TRUE(dialog->shownText().contains("2) HAIRPIN")) << dialog->shownText().toStdString();
+    dialog->findChild<QAbstractButton*>("nat-test-close")->click();
+    settle();
+}
+
+TEST_F(SettingsTest, AboutShowsTheBuildWithBlanks) {
+    openSettings("about");
+    EXPECT_FALSE(buildStampShown().contains('_'));
+    EXPECT_EQ(labelText("settings-built"), "Construită: " + buildStampShown());
+    EXPECT_EQ(labelText("settings-about-server"), "Serverul: " + config->serverUrl());
+    EXPECT_EQ(labelText("settings-ws"),
+              "ws://127.0.0.1:" + QString::number(platform.server.port()) + "/ws");
+}
+
+} // namespace
