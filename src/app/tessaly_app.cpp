@@ -11,6 +11,7 @@
 #include "features/update/screens/update_watcher.h"
 #include "route_host.h"
 #include "ui/kit/theme.h"
+#include "ui/router/foreground_watch.h"
 #include "ui/router/router.h"
 #include "ui/shell/shell_screens.h"
 
@@ -60,9 +61,7 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
 
     m_host = new RouterHost(*m_router, this);
     services.attachRouter(m_host);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [&services](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive) services.onResumed();
-    });
+    connect(&m_router->foreground(), &ForegroundWatch::returned, this, [&services] { services.onResumed(); });
     m_updates = std::make_unique<UpdateWatcher>(*m_router);
     m_updates->start();
     m_locRequired = std::make_unique<LocRequiredWatcher>(*m_router);

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/session.h"
+#include "foreground_watch.h"
 #include "home_on_back.h"
 #include "page_history.h"
 #include "placeholder_screen.h"
@@ -31,7 +32,8 @@ QPointer<Router>& processRouter() {
 
 Router::Router(AppContext& context, QString startLocation, QWidget* parent)
     : QWidget(parent), m_context(context), m_start(Location::parse(startLocation).text()),
-      m_routes(homeOnBack(routeTable())), m_stack(new QStackedWidget(this)) {
+      m_routes(homeOnBack(routeTable())), m_stack(new QStackedWidget(this)),
+      m_foreground(new ForegroundWatch(this)) {
     setObjectName(QStringLiteral("router"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

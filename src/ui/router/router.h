@@ -17,6 +17,7 @@ class QStackedWidget;
 namespace quorvane {
 
 struct AppContext;
+class ForegroundWatch;
 class RoutePage;
 
 // Turns every location of the application into a page: holds the page stack
@@ -39,6 +40,8 @@ public:
 
     const std::vector<Route>& routes() const { return m_routes; }
     AppContext& context() const { return m_context; }
+    // Announces the window's return to the foreground.
+    ForegroundWatch& foreground() const { return *m_foreground; }
 
     // Registers the screen of a route of the table; false for an unknown pattern.
     bool setScreen(const QString& pattern, ScreenFactory factory);
@@ -124,6 +127,7 @@ private:
     QHash<QString, Screen> m_screens;
     std::vector<Entry> m_entries;
     QStackedWidget* m_stack;
+    ForegroundWatch* m_foreground;
 };
 
 } // namespace quorvane

@@ -1,11 +1,14 @@
 #include "router_fixture.h"
 #include "ui/kit/sheet.h"
 #include "ui/router/back_hook.h"
+#include "ui/router/foreground_watch.h"
 #include "ui/router/refresh_on_return.h"
 #include "ui/router/route_page.h"
 #include "ui/router/screen_turn.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QWindowStateChangeEvent>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -368,3 +371,46 @@ TEST_F(RouterTest, AScreenGoneBeforeItsReturnDoesNotReload) {
 }
 
 } // namespace
+
+TEST_F(RouterTest, TheForegroundReturnsOnlyWhenTheWindowComesBackIntoView) {
+    int returns = 0;
+    QObject::connect(&router->foreground(), &ForegroundWatch::returned, [&] { ++returns; });
+    QWidget* window = router->window();
+    // What the window manager reports: the state the window left.
+    auto stateLeft = [window](Qt::WindowStates old) {
+        QWindowStateChangeEvent e(old);
+        QCoreApplication::sendEvent(window, &e);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int returns;
+    };
+    const std::vector<Step> steps{
+        {"focus comes and goes",
+         [&] {
+             for (auto type : {QEvent::WindowActivate, QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+                 QEvent e(type);
+                 QCoreApplication::sendEvent(window, &e);
+             }
+             emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+         },
+         0},
+        {"restored from minimized", [&] { stateLeft(Qt::WindowMinimized); }, 1},
+        {"left maximized", [&] { stateLeft(Qt::WindowMaximized); }, 1},
+        {"hidden", [&] { window->hide(); }, 1},
+        {"shown again", [&] { window->show(); }, 2},
+        {"a dialog hidden and shown",
+         [&] {
+             QWidget dialog(nullptr, Qt::Dialog);
+             dialog.show();
+             dialog.hide();
+             dialog.show();
+         },
+         2},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(returns, step.returns) << step.name;
+    }
+}

@@ -48,7 +48,9 @@ void registerAuthScreens(Router& router, Timers& timers) {
     });
     router.setScreen("/confirm-email", [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
-        return session ? new ConfirmEmailScreen(*session) : nullptr;
+        return session ? new ConfirmEmailScreen(*session,
+                                                m.router() ? &m.router()->foreground() : nullptr)
+                       : nullptr;
     });
 }
 
