@@ -61,7 +61,8 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
 
     m_host = new RouterHost(*m_router, this);
     services.attachRouter(m_host);
-    connect(&m_router->foreground(), &ForegroundWatch::returned, this, [&services] { services.onResumed(); });
+    connect(&m_router->foreground(), &ForegroundWatch::returned, this,
+            [&services] { services.onResumed(); });
     m_updates = std::make_unique<UpdateWatcher>(*m_router);
     m_updates->start();
     m_locRequired = std::make_unique<LocRequiredWatcher>(*m_router);

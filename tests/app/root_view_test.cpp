@@ -1,11 +1,15 @@
 #include "app/app_services.h"
+#include "app/app_shell.h"
+#include "app/route_host.h"
 #include "app/tessaly_app.h"
+#include "features/notify/local_notices.h"
 #include "platform_fixture.h"
 #include "ui/router/router.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTest>
 
 using namespace quorvane;
@@ -36,7 +40,8 @@ protected:
     }
     template <typename W> W* find(const char* key) {
         W* w = nullptr;
-        waitUntil([&] { return (w = root->findChild<W*>(QString::fromLatin1(key))) && w->isVisible(); });
+        waitUntil(
+            [&] { return (w = root->findChild<W*>(QString::fromLatin1(key))) && w->isVisible(); });
         return w;
     }
     void screenshot(const QString& name) {
@@ -97,9 +102,69 @@ TEST_F(RootViewTest, SignedOutLocationsGoThroughTheSplashToLogin) {
     ASSERT_TRUE(at("/login"));
     router().go("/groups/5");
     EXPECT_EQ(router().location(), "/?next=%2Fgroups%2F5");
-    ASSERT_TRUE(waitUntil([&] { return platform.server.requestsTo("GET", "/api/config").size() == 2; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return platform.server.requestsTo("GET", "/api/config").size() == 2; }));
     settle();
     clock.advance(600);
     ASSERT_TRUE(waitUntil([&] { return router().location().startsWith("/login?from="); }));
     EXPECT_EQ(router().location(), "/login?from=%2Fgroups%2F5");
+}
+
+namespace {
+class AppShellTest : public PlatformFixture {};
+} // namespace
+
+TEST_F(AppShellTest,
+       ClosingTheWindowWithRequestsInFlightEndsScreensThenServicesThenSessionAndSettings) {
+    fake::FakeUser& ana = platform.accounts.addUser("ana", "ana@quorvane.test", "parola123");
+    run(config->setToken(platform.accounts.issueToken(ana.id)));
+    // The lists the home screen and the groups service ask for never answer.
+    platform.server.setDelay("GET", "/api/groups", -1);
+    platform.server.setDelay("GET", "/api/invites", -1);
+    session.reset(); // the shell builds its own over the same settings
+
+    ManualTimers clock;
+    auto* window = new QMainWindow;
+    auto* shell = new AppShell(*window);
+    shell->build(std::move(config), clock);
+    window->resize(1000, 700);
+    window->show();
+    // Past the splash (its pause runs on the test's clock).
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(600);
+        return shell->view()->router().path() == "/home";
+    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !platform.server.requestsTo("GET", "/api/groups").isEmpty(); }));
+    EXPECT_EQ(window->minimumSize(), AppShell::kMinimumSize);
+    EXPECT_FALSE(window->windowIcon().isNull());
+
+    QStringList gone;
+    auto note = [&gone](QObject* object, const char* name) {
+        QObject::connect(object, &QObject::destroyed, [&gone, name] { gone << name; });
+    };
+    note(shell->view(), "screens");
+    note(shell->services(), "services");
+    note(shell->session(), "session");
+    note(shell->config(), "settings");
+    delete window;
+    EXPECT_EQ(gone, (QStringList{"screens", "services", "session", "settings"}));
+    settle(50);
+}
+
+TEST_F(AppShellTest, ANoticeTappedAfterTheServicesWentReachesNothing) {
+    struct Host final : RouteHost {
+        QStringList moves;
+        QString currentPath() const override { return "/home"; }
+        void push(const QString& l) override { moves << l; }
+        void go(const QString& l) override { moves << l; }
+    } host;
+    auto services = std::make_unique<AppServices>(*session);
+    services->attachRouter(&host);
+    LocalNotices::tapped("group:g1");
+    ASSERT_TRUE(waitUntil([&] { return host.moves.size() == 1; }));
+    services.reset();
+    LocalNotices::tapped("group:g2");
+    settle(20);
+    EXPECT_EQ(host.moves, QStringList{"/groups/g1"});
 }
