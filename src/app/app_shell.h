@@ -25,7 +25,7 @@ class AppShell final : public QObject {
     Q_OBJECT
 public:
     // The smallest window at which the screens' controls do not overlap.
-    static constexpr QSize kMinimumSize{400, 560};
+    static constexpr QSize kMinimumSize{400, 600};
 
     explicit AppShell(QMainWindow& window);
     ~AppShell() override;

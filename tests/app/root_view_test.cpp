@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -108,6 +109,62 @@ TEST_F(RootViewTest, SignedOutLocationsGoThroughTheSplashToLogin) {
     clock.advance(600);
     ASSERT_TRUE(waitUntil([&] { return router().location().startsWith("/login?from="); }));
     EXPECT_EQ(router().location(), "/login?from=%2Fgroups%2F5");
+}
+
+namespace {
+// Pairs of visible controls of `root` whose shown parts overlap; a control
+// and the controls inside it are no pair.
+QStringList overlaps(QWidget* root) {
+    QList<QWidget*> shown;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const bool control =
+            qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+            w->inherits("quorvane::EnvBadge") ||
+            (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty());
+        if (control && w->isVisibleTo(root) && !w->visibleRegion().isEmpty()) shown << w;
+    }
+    auto area = [root](QWidget* w) {
+        const QRect r = w->visibleRegion().boundingRect();
+        return QRect(w->mapTo(root, r.topLeft()), r.size());
+    };
+    QStringList out;
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j) {
+            QWidget* a = shown[i];
+            QWidget* b = shown[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
+            if (area(a).intersects(area(b)))
+                out << a->objectName() + "/" + a->metaObject()->className() + " × " +
+                           b->objectName() + "/" + b->metaObject()->className();
+        }
+    return out;
+}
+} // namespace
+
+TEST_F(RootViewTest, AtTheWindowsMinimumSizeNoControlsOverlap) {
+    fake::FakeUser& ana = platform.accounts.addUser("ana", "ana@quorvane.test", "parola123");
+    ana.displayName = "Ana Popescu-Dumitrescu";
+    platform.groups.addGroup("g1", "Cartierul Florilor din Drumul Taberei", ana.uid);
+    root->resize(AppShell::kMinimumSize);
+    ASSERT_TRUE(waitUntil([&] { return platform.server.last("GET", "/api/config").has_value(); }));
+    settle();
+    clock.advance(600);
+    ASSERT_TRUE(at("/login"));
+    settle(20);
+    EXPECT_EQ(overlaps(root.get()), QStringList()) << "login";
+
+    run(session->login("ana@quorvane.test", "parola123"));
+    router().go("/home");
+    ASSERT_TRUE(at("/home"));
+    ASSERT_TRUE(waitUntil([&] { return platform.server.last("GET", "/api/invites").has_value(); }));
+    settle(50);
+    EXPECT_EQ(overlaps(root.get()), QStringList()) << "home";
+    for (const char* location : {"/signup", "/forgot", "/documentatie"}) {
+        router().push(location);
+        settle(20);
+        EXPECT_EQ(overlaps(router().topScreen()), QStringList()) << location;
+        router().pop();
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "turn_button.h"
 
 #include "screen_turn.h"
+#include "ui/kit/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -39,6 +40,11 @@ void TurnButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, isDown() ? 150 : 115)); // black at 45 %
     p.drawEllipse(rect().adjusted(1, 1, -1, -1));
+    if (showsFocusRing(this)) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+    }
 
     const QPointF c = QRectF(rect()).center();
     QPen pen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
