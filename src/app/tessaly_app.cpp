@@ -5,7 +5,7 @@
 #include "core/session.h"
 #include "features/auth/screens/auth_screens.h"
 #include "features/geo/screens/loc_required_watcher.h"
-#include "features/help/screens/help_page.h"
+#include "features/help/screens/help_routes.h"
 #include "features/signaling/realtime.h"
 #include "features/update/screens/update_frame.h"
 #include "features/update/screens/update_watcher.h"
@@ -35,9 +35,10 @@ private:
 };
 
 void registerScreens(Router& router, Timers& timers) {
-    registerAuthScreens(router, timers);
-    registerShellScreens(router);
-    router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
+    // One line per feature: each registers its own routes and screens.
+    registerAuthRoutes(router, timers);
+    registerShellRoutes(router);
+    registerHelpRoutes(router);
 }
 
 TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& services, Timers& timers,

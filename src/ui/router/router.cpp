@@ -90,6 +90,26 @@ const Route* Router::routeByPattern(const QString& pattern) const {
     return nullptr;
 }
 
+bool Router::addRoute(Route route, ScreenFactory factory) {
+    if (route.pattern.isEmpty() || !route.pattern.startsWith(QLatin1Char('/')) ||
+        route.pattern == kPagePattern) {
+        qWarning() << "[router] refused route" << route.pattern;
+        return false;
+    }
+    route = homeOnBack({std::move(route)}).front();
+    const QString pattern = route.pattern;
+    bool replaced = false;
+    for (Route& r : m_routes)
+        if (r.pattern == pattern) {
+            r = route;
+            replaced = true;
+        }
+    // Rows are found by pattern and matched by specificity, so the place of a
+    // new row does not matter.
+    if (!replaced) m_routes.push_back(std::move(route));
+    return setScreen(pattern, std::move(factory));
+}
+
 bool Router::setScreen(const QString& pattern, ScreenFactory factory) {
     return setScreen(pattern, std::move(factory), nullptr);
 }

@@ -45,6 +45,10 @@ public:
 
     // Registers the screen of a route of the table; false for an unknown pattern.
     bool setScreen(const QString& pattern, ScreenFactory factory);
+    // A feature's own route row with its screen: added, or put in place of the
+    // row with the same pattern. Wrapped by the home-on-back behaviour like
+    // every row but the entry pages. False for an empty or page-history pattern.
+    bool addRoute(Route route, ScreenFactory factory);
     // For a route whose screen takes an extra object of type T: the factory gets
     // the extra when it is a T; otherwise the route's table entry decides (a
     // default T, or another route's screen in its place).

@@ -4,7 +4,7 @@ namespace quorvane {
 
 class Router;
 
-// Registers the shell's screens with the router: the home hub "/home".
-void registerShellScreens(Router& router);
+// The shell's routes: the home hub "/home".
+void registerShellRoutes(Router& router);
 
 } // namespace quorvane

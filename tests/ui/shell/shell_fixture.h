@@ -45,7 +45,7 @@ protected:
         context.realtime = realtime.get();
         context.groups = groups.get();
         router = std::make_unique<Router>(context);
-        registerShellScreens(*router);
+        registerShellRoutes(*router);
         router->resize(900, 800);
         router->show();
     }
