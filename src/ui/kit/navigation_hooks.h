@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -30,6 +31,8 @@ public:
     // True while a user is ready (signed in, no forced password change, e-mail
     // confirmed). The top bar shows its home and group buttons only then.
     std::function<bool()> signedInReady;
+    // Who filled the hooks in (the router), so only it clears them.
+    QPointer<QObject> owner;
 
     // Wires signedInReady to the session and re-announces readyChanged() on every
     // change of it. Pass null to detach.

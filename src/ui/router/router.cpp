@@ -24,22 +24,17 @@ namespace {
 const QString kPagePattern = QStringLiteral("/p/:key");
 const QString kHome = QStringLiteral("/home");
 
-QPointer<Router>& processRouter() {
-    static QPointer<Router> router;
-    return router;
-}
 } // namespace
 
 Router::Router(AppContext& context, QString startLocation, QWidget* parent)
     : QWidget(parent), m_context(context), m_start(Location::parse(startLocation).text()),
-      m_routes(homeOnBack(routeTable())), m_stack(new QStackedWidget(this)),
-      m_foreground(new ForegroundWatch(this)) {
+      m_routes(homeOnBack(routeTable())), m_pages(std::make_unique<PageHistory>()),
+      m_stack(new QStackedWidget(this)), m_foreground(new ForegroundWatch(this)) {
     setObjectName(QStringLiteral("router"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
-    processRouter() = this;
     if (m_context.session) connect(m_context.session, &Session::changed, this, &Router::refresh);
     returnObserver().setTopPage(this, [this] { return static_cast<QWidget*>(topPage()); });
     installHooks();
@@ -54,10 +49,11 @@ Router::~Router() {
     for (Entry& e : m_entries)
         PushResult::complete(e.result, {});
     m_entries.clear();
-    PageHistory::instance().retain({});
+    m_pages->retain({});
     returnObserver().clearTopPage(this);
-    if (processRouter() == this) {
-        NavigationHooks& hooks = NavigationHooks::instance();
+    NavigationHooks& hooks = NavigationHooks::instance();
+    if (hooks.owner == this) {
+        hooks.owner = nullptr;
         hooks.back = nullptr;
         hooks.go = nullptr;
         hooks.maybePop = nullptr;
@@ -75,13 +71,14 @@ void Router::installHooks() {
         if (self) self->go(location);
     };
     hooks.maybePop = [self](QWidget* from) { return self && self->backRequest(from); };
+    hooks.owner = this;
     hooks.followSession(m_context.session);
 }
 
 Router* Router::of(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (auto* router = qobject_cast<const Router*>(w)) return const_cast<Router*>(router);
-    return processRouter().data();
+    return nullptr;
 }
 
 const Route* Router::routeByPattern(const QString& pattern) const {
@@ -217,7 +214,7 @@ QWidget* Router::placeholderFor(const Route& route, const RouteMatch& m) const {
 
 QWidget* Router::buildScreen(const Route& route, const RouteMatch& m) {
     if (route.pattern == kPagePattern) {
-        QWidget* page = pageAt(m.param(QStringLiteral("key")));
+        QWidget* page = m_pages->at(m.param(QStringLiteral("key")));
         // A page still shown lower in the stack cannot be in two places.
         if (page && !inHistory(RoutePage::of(page))) return page;
         if (const Route* home = routeByPattern(kHome)) return buildScreen(*home, m);
@@ -290,7 +287,7 @@ void Router::settle(const QString& before) {
     for (const Entry& e : m_entries)
         if (e.page->match().pattern() == kPagePattern)
             keys.insert(e.page->match().param(QStringLiteral("key")));
-    PageHistory::instance().retain(keys);
+    m_pages->retain(keys);
     const QString now = location();
     if (now != before) emit locationChanged(now);
 }

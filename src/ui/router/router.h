@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <any>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QStackedWidget;
@@ -18,6 +19,7 @@ namespace quorvane {
 
 struct AppContext;
 class ForegroundWatch;
+class PageHistory;
 class RoutePage;
 
 // Turns every location of the application into a page: holds the page stack
@@ -35,13 +37,15 @@ public:
                     QWidget* parent = nullptr);
     ~Router() override;
 
-    // The router that shows `widget`; the process's router when it is in none.
+    // The router that shows `widget`; null when it is in none.
     static Router* of(const QWidget* widget);
 
     const std::vector<Route>& routes() const { return m_routes; }
     AppContext& context() const { return m_context; }
     // Announces the window's return to the foreground.
     ForegroundWatch& foreground() const { return *m_foreground; }
+    // The views pushed at "/p/<key>" on this router.
+    PageHistory& pages() const { return *m_pages; }
 
     // Registers the screen of a route of the table; false for an unknown pattern.
     bool setScreen(const QString& pattern, ScreenFactory factory);
@@ -130,6 +134,7 @@ private:
     std::vector<Route> m_routes;
     QHash<QString, Screen> m_screens;
     std::vector<Entry> m_entries;
+    std::unique_ptr<PageHistory> m_pages;
     QStackedWidget* m_stack;
     ForegroundWatch* m_foreground;
 };
