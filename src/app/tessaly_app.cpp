@@ -10,6 +10,7 @@
 #include "features/update/screens/update_frame.h"
 #include "features/update/screens/update_watcher.h"
 #include "route_host.h"
+#include "ui/kit/kit_timers.h"
 #include "ui/kit/theme.h"
 #include "ui/router/foreground_watch.h"
 #include "ui/router/router.h"
@@ -37,7 +38,7 @@ private:
 void registerScreens(Router& router, Timers& timers) {
     // One line per feature: each registers its own routes and screens.
     registerAuthRoutes(router, timers);
-    registerShellRoutes(router);
+    registerShellRoutes(router, timers);
     registerHelpRoutes(router);
 }
 
@@ -54,6 +55,8 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
     m_context.chat = &services.chat();
     m_context.docs = &services.docs();
 
+    // Every delay of the screens and controls under this view runs on `timers`.
+    setTimersOf(this, &timers);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_router = new Router(m_context, QStringLiteral("/"));

@@ -6,10 +6,10 @@
 
 namespace quorvane {
 
-void registerShellRoutes(Router& router) {
-    router.setScreen(QStringLiteral("/home"), [](const RouteMatch& m) {
+void registerShellRoutes(Router& router, Timers& timers) {
+    router.setScreen(QStringLiteral("/home"), [&timers](const RouteMatch& m) {
         const AppContext& c = m.context();
-        return new WelcomeScreen(c.session, c.groups, c.config);
+        return new WelcomeScreen(c.session, c.groups, c.config, timers);
     });
 }
 

@@ -7,7 +7,6 @@
 #include "features/groups/groups_service.h"
 #include "features/update/screens/update_check.h"
 #include "invite_card.h"
-#include "shell_timers.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/icon_button.h"
@@ -86,7 +85,7 @@ void WelcomeScreen::setOrgFrames(std::function<QWidget*()> factory) {
 }
 
 WelcomeScreen::WelcomeScreen(Session* session, GroupsService* groups, const AppConfig* config,
-                             QWidget* parent)
+                             Timers& timers, QWidget* parent)
     : QWidget(parent), RefreshOnReturn(this), m_session(session), m_groups(groups),
       m_config(config) {
     setObjectName(QStringLiteral("home"));
@@ -99,13 +98,13 @@ WelcomeScreen::WelcomeScreen(Session* session, GroupsService* groups, const AppC
         if (user() && !guest()) {
             QPointer<GroupsService> groups(m_groups);
             // Once the first frame is up.
-            m_firstFrame = shellTimers().once(0, [groups] {
+            m_firstFrame = timers.once(0, [groups] {
                 if (groups) groups->refresh();
             });
         }
     }
     loadUnread();
-    m_poll = shellTimers().every(kPollMs, [this] { loadUnread(); });
+    m_poll = timers.every(kPollMs, [this] { loadUnread(); });
     atStart();
 }
 

@@ -36,7 +36,7 @@ public:
 
     // Each service may be null (a placeholder run without it).
     WelcomeScreen(Session* session, GroupsService* groups, const AppConfig* config,
-                  QWidget* parent = nullptr);
+                  Timers& timers = Timers::system(), QWidget* parent = nullptr);
     ~WelcomeScreen() override;
 
     int unread() const { return m_unread; }

@@ -1,3 +1,4 @@
+#include "core/timers.h"
 #include "manual_timers.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/bottom_nav.h"
@@ -225,9 +226,9 @@ TEST(EnvBadgeLook, ShowsTheEnvironmentAndNothingInProduction) {
 
 TEST(ChromeFadeFollow, FadesOutWithTheReelChromeAndLetsTapsThrough) {
     test::ManualTimers clock;
-    setKitTimers(&clock);
     ReelChrome::setTimers(&clock);
     ChromeFade fade(new QLabel(QStringLiteral("controale")));
+    setTimersOf(&fade, &clock);
     EXPECT_DOUBLE_EQ(fade.opacity(), 1.0);
     EXPECT_FALSE(fade.testAttribute(Qt::WA_TransparentForMouseEvents));
 
@@ -247,7 +248,6 @@ TEST(ChromeFadeFollow, FadesOutWithTheReelChromeAndLetsTapsThrough) {
 
     ReelChrome::detach();
     ReelChrome::setTimers(nullptr);
-    setKitTimers(nullptr);
 }
 
 } // namespace
@@ -322,4 +322,22 @@ TEST_F(KitNavigation, KeyboardFocusIsVisibleAndEnterPresses) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != &host && w->isVisible() && w->isWindow() && w->inherits("QDialog")) w->close();
     }
+}
+
+TEST(WidgetTimers, TheNearestClockSetAboveAWidgetCountsElseTheSystemOne) {
+    test::ManualTimers outer;
+    test::ManualTimers inner;
+    QWidget root;
+    auto* middle = new QWidget(&root);
+    auto* leaf = new QWidget(middle);
+    QWidget loose;
+    EXPECT_EQ(&timersOf(leaf), &Timers::system());
+    setTimersOf(&root, &outer);
+    EXPECT_EQ(&timersOf(leaf), &outer);
+    setTimersOf(middle, &inner);
+    EXPECT_EQ(&timersOf(leaf), &inner);
+    EXPECT_EQ(&timersOf(&root), &outer);
+    setTimersOf(middle, nullptr);
+    EXPECT_EQ(&timersOf(leaf), &outer);
+    EXPECT_EQ(&timersOf(&loose), &Timers::system());
 }
