@@ -1,5 +1,6 @@
 #pragma once
 
+#include "back_hook.h"
 #include "location.h"
 #include "push_result.h"
 #include "route.h"
@@ -44,6 +45,8 @@ public:
     AppContext& context() const { return m_context; }
     // Announces the window's return to the foreground.
     ForegroundWatch& foreground() const { return *m_foreground; }
+    // Lets the screen shown swallow back requests.
+    BackHook& backHook() { return m_backHook; }
     // The views pushed at "/p/<key>" on this router.
     PageHistory& pages() const { return *m_pages; }
 
@@ -135,6 +138,7 @@ private:
     QHash<QString, Screen> m_screens;
     std::vector<Entry> m_entries;
     std::unique_ptr<PageHistory> m_pages;
+    BackHook m_backHook;
     QStackedWidget* m_stack;
     ForegroundWatch* m_foreground;
 };

@@ -8,9 +8,9 @@
 
 #include <QDialog>
 #include <QGuiApplication>
-#include <QWindowStateChangeEvent>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QWindowStateChangeEvent>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -280,16 +280,20 @@ TEST_F(RouterTest, TheBackHookAndALandscapeTurnComeFirst) {
     router->push("/docs/files/4/edit");
 
     bool unsaved = true;
-    const quint64 token = BackHook::set([&] { return unsaved; });
+    const quint64 token = router->backHook().set([&] { return unsaved; });
     clickBack();
     EXPECT_EQ(router->location(), "/docs/files/4/edit");
 
     // A later screen's hook is not cleared by the first screen's token.
-    const quint64 later = BackHook::set([] { return false; });
-    BackHook::clear(token);
-    EXPECT_TRUE(BackHook::isSet());
-    BackHook::clear(later);
-    EXPECT_FALSE(BackHook::isSet());
+    const quint64 later = router->backHook().set([] { return false; });
+    router->backHook().clear(token);
+    EXPECT_TRUE(router->backHook().isSet());
+    router->backHook().clear(later);
+    EXPECT_FALSE(router->backHook().isSet());
+    // Each router has its own.
+    Router other(context);
+    other.backHook().set([] { return true; });
+    EXPECT_FALSE(router->backHook().isSet());
 
     ScreenTurn::landscape();
     EXPECT_TRUE(router->backRequest());
@@ -389,7 +393,8 @@ TEST_F(RouterTest, TheForegroundReturnsOnlyWhenTheWindowComesBackIntoView) {
     const std::vector<Step> steps{
         {"focus comes and goes",
          [&] {
-             for (auto type : {QEvent::WindowActivate, QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+             for (auto type :
+                  {QEvent::WindowActivate, QEvent::WindowDeactivate, QEvent::WindowActivate}) {
                  QEvent e(type);
                  QCoreApplication::sendEvent(window, &e);
              }
