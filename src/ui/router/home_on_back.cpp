@@ -22,7 +22,7 @@ void HomeOnBack::handleBack() {
     // Already popped: the request came too late to mean anything.
     if (!router || !router->inHistory(RoutePage::of(this))) return;
     if (router->backHook().consume()) return;
-    if (ScreenTurn::back()) return;
+    if (router->screenTurn().back()) return;
     if (router->canPop())
         router->pop();
     else

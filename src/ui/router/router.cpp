@@ -9,6 +9,7 @@
 #include "return_observer.h"
 #include "route_page.h"
 #include "route_table.h"
+#include "screen_turn.h"
 #include "session_redirect.h"
 #include "ui/app_context.h"
 #include "ui/kit/navigation_hooks.h"
@@ -29,7 +30,8 @@ const QString kHome = QStringLiteral("/home");
 Router::Router(AppContext& context, QString startLocation, QWidget* parent)
     : QWidget(parent), m_context(context), m_start(Location::parse(startLocation).text()),
       m_routes(homeOnBack(routeTable())), m_pages(std::make_unique<PageHistory>()),
-      m_stack(new QStackedWidget(this)), m_foreground(new ForegroundWatch(this)) {
+      m_stack(new QStackedWidget(this)), m_foreground(new ForegroundWatch(this)),
+      m_turn(new ScreenTurn(this)) {
     setObjectName(QStringLiteral("router"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -21,6 +21,7 @@ namespace quorvane {
 struct AppContext;
 class ForegroundWatch;
 class PageHistory;
+class ScreenTurn;
 class RoutePage;
 
 // Turns every location of the application into a page: holds the page stack
@@ -47,6 +48,8 @@ public:
     ForegroundWatch& foreground() const { return *m_foreground; }
     // Lets the screen shown swallow back requests.
     BackHook& backHook() { return m_backHook; }
+    // Whether a player shows its page turned on its side.
+    ScreenTurn& screenTurn() const { return *m_turn; }
     // The views pushed at "/p/<key>" on this router.
     PageHistory& pages() const { return *m_pages; }
 
@@ -141,6 +144,7 @@ private:
     BackHook m_backHook;
     QStackedWidget* m_stack;
     ForegroundWatch* m_foreground;
+    ScreenTurn* m_turn;
 };
 
 } // namespace quorvane

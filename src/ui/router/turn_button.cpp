@@ -8,14 +8,14 @@
 
 namespace quorvane {
 
-TurnButton::TurnButton(std::function<void(bool)> onTurn, QWidget* parent)
-    : QAbstractButton(parent), m_onTurn(std::move(onTurn)) {
+TurnButton::TurnButton(ScreenTurn& turn, std::function<void(bool)> onTurn, QWidget* parent)
+    : QAbstractButton(parent), m_turn(turn), m_onTurn(std::move(onTurn)) {
     setObjectName(QStringLiteral("video-turn"));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, &TurnButton::turn);
-    connect(&ScreenTurn::instance(), &ScreenTurn::changed, this, &TurnButton::follow);
-    follow(ScreenTurn::on());
+    connect(&m_turn, &ScreenTurn::changed, this, &TurnButton::follow);
+    follow(m_turn.on());
 }
 
 void TurnButton::follow(bool on) {
@@ -26,12 +26,12 @@ void TurnButton::follow(bool on) {
 }
 
 void TurnButton::turn() {
-    const bool wasOn = ScreenTurn::on();
+    const bool wasOn = m_turn.on();
     if (m_onTurn) m_onTurn(!wasOn);
     if (wasOn)
-        ScreenTurn::restore();
+        m_turn.restore();
     else
-        ScreenTurn::landscape();
+        m_turn.landscape();
 }
 
 void TurnButton::paintEvent(QPaintEvent*) {
@@ -50,7 +50,7 @@ void TurnButton::paintEvent(QPaintEvent*) {
     QPen pen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    if (ScreenTurn::on()) {
+    if (m_turn.on()) {
         // A phone standing upright.
         p.drawRoundedRect(QRectF(c.x() - 6, c.y() - 10, 12, 20), 2.5, 2.5);
         p.drawLine(QPointF(c.x() - 2, c.y() + 7), QPointF(c.x() + 2, c.y() + 7));

@@ -295,9 +295,9 @@ TEST_F(RouterTest, TheBackHookAndALandscapeTurnComeFirst) {
     other.backHook().set([] { return true; });
     EXPECT_FALSE(router->backHook().isSet());
 
-    ScreenTurn::landscape();
+    router->screenTurn().landscape();
     EXPECT_TRUE(router->backRequest());
-    EXPECT_FALSE(ScreenTurn::on());
+    EXPECT_FALSE(router->screenTurn().on());
     EXPECT_EQ(router->location(), "/docs/files/4/edit");
     EXPECT_TRUE(router->backRequest());
     EXPECT_EQ(router->location(), "/groups/3");
