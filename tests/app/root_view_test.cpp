@@ -3,6 +3,7 @@
 #include "app/route_host.h"
 #include "app/tessaly_app.h"
 #include "features/notify/local_notices.h"
+#include "features/signaling/realtime.h"
 #include "platform_fixture.h"
 #include "ui/router/router.h"
 
@@ -193,6 +194,8 @@ TEST_F(AppShellTest,
     }));
     ASSERT_TRUE(
         waitUntil([&] { return !platform.server.requestsTo("GET", "/api/groups").isEmpty(); }));
+    // The realtime channel's own handshake is the realtime client's matter.
+    ASSERT_TRUE(waitUntil([&] { return shell->services()->realtime().connected(); }));
     EXPECT_EQ(window->minimumSize(), AppShell::kMinimumSize);
     EXPECT_FALSE(window->windowIcon().isNull());
 
