@@ -28,7 +28,7 @@ public:
         setFont(kitFont(-1, current ? QFont::Bold : QFont::DemiBold));
         const QString location = QString::fromUtf8(tab.location);
         connect(this, &QAbstractButton::clicked, this,
-                [location] { NavigationHooks::instance().goTo(location); });
+                [this, location] { NavigationHooks::of(this).goTo(location); });
     }
 
     QPoint dotCentre() const { return {width() / 2, dotTop + dotSize / 2}; }

@@ -31,7 +31,7 @@ Router::Router(AppContext& context, QString startLocation, QWidget* parent)
     : QWidget(parent), m_context(context), m_start(Location::parse(startLocation).text()),
       m_routes(homeOnBack(routeTable())), m_pages(std::make_unique<PageHistory>()),
       m_stack(new QStackedWidget(this)), m_foreground(new ForegroundWatch(this)),
-      m_turn(new ScreenTurn(this)) {
+      m_turn(new ScreenTurn(this)), m_hooks(new NavigationHooks(this)) {
     setObjectName(QStringLiteral("router"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,18 +53,12 @@ Router::~Router() {
     m_entries.clear();
     m_pages->retain({});
     returnObserver().clearTopPage(this);
-    NavigationHooks& hooks = NavigationHooks::instance();
-    if (hooks.owner == this) {
-        hooks.owner = nullptr;
-        hooks.back = nullptr;
-        hooks.go = nullptr;
-        hooks.maybePop = nullptr;
-        hooks.followSession(nullptr);
-    }
+    m_hooks->followSession(nullptr);
 }
 
 void Router::installHooks() {
-    NavigationHooks& hooks = NavigationHooks::instance();
+    NavigationHooks& hooks = *m_hooks;
+    NavigationHooks::setFor(this, m_hooks);
     QPointer<Router> self(this);
     hooks.back = [self](QWidget* from) {
         if (self) self->backFromBar(from);
@@ -73,7 +67,6 @@ void Router::installHooks() {
         if (self) self->go(location);
     };
     hooks.maybePop = [self](QWidget* from) { return self && self->backRequest(from); };
-    hooks.owner = this;
     hooks.followSession(m_context.session);
 }
 

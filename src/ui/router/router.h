@@ -20,6 +20,7 @@ namespace quorvane {
 
 struct AppContext;
 class ForegroundWatch;
+class NavigationHooks;
 class PageHistory;
 class ScreenTurn;
 class RoutePage;
@@ -145,6 +146,7 @@ private:
     QStackedWidget* m_stack;
     ForegroundWatch* m_foreground;
     ScreenTurn* m_turn;
+    NavigationHooks* m_hooks;
 };
 
 } // namespace quorvane

@@ -419,3 +419,16 @@ TEST_F(RouterTest, TheForegroundReturnsOnlyWhenTheWindowComesBackIntoView) {
         EXPECT_EQ(returns, step.returns) << step.name;
     }
 }
+
+TEST_F(RouterTest, EachRoutersControlsNavigateThatRouter) {
+    signInWith();
+    router->go("/groups/3");
+    router->push("/groups/3/members");
+    // A router built later does not take over the first one's controls.
+    Router other(context);
+    other.go("/groups/9");
+    other.push("/groups/9/members");
+    clickBack();
+    EXPECT_EQ(router->location(), "/groups/3");
+    EXPECT_EQ(other.location(), "/groups/9/members");
+}
