@@ -1,10 +1,8 @@
 #include "app_entry.h"
 
-#include "app_services.h"
+#include "app_shell.h"
 #include "core/app_config.h"
-#include "core/session.h"
 #include "start_up.h"
-#include "tessaly_app.h"
 #include "ui/kit/theme.h"
 
 #include <QApplication>
@@ -15,26 +13,16 @@ namespace quorvane {
 
 namespace {
 
-// Everything the entry builds lives as long as the window.
-struct AppRoot final : QObject {
-    using QObject::QObject;
-    std::unique_ptr<AppConfig> config;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<AppServices> services;
-};
-
 QCoro::Task<> startApp(QPointer<QMainWindow> window) {
-    auto* root = new AppRoot(window);
-    QPointer<AppRoot> alive(root);
-    root->config = std::make_unique<AppConfig>();
-    co_await root->config->load();
-    if (!alive) co_return;
-    co_await prepareStart(*root->config);
-    if (!alive || !window) co_return;
-    root->session = std::make_unique<Session>(*root->config);
-    root->services = std::make_unique<AppServices>(*root->session);
+    // Made before the view: the window deletes its children in order.
+    QPointer<AppShell> shell(new AppShell(*window));
+    auto config = std::make_unique<AppConfig>();
+    co_await config->load();
+    if (!shell || !window) co_return;
+    co_await prepareStart(*config);
+    if (!shell || !window) co_return;
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) applyTheme(*app);
-    window->setCentralWidget(new TessalyApp(*root->config, *root->session, *root->services, Timers::system(), window));
+    shell->build(std::move(config));
 }
 
 } // namespace

@@ -30,8 +30,8 @@ AppServices::AppServices(Session& session, Timers& timers, QObject* parent)
     m_posts = std::make_unique<PostsService>(session, *m_groups, *m_storeClient);
     m_docs = std::make_unique<DocsService>(*m_storeClient);
     m_chat = std::make_unique<ChatService>(session, *m_params);
-    m_store = std::make_unique<StoreSync>(session, *m_realtime, *m_groups, *m_posts, *m_chat, *m_params,
-                                          *m_storeClient);
+    m_store = std::make_unique<StoreSync>(session, *m_realtime, *m_groups, *m_posts, *m_chat,
+                                          *m_params, *m_storeClient);
 
     StoreSync* store = m_store.get();
     m_posts->enqueuePost = [store](const Json& post) { store->enqueuePost(post); };
@@ -39,10 +39,80 @@ AppServices::AppServices(Session& session, Timers& timers, QObject* parent)
     m_posts->requestBlob = [store](QString sha) { return store->needBlob(std::move(sha)); };
     m_chat->enqueueChat = [store](const Json& message) { store->enqueueChat(message); };
 
+    // The per-user work, in the order it starts and stops: the realtime channel
+    // and the parameters are awaited; the rest begin loading in the background.
+    using Task = QCoro::Task<>;
+    addPerUser(perUserSteps<Realtime>(
+        *m_realtime,
+        [](Realtime& r) -> Task {
+            co_await r.stop(); // a channel of a previous user closes first
+            co_await r.start();
+        },
+        [](Realtime& r) -> Task { co_await r.stop(); }));
+    addPerUser(perUserSteps<ParamsService>(
+        *m_params, [](ParamsService& p) -> Task { co_await p.load(); }, nullptr));
+    addPerUser(perUserSteps<GroupsService>(
+        *m_groups,
+        [](GroupsService& g) -> Task {
+            g.refresh();
+            co_return;
+        },
+        [](GroupsService& g) -> Task {
+            g.clear();
+            co_return;
+        }));
+    addPerUser(perUserSteps<PostsService>(
+        *m_posts,
+        [](PostsService& p) -> Task {
+            p.load();
+            co_return;
+        },
+        [](PostsService& p) -> Task {
+            p.clear();
+            co_return;
+        }));
+    addPerUser(perUserSteps<ChatService>(
+        *m_chat,
+        [](ChatService& c) -> Task {
+            c.load();
+            co_return;
+        },
+        [](ChatService& c) -> Task {
+            c.clear();
+            co_return;
+        }));
+    addPerUser(perUserSteps<StoreSync>(
+        *m_store,
+        [](StoreSync& s) -> Task {
+            s.start();
+            co_return;
+        },
+        [](StoreSync& s) -> Task {
+            s.reset();
+            co_return;
+        }));
+    addPerUser(perUserSteps<CallsService>(
+        *m_calls,
+        [](CallsService& c) -> Task {
+            c.resumeAccepted();
+            co_return;
+        },
+        [](CallsService& c) -> Task {
+            c.clear();
+            co_return;
+        }));
+
     connect(&m_session, &Session::changed, this, [this] { onSession(); });
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices() {
+    // The per-user steps refer to the services below: they go first.
+    m_perUser.clear();
+}
+
+void AppServices::addPerUser(std::unique_ptr<PerUserService> service) {
+    m_perUser.push_back(std::move(service));
+}
 
 bool AppServices::ready() const {
     const auto& user = m_session.user();
@@ -74,23 +144,15 @@ QCoro::Task<> AppServices::onSession() {
 
 QCoro::Task<> AppServices::start(QString uid, quint64 run) {
     QPointer<AppServices> self(this);
-    m_calls->resumeAccepted();
-
     const auto payload = co_await LocalNotices::launchPayload();
     if (!self || !current(run)) co_return;
     if (payload && m_router) openNotice(m_router, *payload);
 
-    co_await m_realtime->stop();
-    if (!self || !current(run)) co_return;
-    co_await m_realtime->start();
-    if (!self || !current(run)) co_return;
-    co_await m_params->load();
-    if (!self || !current(run)) co_return;
-
-    m_groups->refresh();
-    m_posts->load();
-    m_chat->load();
-    m_store->start();
+    // By index: a service added meanwhile joins at the end.
+    for (size_t i = 0; i < m_perUser.size(); ++i) {
+        co_await m_perUser[i]->startUser();
+        if (!self || !current(run)) co_return;
+    }
 
     const auto& user = m_session.user();
     if (user && !user->guest) {
@@ -101,8 +163,8 @@ QCoro::Task<> AppServices::start(QString uid, quint64 run) {
                 return qint64(0);
             }
         }();
-        const QString wakeUrl =
-            m_params->stringOf(QStringLiteral("push.wakeUrl")).value_or(m_session.config().serverUrl());
+        const QString wakeUrl = m_params->stringOf(QStringLiteral("push.wakeUrl"))
+                                    .value_or(m_session.config().serverUrl());
         co_await WakeService::start(keepalive, wakeUrl);
         if (!self || !current(run)) co_return;
         SystemRinger::askPermissions();
@@ -113,13 +175,10 @@ QCoro::Task<> AppServices::start(QString uid, quint64 run) {
 QCoro::Task<> AppServices::stop() {
     ++m_run; // a start still awaiting ends at its next step
     QPointer<AppServices> self(this);
-    co_await m_realtime->stop();
-    if (!self) co_return;
-    m_groups->clear();
-    m_posts->clear();
-    m_chat->clear();
-    m_store->reset();
-    m_calls->clear();
+    for (size_t i = 0; i < m_perUser.size(); ++i) {
+        co_await m_perUser[i]->stopUser();
+        if (!self) co_return;
+    }
     emit userStopped();
 }
 
@@ -129,15 +188,22 @@ void AppServices::onResumed() {
 
 void AppServices::attachRouter(RouteHost* router) {
     QPointer<RouteHost> guard(router);
-    LocalNotices::init([this, guard](const QString& payload) { openNotice(guard, payload); });
+    // The tap callback is the process's: it holds no raw pointer to these services.
+    QPointer<AppServices> self(this);
+    LocalNotices::init([self, guard](const QString& payload) {
+        if (self) self->openNotice(guard, payload);
+    });
     m_router = router;
     connect(m_calls.get(), &CallsService::navigate, this, [this, guard](const QString& path) {
         [](QPointer<RouteHost> router, QString path, Timers& timers) -> QCoro::Task<> {
             co_await afterSplash(router, timers);
             if (!router) co_return;
-            qDebug().noquote() << "[p2p apel] deschid " + path + " (de pe " + router->currentPath() + ")";
-            if (path.startsWith("/live/")) router->go(path);
-            else router->push(path);
+            qDebug().noquote() << "[p2p apel] deschid " + path + " (de pe " +
+                                      router->currentPath() + ")";
+            if (path.startsWith("/live/"))
+                router->go(path);
+            else
+                router->push(path);
         }(guard, path, m_timers);
     });
 }
@@ -172,12 +238,15 @@ std::optional<AppServices::NoticeRoute> AppServices::noticeRoute(const QString& 
 }
 
 QCoro::Task<> AppServices::openNotice(QPointer<RouteHost> router, QString payload) {
+    QPointer<AppServices> self(this);
     co_await afterSplash(router, m_timers);
-    if (!router) co_return;
+    if (!self || !router) co_return;
     const auto route = noticeRoute(payload);
     if (!route) co_return;
-    if (route->replace) router->go(route->location);
-    else router->push(route->location);
+    if (route->replace)
+        router->go(route->location);
+    else
+        router->push(route->location);
 }
 
 } // namespace quorvane

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/timers.h"
+#include "per_user_service.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvane {
 
@@ -27,7 +29,8 @@ class StoreSync;
 class AppServices final : public QObject {
     Q_OBJECT
 public:
-    explicit AppServices(Session& session, Timers& timers = Timers::system(), QObject* parent = nullptr);
+    explicit AppServices(Session& session, Timers& timers = Timers::system(),
+                         QObject* parent = nullptr);
     ~AppServices() override;
 
     Session& session() const { return m_session; }
@@ -43,6 +46,9 @@ public:
 
     std::optional<QString> startedUid() const { return m_startedUid; }
     bool ready() const;
+
+    // Adds a service to the per-user work, after the ones already there.
+    void addPerUser(std::unique_ptr<PerUserService> service);
 
     void attachRouter(RouteHost* router);
     // The application came back to the foreground.
@@ -82,6 +88,8 @@ private:
     std::unique_ptr<DocsService> m_docs;
     std::unique_ptr<ChatService> m_chat;
     std::unique_ptr<StoreSync> m_store;
+    // The per-user work in its fixed order.
+    std::vector<std::unique_ptr<PerUserService>> m_perUser;
 
     std::optional<QString> m_startedUid;
     quint64 m_run = 0; // each start and stop takes a new run; older steps end

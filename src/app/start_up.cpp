@@ -9,8 +9,10 @@ namespace quorvane {
 QCoro::Task<> prepareStart(AppConfig& config, std::function<QCoro::Task<>()> clearEmbed) {
     if (config.embedDataVersion() < 1) {
         try {
-            if (clearEmbed) co_await clearEmbed();
-            else co_await clearEmbedData();
+            if (clearEmbed)
+                co_await clearEmbed();
+            else
+                co_await clearEmbedData();
         } catch (const std::exception&) {
             // Absent on this platform; the version is stored all the same.
         }

@@ -6,15 +6,17 @@
 #include "features/auth/screens/auth_screens.h"
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/geo/screens/loc_required_watcher.h"
-#include "features/groups/screens/groups_routes.h"
-#include "features/help/screens/help_page.h"
 #include "features/domenii/screens/domenii_screen.h"
+#include "features/groups/screens/groups_routes.h"
+#include "features/help/screens/help_routes.h"
 #include "features/roles/screens/roles_routes.h"
 #include "features/signaling/realtime.h"
 #include "features/update/screens/update_frame.h"
 #include "features/update/screens/update_watcher.h"
 #include "route_host.h"
+#include "ui/kit/kit_timers.h"
 #include "ui/kit/theme.h"
+#include "ui/router/foreground_watch.h"
 #include "ui/router/router.h"
 #include "ui/shell/shell_pages.h"
 #include "ui/shell/shell_screens.h"
@@ -39,8 +41,10 @@ private:
 };
 
 void registerScreens(Router& router, Timers& timers) {
-    registerAuthScreens(router, timers);
-    registerShellScreens(router);
+    // One line per feature: each registers its own routes and screens.
+    registerAuthRoutes(router, timers);
+    registerShellRoutes(router, timers);
+    registerHelpRoutes(router);
     registerCalendarRoutes(router, *router.context().session, router.context().groups);
     registerGroupsRoutes(router, timers);
     if (AppContext& c = router.context(); c.config && c.session)
@@ -54,7 +58,6 @@ void registerScreens(Router& router, Timers& timers) {
         };
         registerRolesRoutes(router, *c.session, c.groups, std::move(pick));
     }
-    router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
 }
 
 TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& services, Timers& timers,
@@ -70,6 +73,8 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
     m_context.chat = &services.chat();
     m_context.docs = &services.docs();
 
+    // Every delay of the screens and controls under this view runs on `timers`.
+    setTimersOf(this, &timers);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_router = new Router(m_context, QStringLiteral("/"));
@@ -78,9 +83,8 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
 
     m_host = new RouterHost(*m_router, this);
     services.attachRouter(m_host);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [&services](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive) services.onResumed();
-    });
+    connect(&m_router->foreground(), &ForegroundWatch::returned, this,
+            [&services] { services.onResumed(); });
     m_updates = std::make_unique<UpdateWatcher>(*m_router);
     m_updates->start();
     m_locRequired = std::make_unique<LocRequiredWatcher>(*m_router);

@@ -2,6 +2,7 @@
 
 #include "env.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace quorvane {
@@ -21,7 +22,9 @@ AppConfig::AppConfig(std::unique_ptr<QSettings> prefs, std::shared_ptr<SecretSto
 
 AppConfig::~AppConfig() = default;
 
-QString AppConfig::defaultServerUrl() { return Env::defaultServer(); }
+QString AppConfig::defaultServerUrl() {
+    return Env::defaultServer();
+}
 
 QSettings& AppConfig::prefs() const {
     Q_ASSERT_X(m_prefs, "AppConfig", "load() must complete before the store is used");
@@ -47,14 +50,16 @@ std::optional<qint64> AppConfig::readInt(const QString& key) const {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: return v.toLongLong();
+    case QMetaType::ULongLong:
+        return v.toLongLong();
     case QMetaType::QString: {
         bool ok = false;
         const qint64 n = v.toString().toLongLong(&ok);
         if (ok) return n;
         return std::nullopt;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -105,7 +110,9 @@ void AppConfig::storeAndNotify(const char* key, const QVariant& value) {
 }
 
 QCoro::Task<> AppConfig::load() {
-    if (!m_prefs) m_prefs = std::make_unique<QSettings>(QStringLiteral("Quorvane"), QStringLiteral("Quorvane"));
+    if (!m_prefs)
+        m_prefs =
+            std::make_unique<QSettings>(QStringLiteral("Quorvane"), QStringLiteral("Quorvane"));
     if (!m_secrets) m_secrets = std::make_shared<KeychainSecretStore>(QStringLiteral("Quorvane"));
 
     auto text = [this](const char* k) { return readText(QString::fromLatin1(k)); };
@@ -116,12 +123,16 @@ QCoro::Task<> AppConfig::load() {
     };
 
     m_serverUrl = text("server_url").value_or(defaultServerUrl());
-    if (const auto mc = readInt("p2p_max_children"); mc && *mc >= 0) m_maxChildren = int(*mc);
-    else m_maxChildren.reset();
+    if (const auto mc = readInt("p2p_max_children"); mc && *mc >= 0)
+        m_maxChildren = int(*mc);
+    else
+        m_maxChildren.reset();
     m_allowRelay = boolean("p2p_allow_relay", true);
     m_debugOverlay = boolean("debug_overlay", false);
-    if (const auto mode = text("tiktok_mode")) m_tiktokMode = *mode;
-    else m_tiktokMode = boolean("tiktok_download", false) ? "mp4Store" : "mp4";
+    if (const auto mode = text("tiktok_mode"))
+        m_tiktokMode = *mode;
+    else
+        m_tiktokMode = boolean("tiktok_download", false) ? "mp4Store" : "mp4";
     if (!validTikTokMode(m_tiktokMode)) m_tiktokMode = "mp4";
     m_tiktokPhotosStore = boolean("tiktok_photos_store", false);
     m_callChatLines = integer("call_chat_lines", 2);
@@ -141,22 +152,33 @@ QCoro::Task<> AppConfig::load() {
     m_lowLatency = boolean("low_latency", true);
 
     // An older install kept the token in the preferences store: move it.
+    // The store is held here: the settings may go while it answers.
+    const std::shared_ptr<SecretStore> secrets = m_secrets;
+    QPointer<AppConfig> self(this);
     const QString tokenKey = QString::fromLatin1(kTokenKey);
     if (prefs().contains(tokenKey)) {
         const auto old = readText(tokenKey);
         removeKey(tokenKey);
-        if (old && !old->isEmpty()) co_await m_secrets->write(tokenKey, *old);
+        if (old && !old->isEmpty()) co_await secrets->write(tokenKey, *old);
+        if (!self) co_return;
     }
-    m_token = co_await m_secrets->read(tokenKey);
+    std::optional<QString> token = co_await secrets->read(tokenKey);
+    if (!self) co_return;
+    m_token = std::move(token);
 }
 
 QCoro::Task<> AppConfig::setToken(std::optional<QString> token) {
     m_token = token;
-    if (token) co_await m_secrets->write(QString::fromLatin1(kTokenKey), *token);
-    else co_await m_secrets->remove(QString::fromLatin1(kTokenKey));
+    const std::shared_ptr<SecretStore> secrets = m_secrets;
+    if (token)
+        co_await secrets->write(QString::fromLatin1(kTokenKey), *token);
+    else
+        co_await secrets->remove(QString::fromLatin1(kTokenKey));
 }
 
-QString AppConfig::wsUrl() const { return wsUrlOf(m_serverUrl); }
+QString AppConfig::wsUrl() const {
+    return wsUrlOf(m_serverUrl);
+}
 
 QString AppConfig::wsUrlOf(const QString& serverUrl) {
     const QUrl url(serverUrl);
@@ -174,7 +196,9 @@ QString AppConfig::wsUrlOf(const QString& serverUrl) {
 bool AppConfig::tiktokStoreVideo() const {
     return m_tiktokMode == "mp4Store" || m_tiktokMode == "playerStore";
 }
-bool AppConfig::tiktokUseMp4() const { return m_tiktokMode == "mp4" || m_tiktokMode == "mp4Store"; }
+bool AppConfig::tiktokUseMp4() const {
+    return m_tiktokMode == "mp4" || m_tiktokMode == "mp4Store";
+}
 
 void AppConfig::setLowLatency(bool v) {
     m_lowLatency = v;
@@ -183,7 +207,8 @@ void AppConfig::setLowLatency(bool v) {
 
 void AppConfig::setServerUrl(const QString& address) {
     QString s = address.trimmed();
-    while (s.endsWith('/')) s.chop(1);
+    while (s.endsWith('/'))
+        s.chop(1);
     m_serverUrl = s;
     storeAndNotify("server_url", s);
 }
@@ -247,8 +272,10 @@ void AppConfig::setVideoDirect(bool v) {
 }
 void AppConfig::setCallPipCorner(const std::optional<QString>& corner) {
     m_callPipCorner = corner;
-    if (corner) store("call_pip_corner", *corner);
-    else removeKey("call_pip_corner");
+    if (corner)
+        store("call_pip_corner", *corner);
+    else
+        removeKey("call_pip_corner");
 }
 void AppConfig::setNotifyChat(bool v) {
     m_notifyChat = v;
@@ -265,7 +292,8 @@ void AppConfig::setVideoQuality(const QString& v) {
 
 std::optional<QString> AppConfig::callLayoutOf(int n) const {
     if (auto v = readText("call_layout_n" + QString::number(n))) return v;
-    if (m_callLayout && m_callLayout->startsWith("n" + QString::number(n) + "-")) return m_callLayout;
+    if (m_callLayout && m_callLayout->startsWith("n" + QString::number(n) + "-"))
+        return m_callLayout;
     return std::nullopt;
 }
 

@@ -1,7 +1,6 @@
 #include "secret_store.h"
 
 #include <QCoroSignal>
-#include <QPointer>
 #include <qt6keychain/keychain.h>
 
 namespace quorvane {
@@ -22,58 +21,100 @@ QCoro::Task<> MemorySecretStore::remove(const QString& key) {
     co_return;
 }
 
-KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
-
 namespace {
-bool backendMissing(QKeychain::Error e) {
-    return e == QKeychain::NoBackendAvailable || e == QKeychain::NotImplemented ||
-           e == QKeychain::OtherError || e == QKeychain::AccessDenied;
+Keychain::Outcome outcomeOf(QKeychain::Error e) {
+    switch (e) {
+    case QKeychain::NoError:
+        return Keychain::Outcome::Done;
+    case QKeychain::EntryNotFound:
+        return Keychain::Outcome::NotFound;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+    case QKeychain::OtherError:
+    case QKeychain::AccessDenied:
+        return Keychain::Outcome::Unavailable;
+    default:
+        return Keychain::Outcome::Failed;
+    }
 }
 
-template <typename JobT> QCoro::Task<QKeychain::Error> runJob(JobT* job) {
-    job->setAutoDelete(false);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    const auto err = job->error();
-    job->deleteLater();
-    co_return err;
-}
-} // namespace
+// QtKeychain's jobs, one per operation.
+class QtKeychain final : public Keychain {
+public:
+    explicit QtKeychain(QString service) : m_service(std::move(service)) {}
 
-QCoro::Task<std::optional<QString>> KeychainSecretStore::read(const QString& key) {
-    if (!m_unavailable) {
+    QCoro::Task<Answer> read(const QString& key) override {
         auto* job = new QKeychain::ReadPasswordJob(m_service);
         job->setKey(key);
-        const auto err = co_await runJob(job);
-        if (err == QKeychain::NoError) co_return job->textData();
-        if (err == QKeychain::EntryNotFound) co_return co_await m_fallback.read(key);
-        if (backendMissing(err)) m_unavailable = true;
+        co_return co_await run(job);
     }
-    co_return co_await m_fallback.read(key);
-}
-
-QCoro::Task<> KeychainSecretStore::write(const QString& key, const QString& value) {
-    if (!m_unavailable) {
+    QCoro::Task<Answer> write(const QString& key, const QString& value) override {
         auto* job = new QKeychain::WritePasswordJob(m_service);
         job->setKey(key);
         job->setTextData(value);
-        const auto err = co_await runJob(job);
-        if (err == QKeychain::NoError) {
-            co_await m_fallback.remove(key);
+        co_return co_await run(job);
+    }
+    QCoro::Task<Answer> remove(const QString& key) override {
+        auto* job = new QKeychain::DeletePasswordJob(m_service);
+        job->setKey(key);
+        co_return co_await run(job);
+    }
+
+private:
+    template <typename JobT> static QCoro::Task<Answer> run(JobT* job) {
+        job->setAutoDelete(false);
+        job->start();
+        co_await qCoro(job, &QKeychain::Job::finished);
+        Answer answer{outcomeOf(job->error()), {}};
+        if constexpr (std::is_same_v<JobT, QKeychain::ReadPasswordJob>)
+            answer.text = job->textData();
+        job->deleteLater();
+        co_return answer;
+    }
+
+    QString m_service;
+};
+} // namespace
+
+KeychainSecretStore::KeychainSecretStore(QString service, std::unique_ptr<Keychain> keychain)
+    : m_state(std::make_shared<State>()) {
+    m_state->keychain =
+        keychain ? std::move(keychain) : std::make_unique<QtKeychain>(std::move(service));
+}
+
+KeychainSecretStore::~KeychainSecretStore() = default;
+
+// Each operation holds the state itself: the store may go while it waits.
+QCoro::Task<std::optional<QString>> KeychainSecretStore::read(const QString& key) {
+    const std::shared_ptr<State> state = m_state;
+    if (!state->unavailable) {
+        const Keychain::Answer answer = co_await state->keychain->read(key);
+        if (answer.outcome == Keychain::Outcome::Done) co_return answer.text;
+        if (answer.outcome == Keychain::Outcome::Unavailable) state->unavailable = true;
+    }
+    co_return co_await state->fallback.read(key);
+}
+
+QCoro::Task<> KeychainSecretStore::write(const QString& key, const QString& value) {
+    const std::shared_ptr<State> state = m_state;
+    if (!state->unavailable) {
+        const Keychain::Answer answer = co_await state->keychain->write(key, value);
+        if (answer.outcome == Keychain::Outcome::Done) {
+            co_await state->fallback.remove(key);
             co_return;
         }
-        if (backendMissing(err)) m_unavailable = true;
+        if (answer.outcome == Keychain::Outcome::Unavailable) state->unavailable = true;
     }
-    co_await m_fallback.write(key, value);
+    co_await state->fallback.write(key, value);
 }
 
 QCoro::Task<> KeychainSecretStore::remove(const QString& key) {
-    co_await m_fallback.remove(key);
-    if (m_unavailable) co_return;
-    auto* job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(key);
-    const auto err = co_await runJob(job);
-    if (backendMissing(err)) m_unavailable = true;
+    const std::shared_ptr<State> state = m_state;
+    co_await state->fallback.remove(key);
+    // Asked even after a failure: an older value may still be kept there.
+    const Keychain::Answer answer = co_await state->keychain->remove(key);
+    if (answer.outcome == Keychain::Outcome::Done || answer.outcome == Keychain::Outcome::NotFound)
+        state->unavailable = false;
 }
 
 } // namespace quorvane

@@ -8,8 +8,7 @@ namespace quorvane {
 
 namespace {
 const Json& userMapOf(const Json& reply) {
-    if (!reply.is_object())
-        throw JsonTypeError(QStringLiteral("Răspuns neașteptat de la server."));
+    if (!reply.is_object()) throw JsonTypeError(QStringLiteral("Răspuns neașteptat de la server."));
     auto it = reply.find("user");
     if (it == reply.end() || !it->is_object())
         throw JsonTypeError(QStringLiteral("Răspuns neașteptat: lipsește utilizatorul."));
@@ -27,33 +26,39 @@ void Session::takeUserFrom(const Json& reply) {
     emit changed();
 }
 
-QCoro::Task<> Session::applySignIn(Json reply) {
+QCoro::Task<bool> Session::applySignIn(Json reply, quint64 epoch) {
     if (!reply.is_object()) throw JsonTypeError(QStringLiteral("Răspuns neașteptat de la server."));
     m_api->setToken(read::textOpt(reply, "token"));
     User user = User::fromJson(userMapOf(reply));
     m_user = user;
     QPointer<Session> self(this);
-    if (user.emailVerificationRequired) co_await m_config.setToken(std::nullopt);
-    else co_await m_config.setToken(m_api->token());
-    if (self) emit changed();
+    if (user.emailVerificationRequired)
+        co_await m_config.setToken(std::nullopt);
+    else
+        co_await m_config.setToken(m_api->token());
+    if (!self || epoch != m_epoch) co_return false;
+    emit changed();
+    co_return true;
 }
 
 QCoro::Task<bool> Session::bootstrap() {
     QPointer<Session> self(this);
+    const quint64 epoch = beginEpoch();
+    auto overtaken = [&] { return !self || epoch != m_epoch; };
     try {
         const Json config = co_await m_api->get(QStringLiteral("/config"));
         (void)config;
     } catch (const std::exception&) {
         // Only a reachability probe; its failures are ignored.
     }
-    if (!self) co_return false;
+    if (overtaken()) co_return false;
     const auto stored = m_config.token();
     if (!stored) co_return false;
     m_api->setToken(stored);
     bool pendingConfirm = false;
     try {
         const Json me = co_await m_api->get(QStringLiteral("/me"));
-        if (!self) co_return false;
+        if (overtaken()) co_return false;
         User user = User::fromJson(userMapOf(me));
         if (user.emailVerificationRequired) {
             pendingConfirm = true;
@@ -64,7 +69,7 @@ QCoro::Task<bool> Session::bootstrap() {
         }
     } catch (const std::exception&) {
     }
-    if (!self) co_return false;
+    if (overtaken()) co_return false;
     if (pendingConfirm) {
         co_await logout();
         co_return false;
@@ -78,8 +83,11 @@ QCoro::Task<> Session::login(QString email, QString password) {
     Json body = Json::object();
     body["email"] = ss(email);
     body["password"] = ss(password);
+    QPointer<Session> self(this);
+    const quint64 epoch = beginEpoch();
     Json reply = co_await m_api->post(QStringLiteral("/auth/login"), body);
-    co_await applySignIn(std::move(reply));
+    if (!self || epoch != m_epoch) co_return;
+    co_await applySignIn(std::move(reply), epoch);
 }
 
 QCoro::Task<> Session::registerAccount(QString username, QString email, QString password,
@@ -89,8 +97,11 @@ QCoro::Task<> Session::registerAccount(QString username, QString email, QString 
     body["email"] = ss(email);
     body["password"] = ss(password);
     if (!inviteCode.isEmpty()) body["inviteCode"] = ss(inviteCode);
+    QPointer<Session> self(this);
+    const quint64 epoch = beginEpoch();
     Json reply = co_await m_api->post(QStringLiteral("/auth/register"), body);
-    co_await applySignIn(std::move(reply));
+    if (!self || epoch != m_epoch) co_return;
+    co_await applySignIn(std::move(reply), epoch);
 }
 
 QCoro::Task<Json> Session::forgot(QString email) {
@@ -108,24 +119,27 @@ QCoro::Task<Json> Session::reset(QString token, QString password) {
 
 QCoro::Task<> Session::logout() {
     QPointer<Session> self(this);
+    const quint64 epoch = beginEpoch();
     try {
         co_await m_api->post(QStringLiteral("/me/logout"));
     } catch (const std::exception&) {
         // Signing out always succeeds locally.
     }
-    if (!self) co_return;
+    // A sign-in made while the server was asked keeps its session.
+    if (!self || epoch != m_epoch) co_return;
     m_api->setToken(std::nullopt);
     m_user.reset();
     co_await m_config.setToken(std::nullopt);
-    if (self) emit changed();
+    if (self && epoch == m_epoch) emit changed();
 }
 
 QCoro::Task<> Session::refreshMe() {
     if (!m_api->token()) co_return;
     QPointer<Session> self(this);
+    const quint64 epoch = m_epoch;
     try {
         const Json me = co_await m_api->get(QStringLiteral("/me"));
-        if (!self) co_return;
+        if (!self || epoch != m_epoch) co_return;
         User user = User::fromJson(userMapOf(me));
         m_user = std::move(user);
         emit changed();
@@ -137,8 +151,9 @@ QCoro::Task<bool> Session::changeEmail(QString email) {
     Json body = Json::object();
     body["email"] = ss(email);
     QPointer<Session> self(this);
+    const quint64 epoch = m_epoch;
     const Json reply = co_await m_api->post(QStringLiteral("/me/email"), body);
-    if (!self) co_return false;
+    if (!self || epoch != m_epoch) co_return false;
     takeUserFrom(reply);
     auto it = reply.find("sent");
     co_return it != reply.end() && it->is_boolean() && it->get<bool>();
@@ -158,8 +173,9 @@ QCoro::Task<> Session::updateProfile(QString displayName, QString bio) {
     body["displayName"] = ss(displayName);
     body["bio"] = ss(bio);
     QPointer<Session> self(this);
+    const quint64 epoch = m_epoch;
     const Json reply = co_await m_api->put(QStringLiteral("/me"), body);
-    if (!self) co_return;
+    if (!self || epoch != m_epoch) co_return;
     if (!reply.is_object()) throw JsonTypeError(QStringLiteral("Răspuns neașteptat de la server."));
     m_user = User::fromJson(reply);
     emit changed();
@@ -170,8 +186,9 @@ QCoro::Task<> Session::changePassword(QString oldPassword, QString newPassword) 
     body["oldPassword"] = ss(oldPassword);
     body["newPassword"] = ss(newPassword);
     QPointer<Session> self(this);
+    const quint64 epoch = m_epoch;
     const Json reply = co_await m_api->post(QStringLiteral("/me/password"), body);
-    if (!self) co_return;
+    if (!self || epoch != m_epoch) co_return;
     takeUserFrom(reply);
 }
 

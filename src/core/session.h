@@ -17,7 +17,8 @@ class AppConfig;
 class Session final : public QObject {
     Q_OBJECT
 public:
-    explicit Session(AppConfig& config, Timers& timers = Timers::system(), QObject* parent = nullptr);
+    explicit Session(AppConfig& config, Timers& timers = Timers::system(),
+                     QObject* parent = nullptr);
     ~Session() override;
 
     AppConfig& config() const { return m_config; }
@@ -42,12 +43,17 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> applySignIn(Json reply);
+    // Sign-in and sign-out steps each begin a new epoch; a step of an older
+    // epoch (a bootstrap the user signed in over, a login signed out of) ends
+    // without writing the session.
+    quint64 beginEpoch() { return ++m_epoch; }
+    QCoro::Task<bool> applySignIn(Json reply, quint64 epoch);
     void takeUserFrom(const Json& reply);
 
     AppConfig& m_config;
     std::unique_ptr<Api> m_api;
     std::optional<User> m_user;
+    quint64 m_epoch = 0;
 };
 
 } // namespace quorvane

@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "app/per_user_service.h"
 #include "app/route_host.h"
 #include "app/start_up.h"
 #include "features/calls/calls_service.h"
@@ -60,7 +61,8 @@ TEST_F(AppServicesTest, AReadyUserStartsThePerUserWork) {
     EXPECT_TRUE(services->realtime().connected());
     EXPECT_EQ(platform.server.received().first()["type"], "hello");
     EXPECT_TRUE(asked("GET", "/api/params"));
-    ASSERT_TRUE(waitUntil([&] { return asked("GET", "/api/groups") && asked("GET", "/api/invites"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return asked("GET", "/api/groups") && asked("GET", "/api/invites"); }));
 }
 
 TEST_F(AppServicesTest, UsersWhoAreNotReadyStartNothing) {
@@ -127,7 +129,8 @@ TEST_F(AppServicesTest, SwitchingUsersStopsTheFirstBeforeStartingTheSecond) {
     user("dan");
     QStringList events;
     QObject scope; // the listeners end with this test's body
-    QObject::connect(services.get(), &AppServices::userStarted, &scope, [&](const QString& uid) { events << "start " + uid; });
+    QObject::connect(services.get(), &AppServices::userStarted, &scope,
+                     [&](const QString& uid) { events << "start " + uid; });
     QObject::connect(services.get(), &AppServices::userStopped, &scope, [&] { events << "stop"; });
     login("ana");
     ASSERT_TRUE(waitUntil([&] { return events.size() == 1; }));
@@ -172,7 +175,8 @@ TEST(AppServicesNotices, PayloadRoutes) {
         {"altceva:1", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& row : rows) EXPECT_EQ(AppServices::noticeRoute(row.payload), row.route) << row.payload;
+    for (const auto& row : rows)
+        EXPECT_EQ(AppServices::noticeRoute(row.payload), row.route) << row.payload;
 }
 
 TEST(AppServicesNotices, WaitForTheSplashToGoOrFifteenSeconds) {
@@ -220,4 +224,34 @@ TEST_F(AppServicesTest, CallRoutesWaitForTheSplashThenPushOrReplace) {
     run(services->openNotice(&router, "live:L2"));
     run(services->openNotice(&router, "necunoscut:1"));
     EXPECT_EQ(router.moves, (QStringList{"push /groups/g5/chat", "go /live/L2"}));
+}
+
+TEST_F(AppServicesTest, AddedPerUserServicesStartAfterTheOthersAndStopInTheSameOrder) {
+    struct Recorder final : PerUserService {
+        QStringList* log;
+        QString name;
+        AppServices* services;
+        Recorder(QStringList& l, QString n, AppServices& s)
+            : log(&l), name(std::move(n)), services(&s) {}
+        QCoro::Task<> startUser() override {
+            // The services before it have started: the channel is open.
+            *log << "start " + name + (services->realtime().connected() ? " (connected)" : "");
+            co_return;
+        }
+        QCoro::Task<> stopUser() override {
+            *log << "stop " + name + (services->realtime().connected() ? " (connected)" : "");
+            co_return;
+        }
+    };
+    QStringList log;
+    services->addPerUser(std::make_unique<Recorder>(log, "a", *services));
+    services->addPerUser(std::make_unique<Recorder>(log, "b", *services));
+    user("ana");
+    QSignalSpy started(services.get(), &AppServices::userStarted);
+    QSignalSpy stopped(services.get(), &AppServices::userStopped);
+    login("ana");
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
+    run(session->logout());
+    ASSERT_TRUE(waitUntil([&] { return stopped.count() == 1; }));
+    EXPECT_EQ(log, (QStringList{"start a (connected)", "start b (connected)", "stop a", "stop b"}));
 }

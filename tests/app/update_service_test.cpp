@@ -9,7 +9,8 @@ using UpdateServiceTest = PlatformFixture;
 TEST_F(UpdateServiceTest, ManifestAddressAndDownloadStayInTheFolder) {
     config->setServerUrl(platform.url()); // setServerUrl drops trailing slashes itself
     UpdateService service(*config);
-    EXPECT_EQ(service.releaseUri(), platform.url() + "/download/" + UpdateService::releaseFile(Env::current()));
+    EXPECT_EQ(service.releaseUri(),
+              platform.url() + "/download/" + UpdateService::releaseFile(Env::current()));
     EXPECT_EQ(UpdateService::releaseFile(AppEnv::prod), "tessaly-prod-arm64.version.json");
     AppRelease r;
     r.file = "../../api/me?x=1";
@@ -18,8 +19,9 @@ TEST_F(UpdateServiceTest, ManifestAddressAndDownloadStayInTheFolder) {
 
 TEST_F(UpdateServiceTest, LatestReadsTheManifest) {
     const QString path = "/download/" + UpdateService::releaseFile(Env::current());
-    platform.server.setReply("GET", path,
-                             fake::Reply::json({{"version", "0.1.680p"}, {"build", 680.7}, {"file", "q.zip"}}));
+    platform.server.setReply(
+        "GET", path,
+        fake::Reply::json({{"version", "0.1.680p"}, {"build", 680.7}, {"file", "q.zip"}}));
     UpdateService service(*config);
     const AppRelease r = run(service.latest());
     EXPECT_EQ(r.build, 680);
@@ -55,5 +57,6 @@ TEST(UpdateRules, AskLimitAndPaths) {
     EXPECT_TRUE(mayAskUpdate(false, 1000, 61000));
     for (const char* p : {"/", "/live/12", "/call/incoming", "/call-setup", "/precheck/3"})
         EXPECT_FALSE(updateAskAllowedOn(p)) << p;
-    for (const char* p : {"/home", "/calendar", "/groups/5", "/lives"}) EXPECT_TRUE(updateAskAllowedOn(p)) << p;
+    for (const char* p : {"/home", "/calendar", "/groups/5", "/lives"})
+        EXPECT_TRUE(updateAskAllowedOn(p)) << p;
 }

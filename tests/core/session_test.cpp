@@ -91,7 +91,10 @@ TEST_F(SessionTest, BootstrapCases) {
     const std::vector<Row> rows{
         {"no stored token", false, [](fake::FakePlatform&) {}, false, false},
         {"server unreachable for /me", true,
-         [](fake::FakePlatform& p) { p.server.setReply("GET", "/api/me", fake::Reply::error(502, "x")); }, false, false},
+         [](fake::FakePlatform& p) {
+             p.server.setReply("GET", "/api/me", fake::Reply::error(502, "x"));
+         },
+         false, false},
         {"/config failing is ignored, /me wrong shape", true,
          [](fake::FakePlatform& p) {
              p.server.setReply("GET", "/api/config", fake::Reply::raw(500, "oops"));
@@ -108,7 +111,8 @@ TEST_F(SessionTest, BootstrapCases) {
         platform.server.clearRequests();
         session = std::make_unique<Session>(*config);
         ++n;
-        fake::FakeUser& u = platform.accounts.addUser(QString("u%1").arg(n), QString("u%1@q.test").arg(n), "p");
+        fake::FakeUser& u =
+            platform.accounts.addUser(QString("u%1").arg(n), QString("u%1@q.test").arg(n), "p");
         if (row.storeToken) run(config->setToken(platform.accounts.issueToken(u.id)));
         row.arrange(platform);
         QSignalSpy spy(session.get(), &Session::changed);
@@ -116,7 +120,8 @@ TEST_F(SessionTest, BootstrapCases) {
         EXPECT_FALSE(session->user()) << row.name;
         EXPECT_FALSE(session->api().token()) << row.name;
         EXPECT_EQ(config->token().has_value(), row.keepsStoredToken) << row.name;
-        EXPECT_EQ(platform.server.last("POST", "/api/me/logout").has_value(), row.postsLogout) << row.name;
+        EXPECT_EQ(platform.server.last("POST", "/api/me/logout").has_value(), row.postsLogout)
+            << row.name;
         EXPECT_EQ(spy.count(), row.postsLogout ? 1 : 0) << row.name;
     }
 }
@@ -146,14 +151,16 @@ TEST_F(SessionTest, AccountOperationsReplaceTheUser) {
 
     run(session->updateProfile("Ana P.", "Despre mine"));
     EXPECT_EQ(session->user()->displayName, "Ana P.");
-    EXPECT_EQ(platform.server.last("PUT", "/api/me")->json().dump(), R"({"displayName":"Ana P.","bio":"Despre mine"})");
+    EXPECT_EQ(platform.server.last("PUT", "/api/me")->json().dump(),
+              R"({"displayName":"Ana P.","bio":"Despre mine"})");
 
     EXPECT_TRUE(run(session->changeEmail("ana2@quorvane.test")));
     EXPECT_EQ(session->user()->email, "ana2@quorvane.test");
     EXPECT_FALSE(run(session->emailConfirmedNow()));
 
-    platform.server.setReply("POST", "/api/me/email",
-                             fake::Reply::json({{"user", {{"id", 1}, {"email", "x@y.ro"}}}, {"sent", "true"}}));
+    platform.server.setReply(
+        "POST", "/api/me/email",
+        fake::Reply::json({{"user", {{"id", 1}, {"email", "x@y.ro"}}}, {"sent", "true"}}));
     EXPECT_FALSE(run(session->changeEmail("x@y.ro")));
     EXPECT_EQ(session->user()->email, "x@y.ro");
 
@@ -188,4 +195,69 @@ TEST_F(SessionTest, ForgotAndResetPassRepliesThrough) {
     run(session->reset(code, "parola-noua"));
     run(session->login("ana@quorvane.test", "parola-noua"));
     EXPECT_TRUE(session->user());
+}
+
+// A step that a later sign-in or sign-out overtook while it waited on the
+// server must leave the newer session as it is.
+TEST_F(SessionTest, AStepOvertakenByALaterSignInOrSignOutWritesNothing) {
+    struct Row {
+        const char* name;
+        bool storedToken;   // a token from an earlier run is in the store
+        bool signedInFirst; // the user is signed in before the slow step
+        QByteArray method;  // the slow request
+        QString path;
+        std::function<QCoro::Task<>(Session&)> slowStep;
+        bool overtakenByLogin; // else by a logout
+        std::function<void(fake::FakePlatform&)> beforeTheLateReply;
+    };
+    auto bootstrap = [](Session& s) -> QCoro::Task<> { co_await s.bootstrap(); };
+    auto login = [](Session& s) -> QCoro::Task<> {
+        co_await s.login("ana@quorvane.test", "parola123");
+    };
+    auto logout = [](Session& s) -> QCoro::Task<> { co_await s.logout(); };
+    auto refresh = [](Session& s) -> QCoro::Task<> { co_await s.refreshMe(); };
+    auto meFails = [](fake::FakePlatform& p) {
+        p.server.setReply("GET", "/api/me", fake::Reply::error(502, "x"));
+    };
+    auto nothing = [](fake::FakePlatform&) {};
+    const std::vector<Row> rows{
+        {"bootstrap probing, then a sign-in, then /me fails", false, false, "GET", "/api/config",
+         bootstrap, true, meFails},
+        {"bootstrap asking /me, then a sign-out", true, false, "GET", "/api/me", bootstrap, false,
+         nothing},
+        {"bootstrap asking /me, then a sign-in, then /me fails", true, false, "GET", "/api/me",
+         bootstrap, true, meFails},
+        {"login, then a sign-out", false, false, "POST", "/api/auth/login", login, false, nothing},
+        {"logout, then a sign-in", false, true, "POST", "/api/me/logout", logout, true, nothing},
+        {"refresh of the user, then a sign-out", false, true, "GET", "/api/me", refresh, false,
+         nothing},
+    };
+    fake::FakeUser& u = ana();
+    for (const auto& row : rows) {
+        platform.server.clearReplies();
+        platform.server.clearRequests();
+        session = std::make_unique<Session>(*config);
+        run(config->setToken(row.storedToken
+                                 ? std::optional<QString>(platform.accounts.issueToken(u.id))
+                                 : std::nullopt));
+        if (row.signedInFirst) run(session->login("ana@quorvane.test", "parola123"));
+        platform.server.setDelay(row.method, row.path, 300);
+        auto slow = row.slowStep(*session);
+        ASSERT_TRUE(waitUntil([&] {
+            return !platform.server.requestsTo(row.method, row.path).isEmpty();
+        })) << row.name;
+        platform.server.clearReplies();
+        if (row.overtakenByLogin)
+            run(session->login("ana@quorvane.test", "parola123"));
+        else
+            run(session->logout());
+        const std::optional<QString> newer = session->api().token();
+        row.beforeTheLateReply(platform);
+        run(std::move(slow));
+
+        EXPECT_EQ(session->user().has_value(), row.overtakenByLogin) << row.name;
+        EXPECT_EQ(session->api().token(), newer) << row.name;
+        EXPECT_EQ(config->token(), newer) << row.name;
+        EXPECT_EQ(secrets->contains("auth_token"), row.overtakenByLogin) << row.name;
+    }
 }

@@ -62,6 +62,14 @@ FakeUser* FakeAccounts::byEmail(const QString& email) {
     return nullptr;
 }
 
+FakeUser* FakeAccounts::byLogin(const QString& identifier) {
+    const QString id = identifier.trimmed();
+    if (id.contains('@')) return byEmail(id);
+    for (auto& u : m_users)
+        if (u.username.compare(id, Qt::CaseInsensitive) == 0) return &u;
+    return nullptr;
+}
+
 FakeUser* FakeAccounts::byId(qint64 id) {
     for (auto& u : m_users)
         if (u.id == id) return &u;
@@ -107,7 +115,7 @@ void FakeAccounts::install(FakeServer& server) {
 
     server.route("POST", "/api/auth/login", [this](Request& r) {
         const Json body = r.json();
-        FakeUser* u = byEmail(textOf(body, "email"));
+        FakeUser* u = byLogin(textOf(body, "email"));
         if (!u || u->password != textOf(body, "password"))
             return Reply::error(401, QStringLiteral("E-mail sau parolă greșită."), QStringLiteral("bad_credentials"));
         return Reply::json({{"token", issueToken(u->id).toStdString()}, {"user", u->toJson()}});

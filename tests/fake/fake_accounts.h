@@ -33,6 +33,8 @@ public:
 
     FakeUser& addUser(const QString& username, const QString& email, const QString& password);
     FakeUser* byEmail(const QString& email);
+    // The sign-in field's value: an e-mail address, or else a user name.
+    FakeUser* byLogin(const QString& identifier);
     FakeUser* byId(qint64 id);
     FakeUser* byUid(const QString& uid);
     QList<FakeUser*> all();

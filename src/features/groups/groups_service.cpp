@@ -89,17 +89,19 @@ QCoro::Task<> GroupsService::refresh() {
         Settled<std::vector<GroupView>> groups = co_await std::move(mine);
         Settled<std::vector<InviteView>> invited = co_await std::move(invites);
         if (!self) co_return;
-        // A reply that a sign-out or a newer refresh overtook changes nothing.
-        if (m_loads.take(ticket, kGroupsKey)) {
-            if (groups.value && invited.value) {
+        // A reply that a sign-out or a newer written refresh overtook changes
+        // nothing. A failure claims no slot: an older refresh that succeeds
+        // later still brings its lists.
+        if (groups.value && invited.value) {
+            if (m_loads.take(ticket, kGroupsKey)) {
                 m_groups = std::move(*groups.value);
                 m_invites = std::move(*invited.value);
                 m_error.reset();
-            } else {
-                const bool groupsFirst =
-                    groups.error && (!invited.error || groups.order < invited.order);
-                m_error = failureText(groupsFirst ? groups.error : invited.error);
             }
+        } else if (m_loads.fresh(ticket, kGroupsKey)) {
+            const bool groupsFirst =
+                groups.error && (!invited.error || groups.order < invited.order);
+            m_error = failureText(groupsFirst ? groups.error : invited.error);
         }
     }
     --m_refreshing;

@@ -28,7 +28,7 @@ public:
         setFont(kitFont(-1, current ? QFont::Bold : QFont::DemiBold));
         const QString location = QString::fromUtf8(tab.location);
         connect(this, &QAbstractButton::clicked, this,
-                [location] { NavigationHooks::instance().goTo(location); });
+                [this, location] { NavigationHooks::of(this).goTo(location); });
     }
 
     QPoint dotCentre() const { return {width() / 2, dotTop + dotSize / 2}; }
@@ -67,10 +67,16 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor ink = Palette::of(m_current ? Palette::accent : Palette::muted);
-        if (underMouse() || showsFocusRing(this)) {
+        const QRectF pad = QRectF(rect()).adjusted(4, 6, -4, -6);
+        if (underMouse()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(17, 24, 39, underMouse() ? 10 : 6));
-            p.drawRoundedRect(QRectF(rect()).adjusted(4, 6, -4, -6), 12, 12);
+            p.setBrush(QColor(17, 24, 39, 10));
+            p.drawRoundedRect(pad, 12, 12);
+        }
+        if (showsFocusRing(this)) {
+            p.setPen(QPen(Palette::of(Palette::accent), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(pad, 12, 12);
         }
         p.setPen(Qt::NoPen);
         p.setBrush(ink);

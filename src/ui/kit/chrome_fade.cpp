@@ -35,9 +35,9 @@ void ChromeFade::follow(bool visible) {
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
     m_from = m_effect->opacity();
     m_to = visible ? 1.0 : 0.0;
-    m_startMs = kitTimers().nowMs();
-    m_step = kitTimers().every(stepMs, [this] {
-        const qint64 elapsed = kitTimers().nowMs() - m_startMs;
+    m_startMs = timersOf(this).nowMs();
+    m_step = timersOf(this).every(stepMs, [this] {
+        const qint64 elapsed = timersOf(this).nowMs() - m_startMs;
         const double t = qMin(1.0, double(elapsed) / fadeMs);
         m_effect->setOpacity(t >= 1.0 ? m_to : m_from + (m_to - m_from) * t);
         if (t >= 1.0) m_step->cancel();

@@ -37,4 +37,14 @@ InfoButton::InfoButton(QString title, QList<InfoView> info, QWidget* parent)
             [this] { showInfo(this, m_title, makeViews(m_info)); });
 }
 
+void InfoButton::paintEvent(QPaintEvent* event) {
+    QToolButton::paintEvent(event);
+    if (!showsFocusRing(this)) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Palette::of(Palette::accent), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
 } // namespace quorvane

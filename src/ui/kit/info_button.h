@@ -22,6 +22,9 @@ public:
 
     static QString tooltipFor(const QString& title);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QString m_title;
     QList<InfoView> m_info;

@@ -3,11 +3,33 @@
 #include "core/session.h"
 #include "core/user.h"
 
+#include <QVariant>
+#include <QWidget>
+
 namespace quorvane {
+
+namespace {
+const char* const kHooksProperty = "quorvane-navigation";
+}
 
 NavigationHooks& NavigationHooks::instance() {
     static NavigationHooks* hooks = new NavigationHooks;
     return *hooks;
+}
+
+NavigationHooks& NavigationHooks::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant v = w->property(kHooksProperty);
+        if (v.isValid())
+            if (auto* hooks = qobject_cast<NavigationHooks*>(v.value<QObject*>())) return *hooks;
+    }
+    return instance();
+}
+
+void NavigationHooks::setFor(QWidget* root, NavigationHooks* hooks) {
+    if (root)
+        root->setProperty(kHooksProperty,
+                          hooks ? QVariant::fromValue<QObject*>(hooks) : QVariant());
 }
 
 bool NavigationHooks::isReady(const User* user) {

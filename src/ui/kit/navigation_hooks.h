@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -11,12 +12,21 @@ namespace quorvane {
 class Session;
 struct User;
 
-// The kit's only link to the router: the router (or the root view) fills these
-// in, so the controls navigate without knowing the router's type. Every hook may
-// be empty; the controls then do nothing rather than fail.
+// The kit's only link to the router: each router fills in its own and sets
+// them on itself, and a control reaches the hooks of the router it is in
+// through the widget tree, so the controls navigate without knowing the
+// router's type. Every hook may be empty; the controls then do nothing rather
+// than fail.
 class NavigationHooks final : public QObject {
     Q_OBJECT
 public:
+    explicit NavigationHooks(QObject* parent = nullptr) : QObject(parent) {}
+
+    // The hooks of the nearest widget from `widget` up that has some; the
+    // shared ones of widgets outside every router (instance()) else.
+    static NavigationHooks& of(const QWidget* widget);
+    // Makes `hooks` those of `root` and everything under it.
+    static void setFor(QWidget* root, NavigationHooks* hooks);
     static NavigationHooks& instance();
 
     // The shell's back handling for the page that holds `from`: pop it when
@@ -46,7 +56,6 @@ signals:
     void readyChanged();
 
 private:
-    NavigationHooks() = default;
     QMetaObject::Connection m_sessionLink;
 };
 

@@ -123,7 +123,7 @@ void SheetHeader::closeRequested() {
         sheet->dismiss();
         return;
     }
-    NavigationHooks::instance().popFrom(this);
+    NavigationHooks::of(this).popFrom(this);
 }
 
 } // namespace quorvane

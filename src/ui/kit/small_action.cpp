@@ -11,6 +11,7 @@ SmallAction::SmallAction(Args args, QWidget* parent)
     setAccessibleName(m_args.label);
     setFont(kitFont(-1, QFont::ExtraBold));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_args.onTap) m_args.onTap();
@@ -34,6 +35,13 @@ void SmallAction::paintEvent(QPaintEvent*) {
     p.setBrush(bg);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.drawRoundedRect(r, 10, 10);
+    if (showsFocusRing(this)) {
+        // Inside the edge, in a colour that shows on the filled look too.
+        p.setPen(
+            QPen(m_args.filled ? Palette::of(Palette::white) : Palette::of(Palette::accent), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 8, 8);
+    }
     p.setPen(m_args.filled ? Palette::of(Palette::white) : Palette::of(Palette::text));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());

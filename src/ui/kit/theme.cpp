@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include "key_activation.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -137,6 +139,7 @@ void applyTheme(QApplication& app) {
     app.setPalette(theme.palette);
     app.setFont(theme.font);
     app.setStyleSheet(theme.styleSheet);
+    installEnterActivation(app);
 }
 
 } // namespace quorvane

@@ -14,8 +14,8 @@ namespace quorvane {
 
 namespace {
 
-Timers& toastClock() {
-    return kitTimers();
+Timers& toastClock(const QWidget* window) {
+    return timersOf(window);
 }
 
 constexpr int fadeStepMs = 20;
@@ -39,7 +39,7 @@ public:
         place();
         show();
         raise();
-        m_hold = toastClock().once(ToastTiming::showMs, [this] { startFade(); });
+        m_hold = toastClock(this).once(ToastTiming::showMs, [this] { startFade(); });
     }
 
 protected:
@@ -65,9 +65,9 @@ private:
     }
 
     void startFade() {
-        m_fadeStarted = toastClock().nowMs();
-        m_fade = toastClock().every(fadeStepMs, [this] {
-            const qint64 elapsed = toastClock().nowMs() - m_fadeStarted;
+        m_fadeStarted = toastClock(this).nowMs();
+        m_fade = toastClock(this).every(fadeStepMs, [this] {
+            const qint64 elapsed = toastClock(this).nowMs() - m_fadeStarted;
             if (elapsed >= ToastTiming::fadeMs) {
                 m_fade->cancel();
                 hide();

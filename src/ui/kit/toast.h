@@ -9,7 +9,7 @@ namespace quorvane {
 // Shows text in a floating bar over the page of `context` for 3 s, then fades it
 // out over 300 ms. A new toast replaces the one still showing. Without a host
 // (no context, or its window is not shown) nothing happens. The clock is
-// kitTimers().
+// timersOf() the window.
 void showToast(QWidget* context, const QString& text);
 
 struct ToastTiming {

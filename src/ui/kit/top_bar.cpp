@@ -1,8 +1,8 @@
 #include "top_bar.h"
 
 #include "core/api.h"
-#include "icon_button.h"
 #include "elided_label.h"
+#include "icon_button.h"
 #include "icons.h"
 #include "navigation_hooks.h"
 #include "theme.h"
@@ -26,23 +26,23 @@ TopBar::TopBar(Args args, QWidget* parent)
 
     const QColor ink = Palette::of(Palette::text);
     if (args.showBack) {
-        m_back =
-            new IconButton(QStringLiteral("back"), QStringLiteral("Înapoi"), Icons::back(ink), this);
+        m_back = new IconButton(QStringLiteral("back"), QStringLiteral("Înapoi"), Icons::back(ink),
+                                this);
         connect(m_back, &QToolButton::clicked, this, &TopBar::goBack);
         row->addWidget(m_back);
     }
     if (m_showHome) {
         m_home = new IconButton(QStringLiteral("top-home"), QStringLiteral("Acasă"),
-                               Icons::home(ink), this);
+                                Icons::home(ink), this);
         connect(m_home, &QToolButton::clicked, this,
-                [] { NavigationHooks::instance().goTo(QStringLiteral("/home")); });
+                [this] { NavigationHooks::of(this).goTo(QStringLiteral("/home")); });
         row->addWidget(m_home);
     }
     if (m_groupId) {
         m_group = new IconButton(QStringLiteral("top-group"), QStringLiteral("Grup"),
-                                Icons::people(ink), this);
+                                 Icons::people(ink), this);
         connect(m_group, &QToolButton::clicked, this, [this] {
-            NavigationHooks::instance().goTo(QStringLiteral("/groups/") + Api::seg(*m_groupId));
+            NavigationHooks::of(this).goTo(QStringLiteral("/groups/") + Api::seg(*m_groupId));
         });
         row->addWidget(m_group);
     }
@@ -62,9 +62,24 @@ TopBar::TopBar(Args args, QWidget* parent)
 
     if (args.trailing) row->addWidget(args.trailing);
 
-    connect(&NavigationHooks::instance(), &NavigationHooks::readyChanged, this,
-            &TopBar::followReadiness);
+    followHooks();
+}
+
+void TopBar::followHooks() {
+    // The bar is built before it is placed: the router's hooks are known once it shows.
+    NavigationHooks* hooks = &NavigationHooks::of(this);
+    if (hooks != m_hooks) {
+        disconnect(m_readyLink);
+        m_hooks = hooks;
+        m_readyLink =
+            connect(hooks, &NavigationHooks::readyChanged, this, &TopBar::followReadiness);
+    }
     followReadiness();
+}
+
+void TopBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    followHooks();
 }
 
 QString TopBar::title() const {
@@ -76,7 +91,7 @@ void TopBar::setTitle(const QString& title) {
 }
 
 void TopBar::followReadiness() {
-    const bool ready = NavigationHooks::instance().ready();
+    const bool ready = NavigationHooks::of(this).ready();
     if (m_home) m_home->setVisible(ready);
     if (m_group) m_group->setVisible(ready);
 }
@@ -86,7 +101,7 @@ void TopBar::goBack() {
         m_onBack();
         return;
     }
-    NavigationHooks::instance().backFrom(this);
+    NavigationHooks::of(this).backFrom(this);
 }
 
 void TopBar::paintEvent(QPaintEvent*) {

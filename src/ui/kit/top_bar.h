@@ -9,6 +9,8 @@ class QToolButton;
 
 namespace quorvane {
 
+class NavigationHooks;
+
 class ElidedLabel;
 
 // One row at the top of a page: back, home and group buttons, the title and a
@@ -37,13 +39,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void followHooks();
     void followReadiness();
     void goBack();
 
     std::function<void()> m_onTitleTap{};
     std::function<void()> m_onBack{};
+    QPointer<NavigationHooks> m_hooks;
+    QMetaObject::Connection m_readyLink;
     bool m_showHome;
     std::optional<QString> m_groupId;
     QToolButton* m_back = nullptr;

@@ -5,23 +5,26 @@
 
 namespace quorvane {
 
-// One process-wide callback through which the screen shown can swallow back
-// requests (the document editor with unsaved changes). The last screen to set
-// it wins; a screen clears it only while it still holds its own callback.
+// The callback of a router (Router::backHook()) through which the screen shown
+// can swallow back requests (the document editor with unsaved changes). The
+// last screen to set it wins; a screen clears it only while it still holds its
+// own callback.
 class BackHook final {
 public:
     using Callback = std::function<bool()>;
 
     // Installs the callback; the token identifies it for clear().
-    static quint64 set(Callback callback);
+    quint64 set(Callback callback);
     // Clears the hook when it still holds the callback of `token`.
-    static void clear(quint64 token);
-    static bool isSet();
+    void clear(quint64 token);
+    bool isSet() const { return bool(m_callback); }
     // Asks the hook: true when it consumed the back request.
-    static bool consume();
+    bool consume() const;
 
 private:
-    BackHook() = delete;
+    Callback m_callback;
+    quint64 m_token = 0;
+    quint64 m_lastToken = 0;
 };
 
 } // namespace quorvane

@@ -21,8 +21,8 @@ void HomeOnBack::handleBack() {
     Router* router = Router::of(this);
     // Already popped: the request came too late to mean anything.
     if (!router || !router->inHistory(RoutePage::of(this))) return;
-    if (BackHook::consume()) return;
-    if (ScreenTurn::back()) return;
+    if (router->backHook().consume()) return;
+    if (router->screenTurn().back()) return;
     if (router->canPop())
         router->pop();
     else

@@ -6,9 +6,8 @@
 
 namespace quorvane {
 
-PageHistory& PageHistory::instance() {
-    static PageHistory history;
-    return history;
+PageHistory::~PageHistory() {
+    retain({});
 }
 
 QString PageHistory::keyFor(qint64 epochMs, quint64 counter) {
@@ -37,18 +36,13 @@ void PageHistory::retain(const QSet<QString>& keys) {
     }
 }
 
-QWidget* pageAt(const std::optional<QString>& key) {
-    if (!key) return nullptr;
-    return PageHistory::instance().at(*key);
-}
-
 PushResult pushPage(QWidget* from, QWidget* page) {
     Router* router = Router::of(from);
     if (!router || !page) {
         delete page;
         return PushResult::finished();
     }
-    return router->push(QStringLiteral("/p/") + PageHistory::instance().add(page));
+    return router->push(QStringLiteral("/p/") + router->pages().add(page));
 }
 
 } // namespace quorvane

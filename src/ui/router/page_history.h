@@ -12,10 +12,14 @@
 namespace quorvane {
 
 // Views without a location of their own, pushed at "/p/<key>". A page is kept
-// while its location is in the history and released once it leaves it.
+// while its location is in the history and released once it leaves it. Each
+// router keeps its own (Router::pages()).
 class PageHistory final {
 public:
-    static PageHistory& instance();
+    PageHistory() = default;
+    ~PageHistory();
+    PageHistory(const PageHistory&) = delete;
+    PageHistory& operator=(const PageHistory&) = delete;
 
     // Takes `page` over and gives it a fresh key.
     QString add(QWidget* page);
@@ -30,13 +34,9 @@ public:
     static QString keyFor(qint64 epochMs, quint64 counter);
 
 private:
-    PageHistory() = default;
     QHash<QString, QPointer<QWidget>> m_pages;
     quint64 m_counter = 0;
 };
-
-// The page registered under `key`; null when there is none.
-QWidget* pageAt(const std::optional<QString>& key);
 
 // Registers `page` and pushes "/p/<key>" on the router of `from`; completes with
 // the value the page is popped with.

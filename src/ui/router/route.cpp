@@ -39,10 +39,22 @@ QStringList Route::parameterNames() const {
     return names;
 }
 
+bool Route::moreSpecificThan(const Route& other) const {
+    const QStringList mine = segmentsOf(pattern);
+    const QStringList theirs = segmentsOf(other.pattern);
+    for (qsizetype i = 0; i < qMin(mine.size(), theirs.size()); ++i) {
+        const bool literal = !mine[i].startsWith(QLatin1Char(':'));
+        const bool otherLiteral = !theirs[i].startsWith(QLatin1Char(':'));
+        if (literal != otherLiteral) return literal;
+    }
+    return false;
+}
+
 const Route* findRoute(const std::vector<Route>& routes, const QString& path) {
+    const Route* best = nullptr;
     for (const Route& r : routes)
-        if (r.match(path)) return &r;
-    return nullptr;
+        if (r.match(path) && (!best || r.moreSpecificThan(*best))) best = &r;
+    return best;
 }
 
 } // namespace quorvane

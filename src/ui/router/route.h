@@ -39,9 +39,14 @@ struct Route {
     // The percent-decoded parameters when the path (without query) matches.
     std::optional<QHash<QString, QString>> match(const QString& path) const;
     QStringList parameterNames() const;
+    // At the first segment where one pattern has a literal and the other a
+    // parameter, the literal one is more specific ("/groups/:id/votes/new"
+    // over "/groups/:id/votes/:did").
+    bool moreSpecificThan(const Route& other) const;
 };
 
-// The first route of `routes` that matches `path`, or null.
+// The most specific route of `routes` that matches `path`, whatever their
+// order; null when none does.
 const Route* findRoute(const std::vector<Route>& routes, const QString& path);
 
 } // namespace quorvane

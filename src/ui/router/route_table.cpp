@@ -2,6 +2,7 @@
 
 #include "page_history.h"
 #include "route_match.h"
+#include "router.h"
 
 namespace quorvane {
 
@@ -33,7 +34,8 @@ bool isPublicPath(const QString& path) {
 std::vector<Route> routeTable() {
     Route pages = row("/p/:key", "Pagină");
     pages.redirect = [](const RouteMatch& m) -> std::optional<QString> {
-        if (!pageAt(m.param("key"))) return QStringLiteral("/home");
+        const Router* router = m.router();
+        if (!router || !router->pages().contains(m.param("key"))) return QStringLiteral("/home");
         return std::nullopt;
     };
 

@@ -6,8 +6,8 @@
 
 namespace quorvane {
 
-// The application's 84 routes in matching order ("/groups/:id/votes/new" before
-// "/groups/:id/votes/:did"), not yet wrapped by homeOnBack().
+// The application's 84 routes, not yet wrapped by homeOnBack(). Their order
+// does not matter: matching takes the most specific pattern.
 std::vector<Route> routeTable();
 
 // The paths open to a visitor who is not signed in.

@@ -2,12 +2,14 @@
 
 #include "core/failure.h"
 #include "core/session.h"
+#include "foreground_watch.h"
 #include "home_on_back.h"
 #include "page_history.h"
 #include "placeholder_screen.h"
 #include "return_observer.h"
 #include "route_page.h"
 #include "route_table.h"
+#include "screen_turn.h"
 #include "session_redirect.h"
 #include "ui/app_context.h"
 #include "ui/kit/navigation_hooks.h"
@@ -23,21 +25,18 @@ namespace {
 const QString kPagePattern = QStringLiteral("/p/:key");
 const QString kHome = QStringLiteral("/home");
 
-QPointer<Router>& processRouter() {
-    static QPointer<Router> router;
-    return router;
-}
 } // namespace
 
 Router::Router(AppContext& context, QString startLocation, QWidget* parent)
     : QWidget(parent), m_context(context), m_start(Location::parse(startLocation).text()),
-      m_routes(homeOnBack(routeTable())), m_stack(new QStackedWidget(this)) {
+      m_routes(homeOnBack(routeTable())), m_pages(std::make_unique<PageHistory>()),
+      m_stack(new QStackedWidget(this)), m_foreground(new ForegroundWatch(this)),
+      m_turn(new ScreenTurn(this)), m_hooks(new NavigationHooks(this)) {
     setObjectName(QStringLiteral("router"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
-    processRouter() = this;
     if (m_context.session) connect(m_context.session, &Session::changed, this, &Router::refresh);
     returnObserver().setTopPage(this, [this] { return static_cast<QWidget*>(topPage()); });
     installHooks();
@@ -52,19 +51,14 @@ Router::~Router() {
     for (Entry& e : m_entries)
         PushResult::complete(e.result, {});
     m_entries.clear();
-    PageHistory::instance().retain({});
+    m_pages->retain({});
     returnObserver().clearTopPage(this);
-    if (processRouter() == this) {
-        NavigationHooks& hooks = NavigationHooks::instance();
-        hooks.back = nullptr;
-        hooks.go = nullptr;
-        hooks.maybePop = nullptr;
-        hooks.followSession(nullptr);
-    }
+    m_hooks->followSession(nullptr);
 }
 
 void Router::installHooks() {
-    NavigationHooks& hooks = NavigationHooks::instance();
+    NavigationHooks& hooks = *m_hooks;
+    NavigationHooks::setFor(this, m_hooks);
     QPointer<Router> self(this);
     hooks.back = [self](QWidget* from) {
         if (self) self->backFromBar(from);
@@ -79,13 +73,33 @@ void Router::installHooks() {
 Router* Router::of(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (auto* router = qobject_cast<const Router*>(w)) return const_cast<Router*>(router);
-    return processRouter().data();
+    return nullptr;
 }
 
 const Route* Router::routeByPattern(const QString& pattern) const {
     for (const Route& r : m_routes)
         if (r.pattern == pattern) return &r;
     return nullptr;
+}
+
+bool Router::addRoute(Route route, ScreenFactory factory) {
+    if (route.pattern.isEmpty() || !route.pattern.startsWith(QLatin1Char('/')) ||
+        route.pattern == kPagePattern) {
+        qWarning() << "[router] refused route" << route.pattern;
+        return false;
+    }
+    route = homeOnBack({std::move(route)}).front();
+    const QString pattern = route.pattern;
+    bool replaced = false;
+    for (Route& r : m_routes)
+        if (r.pattern == pattern) {
+            r = route;
+            replaced = true;
+        }
+    // Rows are found by pattern and matched by specificity, so the place of a
+    // new row does not matter.
+    if (!replaced) m_routes.push_back(std::move(route));
+    return setScreen(pattern, std::move(factory));
 }
 
 bool Router::setScreen(const QString& pattern, ScreenFactory factory) {
@@ -195,7 +209,7 @@ QWidget* Router::placeholderFor(const Route& route, const RouteMatch& m) const {
 
 QWidget* Router::buildScreen(const Route& route, const RouteMatch& m) {
     if (route.pattern == kPagePattern) {
-        QWidget* page = pageAt(m.param(QStringLiteral("key")));
+        QWidget* page = m_pages->at(m.param(QStringLiteral("key")));
         // A page still shown lower in the stack cannot be in two places.
         if (page && !inHistory(RoutePage::of(page))) return page;
         if (const Route* home = routeByPattern(kHome)) return buildScreen(*home, m);
@@ -268,7 +282,7 @@ void Router::settle(const QString& before) {
     for (const Entry& e : m_entries)
         if (e.page->match().pattern() == kPagePattern)
             keys.insert(e.page->match().param(QStringLiteral("key")));
-    PageHistory::instance().retain(keys);
+    m_pages->retain(keys);
     const QString now = location();
     if (now != before) emit locationChanged(now);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "back_hook.h"
 #include "location.h"
 #include "push_result.h"
 #include "route.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <any>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QStackedWidget;
@@ -17,6 +19,10 @@ class QStackedWidget;
 namespace quorvane {
 
 struct AppContext;
+class ForegroundWatch;
+class NavigationHooks;
+class PageHistory;
+class ScreenTurn;
 class RoutePage;
 
 // Turns every location of the application into a page: holds the page stack
@@ -34,14 +40,26 @@ public:
                     QWidget* parent = nullptr);
     ~Router() override;
 
-    // The router that shows `widget`; the process's router when it is in none.
+    // The router that shows `widget`; null when it is in none.
     static Router* of(const QWidget* widget);
 
     const std::vector<Route>& routes() const { return m_routes; }
     AppContext& context() const { return m_context; }
+    // Announces the window's return to the foreground.
+    ForegroundWatch& foreground() const { return *m_foreground; }
+    // Lets the screen shown swallow back requests.
+    BackHook& backHook() { return m_backHook; }
+    // Whether a player shows its page turned on its side.
+    ScreenTurn& screenTurn() const { return *m_turn; }
+    // The views pushed at "/p/<key>" on this router.
+    PageHistory& pages() const { return *m_pages; }
 
     // Registers the screen of a route of the table; false for an unknown pattern.
     bool setScreen(const QString& pattern, ScreenFactory factory);
+    // A feature's own route row with its screen: added, or put in place of the
+    // row with the same pattern. Wrapped by the home-on-back behaviour like
+    // every row but the entry pages. False for an empty or page-history pattern.
+    bool addRoute(Route route, ScreenFactory factory);
     // For a route whose screen takes an extra object of type T: the factory gets
     // the extra when it is a T; otherwise the route's table entry decides (a
     // default T, or another route's screen in its place).
@@ -123,7 +141,12 @@ private:
     std::vector<Route> m_routes;
     QHash<QString, Screen> m_screens;
     std::vector<Entry> m_entries;
+    std::unique_ptr<PageHistory> m_pages;
+    BackHook m_backHook;
     QStackedWidget* m_stack;
+    ForegroundWatch* m_foreground;
+    ScreenTurn* m_turn;
+    NavigationHooks* m_hooks;
 };
 
 } // namespace quorvane

@@ -1,21 +1,9 @@
 #include "screen_turn.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 namespace quorvane {
-
-ScreenTurn& ScreenTurn::instance() {
-    static ScreenTurn* turn = new ScreenTurn; // lives as long as the process
-    return *turn;
-}
-
-bool ScreenTurn::on() {
-    return instance().m_on;
-}
-
-int ScreenTurn::holdCount() {
-    return instance().m_holds;
-}
 
 void ScreenTurn::setOn(bool on) {
     if (m_on == on) return;
@@ -28,18 +16,17 @@ void ScreenTurn::askLandscapeOrientations() {}
 void ScreenTurn::askAllOrientations() {}
 
 void ScreenTurn::landscape() {
-    instance().setOn(true);
+    setOn(true);
     askLandscapeOrientations();
 }
 
 void ScreenTurn::restore(bool later) {
-    ScreenTurn& turn = instance();
     if (later) {
         // Not in the middle of a screen being built or torn down.
         QMetaObject::invokeMethod(
-            &turn, [&turn] { turn.setOn(false); }, Qt::QueuedConnection);
+            this, [this] { setOn(false); }, Qt::QueuedConnection);
     } else {
-        turn.setOn(false);
+        setOn(false);
     }
     askAllOrientations();
 }
@@ -51,17 +38,16 @@ bool ScreenTurn::back() {
 }
 
 void ScreenTurn::hold() {
-    ++instance().m_holds;
+    ++m_holds;
 }
 
 void ScreenTurn::release() {
-    ScreenTurn& turn = instance();
-    if (turn.m_holds > 0) --turn.m_holds;
-    if (turn.m_holds == 0 && turn.m_on) restore(true);
+    if (m_holds > 0) --m_holds;
+    if (m_holds == 0 && m_on) restore(true);
 }
 
 void ScreenTurn::leave() {
-    if (instance().m_holds < 1) restore(true);
+    if (m_holds < 1) restore(true);
 }
 
 } // namespace quorvane

@@ -6,32 +6,30 @@ namespace quorvane {
 
 // Whether a video or TV page is shown turned on its side, filling the window
 // without the application's chrome. Players turn it on and off; screens that
-// host players hold it so it survives their players coming and going. One state
-// for the process; the desktop has no orientation to set, so the platform
-// requests are empty.
+// host players hold it so it survives their players coming and going. Each
+// router has one (Router::screenTurn()); the desktop has no orientation to
+// set, so the platform requests are empty.
 class ScreenTurn final : public QObject {
     Q_OBJECT
 public:
-    // The notifier: connect to changed().
-    static ScreenTurn& instance();
+    using QObject::QObject;
 
-    static bool on();
-    static int holdCount();
+    bool on() const { return m_on; }
+    int holdCount() const { return m_holds; }
 
-    static void landscape();
+    void landscape();
     // Clears the flag at once, or right after the current work when `later`.
-    static void restore(bool later = false);
+    void restore(bool later = false);
     // A back request: restores and answers true when turned, else false.
-    static bool back();
-    static void hold();
-    static void release();
-    static void leave();
+    bool back();
+    void hold();
+    void release();
+    void leave();
 
 signals:
     void changed(bool on);
 
 private:
-    ScreenTurn() = default;
     void setOn(bool on);
     static void askLandscapeOrientations();
     static void askAllOrientations();

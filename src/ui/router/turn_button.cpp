@@ -1,20 +1,21 @@
 #include "turn_button.h"
 
 #include "screen_turn.h"
+#include "ui/kit/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace quorvane {
 
-TurnButton::TurnButton(std::function<void(bool)> onTurn, QWidget* parent)
-    : QAbstractButton(parent), m_onTurn(std::move(onTurn)) {
+TurnButton::TurnButton(ScreenTurn& turn, std::function<void(bool)> onTurn, QWidget* parent)
+    : QAbstractButton(parent), m_turn(turn), m_onTurn(std::move(onTurn)) {
     setObjectName(QStringLiteral("video-turn"));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, &TurnButton::turn);
-    connect(&ScreenTurn::instance(), &ScreenTurn::changed, this, &TurnButton::follow);
-    follow(ScreenTurn::on());
+    connect(&m_turn, &ScreenTurn::changed, this, &TurnButton::follow);
+    follow(m_turn.on());
 }
 
 void TurnButton::follow(bool on) {
@@ -25,12 +26,12 @@ void TurnButton::follow(bool on) {
 }
 
 void TurnButton::turn() {
-    const bool wasOn = ScreenTurn::on();
+    const bool wasOn = m_turn.on();
     if (m_onTurn) m_onTurn(!wasOn);
     if (wasOn)
-        ScreenTurn::restore();
+        m_turn.restore();
     else
-        ScreenTurn::landscape();
+        m_turn.landscape();
 }
 
 void TurnButton::paintEvent(QPaintEvent*) {
@@ -39,12 +40,17 @@ void TurnButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, isDown() ? 150 : 115)); // black at 45 %
     p.drawEllipse(rect().adjusted(1, 1, -1, -1));
+    if (showsFocusRing(this)) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+    }
 
     const QPointF c = QRectF(rect()).center();
     QPen pen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    if (ScreenTurn::on()) {
+    if (m_turn.on()) {
         // A phone standing upright.
         p.drawRoundedRect(QRectF(c.x() - 6, c.y() - 10, 12, 20), 2.5, 2.5);
         p.drawLine(QPointF(c.x() - 2, c.y() + 7), QPointF(c.x() + 2, c.y() + 7));

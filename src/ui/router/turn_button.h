@@ -5,13 +5,16 @@
 
 namespace quorvane {
 
+class ScreenTurn;
+
 // The round button on players that turns the view to landscape and back. It
-// follows ScreenTurn; a press first tells onTurn the state it switches to.
-// Control key "video-turn".
+// follows the router's ScreenTurn; a press first tells onTurn the state it
+// switches to. Control key "video-turn".
 class TurnButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit TurnButton(std::function<void(bool landscape)> onTurn, QWidget* parent = nullptr);
+    TurnButton(ScreenTurn& turn, std::function<void(bool landscape)> onTurn,
+               QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {40, 40}; }
 
@@ -22,6 +25,7 @@ private:
     void follow(bool on);
     void turn();
 
+    ScreenTurn& m_turn;
     std::function<void(bool)> m_onTurn;
 };
 

@@ -1,13 +1,16 @@
 #include "shell_screens.h"
 
+#include "ui/app_context.h"
 #include "ui/router/router.h"
 #include "welcome_screen.h"
 
 namespace quorvane {
 
-void registerShellScreens(Router& router) {
-    router.setScreen(QStringLiteral("/home"),
-                     [](const RouteMatch& m) { return new WelcomeScreen(m.context()); });
+void registerShellRoutes(Router& router, Timers& timers) {
+    router.setScreen(QStringLiteral("/home"), [&timers](const RouteMatch& m) {
+        const AppContext& c = m.context();
+        return new WelcomeScreen(c.session, c.groups, c.config, timers);
+    });
 }
 
 } // namespace quorvane

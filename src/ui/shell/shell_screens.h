@@ -3,8 +3,9 @@
 namespace quorvane {
 
 class Router;
+class Timers;
 
-// Registers the shell's screens with the router: the home hub "/home".
-void registerShellScreens(Router& router);
+// The shell's routes: the home hub "/home", whose poll runs on `timers`.
+void registerShellRoutes(Router& router, Timers& timers);
 
 } // namespace quorvane

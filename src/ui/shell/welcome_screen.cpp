@@ -7,12 +7,10 @@
 #include "features/groups/groups_service.h"
 #include "features/update/screens/update_check.h"
 #include "invite_card.h"
-#include "ui/kit/icon_button.h"
-#include "ui/kit/icons.h"
-#include "shell_timers.h"
-#include "ui/app_context.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/bottom_nav.h"
+#include "ui/kit/icon_button.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/small_action.h"
 #include "ui/kit/theme.h"
@@ -37,7 +35,6 @@ std::function<QWidget*()>& orgFramesFactory() {
     static std::function<QWidget*()> factory;
     return factory;
 }
-
 
 // The hub's first row, on the top bar's white with its thin rule below.
 class HeaderRow final : public QWidget {
@@ -87,34 +84,35 @@ void WelcomeScreen::setOrgFrames(std::function<QWidget*()> factory) {
     orgFramesFactory() = std::move(factory);
 }
 
-WelcomeScreen::WelcomeScreen(AppContext& context, QWidget* parent)
-    : QWidget(parent), RefreshOnReturn(this), m_context(context) {
+WelcomeScreen::WelcomeScreen(Session* session, GroupsService* groups, const AppConfig* config,
+                             Timers& timers, QWidget* parent)
+    : QWidget(parent), RefreshOnReturn(this), m_session(session), m_groups(groups),
+      m_config(config) {
     setObjectName(QStringLiteral("home"));
     build();
     sync();
 
-    if (m_context.session)
-        connect(m_context.session, &Session::changed, this, &WelcomeScreen::scheduleSync);
-    if (m_context.groups) {
-        connect(m_context.groups, &GroupsService::changed, this, &WelcomeScreen::scheduleSync);
+    if (m_session) connect(m_session, &Session::changed, this, &WelcomeScreen::scheduleSync);
+    if (m_groups) {
+        connect(m_groups, &GroupsService::changed, this, &WelcomeScreen::scheduleSync);
         if (user() && !guest()) {
-            QPointer<GroupsService> groups(m_context.groups);
+            QPointer<GroupsService> groups(m_groups);
             // Once the first frame is up.
-            m_firstFrame = shellTimers().once(0, [groups] {
+            m_firstFrame = timers.once(0, [groups] {
                 if (groups) groups->refresh();
             });
         }
     }
     loadUnread();
-    m_poll = shellTimers().every(kPollMs, [this] { loadUnread(); });
+    m_poll = timers.every(kPollMs, [this] { loadUnread(); });
     atStart();
 }
 
 WelcomeScreen::~WelcomeScreen() = default;
 
 const User* WelcomeScreen::user() const {
-    if (!m_context.session || !m_context.session->user()) return nullptr;
-    return &*m_context.session->user();
+    if (!m_session || !m_session->user()) return nullptr;
+    return &*m_session->user();
 }
 
 bool WelcomeScreen::guest() const {
@@ -155,13 +153,13 @@ void WelcomeScreen::build() {
     row->addSpacing(4);
     const QColor ink = Palette::of(Palette::text);
     auto* calendar = new IconButton(QStringLiteral("home-calendar"), QStringLiteral("Calendar"),
-                                      Icons::calendar(ink), header);
+                                    Icons::calendar(ink), header);
     connect(calendar, &QToolButton::clicked, this, [this] { open(QStringLiteral("/calendar")); });
     m_calendar = calendar;
     row->addWidget(calendar);
     auto* help =
         new IconButton(QStringLiteral("home-help"), QStringLiteral("Documentația aplicației"),
-                         Icons::book(ink), header);
+                       Icons::book(ink), header);
     connect(help, &QToolButton::clicked, this, [this] { open(QStringLiteral("/documentatie")); });
     m_help = help;
     row->addWidget(help);
@@ -171,7 +169,7 @@ void WelcomeScreen::build() {
                                     .key = QStringLiteral("home-exit")},
                                    header));
     auto* menu = new IconButton(QStringLiteral("home-menu"), QStringLiteral("Meniu"),
-                                  Icons::menu(ink), header);
+                                Icons::menu(ink), header);
     connect(menu, &QToolButton::clicked, this, &WelcomeScreen::openMenu);
     row->addWidget(menu);
     page->addWidget(header);
@@ -263,7 +261,7 @@ void WelcomeScreen::sync() {
 
 void WelcomeScreen::syncInvites() {
     std::vector<InviteView> invites;
-    if (!guest() && m_context.groups) invites = m_context.groups->invites();
+    if (!guest() && m_groups) invites = m_groups->invites();
 
     QHash<QString, QPointer<InviteCard>> kept;
     QList<InviteCard*> order;
@@ -275,7 +273,7 @@ void WelcomeScreen::syncInvites() {
             card->deleteLater();
             card = nullptr;
         }
-        if (!card) card = new InviteCard(invite, *m_context.groups);
+        if (!card) card = new InviteCard(invite, *m_groups);
         kept.insert(invite.id, card);
         order << card;
     }
@@ -315,7 +313,7 @@ void WelcomeScreen::openMenu() {
 
 void WelcomeScreen::choose(const QString& value) {
     if (value == QLatin1String("update")) {
-        if (m_context.config) checkForUpdate(this, *m_context.config);
+        if (m_config) checkForUpdate(this, *m_config);
     } else if (value == QLatin1String("my-location")) {
         openMyLocation(this);
     } else {
@@ -333,14 +331,14 @@ void WelcomeScreen::setUnread(int unread) {
 }
 
 void WelcomeScreen::refreshOnReturn() {
-    if (m_context.groups && user() && !guest()) m_context.groups->refresh();
+    if (m_groups && user() && !guest()) m_groups->refresh();
     loadUnread();
 }
 
 QCoro::Task<> WelcomeScreen::loadUnread() {
-    if (!m_context.session) co_return;
+    if (!m_session) co_return;
     QPointer<WelcomeScreen> self(this);
-    Api& api = m_context.session->api();
+    Api& api = m_session->api();
     try {
         const Json reply = co_await api.get(QStringLiteral("/notifications"));
         if (!self || !reply.is_object()) co_return;
@@ -353,7 +351,7 @@ QCoro::Task<> WelcomeScreen::loadUnread() {
 
 QCoro::Task<> WelcomeScreen::atStart() {
     QPointer<WelcomeScreen> self(this);
-    if (m_context.config) co_await offerUpdateAtStart(this, *m_context.config);
+    if (m_config) co_await offerUpdateAtStart(this, *m_config);
     if (!self) co_return;
     co_await askCallRights();
 }
@@ -369,7 +367,7 @@ QCoro::Task<> WelcomeScreen::askCallRights() {
 QCoro::Task<> WelcomeScreen::exit() {
     QPointer<WelcomeScreen> self(this);
     QPointer<Router> router(Router::of(this));
-    if (m_context.session) co_await m_context.session->logout();
+    if (m_session) co_await m_session->logout();
     if (!self || !router) co_return;
     router->go(QStringLiteral("/login"));
 }

@@ -15,7 +15,9 @@ class QVBoxLayout;
 
 namespace quorvane {
 
-struct AppContext;
+class AppConfig;
+class GroupsService;
+class Session;
 struct User;
 class BigButton;
 class BottomNav;
@@ -32,7 +34,9 @@ class WelcomeScreen final : public QWidget, public RefreshOnReturn {
 public:
     static constexpr int kPollMs = 8000;
 
-    explicit WelcomeScreen(AppContext& context, QWidget* parent = nullptr);
+    // Each service may be null (a placeholder run without it).
+    WelcomeScreen(Session* session, GroupsService* groups, const AppConfig* config,
+                  Timers& timers = Timers::system(), QWidget* parent = nullptr);
     ~WelcomeScreen() override;
 
     int unread() const { return m_unread; }
@@ -75,7 +79,9 @@ private:
     QCoro::Task<> askCallRights();
     QCoro::Task<> exit();
 
-    AppContext& m_context;
+    Session* m_session;
+    GroupsService* m_groups;
+    const AppConfig* m_config;
     int m_unread = 0;
     bool m_syncQueued = false;
     Timer m_poll;

@@ -27,7 +27,7 @@ protected:
         context.config = config.get();
         context.session = session.get();
         router = std::make_unique<Router>(context);
-        registerAuthScreens(*router, clock);
+        registerAuthRoutes(*router, clock);
         router->resize(1000, 760);
         router->show();
     }

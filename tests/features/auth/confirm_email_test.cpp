@@ -1,6 +1,8 @@
 #include "auth_fixture.h"
 #include "features/auth/screens/confirm_email_screen.h"
 
+#include <QWindowStateChangeEvent>
+
 using namespace quorvane;
 using namespace quorvane::test;
 
@@ -142,6 +144,22 @@ TEST_F(ConfirmEmailTest, ComingBackToTheAppChecksTheAddress) {
     gate()->applicationResumed();
     EXPECT_TRUE(waitForLocation("/login?confirmed=1"));
     EXPECT_FALSE(session->user().has_value());
+}
+
+TEST_F(ConfirmEmailTest, ReturnsInQuickSuccessionRunOneCheckAtATime) {
+    const int before = requestCount("GET", "/api/me");
+    platform.server.setDelay("GET", "/api/me", 200);
+    // The window restored twice while the first check still waits.
+    for (int i = 0; i < 2; ++i) {
+        QWindowStateChangeEvent restored(Qt::WindowMinimized);
+        QCoreApplication::sendEvent(router->window(), &restored);
+    }
+    ASSERT_TRUE(waitUntil([&] { return requestCount("GET", "/api/me") == before + 1; }));
+    settle(400);
+    EXPECT_EQ(requestCount("GET", "/api/me"), before + 1);
+    // Once it ended, the next return checks again.
+    gate()->applicationResumed();
+    EXPECT_TRUE(waitUntil([&] { return requestCount("GET", "/api/me") == before + 2; }));
 }
 
 struct ExitCase {

@@ -78,6 +78,22 @@ TEST_F(LoginTest, TheIdentifierIsTrimmedAndThePasswordSentAsTyped) {
     EXPECT_EQ(requestCount("POST", "/api/auth/login"), 1);
 }
 
+TEST_F(LoginTest, EnterInTheIdentifierMovesToThePasswordAndAUserNameSignsIn) {
+    router->go("/login");
+    QApplication::setActiveWindow(router.get());
+    auto* identifier = find<QLineEdit>("login-email");
+    identifier->setFocus();
+    type("login-email", "Ana");
+    QTest::keyClick(identifier, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>("login-password"));
+    EXPECT_EQ(requestCount("POST", "/api/auth/login"), 0);
+
+    type("login-password", "parola123");
+    QTest::keyClick(find<QLineEdit>("login-password"), Qt::Key_Return);
+    ASSERT_TRUE(waitForLocation("/home"));
+    EXPECT_EQ(session->user()->username, "ana");
+}
+
 struct FromCase {
     const char* name;
     const char* location;

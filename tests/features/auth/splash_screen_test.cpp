@@ -110,6 +110,34 @@ TEST_F(SplashTest, ASplashLeftDuringTheBootNavigatesNowhere) {
     EXPECT_EQ(router->location(), "/forgot");
 }
 
+TEST_F(SplashTest, TheSplashAfterSigningOutLeavesANewSignInAlone) {
+    signInWith();
+    router->go("/home");
+    platform.server.setDelay("GET", "/api/config", 300);
+    // "Ieșire": the router shows the splash, whose probe is slow to answer.
+    run(session->logout());
+    ASSERT_EQ(router->path(), "/");
+    ASSERT_TRUE(waitUntil([&] { return requestCount("GET", "/api/config") == 1; }));
+
+    // The user signs in again before the splash's start-up ended, and "/me"
+    // would fail if that start-up asked it.
+    router->go("/login");
+    platform.server.clearReplies();
+    type("login-email", "ana@quorvane.test");
+    type("login-password", "parola123");
+    click("login-submit");
+    ASSERT_TRUE(waitForLocation("/home"));
+    platform.server.setReply("GET", "/api/me", fake::Reply::error(502, "Indisponibil"));
+    // The splash's start-up ends (its pause begins).
+    ASSERT_TRUE(waitUntil([&] { return clock.pending() > 0; }));
+    settle(50);
+
+    ASSERT_TRUE(session->user().has_value());
+    EXPECT_TRUE(session->api().token().has_value());
+    EXPECT_EQ(config->token(), session->api().token());
+    EXPECT_EQ(router->location(), "/home");
+}
+
 TEST(WelcomePictureTest, TheCompiledInPictureLoadsAndAMissingOneFallsBackToTheGradient) {
     const QPixmap picture = WelcomePicture::pixmap();
     ASSERT_FALSE(picture.isNull());

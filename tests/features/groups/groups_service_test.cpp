@@ -340,6 +340,20 @@ TEST_F(GroupsServiceTest, AnOlderRefreshNeverOverwritesANewerOne) {
     EXPECT_FALSE(service->loading());
 }
 
+TEST_F(GroupsServiceTest, ANewerFailingRefreshLeavesAnOlderSuccessToBeWritten) {
+    platform.server.setDelay("GET", "/api/groups", 400);
+    auto older = service->refresh();
+    ASSERT_TRUE(waitUntil([&] { return refreshes() == 1; }));
+    platform.server.clearReplies();
+    platform.server.setReply("GET", "/api/groups", fake::Reply::error(500, "Serverul e ocupat."));
+    run(service->refresh());
+    EXPECT_EQ(service->error(), QString("Serverul e ocupat."));
+    EXPECT_TRUE(service->groups().empty());
+    run(std::move(older));
+    EXPECT_EQ(groupIds(), QStringList{"g1"});
+    EXPECT_FALSE(service->error());
+}
+
 TEST_F(GroupsServiceTest, TopicLoadsDropLateReplies) {
     const QString path = "/api/groups/g1/topics";
     // Overtaken by sign-out.

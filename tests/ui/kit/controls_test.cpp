@@ -1,21 +1,28 @@
+#include "core/timers.h"
 #include "manual_timers.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/chrome_fade.h"
 #include "ui/kit/env_badge.h"
+#include "ui/kit/icon_button.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/info_button.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/info_line.h"
 #include "ui/kit/kit_timers.h"
 #include "ui/kit/navigation_hooks.h"
 #include "ui/kit/sheet.h"
+#include "ui/kit/small_action.h"
+#include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
 #include "ui/router/reel_chrome.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -219,9 +226,9 @@ TEST(EnvBadgeLook, ShowsTheEnvironmentAndNothingInProduction) {
 
 TEST(ChromeFadeFollow, FadesOutWithTheReelChromeAndLetsTapsThrough) {
     test::ManualTimers clock;
-    setKitTimers(&clock);
     ReelChrome::setTimers(&clock);
     ChromeFade fade(new QLabel(QStringLiteral("controale")));
+    setTimersOf(&fade, &clock);
     EXPECT_DOUBLE_EQ(fade.opacity(), 1.0);
     EXPECT_FALSE(fade.testAttribute(Qt::WA_TransparentForMouseEvents));
 
@@ -241,7 +248,96 @@ TEST(ChromeFadeFollow, FadesOutWithTheReelChromeAndLetsTapsThrough) {
 
     ReelChrome::detach();
     ReelChrome::setTimers(nullptr);
-    setKitTimers(nullptr);
 }
 
 } // namespace
+
+// Every focusable control of the kit shows where the keyboard is and presses on Enter.
+TEST_F(KitNavigation, KeyboardFocusIsVisibleAndEnterPresses) {
+    applyTheme(*qApp);
+    struct Row {
+        const char* name;
+        std::function<QAbstractButton*(QWidget& host, int& presses)> make;
+    };
+    const std::vector<Row> rows{
+        {"big button",
+         [](QWidget& host, int& presses) {
+             return new BigButton({.label = "Intră", .onPressed = [&presses] { ++presses; }},
+                                  &host);
+         }},
+        {"outlined big button",
+         [](QWidget& host, int& presses) {
+             return new BigButton(
+                 {.label = "Înapoi", .onPressed = [&presses] { ++presses; }, .outlined = true},
+                 &host);
+         }},
+        {"small action (Ieșire)",
+         [](QWidget& host, int& presses) {
+             return new SmallAction({.label = "Ieșire", .onTap = [&presses] { ++presses; }}, &host);
+         }},
+        {"filled small action",
+         [](QWidget& host, int& presses) {
+             return new SmallAction(
+                 {.label = "Da", .onTap = [&presses] { ++presses; }, .filled = true}, &host);
+         }},
+        {"bottom tab",
+         [](QWidget& host, int& presses) -> QAbstractButton* {
+             auto* nav = new BottomNav(0, 0, &host);
+             auto* tab = nav->findChild<QAbstractButton*>("nav-grupuri");
+             QObject::connect(tab, &QAbstractButton::clicked, [&presses] { ++presses; });
+             return tab;
+         }},
+        {"icon button",
+         [](QWidget& host, int& presses) -> QAbstractButton* {
+             auto* b = new IconButton("icon", "Meniu", Icons::menu(Qt::black), &host);
+             QObject::connect(b, &QAbstractButton::clicked, [&presses] { ++presses; });
+             return b;
+         }},
+        {"explanation button",
+         [](QWidget& host, int& presses) -> QAbstractButton* {
+             auto* b = new InfoButton("Titlu", {}, &host);
+             // Pressed it opens its sheet; the count is enough here.
+             QObject::connect(b, &QAbstractButton::pressed, [&presses] { ++presses; });
+             return b;
+         }},
+    };
+    for (const auto& row : rows) {
+        QWidget host;
+        host.resize(420, 200);
+        auto* layout = new QVBoxLayout(&host);
+        int presses = 0;
+        QAbstractButton* button = row.make(host, presses);
+        layout->addWidget(button->parentWidget() == &host ? button : button->parentWidget());
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host)) << row.name;
+        const QImage before = button->grab().toImage();
+        host.setAttribute(Qt::WA_KeyboardFocusChange);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus()) << row.name;
+        EXPECT_NE(button->grab().toImage(), before) << row.name << ": no visible focus";
+
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(presses, 1) << row.name;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &host && w->isVisible() && w->isWindow() && w->inherits("QDialog")) w->close();
+    }
+}
+
+TEST(WidgetTimers, TheNearestClockSetAboveAWidgetCountsElseTheSystemOne) {
+    test::ManualTimers outer;
+    test::ManualTimers inner;
+    QWidget root;
+    auto* middle = new QWidget(&root);
+    auto* leaf = new QWidget(middle);
+    QWidget loose;
+    EXPECT_EQ(&timersOf(leaf), &Timers::system());
+    setTimersOf(&root, &outer);
+    EXPECT_EQ(&timersOf(leaf), &outer);
+    setTimersOf(middle, &inner);
+    EXPECT_EQ(&timersOf(leaf), &inner);
+    EXPECT_EQ(&timersOf(&root), &outer);
+    setTimersOf(middle, nullptr);
+    EXPECT_EQ(&timersOf(leaf), &outer);
+    EXPECT_EQ(&timersOf(&loose), &Timers::system());
+}

@@ -15,12 +15,11 @@ namespace {
 class ToastTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setKitTimers(&clock);
+        setTimersOf(&window, &clock);
         window.resize(800, 600);
         button = new QWidget(&window);
         window.show();
     }
-    void TearDown() override { setKitTimers(nullptr); }
 
     QList<QLabel*> shownToasts() const {
         QList<QLabel*> out;

@@ -11,7 +11,7 @@ using namespace quorvane::test;
 
 namespace {
 
-// The holders are process-wide: every case starts from their first state.
+// The reel chrome is process-wide: every case starts from its first state.
 class ChromeHoldersTest : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
@@ -20,9 +20,9 @@ protected:
         ReelChrome::setTimers(nullptr);
     }
     void reset() {
-        while (ScreenTurn::holdCount() > 0)
-            ScreenTurn::release();
-        ScreenTurn::restore();
+        while (turn.holdCount() > 0)
+            turn.release();
+        turn.restore();
         while (ReelChrome::userCount() > 0)
             ReelChrome::detach();
         ReelChrome::stop();
@@ -30,61 +30,62 @@ protected:
         ReelChrome::setTimers(&clock);
     }
     ManualTimers clock;
+    ScreenTurn turn;
 };
 
 TEST_F(ChromeHoldersTest, ReleaseNeverGoesBelowZeroAndStillRestores) {
-    ScreenTurn::landscape();
-    ScreenTurn::release();
-    EXPECT_EQ(ScreenTurn::holdCount(), 0);
+    turn.landscape();
+    turn.release();
+    EXPECT_EQ(turn.holdCount(), 0);
     // Restored right after the current work, not in the middle of it.
-    EXPECT_TRUE(ScreenTurn::on());
+    EXPECT_TRUE(turn.on());
     settle();
-    EXPECT_FALSE(ScreenTurn::on());
+    EXPECT_FALSE(turn.on());
 }
 
 TEST_F(ChromeHoldersTest, AHoldingScreenKeepsTheTurnWhilePlayersLeave) {
-    QSignalSpy changes(&ScreenTurn::instance(), &ScreenTurn::changed);
-    ScreenTurn::hold();
-    ScreenTurn::landscape();
-    ScreenTurn::leave();
+    QSignalSpy changes(&turn, &ScreenTurn::changed);
+    turn.hold();
+    turn.landscape();
+    turn.leave();
     settle();
-    EXPECT_TRUE(ScreenTurn::on());
-    EXPECT_EQ(ScreenTurn::holdCount(), 1);
+    EXPECT_TRUE(turn.on());
+    EXPECT_EQ(turn.holdCount(), 1);
 
-    ScreenTurn::hold();
-    ScreenTurn::release();
+    turn.hold();
+    turn.release();
     settle();
-    EXPECT_TRUE(ScreenTurn::on());
-    ScreenTurn::release();
+    EXPECT_TRUE(turn.on());
+    turn.release();
     settle();
-    EXPECT_FALSE(ScreenTurn::on());
+    EXPECT_FALSE(turn.on());
     EXPECT_EQ(changes.count(), 2);
 
     // With nothing holding it, leaving restores even when already upright.
-    ScreenTurn::leave();
+    turn.leave();
     settle();
-    EXPECT_FALSE(ScreenTurn::on());
+    EXPECT_FALSE(turn.on());
     EXPECT_EQ(changes.count(), 2);
 }
 
 TEST_F(ChromeHoldersTest, BackRestoresOnlyWhenTurned) {
-    EXPECT_FALSE(ScreenTurn::back());
-    EXPECT_FALSE(ScreenTurn::on());
-    ScreenTurn::landscape();
-    EXPECT_TRUE(ScreenTurn::back());
-    EXPECT_FALSE(ScreenTurn::on());
+    EXPECT_FALSE(turn.back());
+    EXPECT_FALSE(turn.on());
+    turn.landscape();
+    EXPECT_TRUE(turn.back());
+    EXPECT_FALSE(turn.on());
 }
 
 TEST_F(ChromeHoldersTest, TheTurnButtonTellsTheNewStateBeforeTurning) {
     std::vector<std::pair<bool, bool>> calls; // (asked for, on at the time)
-    TurnButton button([&](bool landscape) { calls.push_back({landscape, ScreenTurn::on()}); });
+    TurnButton button(turn, [&](bool landscape) { calls.push_back({landscape, turn.on()}); });
     EXPECT_EQ(button.objectName(), "video-turn");
     EXPECT_EQ(button.toolTip(), "Rotește pe lat");
     button.click();
-    EXPECT_TRUE(ScreenTurn::on());
+    EXPECT_TRUE(turn.on());
     EXPECT_EQ(button.toolTip(), "Înapoi pe înalt");
     button.click();
-    EXPECT_FALSE(ScreenTurn::on());
+    EXPECT_FALSE(turn.on());
     EXPECT_EQ(button.toolTip(), "Rotește pe lat");
     const std::vector<std::pair<bool, bool>> want = {{true, false}, {false, true}};
     EXPECT_EQ(calls, want);

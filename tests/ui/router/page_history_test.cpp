@@ -38,14 +38,13 @@ TEST_F(PageHistoryTest, PushedPagesShowAtTheirOwnKeysAndCarryTheirValueBack) {
     EXPECT_NE(keyA, keyB);
     EXPECT_EQ(router->history(), QStringList({"/groups/1", "/p/" + keyA, "/p/" + keyB}));
     EXPECT_EQ(router->topScreen(), second.data());
-    EXPECT_EQ(pageAt(keyA), first.data());
-    EXPECT_EQ(pageAt(std::nullopt), nullptr);
+    EXPECT_EQ(router->pages().at(keyA), first.data());
 
     router->pop(std::any(true));
     EXPECT_EQ(b.valueAs<bool>(), true);
     EXPECT_EQ(router->topScreen(), first.data());
     // Gone from the history, the page is released and its key no longer opens it.
-    EXPECT_EQ(pageAt(keyB), nullptr);
+    EXPECT_EQ(router->pages().at(keyB), nullptr);
     flush();
     EXPECT_TRUE(second.isNull());
     EXPECT_FALSE(first.isNull());
@@ -73,7 +72,7 @@ TEST_F(PageHistoryTest, APushRedirectedAwayReleasesItsPage) {
     run(session->logout());
     pushPage(router->topScreen(), page);
     EXPECT_TRUE(router->location().startsWith("/?next=%2Fp%2F"));
-    EXPECT_EQ(PageHistory::instance().size(), 0);
+    EXPECT_EQ(router->pages().size(), 0);
     flush();
     EXPECT_TRUE(page.isNull());
 }
@@ -92,6 +91,21 @@ TEST_F(PageHistoryTest, GoingToTheShownPageAgainKeepsIt) {
     router->backRequest();
     EXPECT_EQ(router->location(), "/home");
     flush();
+    EXPECT_TRUE(page.isNull());
+}
+
+TEST_F(PageHistoryTest, PagesBelongToTheRouterTheyWerePushedOn) {
+    pushPage(router->topScreen(), new QLabel("x"));
+    const QString key = keyOfTop();
+    Router other(context);
+    other.go("/groups/1");
+    other.push("/p/" + key);
+    EXPECT_EQ(other.location(), "/home");
+    EXPECT_EQ(router->location(), "/p/" + key);
+    // Outside every router there is none to push on.
+    QWidget loose;
+    QPointer<QLabel> page = new QLabel("y");
+    EXPECT_TRUE(pushPage(&loose, page).done());
     EXPECT_TRUE(page.isNull());
 }
 

@@ -5,6 +5,7 @@
 #include "ui/router/session_redirect.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <optional>
@@ -127,18 +128,22 @@ struct MatchRow {
 
 class RouteMatchingTest : public ::testing::TestWithParam<MatchRow> {};
 
-TEST_P(RouteMatchingTest, FindsTheFirstRouteAndDecodesItsParameters) {
+TEST_P(RouteMatchingTest, FindsTheMostSpecificRouteInAnyOrderAndDecodesItsParameters) {
     const MatchRow& row = GetParam();
-    const auto routes = homeOnBack(routeTable());
+    auto routes = homeOnBack(routeTable());
     const QString path = Location::parse(row.path).path;
-    const Route* r = findRoute(routes, path);
-    if (!row.pattern) {
-        EXPECT_EQ(r, nullptr) << row.path << " matched " << r->pattern.toStdString();
-        return;
+    for (const bool reversed : {false, true}) {
+        if (reversed) std::reverse(routes.begin(), routes.end());
+        const Route* r = findRoute(routes, path);
+        if (!row.pattern) {
+            EXPECT_EQ(r, nullptr) << row.path << " matched " << r->pattern.toStdString();
+            continue;
+        }
+        ASSERT_NE(r, nullptr) << row.path;
+        EXPECT_EQ(r->pattern, QString::fromUtf8(*row.pattern))
+            << (reversed ? "reversed" : "in order");
+        EXPECT_EQ(r->match(path).value(), row.params);
     }
-    ASSERT_NE(r, nullptr) << row.path;
-    EXPECT_EQ(r->pattern, QString::fromUtf8(*row.pattern));
-    EXPECT_EQ(r->match(path).value(), row.params);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,14 +188,6 @@ TEST(RouteTable, HoldsEightyFourDistinctRoutesWrappedButForTheEntryPages) {
             EXPECT_TRUE(findRoute(routes, r.otherScreen)) << r.pattern.toStdString();
         }
     }
-    // Only one overlap: the new-proposal form comes before a decision.
-    std::vector<QString> order;
-    for (const Route& r : routes)
-        order.push_back(r.pattern);
-    const auto at = [&](const char* p) {
-        return std::find(order.begin(), order.end(), QString(p)) - order.begin();
-    };
-    EXPECT_LT(at("/groups/:id/votes/new"), at("/groups/:id/votes/:did"));
 }
 
 TEST(LocationText, ParsesQueriesAndEncodesComponents) {

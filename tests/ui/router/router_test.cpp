@@ -1,13 +1,16 @@
 #include "router_fixture.h"
 #include "ui/kit/sheet.h"
 #include "ui/router/back_hook.h"
+#include "ui/router/foreground_watch.h"
 #include "ui/router/refresh_on_return.h"
 #include "ui/router/route_page.h"
 #include "ui/router/screen_turn.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QWindowStateChangeEvent>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -277,20 +280,24 @@ TEST_F(RouterTest, TheBackHookAndALandscapeTurnComeFirst) {
     router->push("/docs/files/4/edit");
 
     bool unsaved = true;
-    const quint64 token = BackHook::set([&] { return unsaved; });
+    const quint64 token = router->backHook().set([&] { return unsaved; });
     clickBack();
     EXPECT_EQ(router->location(), "/docs/files/4/edit");
 
     // A later screen's hook is not cleared by the first screen's token.
-    const quint64 later = BackHook::set([] { return false; });
-    BackHook::clear(token);
-    EXPECT_TRUE(BackHook::isSet());
-    BackHook::clear(later);
-    EXPECT_FALSE(BackHook::isSet());
+    const quint64 later = router->backHook().set([] { return false; });
+    router->backHook().clear(token);
+    EXPECT_TRUE(router->backHook().isSet());
+    router->backHook().clear(later);
+    EXPECT_FALSE(router->backHook().isSet());
+    // Each router has its own.
+    Router other(context);
+    other.backHook().set([] { return true; });
+    EXPECT_FALSE(router->backHook().isSet());
 
-    ScreenTurn::landscape();
+    router->screenTurn().landscape();
     EXPECT_TRUE(router->backRequest());
-    EXPECT_FALSE(ScreenTurn::on());
+    EXPECT_FALSE(router->screenTurn().on());
     EXPECT_EQ(router->location(), "/docs/files/4/edit");
     EXPECT_TRUE(router->backRequest());
     EXPECT_EQ(router->location(), "/groups/3");
@@ -368,3 +375,60 @@ TEST_F(RouterTest, AScreenGoneBeforeItsReturnDoesNotReload) {
 }
 
 } // namespace
+
+TEST_F(RouterTest, TheForegroundReturnsOnlyWhenTheWindowComesBackIntoView) {
+    int returns = 0;
+    QObject::connect(&router->foreground(), &ForegroundWatch::returned, [&] { ++returns; });
+    QWidget* window = router->window();
+    // What the window manager reports: the state the window left.
+    auto stateLeft = [window](Qt::WindowStates old) {
+        QWindowStateChangeEvent e(old);
+        QCoreApplication::sendEvent(window, &e);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int returns;
+    };
+    const std::vector<Step> steps{
+        {"focus comes and goes",
+         [&] {
+             for (auto type :
+                  {QEvent::WindowActivate, QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+                 QEvent e(type);
+                 QCoreApplication::sendEvent(window, &e);
+             }
+             emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+         },
+         0},
+        {"restored from minimized", [&] { stateLeft(Qt::WindowMinimized); }, 1},
+        {"left maximized", [&] { stateLeft(Qt::WindowMaximized); }, 1},
+        {"hidden", [&] { window->hide(); }, 1},
+        {"shown again", [&] { window->show(); }, 2},
+        {"a dialog hidden and shown",
+         [&] {
+             QWidget dialog(nullptr, Qt::Dialog);
+             dialog.show();
+             dialog.hide();
+             dialog.show();
+         },
+         2},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(returns, step.returns) << step.name;
+    }
+}
+
+TEST_F(RouterTest, EachRoutersControlsNavigateThatRouter) {
+    signInWith();
+    router->go("/groups/3");
+    router->push("/groups/3/members");
+    // A router built later does not take over the first one's controls.
+    Router other(context);
+    other.go("/groups/9");
+    other.push("/groups/9/members");
+    clickBack();
+    EXPECT_EQ(router->location(), "/groups/3");
+    EXPECT_EQ(other.location(), "/groups/9/members");
+}

@@ -10,7 +10,6 @@
 #include "ui/router/router.h"
 #include "ui/shell/ask_dialog.h"
 #include "ui/shell/shell_screens.h"
-#include "ui/shell/shell_timers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,8 +29,6 @@ protected:
 
     void SetUp() override {
         PlatformFixture::SetUp();
-        setShellTimers(&clock);
-        setKitTimers(&clock);
         UpdateOfferState::instance() = {};
         launched.clear();
         setUpdateLauncher([this](const QUrl& url) {
@@ -45,7 +42,8 @@ protected:
         context.realtime = realtime.get();
         context.groups = groups.get();
         router = std::make_unique<Router>(context);
-        registerShellScreens(*router);
+        registerShellRoutes(*router, clock);
+        setTimersOf(router.get(), &clock);
         router->resize(900, 800);
         router->show();
     }
@@ -59,8 +57,6 @@ protected:
         realtime.reset();
         session.reset();
         setUpdateLauncher(nullptr);
-        setKitTimers(nullptr);
-        setShellTimers(nullptr);
         UpdateOfferState::instance() = {};
     }
 

@@ -3,6 +3,7 @@
 #include "shell_fixture.h"
 
 #include <QGuiApplication>
+#include <QWindowStateChangeEvent>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -31,7 +32,11 @@ protected:
     }
 
     QWidget* page() const { return router->topScreen(); }
-    static void resume() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
+    // The window manager restores the window after it was minimized.
+    void resume() const {
+        QWindowStateChangeEvent restored(Qt::WindowMinimized);
+        QCoreApplication::sendEvent(router->window(), &restored);
+    }
     // Runs a check that may put a dialog up: started, not awaited.
     template <typename F> void start(F f) { m_tasks.push_back(f()); }
     void autoOffer() {
@@ -199,10 +204,15 @@ INSTANTIATE_TEST_SUITE_P(Paths, ResumeOn,
                                            PathRow{"Lives", "/lives", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UpdateTest, OtherStatesAndAStoppedWatcherAskNothing) {
+TEST_F(UpdateTest, FocusChangesMinimizingAndAStoppedWatcherAskNothing) {
     platform.manifest = release(680);
-    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-    emit qGuiApp->applicationStateChanged(Qt::ApplicationHidden);
+    // Focus moving between windows (a click into the application) is no return.
+    for (auto state : {Qt::ApplicationInactive, Qt::ApplicationHidden, Qt::ApplicationActive})
+        emit qGuiApp->applicationStateChanged(state);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(router->window(), &activate);
+    QWindowStateChangeEvent maximized(Qt::WindowNoState);
+    QCoreApplication::sendEvent(router->window(), &maximized);
     settle(50);
     EXPECT_EQ(manifestRequests(), 0);
     watcher->stop();

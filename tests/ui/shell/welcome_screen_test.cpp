@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HubTest, WithoutAUserEveryGatePassesButTheHubIsAGuests) {
     // A moment after sign-out: nobody in the session.
-    auto* hub = new WelcomeScreen(context);
+    auto* hub = new WelcomeScreen(context.session, context.groups, context.config, clock);
     std::unique_ptr<QWidget> holder(hub);
     hub->resize(600, 800);
     hub->show();

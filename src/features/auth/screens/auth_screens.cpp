@@ -11,28 +11,29 @@
 #include "splash_screen.h"
 #include "ui/app_context.h"
 #include "ui/router/router.h"
+#include "ui/routes/route_passes.h"
 
 namespace quorvane {
 
-void registerAuthScreens(Router& router) {
-    registerAuthScreens(router, Timers::system());
+void registerAuthRoutes(Router& router) {
+    registerAuthRoutes(router, Timers::system());
 }
 
-void registerAuthScreens(Router& router, Timers& timers) {
+void registerAuthRoutes(Router& router, Timers& timers) {
     // Without a session there is nothing to sign in to: the router shows its
     // placeholder instead.
     router.setScreen("/", [&timers](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
-        return session ? new SplashScreen(*session, m.query("next"), timers) : nullptr;
+        return session ? new SplashScreen(*session, routePasses(m).next, timers) : nullptr;
     });
     router.setScreen("/login", [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
-        return session ? new LoginScreen(*session, m.query("from"), m.queryIs("confirmed", "1"))
-                       : nullptr;
+        const RoutePasses p = routePasses(m);
+        return session ? new LoginScreen(*session, p.from, p.confirmed) : nullptr;
     });
     router.setScreen("/signup", [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
-        return session ? new SignupScreen(*session, m.query("from")) : nullptr;
+        return session ? new SignupScreen(*session, routePasses(m).from) : nullptr;
     });
     router.setScreen("/forgot", [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
@@ -40,7 +41,7 @@ void registerAuthScreens(Router& router, Timers& timers) {
     });
     router.setScreen("/reset", [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
-        return session ? new ResetScreen(*session, m.queryOr("token", QString())) : nullptr;
+        return session ? new ResetScreen(*session, routePasses(m).resetToken) : nullptr;
     });
     router.setScreen("/change-password", [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
@@ -48,7 +49,9 @@ void registerAuthScreens(Router& router, Timers& timers) {
     });
     router.setScreen("/confirm-email", [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
-        return session ? new ConfirmEmailScreen(*session) : nullptr;
+        return session ? new ConfirmEmailScreen(*session,
+                                                m.router() ? &m.router()->foreground() : nullptr)
+                       : nullptr;
     });
 }
 

@@ -5,10 +5,10 @@ namespace quorvane {
 class Router;
 class Timers;
 
-// Registers the splash ("/"), the account screens ("/login", "/signup",
-// "/forgot", "/reset") and the account gates ("/confirm-email",
+// The account routes: the splash ("/"), the account screens ("/login",
+// "/signup", "/forgot", "/reset") and the account gates ("/confirm-email",
 // "/change-password"). The splash waits on `timers`.
-void registerAuthScreens(Router& router);
-void registerAuthScreens(Router& router, Timers& timers);
+void registerAuthRoutes(Router& router);
+void registerAuthRoutes(Router& router, Timers& timers);
 
 } // namespace quorvane

@@ -6,9 +6,9 @@
 #include "ui/kit/big_button.h"
 #include "ui/kit/field_label.h"
 #include "ui/kit/top_bar.h"
+#include "ui/router/foreground_watch.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -16,7 +16,8 @@
 
 namespace quorvane {
 
-ConfirmEmailScreen::ConfirmEmailScreen(Session& session, QWidget* parent)
+ConfirmEmailScreen::ConfirmEmailScreen(Session& session, ForegroundWatch* foreground,
+                                       QWidget* parent)
     : QWidget(parent), m_session(session) {
     setObjectName(QStringLiteral("confirm-email-screen"));
     auto* bar = new TopBar({.title = QStringLiteral("Confirmați adresa de email"),
@@ -82,10 +83,9 @@ ConfirmEmailScreen::ConfirmEmailScreen(Session& session, QWidget* parent)
 
     showAddress();
     connect(&m_session, &Session::changed, this, &ConfirmEmailScreen::showAddress);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive) applicationResumed();
-            });
+    if (foreground)
+        connect(foreground, &ForegroundWatch::returned, this,
+                &ConfirmEmailScreen::applicationResumed);
 }
 
 void ConfirmEmailScreen::showAddress() {
@@ -117,7 +117,11 @@ void ConfirmEmailScreen::applicationResumed() {
 }
 
 QCoro::Task<> ConfirmEmailScreen::checkOnResume() {
+    if (m_checking) co_return; // one check at a time
+    QPointer<ConfirmEmailScreen> self(this);
+    m_checking = true;
     co_await leaveIfConfirmed();
+    if (self) m_checking = false;
 }
 
 QCoro::Task<> ConfirmEmailScreen::run(Action action) {

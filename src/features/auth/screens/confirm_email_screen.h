@@ -10,6 +10,7 @@ class QLineEdit;
 namespace quorvane {
 
 class BigButton;
+class ForegroundWatch;
 class Session;
 
 // The gate of "/confirm-email" for a user whose address is not confirmed yet:
@@ -22,7 +23,9 @@ class Session;
 class ConfirmEmailScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit ConfirmEmailScreen(Session& session, QWidget* parent = nullptr);
+    // `foreground`, when given, tells the screen when the application returns.
+    explicit ConfirmEmailScreen(Session& session, ForegroundWatch* foreground = nullptr,
+                                QWidget* parent = nullptr);
 
     bool busy() const { return m_busy; }
     const std::optional<QString>& info() const { return m_info; }
@@ -53,6 +56,7 @@ private:
 
     Session& m_session;
     bool m_busy = false;
+    bool m_checking = false; // a foreground check is running
     std::optional<QString> m_info;
     std::optional<QString> m_error;
     QLabel* m_address = nullptr;

@@ -58,6 +58,9 @@ LoginScreen::LoginScreen(Session& session, std::optional<QString> from, bool con
     column->addWidget(new FieldLabel(QStringLiteral("Parolă")));
     m_password = form::field(QStringLiteral("login-password"), QStringLiteral("parola"), true);
     connect(m_password, &QLineEdit::returnPressed, this, [this] { login(); });
+    // Enter in the identifier goes on to the password, as a form does.
+    connect(m_identifier, &QLineEdit::returnPressed, m_password,
+            [this] { m_password->setFocus(Qt::TabFocusReason); });
     column->addWidget(m_password);
 
     m_errorLabel = form::message(QStringLiteral("login-error"), Palette::red);

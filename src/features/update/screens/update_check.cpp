@@ -2,9 +2,9 @@
 
 #include "core/failure.h"
 #include "features/update/update_service.h"
+#include "ui/kit/kit_timers.h"
 #include "ui/kit/toast.h"
 #include "ui/shell/ask_dialog.h"
-#include "ui/shell/shell_timers.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -82,9 +82,10 @@ void setUpdateLauncher(UrlLauncher launcher) {
 
 QCoro::Task<> offerUpdateAtStart(QWidget* context, const AppConfig& config) {
     UpdateOfferState& state = UpdateOfferState::instance();
-    if (!mayAskUpdate(state.showing, state.lastAskMs, shellTimers().nowMs())) co_return;
+    Timers& timers = timersOf(context); // outlives the screen
+    if (!mayAskUpdate(state.showing, state.lastAskMs, timers.nowMs())) co_return;
     QPointer<QWidget> ctx(context);
-    UpdateService service(config, shellTimers());
+    UpdateService service(config, timers);
     AppRelease release;
     try {
         release = co_await service.latest();
@@ -93,16 +94,16 @@ QCoro::Task<> offerUpdateAtStart(QWidget* context, const AppConfig& config) {
     }
     if (!ctx || release.build <= AppVersion::build) co_return;
     // Another offer may have started while the manifest was on its way.
-    if (!mayAskUpdate(state.showing, state.lastAskMs, shellTimers().nowMs())) co_return;
-    state.lastAskMs = shellTimers().nowMs();
+    if (!mayAskUpdate(state.showing, state.lastAskMs, timers.nowMs())) co_return;
+    state.lastAskMs = timers.nowMs();
     co_await offer(ctx, service.apkUri(release), release);
     // The minute counts from the moment the dialog closed.
-    state.lastAskMs = shellTimers().nowMs();
+    state.lastAskMs = timers.nowMs();
 }
 
 QCoro::Task<> checkForUpdate(QWidget* context, const AppConfig& config) {
     QPointer<QWidget> ctx(context);
-    UpdateService service(config, shellTimers());
+    UpdateService service(config, timersOf(context));
     std::optional<AppRelease> release;
     QString failure;
     try {

@@ -2,10 +2,9 @@
 
 #include "features/update/update_service.h"
 #include "ui/app_context.h"
+#include "ui/router/foreground_watch.h"
 #include "ui/router/router.h"
 #include "update_check.h"
-
-#include <QGuiApplication>
 
 namespace quorvane {
 
@@ -16,9 +15,9 @@ UpdateWatcher::~UpdateWatcher() {
 }
 
 void UpdateWatcher::start() {
-    if (m_link || !qGuiApp) return;
-    m_link = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-                     &UpdateWatcher::applicationStateChanged);
+    if (m_link) return;
+    m_link =
+        connect(&m_router.foreground(), &ForegroundWatch::returned, this, &UpdateWatcher::returned);
 }
 
 void UpdateWatcher::stop() {
@@ -26,8 +25,7 @@ void UpdateWatcher::stop() {
     m_link = {};
 }
 
-void UpdateWatcher::applicationStateChanged(Qt::ApplicationState state) {
-    if (state != Qt::ApplicationActive) return;
+void UpdateWatcher::returned() {
     if (!updateAskAllowedOn(m_router.path())) return;
     QWidget* context = m_router.topScreen();
     const AppConfig* config = m_router.context().config;

@@ -22,8 +22,8 @@ public:
     bool watching() const { return bool(m_link); }
 
 private:
-    // The lifecycle step: the automatic offer when the application is active again.
-    void applicationStateChanged(Qt::ApplicationState state);
+    // The automatic offer when the application is back in the foreground.
+    void returned();
 
     Router& m_router;
     QMetaObject::Connection m_link;
