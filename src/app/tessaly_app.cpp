@@ -48,7 +48,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerCalendarRoutes(router, *router.context().session, router.context().groups);
     registerGroupsRoutes(router, timers);
     if (AppContext& c = router.context(); c.config && c.session)
-        registerShellPages(router, *c.config, *c.session, c.groups);
+        registerShellPages(router, *c.config, *c.session, c.groups, timers);
     if (AppContext& c = router.context(); c.session) {
         Api& api = c.session->api();
         DomainPicker pick = [&api, &timers](QWidget* context) -> QCoro::Task<std::optional<DomCod>> {

@@ -5,7 +5,6 @@
 #include "features/groups/groups_service.h"
 #include "live_card.h"
 #include "shell_page.h"
-#include "shell_timers.h"
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/small_action.h"
@@ -33,7 +32,7 @@ std::vector<LiveInfo> livesOf(const Json& reply) {
 
 } // namespace
 
-LivesScreen::LivesScreen(Session& session, GroupsService* groups, QWidget* parent)
+LivesScreen::LivesScreen(Session& session, GroupsService* groups, Timers& timers, QWidget* parent)
     : QWidget(parent), RefreshOnReturn(this), m_session(session), m_groups(groups) {
     setObjectName(QStringLiteral("lives"));
     QWidget* trailing = nullptr;
@@ -52,7 +51,7 @@ LivesScreen::LivesScreen(Session& session, GroupsService* groups, QWidget* paren
         m_nav);
     draw();
     load();
-    m_poll = shellTimers().every(kPollMs, [this] { load(); });
+    m_poll = timers.every(kPollMs, [this] { load(); });
 }
 
 LivesScreen::~LivesScreen() = default;

@@ -24,7 +24,7 @@ class LivesScreen final : public QWidget, public RefreshOnReturn {
 public:
     static constexpr int kPollMs = 8000;
 
-    LivesScreen(Session& session, GroupsService* groups, QWidget* parent = nullptr);
+    LivesScreen(Session& session, GroupsService* groups, Timers& timers, QWidget* parent = nullptr);
     ~LivesScreen() override;
 
     const std::optional<QString>& error() const { return m_error; }

@@ -2,7 +2,7 @@
 
 #include "core/app_config.h"
 #include "core/failure.h"
-#include "shell_timers.h"
+#include "ui/kit/kit_timers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,7 +74,7 @@ QCoro::Task<> NatTestDialog::run(QString host, quint16 port, Timers& timers) {
 NatTestDialog* showNatTest(QWidget* context, const AppConfig& config, quint16 port) {
     const QString host = QUrl(config.serverUrl()).host();
     auto* dialog =
-        new NatTestDialog(host, port, shellTimers(), context ? context->window() : nullptr);
+        new NatTestDialog(host, port, timersOf(context), context ? context->window() : nullptr);
     dialog->setModal(true);
     dialog->show();
     return dialog;

@@ -4,7 +4,7 @@
 #include "core/session.h"
 #include "live_card.h"
 #include "shell_page.h"
-#include "shell_timers.h"
+#include "ui/kit/kit_timers.h"
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/toast.h"
@@ -74,7 +74,7 @@ SearchScreen::SearchScreen(Session& session, QWidget* parent)
 SearchScreen::~SearchScreen() = default;
 
 void SearchScreen::onEdited(const QString& text) {
-    m_debounce = shellTimers().once(kDebounceMs, [this, text] { search(text); });
+    m_debounce = timersOf(this).once(kDebounceMs, [this, text] { search(text); });
 }
 
 QCoro::Task<> SearchScreen::search(QString text) {

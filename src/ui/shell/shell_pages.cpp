@@ -10,9 +10,9 @@
 namespace quorvane {
 
 void registerShellPages(Router& router, AppConfig& config, Session& session, GroupsService* groups,
-                        quint16 natPort) {
-    router.setScreen(QStringLiteral("/lives"), [&session, groups](const RouteMatch&) {
-        return new LivesScreen(session, groups);
+                        Timers& timers, quint16 natPort) {
+    router.setScreen(QStringLiteral("/lives"), [&session, groups, &timers](const RouteMatch&) {
+        return new LivesScreen(session, groups, timers);
     });
     router.setScreen(QStringLiteral("/search"),
                      [&session](const RouteMatch&) { return new SearchScreen(session); });

@@ -8,10 +8,11 @@ class AppConfig;
 class GroupsService;
 class Router;
 class Session;
+class Timers;
 
 // Registers the shell's own pages: "/lives", "/search", "/inbox", "/profile"
 // and "/settings". `groups` may be null (no group names on live cards).
 void registerShellPages(Router& router, AppConfig& config, Session& session, GroupsService* groups,
-                        quint16 natPort = kNatTestPort);
+                        Timers& timers, quint16 natPort = kNatTestPort);
 
 } // namespace quorvane

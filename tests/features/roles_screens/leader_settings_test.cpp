@@ -52,7 +52,6 @@ protected:
 
     void SetUp() override {
         PlatformFixture::SetUp();
-        setKitTimers(&clock);
         fake::FakeUser& me = signIn("lider");
         run(session->refreshMe());
         platform.groups.addGroup("g1", "Cartierul", me.uid, "startup");
@@ -63,6 +62,7 @@ protected:
         context.session = session.get();
         context.groups = groups.get();
         router = std::make_unique<Router>(context);
+        setTimersOf(router.get(), &clock);
         registerRolesRoutes(*router, *session, groups.get(),
                             [this](QWidget*) -> QCoro::Task<std::optional<DomCod>> {
                                 std::optional<DomCod> choice =
@@ -78,7 +78,6 @@ protected:
         settle();
         groups.reset();
         realtime.reset();
-        setKitTimers(nullptr);
     }
 
     Json& group() { return platform.groups.group("g1")->group; }

@@ -79,7 +79,6 @@ protected:
 
     void SetUp() override {
         PlatformFixture::SetUp();
-        setKitTimers(&clock);
         platform.roles.roles.push_back({{"code", "utilizator"},
                                         {"name", "Utilizator"},
                                         {"builtin", true},
@@ -93,6 +92,7 @@ protected:
         context.config = config.get();
         context.session = session.get();
         router = std::make_unique<Router>(context);
+        setTimersOf(router.get(), &clock);
         registerRolesRoutes(*router, *session, nullptr, {});
         router->resize(700, 800);
         router->show();
@@ -100,7 +100,6 @@ protected:
     void TearDown() override {
         router.reset();
         settle();
-        setKitTimers(nullptr);
     }
 
     fake::FakeUser& signInAs(const QString& name, const QStringList& roles) {

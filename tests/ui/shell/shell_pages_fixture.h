@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         ASSERT_TRUE(platform.nat.listen());
-        registerShellPages(*router, *config, *session, groups.get(), platform.nat.port());
+        registerShellPages(*router, *config, *session, groups.get(), clock, platform.nat.port());
     }
 
     template <typename T> T* open(const QString& location) {

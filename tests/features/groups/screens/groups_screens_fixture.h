@@ -10,7 +10,6 @@
 #include "ui/kit/kit_timers.h"
 #include "ui/kit/sheet.h"
 #include "ui/router/router.h"
-#include "ui/shell/shell_timers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,8 +30,6 @@ protected:
 
     void SetUp() override {
         PlatformFixture::SetUp();
-        setShellTimers(&clock);
-        setKitTimers(&clock);
         realtime = std::make_unique<Realtime>(*session, clock);
         groups = std::make_unique<GroupsService>(*session, *realtime);
         params = std::make_unique<ParamsService>(*session);
@@ -42,6 +39,7 @@ protected:
         context.groups = groups.get();
         context.params = params.get();
         router = std::make_unique<Router>(context);
+        setTimersOf(router.get(), &clock);
         registerGroupsRoutes(*router, clock);
         router->resize(520, 900);
         router->show();
@@ -58,8 +56,6 @@ protected:
         groups.reset();
         realtime.reset();
         session.reset();
-        setKitTimers(nullptr);
-        setShellTimers(nullptr);
     }
 
     fake::FakeUser& signInAna() {
