@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/live_records.h"
+#include "core/notification_item.h"
 
 #include <QCoroTask>
 #include <QWidget>
