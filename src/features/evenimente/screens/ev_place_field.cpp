@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,13 +21,22 @@ QString evLocCoords(const EvLoc& place) {
 QCoro::Task<std::optional<EvLoc>> pickEventPlace(QWidget* context, std::optional<EvLoc> initial) {
     Q_UNUSED(initial);
     // The map module is not there yet: its page is the placeholder.
-    co_await pushPage(context, new PlaceholderScreen(QStringLiteral("Locul")));
+    auto* page = new PlaceholderScreen(QStringLiteral("Locul"));
+    co_await pushPage(context, page);
     co_return std::nullopt;
+}
+
+QCoro::Task<> showEventPlace(QWidget* context, EvLoc place) {
+    QString title = place.descriere;
+    if (title.isEmpty()) title = QStringLiteral("Locul");
+    auto* page = new PlaceholderScreen(title);
+    co_await pushPage(context, page);
 }
 
 EvPlaceRow::EvPlaceRow(EvLoc place, QWidget* parent)
     : QWidget(parent), m_text(new QLabel(this)), m_coords(new QLabel(this)) {
     setObjectName(QStringLiteral("ev-place-map"));
+    setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     auto* texts = new QVBoxLayout;
     m_text->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -35,6 +45,12 @@ EvPlaceRow::EvPlaceRow(EvLoc place, QWidget* parent)
     texts->addWidget(m_coords);
     row->addLayout(texts, 1);
     setPlace(std::move(place));
+}
+
+void EvPlaceRow::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        showEventPlace(this, m_place);
 }
 
 void EvPlaceRow::setPlace(EvLoc place) {

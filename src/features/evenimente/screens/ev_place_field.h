@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QMouseEvent;
 
 namespace quorvane {
 
@@ -19,12 +20,21 @@ QString evLocCoords(const EvLoc& place);
 // page is a placeholder, which always gives none.
 QCoro::Task<std::optional<EvLoc>> pickEventPlace(QWidget* context, std::optional<EvLoc> initial);
 
-// The row of a place: its description and coordinates, with a map icon.
+// Opens the place on the map above the page of `context`; completes when
+// closed. Until the map module is there the page is a placeholder.
+QCoro::Task<> showEventPlace(QWidget* context, EvLoc place);
+
+// The row of a place: its description and coordinates, with a map icon; a tap
+// opens the place on the map.
 class EvPlaceRow final : public QWidget {
     Q_OBJECT
 public:
     explicit EvPlaceRow(EvLoc place, QWidget* parent = nullptr);
     void setPlace(EvLoc place);
+    const EvLoc& place() const { return m_place; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     EvLoc m_place;
