@@ -302,3 +302,32 @@ TEST(WhenPickerTest, DayThenTimeOrNothingWhenDismissed) {
         EXPECT_EQ(timeShown, row.acceptDate && !row.closeView);
     }
 }
+
+TEST(WhenPickerTest, TheEndWithoutAValueOpensOnTheStart) {
+    QWidget window;
+    const QDateTime start(QDate::currentDate().addDays(10), QTime(17, 5));
+    std::optional<QDateTime> end;
+    EventInputsProps props;
+    props.subkind = "meeting";
+    props.start = start;
+    props.onEnd = [&](const QDateTime& when) { end = when; };
+    auto* view = new EventInputs(props, &window);
+    window.show();
+    bool seen = false;
+    onDialog(&window, "when-date", [&](QDialog* dialog) {
+        seen = true;
+        EXPECT_EQ(dialog->findChild<QCalendarWidget*>("when-calendar")->selectedDate(),
+                  start.date());
+        dialog->accept();
+    });
+    onDialog(&window, "when-time", [&](QDialog* dialog) {
+        EXPECT_EQ(dialog->findChild<QTimeEdit*>("when-time-edit")->time(), QTime(17, 5));
+        dialog->reject(); // a dismissed picker changes nothing
+    });
+    view->findChild<QPushButton*>("prop-end")->click();
+    // Both pickers answer through queued calls: a few turns of the loop.
+    for (int i = 0; i < 100; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(end.has_value());
+}
