@@ -23,7 +23,7 @@ protected:
         node().setReply("GET", "/api/docs/topics/t1", fake::Reply::json(view.toJson()));
     }
     int contentRequests() const {
-        return int(platform.docs.node.requestsTo("GET", "/api/docs/files/f1/content").size());
+        return int(platform.storage.node.requestsTo("GET", "/api/docs/files/f1/content").size());
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/domenii/dom_cod.h"
+#include "features/groups/dom_cod.h"
 #include "features/evenimente/ev_loc.h"
 
 #include <QCoroTask>
