@@ -2,6 +2,7 @@
 
 #include "fake_accounts.h"
 #include "fake_calendar.h"
+#include "fake_calls.h"
 #include "fake_docs.h"
 #include "fake_domenii.h"
 #include "fake_evenimente.h"
@@ -40,6 +41,7 @@ public:
     FakeNotifications notifications{server, accounts};
     FakeDocs docs{server, accounts}; // its storage node listens on a port of its own
     FakeLives lives{server, accounts};
+    FakeCalls calls{server, accounts};
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.
     std::optional<Json> manifest;
