@@ -242,3 +242,21 @@ TEST_F(GroupProcessTest, ReloadRowsOfTheMemberAndProcessScreens) {
     }
     run(realtime->stop());
 }
+
+TEST_F(GroupProcessTest, AnOlderListArrivingLateDoesNotUndoANewerOne) {
+    decision("t1", "Statut", "document", "topicNew", "proposal");
+    openFromGroup("group-topics");
+    auto* screen = qobject_cast<GroupTopicsScreen*>(router->topScreen());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->topics().size(), 1u);
+    // The reply is made on arrival: this one carries the old list, late.
+    platform.server.setDelay("GET", "/api/groups/g1/decisions", 300);
+    auto slow = screen->load();
+    settle(30);
+    platform.server.clearReplies();
+    decision("t2", "Regulament", "document", "draft", "drafting");
+    run(screen->load());
+    EXPECT_EQ(screen->topics().size(), 2u);
+    run(std::move(slow));
+    EXPECT_EQ(screen->topics().size(), 2u);
+}
