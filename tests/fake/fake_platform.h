@@ -2,6 +2,7 @@
 
 #include "fake_accounts.h"
 #include "fake_calendar.h"
+#include "fake_calls.h"
 #include "fake_docs.h"
 #include "fake_domenii.h"
 #include "fake_evenimente.h"
@@ -50,6 +51,7 @@ public:
     FakePosts posts{storage};
     FakeNat nat; // UDP, bound only by nat.listen()
     FakeShell shell{server, accounts};
+    FakeCalls calls{server, accounts};
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.
     std::optional<Json> manifest;

@@ -1,4 +1,6 @@
 #include "group_screen.h"
+#include "group_events_screen.h"
+#include "group_topics_screen.h"
 
 #include "core/api.h"
 #include "core/app_config.h"
@@ -410,9 +412,8 @@ QWidget* GroupScreen::buildBody() {
         items->addWidget(new MenuRow(key, badge, accent, title, subtitle, std::move(onTap)));
     };
     auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
-    auto openPlaceholder = [this](QString title) {
-        return [this, title] { pushPage(this, new PlaceholderScreen(title)); };
-    };
+    const bool mayPropose =
+        !isObserver && d.myRole != MemberRole::pending && !g.supergroupId.has_value();
     row(QStringLiteral("group-members"), QStringLiteral("☎"), Palette::green,
         QStringLiteral("Apelează membrii grupului"),
         QStringLiteral("%1 membri · %2 online acum").arg(d.members.size()).arg(online),
@@ -432,10 +433,15 @@ QWidget* GroupScreen::buildBody() {
     row(QStringLiteral("group-docs"), QStringLiteral("▤"), 0xFF0EA5E9, QStringLiteral("Documente"),
         QStringLiteral("Sistemul de fișiere al grupului"), pushTo(base + QStringLiteral("/docs")));
     row(QStringLiteral("group-topics"), QStringLiteral("#"), 0xFF8B5CF6, QStringLiteral("Topicuri"),
-        QStringLiteral("Decise, inițiate, propuse"), openPlaceholder(QStringLiteral("Topicuri")));
+        QStringLiteral("Decise, inițiate, propuse"), [this, mayPropose] {
+            pushPage(this, new GroupTopicsScreen(m_groups, m_id, mayPropose));
+        });
     row(QStringLiteral("group-events"), QStringLiteral("◷"), 0xFFF59E0B,
         QStringLiteral("Evenimente"), QStringLiteral("Decise, inițiate, propuse"),
-        openPlaceholder(QStringLiteral("Evenimente")));
+        [this, mayPropose, leader] {
+            pushPage(this, new GroupEventsScreen(m_groups, m_session.api(), m_id, leader,
+                                                 mayPropose));
+        });
     if (!isObserver && !g.supergroupId)
         row(QStringLiteral("group-proposals"), QStringLiteral("✚"), Palette::indigo,
             QStringLiteral("Propuneri"),

@@ -1,0 +1,98 @@
+#include "group_topics_screen.h"
+
+#include "core/api.h"
+#include "core/failure.h"
+#include "features/groups/groups_service.h"
+#include "features/help/screens/doc_info_button.h"
+#include "process_page.h"
+#include "ui/kit/toast.h"
+#include "vote_stage.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+bool isTopicDecision(const DecisionView& d) {
+    if (d.kind != ProposalKind::document || !d.subkind) return false;
+    return *d.subkind == QLatin1String("topicNew") || *d.subkind == QLatin1String("draft") ||
+           *d.subkind == QLatin1String("topicAdopt");
+}
+
+GroupTopicsScreen::GroupTopicsScreen(GroupsService& groups, QString groupId, bool mayPropose,
+                                     QWidget* parent)
+    : QWidget(parent), RefreshOnReturn(this), m_groups(groups), m_id(std::move(groupId)),
+      m_mayPropose(mayPropose), m_reloads([this] { return load(); }) {
+    setObjectName(QStringLiteral("group-topics-screen"));
+    ProcessPage::Config config;
+    config.title = QStringLiteral("Topicuri");
+    config.keyPrefix = QStringLiteral("top");
+    config.groupId = m_id;
+    config.stages = [this](const ProcessFilter& filter) {
+        auto reload = [this]() { return load(); };
+        std::vector<ProcessStage> stages;
+        stages.push_back(voteStage(this, m_topics, filter, m_id, reload, VoteStage::decisions,
+                                   QStringLiteral("Decise"), {},
+                                   {{VoteSub::accepted, QStringLiteral("Decise")}}));
+        stages.push_back(voteStage(this, m_topics, filter, m_id, reload, VoteStage::initiatives,
+                                   QStringLiteral("Inițiate")));
+        stages.push_back(voteStage(this, m_topics, filter, m_id, reload, VoteStage::proposals,
+                                   QStringLiteral("Propuse")));
+        return stages;
+    };
+    config.onRefresh = [this]() { return load(); };
+    config.info = [] {
+        return new DocInfoButton(
+            QStringLiteral("Topicuri"), QStringLiteral("voturi"),
+            {QStringLiteral("Pagina „Topicuri”"), QStringLiteral("Votul pe documente"),
+             QStringLiteral("Votul pe paragrafe"), QStringLiteral("Votul pe articole"),
+             QStringLiteral("Nivelul: grup sau supergrup")});
+    };
+    if (m_mayPropose)
+        config.menu.push_back({QStringLiteral("propose"), QStringLiteral("Propune un topic")});
+    config.menu.push_back({QStringLiteral("docs"), QStringLiteral("Documentele grupului")});
+    config.onMenu = [this](const QString& value) { chooseMenu(value); };
+    config.searchHint = QStringLiteral("Caută topicul: titlu, număr, text, lună");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_page = new ProcessPage(std::move(config));
+    layout->addWidget(m_page);
+
+    m_reloads.now();
+    connect(&m_groups, &GroupsService::changes, this, [this](const std::optional<QString>& id) {
+        if (!id || *id == m_id) m_reloads.trigger();
+    });
+}
+
+void GroupTopicsScreen::refreshOnReturn() {
+    m_reloads.now();
+}
+
+void GroupTopicsScreen::chooseMenu(const QString& value) {
+    const QString base = QStringLiteral("/groups/") + Api::seg(m_id);
+    auto reload = [this]() { return load(); };
+    if (value == QLatin1String("propose"))
+        pushThenReload(this, base + QStringLiteral("/votes/new?kind=document&sub=topicNew"),
+                       reload);
+    else if (value == QLatin1String("docs"))
+        pushThenReload(this, base + QStringLiteral("/docs"), reload);
+}
+
+QCoro::Task<> GroupTopicsScreen::load() {
+    QPointer<GroupTopicsScreen> self(this);
+    const Generation::Ticket ticket = m_loads.begin();
+    try {
+        std::vector<DecisionView> all = co_await m_groups.decisions(m_id);
+        if (!self || !self->m_loads.take(ticket)) co_return;
+        std::vector<DecisionView> topics;
+        for (DecisionView& d : all)
+            if (isTopicDecision(d)) topics.push_back(std::move(d));
+        self->m_topics = std::move(topics);
+        self->m_page->setYears(voteYears(self->m_topics));
+    } catch (const std::exception& e) {
+        if (!self || !self->m_loads.fresh(ticket)) co_return;
+        showToast(self, failureText(e));
+    }
+}
+
+} // namespace quorvane

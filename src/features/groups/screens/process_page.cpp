@@ -1,0 +1,281 @@
+#include "process_page.h"
+
+#include "ui/kit/phone_body.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/top_bar.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace quorvane {
+
+namespace {
+
+QString key(const QString& prefix, const QString& rest) {
+    return prefix + rest;
+}
+
+QString rgba(quint32 argb, double alpha) {
+    const QColor c = QColor::fromRgba(argb);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(int(alpha * 255));
+}
+
+} // namespace
+
+ProcessPage::ProcessPage(Config config, QWidget* parent)
+    : QWidget(parent), m_config(std::move(config)) {
+    setObjectName(m_config.keyPrefix + QStringLiteral("-page"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto* trailing = new QWidget;
+    auto* tools = new QHBoxLayout(trailing);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(4);
+    m_searchToggle = new QToolButton;
+    m_searchToggle->setObjectName(key(m_config.keyPrefix, QStringLiteral("-search-toggle")));
+    m_searchToggle->setToolTip(QStringLiteral("Caută"));
+    m_searchToggle->setAutoRaise(true);
+    m_searchToggle->setText(QStringLiteral("🔍"));
+    connect(m_searchToggle, &QToolButton::clicked, this, &ProcessPage::toggleSearch);
+    tools->addWidget(m_searchToggle);
+    if (m_config.info) {
+        if (QWidget* info = m_config.info()) tools->addWidget(info);
+    }
+    if (!m_config.menu.empty()) {
+        auto* menuButton = new QToolButton;
+        menuButton->setObjectName(key(m_config.keyPrefix, QStringLiteral("-menu")));
+        menuButton->setToolTip(QStringLiteral("Meniu"));
+        menuButton->setAutoRaise(true);
+        menuButton->setText(QStringLiteral("⋮"));
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(menuButton);
+        for (const ProcessMenuEntry& entry : m_config.menu) {
+            QAction* action = menu->addAction(entry.label);
+            action->setData(entry.value);
+            connect(action, &QAction::triggered, this, [this, value = entry.value] {
+                if (m_config.onMenu) m_config.onMenu(value);
+            });
+        }
+        menuButton->setMenu(menu);
+        tools->addWidget(menuButton);
+    }
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(new TopBar({.title = m_config.title,
+                                  .showBack = true,
+                                  .showHome = true,
+                                  .groupId = m_config.groupId,
+                                  .trailing = trailing}));
+    m_search = new QLineEdit;
+    m_search->setObjectName(key(m_config.keyPrefix, QStringLiteral("-search")));
+    m_search->setPlaceholderText(m_config.searchHint);
+    m_search->setClearButtonEnabled(true);
+    m_search->hide();
+    connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    layout->addWidget(m_search);
+    m_periodBox = new QVBoxLayout;
+    m_periodBox->setContentsMargins(12, 0, 12, 0);
+    layout->addLayout(m_periodBox);
+    m_stagesBox = new QVBoxLayout;
+    m_stagesBox->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_stagesBox, 1);
+    page->addWidget(new PhoneBody({.child = column, .maxWidth = 520}), 1);
+
+    rebuild();
+}
+
+ProcessFilter ProcessPage::filter() const {
+    ProcessFilter f;
+    f.year = m_year;
+    f.query = m_searchOpen ? m_search->text() : QString();
+    if (m_clock) f.now = m_clock();
+    return f;
+}
+
+void ProcessPage::setYears(std::vector<int> years) {
+    m_config.years = std::move(years);
+    rebuild();
+}
+
+void ProcessPage::toggleSearch() {
+    m_searchOpen = !m_searchOpen;
+    m_searchToggle->setText(m_searchOpen ? QStringLiteral("✕") : QStringLiteral("🔍"));
+    {
+        const QSignalBlocker quiet(m_search);
+        m_search->clear();
+    }
+    m_search->setVisible(m_searchOpen);
+    if (m_searchOpen) m_search->setFocus();
+    rebuild();
+}
+
+void ProcessPage::makePeriod() {
+    const int count = int(m_config.years.size());
+    if (m_period && m_periodList == m_config.years) return;
+    // Keyed by the number of years: a longer list makes the field afresh.
+    if (m_period) {
+        m_period->setParent(nullptr);
+        m_period->deleteLater();
+    }
+    m_periodList = m_config.years;
+    auto* combo = new QComboBox;
+    combo->setObjectName(key(m_config.keyPrefix, QStringLiteral("-period-%1").arg(count)));
+    combo->setAccessibleName(QStringLiteral("Perioada"));
+    combo->setToolTip(QStringLiteral("Perioada"));
+    combo->addItem(QStringLiteral("Ultimele 12 luni"));
+    for (int y : m_config.years)
+        combo->addItem(QString::number(y), y);
+    int at = 0;
+    if (m_year) at = combo->findData(*m_year);
+    if (at < 0) {
+        // The chosen year left the list: back to the last 12 months.
+        m_year.reset();
+        at = 0;
+    }
+    combo->setCurrentIndex(at);
+    connect(combo, &QComboBox::activated, this, [this, combo](int index) {
+        const QVariant y = combo->itemData(index);
+        m_year = y.isValid() ? std::optional<int>(y.toInt()) : std::nullopt;
+        rebuild();
+    });
+    m_period = combo;
+    m_periodBox->addWidget(combo);
+}
+
+void ProcessPage::rebuild() {
+    makePeriod();
+    if (m_year && m_period && m_period->findData(*m_year) < 0) {
+        m_year.reset();
+        m_period->setCurrentIndex(0);
+    }
+    std::vector<ProcessStage> stages;
+    if (m_config.stages) stages = m_config.stages(filter());
+
+    if (m_stagesView) {
+        m_stagesView->hide();
+        m_stagesView->setParent(nullptr);
+        m_stagesView->deleteLater();
+    }
+    auto* view = new QWidget;
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* tabs = new QWidget;
+    tabs->setObjectName(key(m_config.keyPrefix, QStringLiteral("-tabs")));
+    auto* tabRow = new QHBoxLayout(tabs);
+    tabRow->setContentsMargins(12, 0, 12, 0);
+    tabRow->setSpacing(4);
+    auto* stack = new QStackedWidget;
+    auto* group = new QButtonGroup(tabs);
+    if (m_tab >= int(stages.size())) m_tab = 0;
+    for (int i = 0; i < int(stages.size()); ++i) {
+        const ProcessStage& stage = stages[std::size_t(i)];
+        auto* tab = new QPushButton(stage.label);
+        tab->setObjectName(key(m_config.keyPrefix, QStringLiteral("-tab-") + stage.id));
+        tab->setCheckable(true);
+        tab->setFlat(true);
+        tab->setChecked(i == m_tab);
+        group->addButton(tab, i);
+        tabRow->addWidget(tab, 1);
+        stack->addWidget(makeStageView(stage));
+    }
+    stack->setCurrentIndex(m_tab);
+    connect(group, &QButtonGroup::idClicked, this, [this, stack](int i) {
+        m_tab = i;
+        stack->setCurrentIndex(i);
+    });
+    layout->addWidget(tabs);
+    layout->addWidget(stack, 1);
+    m_stagesView = view;
+    m_stagesBox->addWidget(view, 1);
+}
+
+QWidget* ProcessPage::makeStageView(const ProcessStage& stage) {
+    auto* view = new QWidget;
+    view->setObjectName(key(m_config.keyPrefix, QStringLiteral("-stage-") + stage.id));
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(12, 0, 12, 0);
+    layout->setSpacing(8);
+    if (stage.subs.empty()) return view;
+
+    std::size_t selected = 0;
+    const auto chosen = m_chosenSub.constFind(stage.id);
+    if (chosen != m_chosenSub.constEnd()) {
+        for (std::size_t i = 0; i < stage.subs.size(); ++i)
+            if (stage.subs[i].id == *chosen) {
+                selected = i;
+                break;
+            }
+    }
+    QHBoxLayout* row = nullptr;
+    for (std::size_t i = 0; i < stage.subs.size(); ++i) {
+        const ProcessSub& sub = stage.subs[i];
+        if (i % 3 == 0) {
+            row = new QHBoxLayout;
+            row->setSpacing(8);
+            layout->addLayout(row);
+        }
+        const bool on = i == selected;
+        auto* button = new QPushButton(sub.label + QLatin1Char('\n') +
+                                       QString::number(qint64(sub.items.size())));
+        button->setObjectName(key(m_config.keyPrefix,
+                                  QStringLiteral("-sub-") + stage.id + QLatin1Char('-') + sub.id));
+        button->setCheckable(true);
+        button->setChecked(on);
+        const QString color = QColor::fromRgba(sub.color).name();
+        button->setStyleSheet(
+            on ? QStringLiteral("QPushButton{background:%1;border:2px solid %2;border-radius:10px;"
+                                "color:%2;padding:6px;font-weight:600;}")
+                     .arg(rgba(sub.color, 0.16), color)
+               : QStringLiteral("QPushButton{background:white;border:1px solid #E2E5EA;"
+                                "border-radius:10px;color:#667085;padding:6px;}"));
+        connect(button, &QPushButton::clicked, this, [this, stageId = stage.id, subId = sub.id] {
+            m_chosenSub.insert(stageId, subId);
+            rebuild();
+        });
+        row->addWidget(button, 1);
+    }
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget;
+    auto* list = new QVBoxLayout(body);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(8);
+    const ProcessSub& sub = stage.subs[selected];
+    if (sub.items.empty()) {
+        auto* none = new QLabel(QStringLiteral("Nimic aici în perioada aleasă."));
+        none->setObjectName(key(m_config.keyPrefix, QStringLiteral("-empty")));
+        none->setAlignment(Qt::AlignCenter);
+        QPalette pal = none->palette();
+        pal.setColor(QPalette::WindowText, Palette::of(Palette::muted));
+        none->setPalette(pal);
+        list->addWidget(none);
+    }
+    for (const ProcessRow& make : sub.items)
+        if (QWidget* w = make ? make() : nullptr) list->addWidget(w);
+    list->addStretch(1);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+    return view;
+}
+
+} // namespace quorvane

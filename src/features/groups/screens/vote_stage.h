@@ -1,0 +1,48 @@
+#pragma once
+
+#include "features/groups/vote_stages.h"
+#include "process_page.h"
+
+#include <QCoroTask>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+namespace quorvane {
+
+// One decision in a stage list: title, kind line with its day, status line.
+// Keyed "vote-item-" and the decision's id; a click runs onTap.
+class VoteListItem final : public QWidget {
+    Q_OBJECT
+public:
+    VoteListItem(const DecisionView& decision, std::function<void()> onTap, VoteStage stage,
+                 QWidget* parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> m_onTap;
+};
+
+using Reload = std::function<QCoro::Task<>()>;
+
+// The tab of one stage: its sub-sections (drafting and validating only for
+// proposals) with the decisions placed in each that pass the filter, latest
+// step first, then the extra rows. A row opens the decision's page and runs
+// reload once it closes.
+ProcessStage voteStage(QWidget* context, const std::vector<DecisionView>& decisions,
+                       const ProcessFilter& filter, const QString& groupId, Reload reload,
+                       VoteStage stage, const QString& label,
+                       std::map<VoteSub, std::vector<ProcessRow>> extra = {},
+                       std::map<VoteSub, QString> labels = {});
+
+// The sub-section of a VoteSub, its label from labels when there.
+ProcessSub voteSub(VoteSub sub, std::vector<ProcessRow> items,
+                   const std::map<VoteSub, QString>& labels);
+
+// Pushes location over context; when the page closes runs reload (while
+// context is alive).
+void pushThenReload(QWidget* context, const QString& location, Reload reload);
+
+} // namespace quorvane
