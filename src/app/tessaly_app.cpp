@@ -6,6 +6,7 @@
 #include "features/auth/screens/auth_screens.h"
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/geo/screens/loc_required_watcher.h"
+#include "features/gog/screens/gog_routes.h"
 #include "features/groups/screens/groups_routes.h"
 #include "features/help/screens/help_page.h"
 #include "features/signaling/realtime.h"
@@ -40,6 +41,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerShellScreens(router);
     registerCalendarRoutes(router, *router.context().session, router.context().groups);
     registerGroupsRoutes(router, timers);
+    registerGogRoutes(router, timers);
     router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
 }
 
