@@ -166,8 +166,10 @@ SplitRow::SplitRow(const GroupDetail& detail, QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (!formsSupergroups(detail.group.tier)) {
+        // Hidden, so the menu's layout leaves no gap for it either.
         setFixedSize(0, 0);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        hide();
         return;
     }
     const QString location = QStringLiteral("/groups/") + Api::seg(detail.group.id) +

@@ -1,5 +1,6 @@
 #include "features/gog/screens/supergroup_groups_page.h"
 #include "features/gog/screens/supergroup_screen.h"
+#include "features/groups/screens/group_screen.h"
 #include "gog_screens_fixture.h"
 
 #include <QToolButton>
@@ -299,4 +300,36 @@ TEST_F(SupergroupPages, LeavingFromTheSheetOfMyGroupStartsTheVoteAndReloads) {
     const int loads = page->loadsStarted();
     sheets().back()->dismiss();
     ASSERT_TRUE(waitUntil([&] { return page->loadsStarted() > loads; }));
+}
+
+TEST_F(SupergroupPages, TheSplitRowShowsOnlyForGroupsThatFormSupergroups) {
+    struct Row {
+        const char* tier;
+        bool shown;
+    };
+    const std::vector<Row> rows{{"primary", true},    {"secondary", true}, {"tertiary", true},
+                                {"quaternary", true}, {"startup", false},  {"private", false},
+                                {"personal", false},  {"admin", false},    {"galactic", false}};
+    addGroup("g1", "Unu", "primary", ana);
+    for (const Row& r : rows) {
+        platform.groups.group("g1")->group["tier"] = r.tier;
+        router->go("/home");
+        flush();
+        auto* screen = open<GroupScreen>("/groups/g1");
+        ASSERT_NE(screen, nullptr) << r.tier;
+        ASSERT_TRUE(waitUntil([&] { return screen->detail().has_value(); })) << r.tier;
+        flush();
+        EXPECT_EQ(shows("group-split"), r.shown) << r.tier;
+        auto* holder = find("group-split-holder");
+        if (!r.shown) {
+            EXPECT_EQ(holder, nullptr) << r.tier; // hidden: no room, no gap
+        }
+    }
+    platform.groups.group("g1")->group["tier"] = "primary";
+    router->go("/home");
+    auto* screen = open<GroupScreen>("/groups/g1");
+    ASSERT_TRUE(waitUntil([&] { return screen && screen->detail().has_value(); }));
+    flush();
+    tap("group-split");
+    EXPECT_EQ(router->location(), "/groups/g1/votes/new?kind=groupDecision&sub=split");
 }
