@@ -7,6 +7,7 @@
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/domenii/screens/domenii_screen.h"
+#include "features/gog/screens/gog_routes.h"
 #include "features/groups/screens/groups_routes.h"
 #include "features/help/screens/help_routes.h"
 #include "features/roles/screens/roles_routes.h"
@@ -58,6 +59,7 @@ void registerScreens(Router& router, Timers& timers) {
         };
         registerRolesRoutes(router, *c.session, c.groups, std::move(pick));
     }
+    registerGogRoutes(router, timers);
 }
 
 TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& services, Timers& timers,

@@ -90,6 +90,41 @@ QStringList FakePlatform::seedDemo() {
         (*out)["expiresAt"] =
             QDateTime::currentDateTimeUtc().addDays(7).toString(Qt::ISODate).toStdString();
     }
+    // The supergroup's own group, its leader's term and a vote on admitting
+    // ana's "Grădina comună", which that group's state shows as pending.
+    groups.addGroup("g-cluj", "Cluj-Napoca", dan.uid, "secondary");
+    groups.addMember("g-cluj", ana.uid);
+    groups.group("g-cluj")->group["supergroupId"] = "gog-cluj";
+    if (Json* cluj = gog.gog("gog-cluj")) {
+        const std::string day =
+            QDateTime::currentDateTimeUtc().addDays(90).toString(Qt::ISODate).toStdString();
+        (*cluj)["groupId"] = "g-cluj";
+        (*cluj)["leaderNow"] = {{"groupId", "g-florilor"},
+                                {"groupName", "Cartierul Florilor"},
+                                {"leader", {{"uid", dan.uid.toStdString()}, {"name", "Dan Stoica"}}},
+                                {"start", ""},
+                                {"end", day}};
+        const Json votes = Json::array({{{"groupId", "g-florilor"},
+                                         {"groupName", "Cartierul Florilor"},
+                                         {"choice", "yes"}},
+                                        {{"groupId", "g-vecini"},
+                                         {"groupName", "Vecinii din Mărăști"},
+                                         {"choice", "pending"}}});
+        const Json admit = {{"id", "gs-gradina"},
+                            {"gogId", "gog-cluj"},
+                            {"kind", "admitGroup"},
+                            {"title", "Primim „Grădina comună”"},
+                            {"subject", {{"id", "g-ana"}, {"name", "Grădina comună"}}},
+                            {"status", "open"},
+                            {"createdAt", ""},
+                            {"deadline", day},
+                            {"voters", 2},
+                            {"majority", 2},
+                            {"votes", votes}};
+        (*cluj)["sessions"].push_back(admit);
+        gog.groupGog("g-ana")["pending"] = admit;
+    }
+    lines << "Supergrupul Cluj-Napoca: două grupuri și votul de primire a „Grădinii comune”";
     lines << "Ana: „Cartierul Florilor” (live pornit, membri online, în supergrupul "
              "Cluj-Napoca) și „Grădina comună” (liderul ei, cu invitația pe e-mail cu codul GRDN-2026)";
     shell.lives = Json::array({{{"id", "l-dezbatere"}, {"title", "Dezbatere despre parc"}, {"category", "Dezbatere"},

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "features/exmedia/exmedia_api.h"
 #include "features/gog/gog_api.h"
+#include "features/gog/screens/gog_controls.h"
 #include "features/groups/groups_service.h"
 #include "features/params/params_service.h"
 #include "group_header.h"
@@ -455,6 +456,7 @@ QWidget* GroupScreen::buildBody() {
             QStringLiteral("Supergrupul"),
             m_gog->name + QStringLiteral(" – supergrup nivel ") + QString::number(m_gog->level),
             pushTo(QStringLiteral("/gog/") + Api::seg(m_gog->id)));
+    items->addWidget(new SplitRow(d));
     const bool byVote = newMembersByVote(g);
     if (!isObserver && (byVote || leader))
         row(QStringLiteral("group-new-members"), QStringLiteral("+"), Palette::accent,
