@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/groups/decision_records.h"
+#include "features/groups/proposal_records.h"
 
 #include <QHash>
 #include <QWidget>
