@@ -8,6 +8,7 @@
 #include "gog_sheet.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/sheet.h"
+#include "ui/shell/tier_label.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/router/router.h"
@@ -28,28 +29,7 @@ QString gogTitle(const QString& name, qint64 level) {
     return name + QStringLiteral(" – supergrup nivel ") + QString::number(level);
 }
 
-QString gogTierWord(GroupTier tier) {
-    switch (tier) {
-    case GroupTier::personal:
-        return QStringLiteral("personal");
-    case GroupTier::private_:
-        return QStringLiteral("privat");
-    case GroupTier::startup:
-        return QStringLiteral("startup");
-    case GroupTier::primary:
-        return QStringLiteral("primar");
-    case GroupTier::secondary:
-        return QStringLiteral("secundar");
-    case GroupTier::tertiary:
-        return QStringLiteral("terțiar");
-    case GroupTier::quaternary:
-        return QStringLiteral("cuaternar");
-    case GroupTier::admin:
-        return QStringLiteral("administratori");
-    default:
-        return QStringLiteral("?");
-    }
-}
+QString gogTierWord(GroupTier tier) { return tierLabel(tier); }
 
 QString gogStatusWord(GogSessionStatus status) {
     switch (status) {
