@@ -1284,9 +1284,10 @@ QCoro::Task<> P2PEngine::collectRoutes() {
     QPointer<P2PEngine> self(this);
     std::vector<std::shared_ptr<RtcLink>> links;
     if (m_upstream) links.push_back(m_upstream);
-    for (const LinkMap* map : {&m_stageUpLinks, &m_childLinks, &m_stageDownLinks})
-        for (const auto& l : map->all())
-            links.push_back(l);
+    // The upstream first, then the stage-up, child and stage-down links.
+    links.insert(links.end(), m_stageUpLinks.all().begin(), m_stageUpLinks.all().end());
+    links.insert(links.end(), m_childLinks.all().begin(), m_childLinks.all().end());
+    links.insert(links.end(), m_stageDownLinks.all().begin(), m_stageDownLinks.all().end());
     qint64 total = 0, interval = 0;
     int direct = 0, relayed = 0, guessed = 0;
     for (const auto& l : links) {

@@ -411,3 +411,189 @@ TEST_F(TreeTest, OfferSectionsMapToSlotsByTheirOrder) {
     EXPECT_EQ(c.pending()->videoMid, "0");
     EXPECT_TRUE(c.pending()->screenMid.isEmpty());
 }
+
+namespace {
+
+rtc::StatsReport report(const char* id, const char* type, Json values) {
+    return rtc::StatsReport{id, type, std::move(values)};
+}
+
+// A selected pair between two candidates, as the transport names it.
+QList<rtc::StatsReport> route(Json local, Json remote, Json pair = Json::object()) {
+    pair["localCandidateId"] = "LC";
+    pair["remoteCandidateId"] = "RC";
+    pair["state"] = "succeeded";
+    return {report("T", "transport", Json{{"selectedCandidatePairId", "CP"}}),
+            report("CP", "candidate-pair", pair), report("LC", "local-candidate", local),
+            report("RC", "remote-candidate", remote)};
+}
+
+} // namespace
+
+TEST_F(TreeTest, UpstreamStatisticsGiveTheMetrics) {
+    add("S", true);
+    auto& c = add("C", false);
+    link("C", "S", "L1");
+    const QString mid = c.upstream()->videoMid;
+    auto pc = pcOf(c.upstream());
+    auto canned = [&](qint64 video, qint64 lost, qint64 received, qint64 audioBytes, Json extra) {
+        Json v{{"kind", "video"},
+               {"mid", ss(mid)},
+               {"bytesReceived", video},
+               {"packetsLost", lost},
+               {"packetsReceived", received}};
+        v.update(extra);
+        auto reports = route(Json{{"candidateType", "srflx"}}, Json{{"candidateType", "host"}},
+                             Json{{"currentRoundTripTime", 0.05}});
+        reports << report("V", "inbound-rtp", v)
+                << report("A", "inbound-rtp",
+                          Json{{"mediaType", "audio"},
+                               {"bytesReceived", audioBytes},
+                               {"audioLevel", "0.25"}})
+                // Of the wrong shape: skipped.
+                << report("X", "inbound-rtp", Json::array({1, 2}));
+        return reports;
+    };
+    pc->scriptedStats = canned(10000, 10, 100, 2000,
+                               Json{{"jitterBufferDelay", 1.0},
+                                    {"jitterBufferEmittedCount", 10},
+                                    {"framesDecoded", 10},
+                                    {"totalDecodeTime", 0.1},
+                                    {"jitter", 0.02},
+                                    {"frameWidth", 1280},
+                                    {"frameHeight", 720},
+                                    {"framesPerSecond", 30}});
+    nodes["C"].sent.clear();
+    run(c.collectStats());
+    // The first run only sets the previous values and sends nothing.
+    EXPECT_TRUE(sentOf("C", "metrics").isEmpty());
+    EXPECT_EQ(c.metrics().inboundKbps, 0);
+    EXPECT_EQ(c.metrics().lossPct, 0);
+
+    // 50 lost and 950 received in two seconds; the round trip is no longer given.
+    clock.moveClock(2000);
+    pc->scriptedStats = canned(260000, 60, 1050, 27000,
+                               Json{{"jitterBufferDelay", 1.5},
+                                    {"jitterBufferEmittedCount", 20},
+                                    {"framesDecoded", 20},
+                                    {"totalDecodeTime", 0.3},
+                                    {"jitter", 0.02}});
+    pc->scriptedStats[1].values.erase("currentRoundTripTime");
+    run(c.collectStats());
+    const auto sent = sentOf("C", "metrics");
+    ASSERT_EQ(sent.size(), 1);
+    const Json& m = sent[0];
+    EXPECT_EQ(m["nodeId"], "C");
+    EXPECT_EQ(m["rttMs"], 50);
+    EXPECT_EQ(m["lossPct"], 5.0);
+    EXPECT_EQ(m["inboundKbps"], 1100);
+    EXPECT_EQ(m["audioKbps"], 100);
+    EXPECT_EQ(m["audioLevel"], 0.25);
+    EXPECT_EQ(m["jitterMs"], 20);
+    EXPECT_EQ(m["jitterBufferMs"], 50);
+    EXPECT_EQ(m["latencyMs"], 25 + 50 + 20);
+    EXPECT_EQ(m["bytesReceived"], 260000 + 27000);
+    EXPECT_EQ(m["candidateType"], "host");
+    EXPECT_EQ(m["directLinks"], 1);
+    EXPECT_EQ(m["relayLinks"], 0);
+    EXPECT_EQ(m["childrenCount"], 0);
+    EXPECT_EQ(m["cpuClass"], "ok");
+    EXPECT_EQ(c.metrics().localCandidateType, "srflx");
+    // Frame values absent from a report give 0.
+    EXPECT_EQ(c.metrics().frameWidth, 0);
+
+    // An interval without packets gives no loss.
+    clock.moveClock(2000);
+    run(c.collectStats());
+    EXPECT_EQ(c.metrics().lossPct, 0);
+}
+
+TEST_F(TreeTest, TheSourceReportsItsChildrenButNoUpstream) {
+    add("S", true);
+    const double bitrates[] = {1e6, 2e6, 9e6};
+    for (int i = 0; i < 3; ++i) {
+        const QString id = QStringLiteral("C%1").arg(i);
+        add(id, false);
+        link(id, "S", "L" + id);
+    }
+    auto& s = engine("S");
+    const auto children = s.childLinks().all();
+    ASSERT_EQ(children.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        auto reports = route(Json{{"candidateType", "host"}}, Json{{"candidateType", "host"}},
+                             Json{{"availableOutgoingBitrate", bitrates[i]}});
+        reports << report("O", "outbound-rtp",
+                          Json{{"kind", "video"}, {"qualityLimitationReason", "cpu"}});
+        pcOf(children[std::size_t(i)])->scriptedStats = reports;
+    }
+    nodes["S"].sent.clear();
+    run(s.collectStats());
+    run(s.collectStats());
+    const auto sent = sentOf("S", "metrics");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["rttMs"], 0);
+    EXPECT_EQ(sent[0]["lossPct"], 0);
+    EXPECT_EQ(sent[0]["candidateType"], "-");
+    EXPECT_EQ(sent[0]["childrenCount"], 3);
+    EXPECT_EQ(sent[0]["directLinks"], 3);
+    // Only the first two children are asked: the third's bitrate never counts.
+    EXPECT_EQ(sent[0]["availableOutKbps"], 2000);
+    EXPECT_EQ(sent[0]["cpuClass"], "high");
+    EXPECT_EQ(children[2]->route, "lan");
+}
+
+TEST_F(TreeTest, RouteLabels) {
+    struct Case {
+        const char* name;
+        const char* local; // candidate type, or none for a missing candidate
+        const char* remote;
+        bool guessed;
+        const char* label;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"relay on this side", "relay", "host", false, "releu", "releu (relay/host)"},
+        {"relay on the far side", "srflx", "relay", false, "releu", "releu (srflx/relay)"},
+        {"guessed port", "srflx", "prflx", true, "ghicit", "ghicit (srflx/prflx)"},
+        {"local network", "host", "host", false, "lan", "lan (host/host)"},
+        {"direct", "srflx", "srflx", false, "direct", "direct (srflx/srflx)"},
+        {"missing local candidate", nullptr, "srflx", false, "direct", "direct (null/srflx)"},
+    };
+    int n = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString s = QStringLiteral("S%1").arg(n), c = QStringLiteral("C%1").arg(n);
+        ++n;
+        add(s, true);
+        auto& e = add(c, false);
+        link(c, s, "L" + c);
+        auto up = e.upstream();
+        if (row.guessed) up->guessedAddresses.insert("203.0.113.7:40000");
+        const Json local = row.local ? Json{{"candidateType", row.local}} : Json::object();
+        auto reports = route(
+            local, Json{{"candidateType", row.remote}, {"ip", "203.0.113.7"}, {"port", 40000}},
+            Json{{"bytesSent", 3000}, {"bytesReceived", 2000}});
+        if (!row.local) reports.removeAt(2);
+        pcOf(up)->scriptedStats = reports;
+        run(e.collectStats());
+        EXPECT_EQ(up->route, row.label);
+        EXPECT_TRUE(logged(c, QStringLiteral("drum upstream %1: %2").arg(s, row.logged)));
+        const bool relay = QString(row.label) == "releu";
+        EXPECT_EQ(e.metrics().relayLinks, relay ? 1 : 0);
+        EXPECT_EQ(e.metrics().directLinks, relay ? 0 : 1);
+        EXPECT_EQ(e.metrics().guessedLinks, row.guessed ? 1 : 0);
+        // First sight of a relayed pair: its whole traffic, but no rate.
+        EXPECT_EQ(e.metrics().relayBytes, relay ? 5000 : 0);
+        EXPECT_EQ(e.metrics().relayKbps, 0);
+
+        // Another run: growth only, and an unchanged route logs nothing more.
+        const int lines = int(e.logLines().size());
+        reports[1].values["bytesSent"] = 5000;
+        pcOf(up)->scriptedStats = reports;
+        clock.moveClock(2000);
+        run(e.collectStats());
+        EXPECT_EQ(e.metrics().relayBytes, relay ? 7000 : 0);
+        EXPECT_EQ(e.metrics().relayKbps, relay ? 8 : 0);
+        EXPECT_EQ(int(e.logLines().size()), lines);
+    }
+}

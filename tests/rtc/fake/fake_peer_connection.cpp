@@ -158,7 +158,9 @@ QCoro::Task<> FakePeerConnection::addIceCandidate(IceCandidate candidate) {
 QCoro::Task<QList<StatsReport>> FakePeerConnection::stats() {
     m_stack.record(m_name + ".stats");
     if (statsSource) co_return statsSource();
-    co_return scriptedStats;
+    // A copy: co_return of a member would move it out.
+    QList<StatsReport> reports = scriptedStats;
+    co_return reports;
 }
 
 QList<TransceiverPtr> FakePeerConnection::getTransceivers() const {
