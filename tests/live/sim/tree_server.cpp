@@ -161,7 +161,12 @@ void TreeServer::receive(const QString& from, const Json& m) {
         const QString link = n.linkId;
         m_holds.push_back(m_timers.once(kStallHoldMs, [this, from, link] {
             Node& held = m_nodes.at(from);
-            if (!held.alive || held.linkId != link || ancestorInTrouble(from)) return;
+            if (!held.alive || held.linkId != link) return;
+            if (ancestorInTrouble(from)) {
+                // Silent only because its parent is: it follows that parent and is no trouble itself.
+                held.troubleAt.reset();
+                return;
+            }
             rehome(from, true);
         }));
     } else if (type == "linkState") {
