@@ -142,7 +142,7 @@ void SimNetwork::toServer(const QString& from, const Json& message) {
     const auto it = m_nodes.find(from);
     if (it == m_nodes.end() || !it->second->alive) return;
     const NodeSpec spec = it->second->spec;
-    if (message["type"] == "clog" || message["type"] == "metrics") return;
+    if (message["type"] == "clog") return;
     if (message["type"] == "signal" && message.contains("candidate") && spec.loss > 0 &&
         std::uniform_real_distribution<double>(0, 1)(m_random) < spec.loss)
         return;

@@ -16,6 +16,7 @@ void TreeServer::join(const QString& id, int maxChildren, bool source) {
     n.id = id;
     n.maxChildren = maxChildren;
     n.source = source;
+    n.heardAt = m_timers.nowMs();
     m_nodes[id] = n;
     if (source) {
         m_source = id;
@@ -29,6 +30,11 @@ void TreeServer::join(const QString& id, int maxChildren, bool source) {
     }
 }
 
+bool TreeServer::canTake(const Node& p) const {
+    return p.alive && int(p.children.size()) < p.maxChildren &&
+           (p.source || m_timers.nowMs() - p.heardAt <= kHeardWindowMs);
+}
+
 std::optional<QString> TreeServer::freeParent(const QString& orphan) const {
     if (m_source.isEmpty()) return std::nullopt;
     QStringList queue{m_source};
@@ -36,7 +42,7 @@ std::optional<QString> TreeServer::freeParent(const QString& orphan) const {
         const QString id = queue.takeFirst();
         const Node& n = m_nodes.at(id);
         if (!n.alive || id == orphan) continue;
-        if (int(n.children.size()) < n.maxChildren) return id;
+        if (canTake(n)) return id;
         queue << n.children;
     }
     return std::nullopt;
@@ -92,9 +98,7 @@ void TreeServer::rehome(const QString& id, bool parentSilent) {
     }
     const std::optional<QString> grand = old ? m_nodes.at(*old).parent : std::nullopt;
     detach(id);
-    if (grand && m_nodes.at(*grand).alive &&
-        int(m_nodes.at(*grand).children.size()) < m_nodes.at(*grand).maxChildren &&
-        !inSubtree(*grand, id)) {
+    if (grand && canTake(m_nodes.at(*grand)) && !inSubtree(*grand, id)) {
         attach(id, *grand, "grandparent");
         return;
     }
@@ -104,7 +108,7 @@ void TreeServer::rehome(const QString& id, bool parentSilent) {
         const QString at = queue.takeFirst();
         const Node& p = m_nodes.at(at);
         if (!p.alive || at == id) continue;
-        if (int(p.children.size()) < p.maxChildren) {
+        if (canTake(p)) {
             attach(id, at, "lateral");
             return;
         }
@@ -123,6 +127,7 @@ void TreeServer::placeWaiting() {
 void TreeServer::receive(const QString& from, const Json& m) {
     const auto it = m_nodes.find(from);
     if (it == m_nodes.end() || !it->second.alive) return;
+    it->second.heardAt = m_timers.nowMs();
     const QString type = qs(m.value("type", std::string()));
     if (type == "signal") {
         Json relayed = m;
@@ -163,7 +168,8 @@ void TreeServer::receive(const QString& from, const Json& m) {
             Node& held = m_nodes.at(from);
             if (!held.alive || held.linkId != link) return;
             if (ancestorInTrouble(from)) {
-                // Silent only because its parent is: it follows that parent and is no trouble itself.
+                // Silent only because its parent is: it follows that parent and is no trouble
+                // itself.
                 held.troubleAt.reset();
                 return;
             }

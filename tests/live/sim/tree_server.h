@@ -17,6 +17,9 @@
 //    the node reported trouble itself, the node stays where it is, because its
 //    parent is healing. So when a relay dies only its own children are
 //    orphans; their subtrees stay under them and follow them.
+//  - Only parents heard from (any message, "metrics" every 4 s included) in
+//    the last 6 s take children, so a crashed node nobody reported yet is
+//    passed over.
 //  - A parent whose child is rehomed after silence while the parent reported
 //    nothing is taken for dead: it loses its slot and gets no new children.
 //  - "standbyFor(node, parent)" gives a node a standby parent; "reattach"
@@ -51,6 +54,7 @@ public:
     qint64 messagesSent() const { return m_sent; }
     static constexpr int kStallHoldMs = 1500;
     static constexpr int kTroubleWindowMs = 12000;
+    static constexpr int kHeardWindowMs = 6000;
 
 private:
     struct Node {
@@ -62,6 +66,7 @@ private:
         QStringList children;
         QString linkId;
         std::optional<qint64> troubleAt;
+        qint64 heardAt = 0;
         QString standbyLink;
         QString standbyParent;
         bool standbyConnected = false;
@@ -69,6 +74,7 @@ private:
 
     void send(const QString& to, const Json& message);
     std::optional<QString> freeParent(const QString& orphan) const;
+    bool canTake(const Node& parent) const;
     bool inSubtree(const QString& node, const QString& root) const;
     bool ancestorInTrouble(const QString& id) const;
     void attach(const QString& child, const QString& parent, const char* via);
