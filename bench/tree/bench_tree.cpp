@@ -26,7 +26,9 @@ struct Options {
 QString quantiles(std::vector<qint64> v) {
     if (v.empty()) return QStringLiteral("-");
     std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))]; };
+    auto at = [&](double q) {
+        return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+    };
     return QStringLiteral("p50 %1 ms, p95 %2 ms, max %3 ms (%4)")
         .arg(at(0.5))
         .arg(at(0.95))
@@ -45,16 +47,25 @@ struct Run {
     std::vector<qint64> recover(const QStringList& orphans, qint64 limitMs) {
         const qint64 from = net.clock().nowMs();
         std::map<QString, qint64> healed;
-        while (net.clock().nowMs() - from < limitMs && healed.size() < std::size_t(orphans.size())) {
+        while (net.clock().nowMs() - from < limitMs &&
+               healed.size() < std::size_t(orphans.size())) {
             net.run(250);
             for (const auto& id : orphans)
-                if (!healed.count(id) && net.showsProgram(id)) healed[id] = net.clock().nowMs() - from;
+                if (!healed.count(id) && net.showsProgram(id))
+                    healed[id] = net.clock().nowMs() - from;
         }
         std::vector<qint64> out;
         for (const auto& [id, ms] : healed)
             out.push_back(ms);
-        if (healed.size() < std::size_t(orphans.size()))
+        if (healed.size() < std::size_t(orphans.size())) {
             std::printf("    healed only %zu of %lld\n", healed.size(), (long long)orphans.size());
+            for (const auto& id : orphans)
+                if (!healed.count(id) && getenv("BENCH_TREE_DEBUG"))
+                    std::printf("      %s %s under %s, failovers %d\n", qPrintable(id),
+                                qPrintable(nodeStatusName(net.engine(id).status())),
+                                qPrintable(net.server().parentOf(id).value_or("-")),
+                                net.engine(id).failovers());
+        }
         return out;
     }
 
@@ -71,7 +82,8 @@ struct Run {
             const auto parent = net.server().parentOf(id);
             if (!parent || net.server().depthOf(id) < 2) continue;
             for (const auto& r : relays)
-                if (r != *parent && net.receives(r) && net.server().depthOf(r) < net.server().depthOf(id)) {
+                if (r != *parent && net.receives(r) &&
+                    net.server().depthOf(r) < net.server().depthOf(id)) {
                     net.server().standbyFor(id, r);
                     break;
                 }
@@ -81,7 +93,8 @@ struct Run {
 };
 
 void scenario(const Options& o) {
-    std::printf("\n== %d viewers, %s arrivals, %s ==\n", o.viewers, o.poisson ? "Poisson" : "10 s burst",
+    std::printf("\n== %d viewers, %s arrivals, %s ==\n", o.viewers,
+                o.poisson ? "Poisson" : "10 s burst",
                 o.standby ? "with standby (1.5 s)" : "without standby");
     Run r;
     r.net.addSource("S", {.maxChildren = 4, .latencyMs = 15});
@@ -123,8 +136,8 @@ void scenario(const Options& o) {
     std::printf("depths:");
     for (const auto& [d, n] : depths)
         std::printf(" %d:%d", d, n);
-    std::printf("\nshowing the program: %d of %d; waiting at the server: %lld\n", showing, o.viewers,
-                (long long)r.net.server().waiting().size());
+    std::printf("\nshowing the program: %d of %d; waiting at the server: %lld\n", showing,
+                o.viewers, (long long)r.net.server().waiting().size());
     std::printf("server messages per second while joining: %.0f\n",
                 double(r.net.server().messagesSent() - messagesBefore) / joinSeconds);
     if (o.standby) r.giveStandbys();
@@ -135,8 +148,8 @@ void scenario(const Options& o) {
     if (!depthOne.isEmpty()) {
         const QString victim = depthOne.first();
         const QStringList orphans = r.childrenOf({victim});
-        std::printf("crash of depth-1 relay %s (%lld children), detected by stall:\n", qPrintable(victim),
-                    (long long)orphans.size());
+        std::printf("crash of depth-1 relay %s (%lld children), detected by stall:\n",
+                    qPrintable(victim), (long long)orphans.size());
         r.net.kill(victim);
         std::printf("    recovery %s\n", qPrintable(quantiles(r.recover(orphans, 30000))));
     }
@@ -144,7 +157,8 @@ void scenario(const Options& o) {
 
     QStringList victims;
     for (const auto& id : r.relays)
-        if (r.net.receives(id) && victims.size() < std::max<qsizetype>(1, r.relays.size() / 20)) victims << id;
+        if (r.net.receives(id) && victims.size() < std::max<qsizetype>(1, r.relays.size() / 20))
+            victims << id;
     QStringList orphans = r.childrenOf(victims);
     for (const auto& v : victims)
         orphans.removeAll(v);

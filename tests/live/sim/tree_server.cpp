@@ -54,13 +54,11 @@ bool TreeServer::inSubtree(const QString& node, const QString& root) const {
     return false;
 }
 
-bool TreeServer::ancestorInTrouble(const QString& id) const {
-    const qint64 now = m_timers.nowMs();
-    for (auto at = m_nodes.at(id).parent; at; at = m_nodes.at(*at).parent) {
-        const Node& a = m_nodes.at(*at);
-        if (a.alive && a.troubleAt && now - *a.troubleAt <= kTroubleWindowMs) return true;
-    }
-    return false;
+bool TreeServer::parentInTrouble(const QString& id) const {
+    const auto parent = m_nodes.at(id).parent;
+    if (!parent) return false;
+    const Node& p = m_nodes.at(*parent);
+    return p.alive && p.troubleAt && m_timers.nowMs() - *p.troubleAt <= kTroubleWindowMs;
 }
 
 void TreeServer::attach(const QString& child, const QString& parent, const char* via) {
@@ -167,14 +165,13 @@ void TreeServer::receive(const QString& from, const Json& m) {
         m_holds.push_back(m_timers.once(kStallHoldMs, [this, from, link] {
             Node& held = m_nodes.at(from);
             if (!held.alive || held.linkId != link) return;
-            if (ancestorInTrouble(from)) {
-                // Silent only because its parent is: it follows that parent and is no trouble
-                // itself.
-                held.troubleAt.reset();
-                return;
-            }
+            // Silent because its parent is: it follows that parent, and so do its children.
+            if (parentInTrouble(from)) return;
             rehome(from, true);
         }));
+    } else if (type == "metrics") {
+        // Bytes flow again: whatever silenced the node is over.
+        if (m.value("inboundKbps", 0) > 0) it->second.troubleAt.reset();
     } else if (type == "linkState") {
         Node& n = it->second;
         if (m["kind"] == "upstream" && m["state"] == "connected") {

@@ -13,10 +13,11 @@
 //    never inside the node's own subtree. With no free parent the node gets
 //    "waiting" and is placed when a slot frees up.
 //  - Its old parent gets "closeLink" for the old link when still alive.
-//  - A "stalled" report is held for a moment: when meanwhile an ancestor of
-//    the node reported trouble itself, the node stays where it is, because its
-//    parent is healing. So when a relay dies only its own children are
-//    orphans; their subtrees stay under them and follow them.
+//  - A "stalled" report is held for a moment: when meanwhile the node's parent
+//    reported trouble itself (and has not delivered again since, as its
+//    "metrics" tell), the node stays where it is, because its parent is
+//    healing. So when a relay dies only its own children are orphans; their
+//    subtrees stay under them and follow them.
 //  - Only parents heard from (any message, "metrics" every 4 s included) in
 //    the last 6 s take children, so a crashed node nobody reported yet is
 //    passed over.
@@ -76,7 +77,7 @@ private:
     std::optional<QString> freeParent(const QString& orphan) const;
     bool canTake(const Node& parent) const;
     bool inSubtree(const QString& node, const QString& root) const;
-    bool ancestorInTrouble(const QString& id) const;
+    bool parentInTrouble(const QString& id) const;
     void attach(const QString& child, const QString& parent, const char* via);
     void detach(const QString& child);
     void rehome(const QString& id, bool parentSilent);
