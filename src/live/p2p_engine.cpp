@@ -8,6 +8,109 @@
 
 namespace quorvane {
 
+namespace {
+
+// Dropping a task lets it run on alone (events start work they cannot wait for).
+void detach(QCoro::Task<> task) {
+    Q_UNUSED(task);
+}
+
+bool isFailoverVia(const QString& via) {
+    static const QStringList kinds{"grandparent", "greatGrandparent", "lateral",
+                                   "server",      "promotion",        "sibling"};
+    return kinds.contains(via);
+}
+
+QList<rtc::SendEncoding> encoding(int maxBitrate, int maxFramerate) {
+    rtc::SendEncoding e;
+    e.maxBitrate = maxBitrate;
+    e.maxFramerate = maxFramerate;
+    e.numTemporalLayers = 1;
+    e.scaleResolutionDownBy = 1.0;
+    e.priority = QStringLiteral("low");
+    return {e};
+}
+
+const QList<rtc::SendEncoding>& guestEncodings() {
+    static const auto e = encoding(350000, 15);
+    return e;
+}
+
+const QList<rtc::SendEncoding>& screenEncodings() {
+    static const auto e = encoding(4000000, 30);
+    return e;
+}
+
+QString trackId(const rtc::TrackPtr& track) {
+    return track ? track->id() : QString();
+}
+
+// Statistics values: a number, or a text that reads as one; anything else is absent.
+std::optional<double> statNumber(const Json& values, const char* key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    if (it->is_number()) return it->get<double>();
+    if (it->is_string()) {
+        bool ok = false;
+        const double d = qs(it->get<std::string>()).toDouble(&ok);
+        if (ok) return d;
+    }
+    return std::nullopt;
+}
+
+qint64 statInt(const Json& values, const char* key) {
+    return qint64(statNumber(values, key).value_or(0));
+}
+
+std::optional<QString> statText(const Json& values, const char* key) {
+    const auto it = values.find(key);
+    if (it == values.end() || it->is_null()) return std::nullopt;
+    if (it->is_string()) return qs(it->get<std::string>());
+    if (it->is_number()) return qs(it->dump());
+    return std::nullopt;
+}
+
+bool statTrue(const Json& values, const char* key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return false;
+    return (it->is_boolean() && it->get<bool>()) || (it->is_string() && *it == "true");
+}
+
+// The selected candidate pair: the first transport's choice, else the first
+// nominated pair that succeeded; none when neither exists.
+const rtc::StatsReport* selectedPair(const QList<rtc::StatsReport>& reports,
+                                     const QMap<QString, const rtc::StatsReport*>& byId,
+                                     bool lastTransportWins) {
+    std::optional<QString> chosen;
+    const rtc::StatsReport* fallback = nullptr;
+    for (const auto& r : reports) {
+        if (r.type == "transport") {
+            if (!chosen || lastTransportWins)
+                if (auto id = statText(r.values, "selectedCandidatePairId")) chosen = id;
+        } else if (r.type == "candidate-pair" && !fallback && statTrue(r.values, "nominated") &&
+                   statText(r.values, "state") == QStringLiteral("succeeded")) {
+            fallback = &r;
+        }
+    }
+    if (chosen && byId.contains(*chosen)) return byId.value(*chosen);
+    return fallback;
+}
+
+QMap<QString, const rtc::StatsReport*> indexById(const QList<rtc::StatsReport>& reports) {
+    QMap<QString, const rtc::StatsReport*> byId;
+    for (const auto& r : reports)
+        if (!byId.contains(r.id)) byId.insert(r.id, &r);
+    return byId;
+}
+
+// Reports whose values are not a map are of the wrong shape and skipped.
+QList<rtc::StatsReport> wellShaped(QList<rtc::StatsReport> reports) {
+    reports.removeIf([](const rtc::StatsReport& r) { return !r.values.is_object(); });
+    return reports;
+}
+
+} // namespace
+
 QString nodeStatusName(NodeStatus status) {
     switch (status) {
     case NodeStatus::idle:
@@ -88,12 +191,11 @@ QCoro::Task<> P2PEngine::init() {
 }
 
 void P2PEngine::statsTick() {
-    // The statistics run arrives with the tree behaviour; until then it only counts.
-    ++m_statsTicks;
+    detach(collectStats());
 }
 
 void P2PEngine::watchdogTick() {
-    // The stall watchdog arrives with the tree behaviour.
+    detach(watchUpstream());
 }
 
 std::vector<std::shared_ptr<RtcLink>> P2PEngine::takeAllLinks() {
@@ -268,49 +370,200 @@ void P2PEngine::adoptLink(std::shared_ptr<RtcLink> link) {
     }
 }
 
-// The tree and link messages. The negotiation of links behind them comes with
-// the tree behaviour; here each message is read strictly and noted.
+// Links and their events.
 
-QCoro::Task<> P2PEngine::onAssign(Json message) {
-    const auto a = AssignMsg::fromJson(message);
-    log(QStringLiteral("assign: parinte %1 prin %2 (legatura %3)").arg(a.parent, a.via, a.linkId));
-    co_return;
+rtc::PeerConfig P2PEngine::pcConfig() const {
+    rtc::PeerConfig config;
+    config.iceServers = m_config.iceServers;
+    return config;
 }
 
-QCoro::Task<> P2PEngine::onAddChild(Json message) {
-    const auto a = AddChildMsg::fromJson(message);
-    log(QStringLiteral("copil nou %1 (legatura %2)").arg(a.childName.value_or(a.child), a.linkId));
-    co_return;
+void P2PEngine::wire(const std::shared_ptr<RtcLink>& link) {
+    QPointer<P2PEngine> self(this);
+    std::weak_ptr<RtcLink> weak = link;
+    link->pc->onIceCandidate = [self, weak](const rtc::IceCandidate& c) {
+        const auto l = weak.lock();
+        if (!self || !l || l->closed) return;
+        if (auto m = treemsg::signalCandidate(l->to, l->linkId, c)) self->send(*m);
+    };
+    link->pc->onConnectionState = [self, weak](rtc::PeerState state) {
+        const auto l = weak.lock();
+        if (self && l) self->onLinkState(l, state);
+    };
+    link->pc->onTrack = [self, weak](const rtc::RemoteTrack& remote) {
+        const auto l = weak.lock();
+        if (self && l) self->onLinkTrack(l, remote);
+    };
 }
 
-QCoro::Task<> P2PEngine::onStandbyAssign(Json message) {
-    const auto s = StandbyAssignMsg::fromJson(message);
-    log(QStringLiteral("rezerva: parinte %1 (legatura %2)").arg(s.parent, s.linkId));
-    co_return;
+void P2PEngine::sendSdp(const RtcLink& link, const rtc::SessionDescription& sdp) {
+    send(treemsg::signalDescription(link.to, link.linkId, sdp));
 }
 
-QCoro::Task<> P2PEngine::onStandbyChild(Json message) {
-    const auto a = AddChildMsg::fromJson(message);
-    log(QStringLiteral("copil de rezerva %1 (legatura %2)").arg(a.child, a.linkId));
-    co_return;
+void P2PEngine::onLinkState(const std::shared_ptr<RtcLink>& link, rtc::PeerState state) {
+    if (link->closed) return;
+    link->state = state;
+    switch (link->kind) {
+    case LinkKind::upstream:
+        if (link == m_standbyLink)
+            standbyState(link, state);
+        else
+            parentState(link, state);
+        break;
+    case LinkKind::downstream:
+        if (state == rtc::PeerState::failed) {
+            // The child reports its side with its own reattach.
+            if (m_childLinks.find(link->linkId) == link) m_childLinks.take(link->linkId);
+            if (m_standbyChildLinks.find(link->linkId) == link)
+                m_standbyChildLinks.take(link->linkId);
+            detach(link->close(m_timers));
+            notify();
+        }
+        break;
+    case LinkKind::stageUp:
+    case LinkKind::stageDown:
+        if (state == rtc::PeerState::connected) {
+            send(treemsg::linkState(link->linkId, QStringLiteral("connected"),
+                                    QStringLiteral("stage")));
+        } else if (state == rtc::PeerState::failed) {
+            send(treemsg::linkState(link->linkId, QStringLiteral("failed"),
+                                    QStringLiteral("stage")));
+            log(QStringLiteral("legatura de scena a picat"));
+        }
+        break;
+    }
 }
 
-QCoro::Task<> P2PEngine::onStandbyUse(Json message) {
-    const auto s = StandbyUseMsg::fromJson(message);
-    log(QStringLiteral("rezerva folosita (%1)").arg(s.parentSide ? "parinte" : "copil"));
-    co_return;
+void P2PEngine::startGrace(const std::shared_ptr<RtcLink>& link, bool standby) {
+    QPointer<P2PEngine> self(this);
+    std::weak_ptr<RtcLink> weak = link;
+    link->graceTimer = m_timers.once(disconnectGraceMs, [self, weak, standby] {
+        const auto l = weak.lock();
+        if (!self || !l || l->closed || l->state != rtc::PeerState::disconnected) return;
+        if (standby)
+            self->standbyLost(l);
+        else
+            self->upstreamLost(l, QStringLiteral("parentLost"));
+    });
 }
 
-QCoro::Task<> P2PEngine::onCloseLink(QString linkId) {
-    log(QStringLiteral("serverul inchide legatura %1").arg(linkId));
-    co_return;
+void P2PEngine::parentState(const std::shared_ptr<RtcLink>& link, rtc::PeerState state) {
+    switch (state) {
+    case rtc::PeerState::connected:
+        link->graceTimer.reset();
+        if (link == m_pending) {
+            detach(promote(link));
+        } else if (link == m_upstream && m_status != NodeStatus::live) {
+            m_status = NodeStatus::live;
+            notify();
+        }
+        break;
+    case rtc::PeerState::failed:
+        upstreamLost(link, QStringLiteral("linkFailed"));
+        break;
+    case rtc::PeerState::disconnected:
+        startGrace(link, false);
+        break;
+    default:
+        break;
+    }
 }
+
+void P2PEngine::upstreamLost(const std::shared_ptr<RtcLink>& link, const QString& reason) {
+    if (link->closed || (link != m_upstream && link != m_pending)) return;
+    // The link stays: it may still deliver until the server's replacement connects.
+    m_status = NodeStatus::failover;
+    if (!m_failoverSince) m_failoverSince = m_timers.nowMs();
+    log(QStringLiteral("parinte pierdut (%1) -> cerere reatasare").arg(reason));
+    send(treemsg::reattach(link->linkId, reason));
+    notify();
+}
+
+void P2PEngine::onLinkTrack(const std::shared_ptr<RtcLink>& link, const rtc::RemoteTrack& remote) {
+    if (link->closed || link->kind != LinkKind::upstream || !remote.track) return;
+    const auto& mid = remote.mid;
+    if (remote.track->kind() == rtc::MediaKind::video) {
+        if (mid && !link->screenMid.isEmpty() && *mid == link->screenMid)
+            link->screenTrack = remote.track;
+        else if (mid && link->guestMids.contains(*mid))
+            link->guestTracks[link->guestMids.value(*mid)] = remote.track;
+        else if (!mid && link->videoTrack)
+            link->guestTracks[int(link->guestTracks.size()) + 1] = remote.track;
+        else
+            link->videoTrack = remote.track;
+    } else {
+        const int slot = mid && link->audioMids.contains(*mid) ? link->audioMids.value(*mid)
+                                                               : int(link->audioTracks.size());
+        link->audioTracks[slot] = remote.track;
+    }
+    // A pending or standby link only records; promotion adopts.
+    if (link == m_upstream) detach(adoptUpstream());
+}
+
+void P2PEngine::mapMids(RtcLink& link, const QString& sdp) const {
+    QString media;
+    int audio = 0;
+    int video = 0;
+    for (QString line : sdp.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (line.startsWith(QStringLiteral("m="))) {
+            media = line.mid(2).section(' ', 0, 0);
+        } else if (line.startsWith(QStringLiteral("a=mid:"))) {
+            const QString mid = line.mid(6).trimmed();
+            if (media == "audio") {
+                link.audioMids[mid] = audio++;
+            } else if (media == "video") {
+                const int j = video++;
+                if (j == 0)
+                    link.videoMid = mid;
+                else if (j == m_config.videoSlots + 1)
+                    link.screenMid = mid;
+                else
+                    link.guestMids[mid] = j;
+            }
+        }
+    }
+}
+
+// Negotiation.
 
 QCoro::Task<> P2PEngine::onSignal(Json message) {
     const auto s = SignalMsg::fromJson(message);
     // A signal for an unknown or closed link is ignored whole.
     const auto link = s.linkId ? linkById(*s.linkId) : nullptr;
     if (!link || link->closed) co_return;
+    QPointer<P2PEngine> self(this);
+    const QString kind = QStringLiteral("semnal ") + linkKindName(link->kind) + ": ";
+    const auto pc = link->pc;
+    if (s.sdp && s.sdp->type == "offer") {
+        if (link->kind == LinkKind::upstream) mapMids(*link, s.sdp->sdp);
+        m_step = kind + "setRemoteDescription(offer)";
+        co_await pc->setRemoteDescription(*s.sdp);
+        if (!self) co_return;
+        link->remoteSet = true;
+        if (link->kind == LinkKind::upstream && voiceTree) {
+            co_await voiceUpLine(link);
+            if (!self) co_return;
+        }
+        m_step = kind + "candidatii de dinainte";
+        flushCandidates(link);
+        m_step = kind + "createAnswer";
+        const auto answer = co_await pc->createAnswer();
+        if (!self) co_return;
+        m_step = kind + "setLocalDescription(answer)";
+        co_await pc->setLocalDescription(answer);
+        if (!self) co_return;
+        m_step = kind + "gata";
+        if (!link->closed) sendSdp(*link, answer);
+    } else if (s.sdp && s.sdp->type == "answer") {
+        m_step = kind + "setRemoteDescription(answer)";
+        co_await pc->setRemoteDescription(*s.sdp);
+        if (!self) co_return;
+        link->remoteSet = true;
+        m_step = kind + "candidatii de dinainte";
+        flushCandidates(link);
+        m_step = kind + "gata";
+    }
     if (!s.candidate) co_return;
     const rtc::IceCandidate candidate = *s.candidate;
     if (candidate.candidate && candidate.candidate->startsWith(QStringLiteral("candidate:pp"))) {
@@ -324,6 +577,16 @@ QCoro::Task<> P2PEngine::onSignal(Json message) {
         link->pendingCandidates << candidate;
 }
 
+void P2PEngine::flushCandidates(const std::shared_ptr<RtcLink>& link) {
+    // Copied and emptied first: a candidate arriving meanwhile goes straight in.
+    const auto queued = link->pendingCandidates;
+    link->pendingCandidates.clear();
+    for (const auto& c : queued) {
+        if (link->closed) break;
+        detach(addCandidate(link, c));
+    }
+}
+
 QCoro::Task<> P2PEngine::addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate) {
     if (link->closed || !link->pc) co_return;
     try {
@@ -331,6 +594,769 @@ QCoro::Task<> P2PEngine::addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCan
     } catch (const std::exception&) {
         // A candidate the stack refuses is ignored.
     }
+}
+
+// The tree.
+
+QCoro::Task<> P2PEngine::onAssign(Json message) {
+    const auto a = AssignMsg::fromJson(message);
+    QPointer<P2PEngine> self(this);
+    m_via = a.via;
+    m_promoted = a.promoted;
+    m_parent = a.parent;
+    m_parentName = a.parentName;
+    m_treeId = a.treeId;
+    if (a.depth) m_depth = *a.depth;
+    m_backups = a.backups;
+    if (auto old = std::exchange(m_pending, nullptr)) {
+        m_step = QStringLiteral("assign: inchid legatura veche");
+        co_await old->close(m_timers);
+        if (!self) co_return;
+    }
+    m_step = QStringLiteral("assign: createPeerConnection");
+    const auto pc = co_await m_stack.createPeerConnection(pcConfig());
+    if (!self) co_return;
+    m_step = QStringLiteral("assign: gata");
+    auto link = std::make_shared<RtcLink>(a.linkId, a.parent, LinkKind::upstream, pc);
+    if (m_closed) {
+        co_await link->close(m_timers);
+        co_return;
+    }
+    wire(link);
+    // This side answers: the parent offers.
+    m_pending = link;
+    if (isFailoverVia(a.via)) {
+        ++m_failovers;
+        if (!m_failoverSince) m_failoverSince = m_timers.nowMs();
+    }
+    // A node whose upstream still works keeps its status while the new link is made.
+    if (!m_upstream || m_upstream->state != rtc::PeerState::connected)
+        m_status = a.via == "join" ? NodeStatus::connecting : NodeStatus::failover;
+    log(QStringLiteral("assign parinte=%1 via=%2 depth=%3 %4")
+            .arg(m_parentName.value_or(a.parent), a.via)
+            .arg(m_depth)
+            .arg(a.promoted ? "(PROMOVAT)" : ""));
+    notify();
+}
+
+QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
+    const auto a = AddChildMsg::fromJson(message);
+    if (m_closed) co_return;
+    QPointer<P2PEngine> self(this);
+    m_step = QStringLiteral("addChild: createPeerConnection");
+    const auto pc = co_await m_stack.createPeerConnection(pcConfig());
+    if (!self) co_return;
+    auto link = std::make_shared<RtcLink>(a.linkId, a.child, LinkKind::downstream, pc);
+    if (m_closed) {
+        co_await link->close(m_timers);
+        co_return;
+    }
+    link->isStandby = standby;
+    (standby ? m_standbyChildLinks : m_childLinks).insert(link);
+    wire(link);
+
+    const QList<rtc::StreamPtr> noStreams;
+    const QList<rtc::SendEncoding> defaults;
+    m_step = QStringLiteral("addChild: transceivere video");
+    link->videoSender = co_await pc->addTransceiver(rtc::MediaKind::video, rtc::Direction::sendOnly,
+                                                    noStreams, defaults);
+    if (!self) co_return;
+    for (int i = 0; i < m_config.videoSlots; ++i) {
+        auto guest = co_await pc->addTransceiver(rtc::MediaKind::video, rtc::Direction::sendOnly,
+                                                 noStreams, guestEncodings());
+        if (!self) co_return;
+        link->guestSenders << guest;
+    }
+    m_step = QStringLiteral("addChild: transceiver ecran");
+    link->screenSender = co_await pc->addTransceiver(
+        rtc::MediaKind::video, rtc::Direction::sendOnly, noStreams, screenEncodings());
+    if (!self) co_return;
+    // One mixed track when this node makes or mixes its audio, else one per slot.
+    const int audioCount =
+        m_config.isSource || m_audio.relaySafe() ? 1 : std::max(1, m_config.audioSlots);
+    for (int i = 0; i < audioCount; ++i) {
+        auto sender = co_await pc->addTransceiver(rtc::MediaKind::audio, rtc::Direction::sendOnly,
+                                                  noStreams, defaults);
+        if (!self) co_return;
+        link->audioSenders << sender;
+    }
+    if (!standby) {
+        m_step = QStringLiteral("addChild: pistele pe legatura");
+        co_await applyProgramTo(link);
+        if (!self) co_return;
+    }
+    m_step = QStringLiteral("addChild: createOffer");
+    const auto offer = co_await pc->createOffer();
+    if (!self) co_return;
+    m_step = QStringLiteral("addChild: setLocalDescription");
+    co_await pc->setLocalDescription(offer);
+    if (!self) co_return;
+    m_step = QStringLiteral("addChild: gata");
+    if (!link->closed) sendSdp(*link, offer);
+    log(QStringLiteral("%1 %2").arg(standby ? "sunt rezerva pentru" : "copil nou",
+                                    a.childName.value_or(a.child)));
+    notify();
+}
+
+QCoro::Task<> P2PEngine::promote(std::shared_ptr<RtcLink> link) {
+    QPointer<P2PEngine> self(this);
+    const auto old = m_upstream;
+    m_upstream = link;
+    if (m_pending == link) m_pending.reset();
+    link->connectedAt = m_timers.nowMs();
+    co_await voiceUpSwitch(old, link);
+    if (!self) co_return;
+    co_await adoptUpstream();
+    if (!self) co_return;
+    send(treemsg::linkState(link->linkId, QStringLiteral("connected"), QStringLiteral("upstream")));
+    const qint64 now = m_timers.nowMs();
+    if (!m_failoverSince) {
+        log(QStringLiteral("conectat la ") + m_parentName.value_or(link->to));
+    } else {
+        m_lastHealMs = now - *m_failoverSince;
+        log(QStringLiteral("vindecat in %1 ms (via %2)")
+                .arg(*m_lastHealMs)
+                .arg(m_via.value_or(QStringLiteral("join"))));
+        m_failoverSince.reset();
+    }
+    m_status = NodeStatus::live;
+    m_lastProgressAt = now;
+    // Only now does the old parent go: it fed the program until the new one connected.
+    if (old && old != link) {
+        co_await old->close(m_timers);
+        if (!self) co_return;
+    }
+    notify();
+}
+
+QCoro::Task<> P2PEngine::adoptUpstream() {
+    const auto link = m_upstream;
+    if (!link) co_return;
+    QPointer<P2PEngine> self(this);
+    const int audioSlots = std::max(1, m_config.audioSlots);
+    m_programVideo = link->videoTrack;
+    m_programAudio.resize(std::size_t(audioSlots));
+    for (int i = 0; i < audioSlots; ++i)
+        m_programAudio[std::size_t(i)] =
+            m_stageAudio.contains(i) ? m_stageAudio.value(i) : link->audioTracks.value(i);
+    m_programGuestVideo.resize(std::size_t(m_config.videoSlots + 1));
+    for (int i = 1; i <= m_config.videoSlots; ++i) {
+        auto track = m_stageVideo.contains(i) ? m_stageVideo.value(i) : link->guestTracks.value(i);
+        m_programGuestVideo[std::size_t(i)] = track;
+        if (m_onStage && i == m_ownSlot) continue;
+        co_await setGuestRenderer(i, track);
+        if (!self) co_return;
+    }
+    co_await updateVideoRenderer();
+    if (!self) co_return;
+    co_await m_playout.update(m_programAudio);
+    if (!self) co_return;
+    // The parent's screen passes on unchanged.
+    m_forwardedScreen = link->screenTrack;
+    co_await forwardAll();
+    if (self) notify();
+}
+
+QCoro::Task<> P2PEngine::updateVideoRenderer() {
+    if (m_config.isSource || !m_programVideo || !m_videoRenderer) co_return;
+    if (m_programVideoStream)
+        for (const auto& t : m_programVideoStream->videoTracks())
+            if (t->id() == m_programVideo->id()) co_return;
+    QPointer<P2PEngine> self(this);
+    const auto track = m_programVideo;
+    auto stream = co_await m_stack.createLocalStream(QStringLiteral("program-video"));
+    if (!self || !m_videoRenderer) co_return;
+    stream->addTrack(track);
+    m_programVideoStream = stream;
+    m_videoRenderer->setStream(stream);
+    m_hasVideo = true;
+}
+
+QCoro::Task<> P2PEngine::setGuestRenderer(int slot, rtc::TrackPtr track) {
+    if (m_closed || slot < 1) co_return;
+    const QString id = trackId(track);
+    if (m_guestRenderers.contains(slot) && m_guestRendererTracks.value(slot) == id) co_return;
+    QPointer<P2PEngine> self(this);
+    m_guestRendererTracks[slot] = id;
+    if (track) {
+        auto renderer = m_guestRenderers.value(slot);
+        if (!renderer) {
+            renderer = std::shared_ptr<rtc::VideoRenderer>(m_stack.createRenderer());
+            m_guestRenderers[slot] = renderer;
+            co_await renderer->init();
+            if (!self) co_return;
+        }
+        auto stream = co_await m_stack.createLocalStream(QStringLiteral("guest-%1").arg(slot));
+        if (!self) co_return;
+        stream->addTrack(track);
+        renderer->setStream(stream);
+    } else if (auto renderer = m_guestRenderers.value(slot)) {
+        renderer->setStream(nullptr);
+    }
+    notify();
+}
+
+QCoro::Task<> P2PEngine::forwardAll() {
+    QPointer<P2PEngine> self(this);
+    const auto links = m_childLinks.all();
+    for (const auto& l : links) {
+        co_await applyProgramTo(l);
+        if (!self) co_return;
+    }
+}
+
+QCoro::Task<> P2PEngine::applyProgramTo(std::shared_ptr<RtcLink> link) {
+    if (link->closed) co_return;
+    QPointer<P2PEngine> self(this);
+    // Each sender changes only when the track id it should carry changed.
+    try {
+        if (link->videoSender && link->sentVideo != trackId(m_programVideo)) {
+            const auto track = m_programVideo;
+            co_await link->videoSender->replaceTrack(track);
+            if (!self) co_return;
+            link->sentVideo = trackId(track);
+        }
+        for (int i = 0; i < link->guestSenders.size(); ++i) {
+            const std::size_t slot = std::size_t(i + 1);
+            const auto track =
+                slot < m_programGuestVideo.size() ? m_programGuestVideo[slot] : nullptr;
+            if (link->sentGuest.contains(i) && link->sentGuest.value(i) == trackId(track)) continue;
+            co_await link->guestSenders[i]->replaceTrack(track);
+            if (!self) co_return;
+            link->sentGuest[i] = trackId(track);
+        }
+        if (link->screenSender && link->sentScreen != trackId(m_forwardedScreen)) {
+            const auto track = m_forwardedScreen;
+            co_await link->screenSender->replaceTrack(track);
+            if (!self) co_return;
+            link->sentScreen = trackId(track);
+        }
+        rtc::TrackPtr relay;
+        if (!m_config.isSource && m_audio.relaySafe()) {
+            relay = co_await m_audio.relayTrack();
+            if (!self) co_return;
+        }
+        const int count = std::min(int(link->audioSenders.size()), m_config.audioSlots);
+        for (int i = 0; i < count; ++i) {
+            rtc::TrackPtr track;
+            if (!m_relayMuted) {
+                if (relay)
+                    track = i == 0 ? relay : nullptr;
+                else if (std::size_t(i) < m_programAudio.size())
+                    track = m_programAudio[std::size_t(i)];
+            }
+            if (link->sentAudio.contains(i) && link->sentAudio.value(i) == trackId(track)) continue;
+            co_await link->audioSenders[i]->replaceTrack(track);
+            if (!self) co_return;
+            link->sentAudio[i] = trackId(track);
+        }
+    } catch (const std::exception& e) {
+        if (self) reportRelayFailed(failureText(e));
+    }
+}
+
+void P2PEngine::reportRelayFailed(const QString& text) {
+    log(QStringLiteral("retransmiterea a esuat: ") + text);
+    if (m_config.isSource || m_relayFailureSent) return;
+    m_relayDisabled = true;
+    sendRelayFailed(text);
+    notify();
+}
+
+QCoro::Task<> P2PEngine::onCloseLink(QString linkId) {
+    QPointer<P2PEngine> self(this);
+    std::shared_ptr<RtcLink> link;
+    if (m_pending && m_pending->linkId == linkId) {
+        link = std::exchange(m_pending, nullptr);
+        log(QStringLiteral("legatura in curs inchisa de server"));
+    } else if (m_upstream && m_upstream->linkId == linkId) {
+        link = std::exchange(m_upstream, nullptr);
+        if (!m_pending) m_status = NodeStatus::waiting;
+        log(QStringLiteral("legatura upstream inchisa de server"));
+    } else if (m_standbyLink && m_standbyLink->linkId == linkId) {
+        link = std::exchange(m_standbyLink, nullptr);
+        m_standbyName.reset();
+        log(QStringLiteral("rezerva inchisa de server"));
+    } else if ((link = m_standbyChildLinks.take(linkId))) {
+    } else if ((link = m_childLinks.take(linkId))) {
+        log(QStringLiteral("copil deconectat"));
+    } else if (!(link = m_stageDownLinks.take(linkId))) {
+        link = m_stageUpLinks.take(linkId);
+    }
+    if (link) {
+        co_await link->close(m_timers);
+        if (!self) co_return;
+    }
+    notify();
+}
+
+// Standby links.
+
+bool P2PEngine::standbyReady() const {
+    return standbyStallTimeoutMs > 0 && m_standbyLink && !m_standbyLink->closed &&
+           m_standbyLink->state == rtc::PeerState::connected;
+}
+
+QCoro::Task<> P2PEngine::onStandbyAssign(Json message) {
+    const auto s = StandbyAssignMsg::fromJson(message);
+    if (m_closed) co_return;
+    QPointer<P2PEngine> self(this);
+    if (auto old = std::exchange(m_standbyLink, nullptr)) {
+        m_standbyName.reset();
+        co_await old->close(m_timers);
+        if (!self) co_return;
+    }
+    m_step = QStringLiteral("rezerva: createPeerConnection");
+    const auto pc = co_await m_stack.createPeerConnection(pcConfig());
+    if (!self) co_return;
+    auto link = std::make_shared<RtcLink>(s.linkId, s.parent, LinkKind::upstream, pc);
+    if (m_closed) {
+        co_await link->close(m_timers);
+        co_return;
+    }
+    m_step = QStringLiteral("rezerva: gata");
+    link->isStandby = true;
+    wire(link);
+    m_standbyLink = link;
+    m_standbyName = s.parentName;
+    log(QStringLiteral("rezerva: ") + m_standbyName.value_or(s.parent));
+    notify();
+}
+
+QCoro::Task<> P2PEngine::onStandbyChild(Json message) {
+    co_await onAddChild(std::move(message), true);
+}
+
+void P2PEngine::standbyState(const std::shared_ptr<RtcLink>& link, rtc::PeerState state) {
+    switch (state) {
+    case rtc::PeerState::connected:
+        link->graceTimer.reset();
+        if (!link->connectedAt) link->connectedAt = m_timers.nowMs();
+        send(treemsg::linkState(link->linkId, QStringLiteral("connected"),
+                                QStringLiteral("standby")));
+        log(QStringLiteral("rezerva conectata (%1)").arg(m_standbyName.value_or(link->to)));
+        notify();
+        break;
+    case rtc::PeerState::failed:
+        standbyLost(link);
+        break;
+    case rtc::PeerState::disconnected:
+        startGrace(link, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void P2PEngine::standbyLost(const std::shared_ptr<RtcLink>& link) {
+    if (link->closed || link != m_standbyLink) return;
+    m_standbyLink.reset();
+    m_standbyName.reset();
+    send(treemsg::linkState(link->linkId, QStringLiteral("failed"), QStringLiteral("standby")));
+    log(QStringLiteral("rezerva pierduta"));
+    detach(link->close(m_timers));
+    notify();
+}
+
+QCoro::Task<> P2PEngine::onStandbyUse(Json message) {
+    const auto s = StandbyUseMsg::fromJson(message);
+    QPointer<P2PEngine> self(this);
+    if (s.parentSide) {
+        // The standby child goes live on the transceivers it already has.
+        auto link = s.linkId ? m_standbyChildLinks.take(*s.linkId) : nullptr;
+        if (!link || link->closed) co_return;
+        link->isStandby = false;
+        m_childLinks.insert(link);
+        co_await applyProgramTo(link);
+        if (!self) co_return;
+        log(QStringLiteral("copil nou %1 (de pe rezerva lui)").arg(link->to));
+        notify();
+        co_return;
+    }
+    const auto link = m_standbyLink;
+    if (!link || link->closed || !s.linkId || link->linkId != *s.linkId) co_return;
+    m_standbyLink.reset();
+    m_standbyName.reset();
+    link->isStandby = false;
+    if (auto old = std::exchange(m_pending, nullptr)) {
+        co_await old->close(m_timers);
+        if (!self) co_return;
+    }
+    m_parent = s.parent;
+    m_parentName = s.parentName;
+    m_treeId = s.treeId;
+    if (s.depth) m_depth = *s.depth;
+    m_via = QStringLiteral("standby");
+    m_promoted = false;
+    ++m_failovers;
+    // The heal time covers the whole silence, from the old parent's last delivery.
+    if (!m_failoverSince) m_failoverSince = m_lastProgressAt;
+    log(QStringLiteral("rezerva folosita: parinte=%1 depth=%2")
+            .arg(m_parentName.value_or(m_parent.value_or(QString())))
+            .arg(m_depth));
+    co_await promote(link);
+    if (!self) co_return;
+    if (link->state != rtc::PeerState::connected) upstreamLost(link, QStringLiteral("parentLost"));
+}
+
+// The voice tree.
+
+rtc::TrackPtr P2PEngine::stageMic() const {
+    if (!m_onStage || !m_stageStream) return nullptr;
+    const auto tracks = m_stageStream->audioTracks();
+    return tracks.isEmpty() ? nullptr : tracks.first();
+}
+
+QCoro::Task<> P2PEngine::voiceMic() {
+    if (!voiceTree) co_return;
+    rtc::TrackPtr voice;
+    if (m_config.isSource)
+        voice = m_programAudio.empty() ? nullptr : m_programAudio[0];
+    else
+        voice = stageMic();
+    const auto link = m_upstream;
+    if (!link || !link->voiceSender) co_return;
+    try {
+        co_await link->voiceSender->replaceTrack(voice);
+    } catch (const std::exception&) {
+        // The voice line is best effort.
+    }
+}
+
+QCoro::Task<> P2PEngine::voiceUpLine(std::shared_ptr<RtcLink> link) {
+    if (!m_onStage) co_return;
+    for (const auto& t : link->pc->getTransceivers()) {
+        if (t->kind() != rtc::MediaKind::audio) continue;
+        co_await t->setDirection(rtc::Direction::sendRecv);
+        link->voiceSender = t;
+        co_return;
+    }
+}
+
+QCoro::Task<> P2PEngine::voiceUpSwitch(std::shared_ptr<RtcLink> from, std::shared_ptr<RtcLink> to) {
+    if (!voiceTree) co_return;
+    QPointer<P2PEngine> self(this);
+    if (from && from != to && from->voiceSender) {
+        try {
+            co_await from->voiceSender->replaceTrack(nullptr);
+        } catch (const std::exception&) {
+        }
+        if (!self) co_return;
+    }
+    if (!to || !to->voiceSender) co_return;
+    try {
+        co_await to->voiceSender->replaceTrack(stageMic());
+    } catch (const std::exception& e) {
+        if (self) log(QStringLiteral("vocile in sus: ") + failureText(e));
+    }
+}
+
+// The stall watchdog.
+
+QCoro::Task<> P2PEngine::watchUpstream() {
+    if (m_closed || m_watching || m_config.isSource) co_return;
+    const auto link = m_upstream;
+    if (!link || link->closed) co_return;
+    if (m_status != NodeStatus::live && m_status != NodeStatus::hold) co_return;
+    const bool ready = standbyReady();
+    if (!ready && ++m_watchTicks % 4 != 0) co_return;
+    const qint64 threshold = ready ? standbyStallTimeoutMs : stallTimeoutMs;
+    const qint64 interval = ready ? kWatchdogMs : 4 * kWatchdogMs;
+    QPointer<P2PEngine> self(this);
+    m_watching = true;
+    qint64 sum = 0;
+    try {
+        const auto reports = co_await link->pc->stats();
+        if (!self) co_return;
+        for (const auto& r : reports) {
+            if (r.type != "inbound-rtp" || !r.values.is_object()) continue;
+            const auto it = r.values.find("bytesReceived");
+            if (it == r.values.end() || it->is_null()) continue;
+            if (!it->is_number()) throw JsonTypeError(QStringLiteral("bytesReceived"));
+            sum += qint64(it->get<double>());
+        }
+    } catch (const std::exception&) {
+        if (self) m_watching = false;
+        co_return;
+    }
+    const qint64 now = m_timers.nowMs();
+    const bool sameLink = m_sampledLink.lock() == link;
+    const bool progress = sameLink && sum > m_sampledBytes;
+    // A sample taken late is not counted as silence.
+    const bool gap =
+        m_lastSampleAt && now - *m_lastSampleAt > 2 * interval + (ready ? threshold : 0);
+    if (!sameLink || progress || gap) m_lastProgressAt = now;
+    m_sampledLink = link;
+    m_sampledBytes = sum;
+    m_lastSampleAt = now;
+    if (m_status == NodeStatus::hold) {
+        if (progress) {
+            m_status = NodeStatus::live;
+            m_reason.reset();
+            notify();
+        }
+    } else if (now - m_lastProgressAt > threshold &&
+               !(m_lastStallReportAt && now - *m_lastStallReportAt <= 3 * threshold)) {
+        m_lastStallReportAt = now;
+        log(ready ? QStringLiteral("parintele tace -> cer rezerva")
+                  : QStringLiteral("stream blocat -> reatasare"));
+        send(treemsg::reattach(link->linkId, QStringLiteral("stalled")));
+    }
+    m_watching = false;
+}
+
+// Statistics and routes.
+
+QCoro::Task<> P2PEngine::collectStats() {
+    if (m_closed || m_collecting) co_return;
+    QPointer<P2PEngine> self(this);
+    m_collecting = true;
+    try {
+        co_await collectStatsOnce();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "stats error: " + failureText(e);
+    }
+    if (self) m_collecting = false;
+}
+
+QCoro::Task<> P2PEngine::collectStatsOnce() {
+    QPointer<P2PEngine> self(this);
+    m_upstreamStats.clear();
+    ++m_statsTicks;
+    auto& m = m_metrics;
+    int guests = 0;
+    const auto up = m_upstream;
+    if (!m_config.isSource && up && !up->closed) {
+        m_upstreamStats = wellShaped(co_await up->pc->stats());
+        if (!self) co_return;
+        const auto byId = indexById(m_upstreamStats);
+        qint64 bytes = 0, lost = 0, received = 0, audioBytes = 0;
+        double level = 0;
+        for (const auto& r : m_upstreamStats) {
+            const Json& v = r.values;
+            if (r.type != "inbound-rtp") continue;
+            const qint64 b = statInt(v, "bytesReceived");
+            const auto kind = statText(v, "kind") ? statText(v, "kind") : statText(v, "mediaType");
+            if (kind == QStringLiteral("audio")) {
+                audioBytes += b;
+                level = std::max(level, statNumber(v, "audioLevel").value_or(0));
+            } else if (kind == QStringLiteral("video")) {
+                const auto mid = statText(v, "mid");
+                bool main = true;
+                if (mid && up->guestMids.contains(*mid)) {
+                    if (b > m_videoBytesByKey.value(*mid)) ++guests;
+                    m_videoBytesByKey[*mid] = b;
+                    main = *mid == up->videoMid;
+                }
+                if (main) {
+                    const double count = statNumber(v, "jitterBufferEmittedCount").value_or(0);
+                    const double delay = statNumber(v, "jitterBufferDelay").value_or(0);
+                    if (count > m_prevJitterCount) {
+                        m.jitterBufferMs =
+                            (delay - m_prevJitterDelay) / (count - m_prevJitterCount) * 1000;
+                        m_prevJitterCount = count;
+                        m_prevJitterDelay = delay;
+                    }
+                    const double frames = statNumber(v, "framesDecoded").value_or(0);
+                    const double decode = statNumber(v, "totalDecodeTime").value_or(0);
+                    if (frames > m_prevFramesDecoded) {
+                        m.decodeMs =
+                            (decode - m_prevDecodeTime) / (frames - m_prevFramesDecoded) * 1000;
+                        m_prevFramesDecoded = frames;
+                        m_prevDecodeTime = decode;
+                    }
+                    m.jitterMs = statNumber(v, "jitter").value_or(0) * 1000;
+                    m.frameWidth = statInt(v, "frameWidth");
+                    m.frameHeight = statInt(v, "frameHeight");
+                    m.framesPerSecond = statNumber(v, "framesPerSecond").value_or(0);
+                }
+            }
+            bytes += b;
+            lost += statInt(v, "packetsLost");
+            received += statInt(v, "packetsReceived");
+        }
+        if (const auto* pair = selectedPair(m_upstreamStats, byId, true)) {
+            if (auto rtt = statNumber(pair->values, "currentRoundTripTime")) m.rttMs = *rtt * 1000;
+            const auto* remote =
+                byId.value(statText(pair->values, "remoteCandidateId").value_or(QString()));
+            const auto* local =
+                byId.value(statText(pair->values, "localCandidateId").value_or(QString()));
+            if (remote)
+                if (auto t = statText(remote->values, "candidateType")) m.candidateType = *t;
+            if (local)
+                if (auto t = statText(local->values, "candidateType")) m.localCandidateType = *t;
+        }
+        const qint64 now = m_timers.nowMs();
+        const bool hadSample = m_lastUpstreamSampleAt.has_value();
+        const double seconds = hadSample ? double(now - *m_lastUpstreamSampleAt) / 1000 : 0;
+        if (hadSample && seconds > 0) {
+            m.inboundKbps = double(bytes - m_prevBytes) * 8 / 1000 / seconds;
+            m.audioKbps = std::clamp(double(audioBytes - m_prevAudioBytes) * 8 / 1000 / seconds,
+                                     0.0, 100000.0);
+        }
+        m_prevAudioBytes = audioBytes;
+        m.audioLevel = level;
+        m.guestVideo = guests;
+        m.latencyMs = m.rttMs / 2 + m.jitterBufferMs + m.decodeMs;
+        if (hadSample) {
+            const qint64 n = (lost + received) - (m_prevLost + m_prevReceived);
+            m.lossPct =
+                n < 1 ? 0 : std::clamp(double(lost - m_prevLost) / double(n) * 100, 0.0, 100.0);
+        }
+        m_prevBytes = bytes;
+        m_prevLost = lost;
+        m_prevReceived = received;
+        m_lastUpstreamSampleAt = now;
+        m.bytesReceived = bytes;
+    }
+    if (!m_config.isSource) {
+        int stage = 0;
+        const auto downs = m_stageDownLinks.all();
+        for (const auto& l : downs) {
+            if (l->closed || !l->cameraTrack) continue;
+            const auto reports = wellShaped(co_await l->pc->stats());
+            if (!self) co_return;
+            for (const auto& r : reports) {
+                if (r.type != "inbound-rtp") continue;
+                const auto kind = statText(r.values, "kind") ? statText(r.values, "kind")
+                                                             : statText(r.values, "mediaType");
+                if (kind != QStringLiteral("video")) continue;
+                const QString key = QStringLiteral("stage:%1:%2").arg(l->linkId, r.id);
+                const qint64 b = statInt(r.values, "bytesReceived");
+                if (b > m_videoBytesByKey.value(key)) ++stage;
+                m_videoBytesByKey[key] = b;
+            }
+        }
+        m.guestVideo = stage + (up && !up->closed ? guests : 0);
+    }
+    // Only the first two children are asked: the cost stays flat however many there are.
+    double bestOut = 0;
+    const auto children = m_childLinks.all();
+    for (std::size_t i = 0; i < children.size() && i < 2; ++i) {
+        const auto& l = children[i];
+        if (l->closed || l->state != rtc::PeerState::connected) continue;
+        const auto reports = wellShaped(co_await l->pc->stats());
+        if (!self) co_return;
+        for (const auto& r : reports) {
+            if (r.type == "candidate-pair")
+                bestOut =
+                    std::max(bestOut, statNumber(r.values, "availableOutgoingBitrate").value_or(0));
+            else if (r.type == "outbound-rtp" &&
+                     (statText(r.values, "kind")
+                          ? statText(r.values, "kind")
+                          : statText(r.values, "mediaType")) == QStringLiteral("video"))
+                if (auto q = statText(r.values, "qualityLimitationReason"))
+                    m.qualityLimitationReason = *q;
+        }
+    }
+    if (bestOut > 0) m.availableOutKbps = bestOut / 1000;
+    co_await collectRoutes();
+    if (!self) co_return;
+    if (m_statsTicks % 2 == 0) {
+        Metrics out;
+        out.nodeId = m_config.nodeId;
+        out.rttMs = m.rttMs;
+        out.lossPct = m.lossPct;
+        out.jitterMs = m.jitterMs;
+        out.inboundKbps = m.inboundKbps;
+        out.bytesReceived = m.bytesReceived;
+        out.availableOutKbps = m.availableOutKbps;
+        out.childrenCount = m_childLinks.size();
+        out.cpuLimited = m.qualityLimitationReason == "cpu";
+        out.candidateType = m.candidateType;
+        out.audioKbps = m.audioKbps;
+        out.audioLevel = m.audioLevel;
+        out.nativeMix = m_audio.relaySafe();
+        out.guestVideo = m.guestVideo;
+        out.latencyMs = m.latencyMs;
+        out.jitterBufferMs = m.jitterBufferMs;
+        out.directLinks = m.directLinks;
+        out.relayLinks = m.relayLinks;
+        out.guessedLinks = m.guessedLinks;
+        out.relayKbps = m.relayKbps;
+        out.relayBytes = m.relayBytes;
+        send(treemsg::metrics(out));
+    }
+    notify();
+}
+
+QCoro::Task<> P2PEngine::collectRoutes() {
+    QPointer<P2PEngine> self(this);
+    std::vector<std::shared_ptr<RtcLink>> links;
+    if (m_upstream) links.push_back(m_upstream);
+    // The upstream first, then the stage-up, child and stage-down links.
+    links.insert(links.end(), m_stageUpLinks.all().begin(), m_stageUpLinks.all().end());
+    links.insert(links.end(), m_childLinks.all().begin(), m_childLinks.all().end());
+    links.insert(links.end(), m_stageDownLinks.all().begin(), m_stageDownLinks.all().end());
+    qint64 total = 0, interval = 0;
+    int direct = 0, relayed = 0, guessed = 0;
+    for (const auto& l : links) {
+        if (l->closed || l->state != rtc::PeerState::connected) continue;
+        QList<rtc::StatsReport> reports;
+        if (l == m_upstream && !m_upstreamStats.isEmpty()) {
+            reports = m_upstreamStats;
+        } else {
+            reports = wellShaped(co_await l->pc->stats());
+            if (!self) co_return;
+        }
+        const auto byId = indexById(reports);
+        const auto* pair = selectedPair(reports, byId, false);
+        if (!pair) continue;
+        const auto* local =
+            byId.value(statText(pair->values, "localCandidateId").value_or(QString()));
+        const auto* remote =
+            byId.value(statText(pair->values, "remoteCandidateId").value_or(QString()));
+        const Json none = Json::object();
+        const Json& lv = local ? local->values : none;
+        const Json& rv = remote ? remote->values : none;
+        const auto localType = statText(lv, "candidateType");
+        const auto remoteType = statText(rv, "candidateType");
+        const auto address = statText(rv, "address") ? statText(rv, "address") : statText(rv, "ip");
+        const auto port = statNumber(rv, "port");
+        QString label;
+        if (localType == QStringLiteral("relay") || remoteType == QStringLiteral("relay")) {
+            label = QStringLiteral("releu");
+            const qint64 traffic =
+                statInt(pair->values, "bytesSent") + statInt(pair->values, "bytesReceived");
+            const QString key = l->linkId + '/' + pair->id;
+            const bool known = m_relayPairBytes.contains(key);
+            const qint64 kept = m_relayPairBytes.value(key);
+            if (traffic > kept) {
+                total += traffic - kept;
+                if (known) interval += traffic - kept;
+            }
+            m_relayPairBytes[key] = traffic;
+            ++relayed;
+        } else {
+            if (address && port &&
+                l->guessedAddresses.contains(*address + ':' + QString::number(qint64(*port)))) {
+                label = QStringLiteral("ghicit");
+                ++guessed;
+            } else if (localType == QStringLiteral("host") &&
+                       remoteType == QStringLiteral("host")) {
+                label = QStringLiteral("lan");
+            } else {
+                label = QStringLiteral("direct");
+            }
+            ++direct;
+        }
+        if (l->route != label) {
+            log(QStringLiteral("drum %1 %2: %3 (%4/%5)")
+                    .arg(linkKindName(l->kind), l->to, label,
+                         localType.value_or(QStringLiteral("null")),
+                         remoteType.value_or(QStringLiteral("null"))));
+            l->route = label;
+        }
+    }
+    if (m_relayPairBytes.size() > 200) m_relayPairBytes.clear();
+    const qint64 now = m_timers.nowMs();
+    const double seconds = m_lastRoutePassAt ? double(now - *m_lastRoutePassAt) / 1000 : 0;
+    m_lastRoutePassAt = now;
+    m_metrics.relayBytes += total;
+    m_metrics.relayKbps = seconds > 0 ? double(interval) * 8 / 1000 / seconds : 0;
+    m_metrics.directLinks = direct;
+    m_metrics.relayLinks = relayed;
+    m_metrics.guessedLinks = guessed;
 }
 
 void P2PEngine::onNodeInfo(const Json& message) {
@@ -350,7 +1376,9 @@ void P2PEngine::onNodeInfo(const Json& message) {
 }
 
 void P2PEngine::setVoiceTree(bool on) {
+    if (on == voiceTree) return;
     voiceTree = on;
+    detach(voiceMic());
     notify();
 }
 
@@ -433,8 +1461,11 @@ QCoro::Task<> P2PEngine::startSource(rtc::StreamPtr stream) {
     m_depth = 0;
     log(QStringLiteral("sursa pornita (video=%1, audio=%2)")
             .arg(m_programVideo ? "true" : "false", m_programAudio[0] ? "true" : "false"));
-    notify();
-    co_return;
+    QPointer<P2PEngine> self(this);
+    co_await voiceMic();
+    if (!self) co_return;
+    co_await forwardAll();
+    if (self) notify();
 }
 
 rtc::StreamPtr P2PEngine::releaseSourceStream() {

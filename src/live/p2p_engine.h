@@ -44,6 +44,33 @@ private:
     std::vector<std::shared_ptr<RtcLink>> m_links;
 };
 
+// What the statistics runs measured; every value is kept between runs.
+struct EngineMetrics {
+    double rttMs = 0;
+    double lossPct = 0;
+    double jitterMs = 0;
+    double inboundKbps = 0;
+    qint64 bytesReceived = 0;
+    double audioKbps = 0;
+    double audioLevel = 0;
+    double jitterBufferMs = 0;
+    double decodeMs = 0;
+    double latencyMs = 0;
+    qint64 frameWidth = 0;
+    qint64 frameHeight = 0;
+    double framesPerSecond = 0;
+    QString candidateType = QStringLiteral("-");
+    QString localCandidateType = QStringLiteral("-");
+    int guestVideo = 0;
+    double availableOutKbps = 0;
+    QString qualityLimitationReason = QStringLiteral("none");
+    int directLinks = 0;
+    int relayLinks = 0;
+    int guessedLinks = 0;
+    double relayKbps = 0;
+    qint64 relayBytes = 0;
+};
+
 // This client's node in the distribution tree of one live. The session
 // creates it on "joined", hands it the tree and link messages and sends
 // whatever it emits; the engine never talks to the server otherwise.
@@ -78,7 +105,7 @@ public:
 
     // Tree and link messages; each reads its message strictly and throws on a malformed one.
     QCoro::Task<> onAssign(Json message);
-    QCoro::Task<> onAddChild(Json message);
+    QCoro::Task<> onAddChild(Json message, bool standby = false);
     void onNodeInfo(const Json& message);
     QCoro::Task<> onCloseLink(QString linkId);
     QCoro::Task<> onSignal(Json message);
@@ -132,6 +159,9 @@ public:
     bool promoted() const { return m_promoted; }
     int failovers() const { return m_failovers; }
     std::optional<qint64> failoverSince() const { return m_failoverSince; }
+    std::optional<qint64> lastHealMs() const { return m_lastHealMs; }
+    const EngineMetrics& metrics() const { return m_metrics; }
+    int statsTicks() const { return m_statsTicks; }
     bool relayDisabled() const { return m_relayDisabled; }
     const QStringList& logLines() const { return m_logLines; }
     bool renderersReady() const { return m_renderersReady; }
@@ -168,11 +198,42 @@ public:
     void send(const Json& message);
     void sendRelayFailed(const QString& reason);
 
+    // The timer bodies, also run directly by tests and simulations.
+    QCoro::Task<> collectStats();
+    QCoro::Task<> watchUpstream();
+    // A standby parent is connected and the stall watchdog may use it.
+    bool standbyReady() const;
+
 signals:
     void changed();
 
 private:
     void notify();
+    rtc::PeerConfig pcConfig() const;
+    void wire(const std::shared_ptr<RtcLink>& link);
+    void onLinkState(const std::shared_ptr<RtcLink>& link, rtc::PeerState state);
+    void onLinkTrack(const std::shared_ptr<RtcLink>& link, const rtc::RemoteTrack& remote);
+    void parentState(const std::shared_ptr<RtcLink>& link, rtc::PeerState state);
+    void standbyState(const std::shared_ptr<RtcLink>& link, rtc::PeerState state);
+    void upstreamLost(const std::shared_ptr<RtcLink>& link, const QString& reason);
+    void standbyLost(const std::shared_ptr<RtcLink>& link);
+    void startGrace(const std::shared_ptr<RtcLink>& link, bool standby);
+    QCoro::Task<> promote(std::shared_ptr<RtcLink> link);
+    QCoro::Task<> adoptUpstream();
+    QCoro::Task<> updateVideoRenderer();
+    QCoro::Task<> setGuestRenderer(int slot, rtc::TrackPtr track);
+    QCoro::Task<> forwardAll();
+    QCoro::Task<> applyProgramTo(std::shared_ptr<RtcLink> link);
+    void reportRelayFailed(const QString& text);
+    void sendSdp(const RtcLink& link, const rtc::SessionDescription& sdp);
+    void flushCandidates(const std::shared_ptr<RtcLink>& link);
+    void mapMids(RtcLink& link, const QString& sdp) const;
+    QCoro::Task<> voiceMic();
+    QCoro::Task<> voiceUpLine(std::shared_ptr<RtcLink> link);
+    QCoro::Task<> voiceUpSwitch(std::shared_ptr<RtcLink> from, std::shared_ptr<RtcLink> to);
+    rtc::TrackPtr stageMic() const;
+    QCoro::Task<> collectStatsOnce();
+    QCoro::Task<> collectRoutes();
     QCoro::Task<> addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate);
     void statsTick();
     void watchdogTick();
@@ -243,6 +304,32 @@ private:
     Timer m_watchdogTimer;
     int m_statsTicks = 0;
     qint64 m_lastProgressAt = 0;
+    rtc::StreamPtr m_programVideoStream;
+
+    // Stall watchdog.
+    int m_watchTicks = 0;
+    bool m_watching = false;
+    std::weak_ptr<RtcLink> m_sampledLink;
+    qint64 m_sampledBytes = 0;
+    std::optional<qint64> m_lastSampleAt;
+    std::optional<qint64> m_lastStallReportAt;
+
+    // Statistics: the metrics and the previous totals they are derived from.
+    EngineMetrics m_metrics;
+    bool m_collecting = false;
+    QList<rtc::StatsReport> m_upstreamStats;
+    qint64 m_prevBytes = 0;
+    qint64 m_prevLost = 0;
+    qint64 m_prevReceived = 0;
+    qint64 m_prevAudioBytes = 0;
+    double m_prevJitterDelay = 0;
+    double m_prevJitterCount = 0;
+    double m_prevDecodeTime = 0;
+    double m_prevFramesDecoded = 0;
+    std::optional<qint64> m_lastUpstreamSampleAt;
+    QMap<QString, qint64> m_videoBytesByKey;
+    QMap<QString, qint64> m_relayPairBytes;
+    std::optional<qint64> m_lastRoutePassAt;
 };
 
 } // namespace quorvane

@@ -158,6 +158,8 @@ public:
     virtual QCoro::Task<> setRemoteDescription(SessionDescription description) = 0;
     virtual QCoro::Task<> addIceCandidate(IceCandidate candidate) = 0;
     virtual QCoro::Task<QList<StatsReport>> stats() = 0;
+    // Every transceiver, in m-line order (the answerer's ones included).
+    virtual QList<TransceiverPtr> getTransceivers() const { return {}; }
     virtual QCoro::Task<> close() = 0;
     virtual QCoro::Task<> dispose() = 0;
 

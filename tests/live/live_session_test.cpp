@@ -354,7 +354,8 @@ TEST_F(LiveSessionTest, SessionMessagesRead) {
         {"closeLink without a link", Json::parse(R"({"type":"closeLink"})"), true},
         {"closeLink", Json::parse(R"({"type":"closeLink","linkId":"L9"})"), false,
          [&] {
-             EXPECT_TRUE(s.engine()->logLines().first().endsWith("serverul inchide legatura L9"));
+             // An unknown link changes nothing.
+             EXPECT_FALSE(s.engine()->linkById("L9"));
          }},
         {"stage link",
          Json::parse(R"({"type":"stageLink","linkId":"S2","peer":"n4","slot":1.2,"forward":true})"),

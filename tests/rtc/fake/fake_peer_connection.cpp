@@ -49,7 +49,7 @@ QCoro::Task<TransceiverPtr> FakePeerConnection::addTransceiver(MediaKind kind, D
     co_return t;
 }
 
-// "fake <type> from=<name>" then one line per section: "m=<kind> <mid> <track id or ->".
+// "fake <type> from=<name>" then per section "m=<kind> <mid> <track id or ->" and "a=mid:<mid>".
 QString FakePeerConnection::describe(const QString& type) const {
     QStringList lines{QStringLiteral("fake %1 from=%2").arg(type, m_name)};
     for (int i = 0; i < m_transceivers.size(); ++i) {
@@ -57,6 +57,7 @@ QString FakePeerConnection::describe(const QString& type) const {
         lines << QStringLiteral("m=%1 %2 %3")
                      .arg(kindName(t->kind()), t->mid().value_or(QString::number(i)),
                           t->track() ? t->track()->id() : "-");
+        lines << "a=mid:" + t->mid().value_or(QString::number(i));
     }
     return lines.join('\n');
 }
@@ -104,7 +105,8 @@ QCoro::Task<> FakePeerConnection::setRemoteDescription(SessionDescription descri
     if (description.type == "offer") {
         // The answerer gets one receiving section per offered one, with the offer's mids.
         for (int i = 1; i < lines.size(); ++i) {
-            const QStringList parts = lines[i].mid(2).split(' ');
+            if (!lines[i].startsWith("m=")) continue;
+            const QStringList parts = lines[i].trimmed().mid(2).split(' ');
             if (parts.size() < 3) continue;
             const MediaKind kind = parts[0] == "audio" ? MediaKind::audio : MediaKind::video;
             auto t = std::make_shared<FakeTransceiver>(m_stack, m_name, kind, Direction::recvOnly);
@@ -155,7 +157,17 @@ QCoro::Task<> FakePeerConnection::addIceCandidate(IceCandidate candidate) {
 
 QCoro::Task<QList<StatsReport>> FakePeerConnection::stats() {
     m_stack.record(m_name + ".stats");
-    co_return scriptedStats;
+    if (statsSource) co_return statsSource();
+    // A copy: co_return of a member would move it out.
+    QList<StatsReport> reports = scriptedStats;
+    co_return reports;
+}
+
+QList<TransceiverPtr> FakePeerConnection::getTransceivers() const {
+    QList<TransceiverPtr> out;
+    for (const auto& t : m_transceivers)
+        out << t;
+    return out;
 }
 
 QCoro::Task<> FakePeerConnection::close() {

@@ -4,6 +4,7 @@
 #include "rtc/rtc_stack.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace quorvane::rtc::fake {
@@ -52,6 +53,7 @@ public:
     QCoro::Task<> setRemoteDescription(SessionDescription description) override;
     QCoro::Task<> addIceCandidate(IceCandidate candidate) override;
     QCoro::Task<QList<StatsReport>> stats() override;
+    QList<TransceiverPtr> getTransceivers() const override;
     QCoro::Task<> close() override;
     QCoro::Task<> dispose() override;
 
@@ -68,6 +70,10 @@ public:
     std::optional<SessionDescription> localDescription;
     std::optional<SessionDescription> remoteDescription;
     QList<StatsReport> scriptedStats;
+    // When set, answers stats() in place of scriptedStats.
+    std::function<QList<StatsReport>()> statsSource;
+    // The connection it negotiated with, once a description named it.
+    QString farName() const { return m_farName; }
     bool closed = false;
     bool disposed = false;
     bool hangClose = false;
