@@ -1,49 +1,45 @@
 #include "cal_item.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
+template <> struct Fields<CalItem> {
+    static void list(auto& r, auto& v) {
+        v("kind", r.kind);
+        v("ref", r.ref);
+        v("groupId", r.groupId);
+        v("grup", r.grup);
+        v("titlu", r.titlu);
+        v("start", r.start);
+        v("end", r.end);
+        v("acum", r.acum);
+        v("status", r.status);
+        v("propus", r.propus);
+        v("liveApp", r.liveApp);
+        v("mine", r.mine);
+        v("raspuns", r.raspuns);
+    }
+};
+
 CalItem CalItem::fromJson(const Json& obj) {
-    CalItem c;
-    c.kind = read::enumeration<CalKind>(obj, "kind");
-    c.ref = read::text(obj, "ref");
-    c.groupId = read::text(obj, "groupId");
-    c.grup = read::text(obj, "grup");
-    c.titlu = read::text(obj, "titlu");
-    c.start = read::text(obj, "start");
-    c.end = read::text(obj, "end");
-    c.acum = read::boolean(obj, "acum");
-    c.status = read::enumerationOpt<DecisionStatus>(obj, "status");
-    c.propus = read::booleanOpt(obj, "propus");
-    c.liveApp = read::booleanOpt(obj, "liveApp");
-    c.mine = read::booleanOpt(obj, "mine");
-    c.raspuns = read::enumerationOpt<ProgRaspuns>(obj, "raspuns");
-    return c;
+    return readFields<CalItem>(obj);
 }
 
 Json CalItem::toJson() const {
-    Json j = Json::object();
-    j["kind"] = ss(wireName(kind));
-    j["ref"] = ss(ref);
-    j["groupId"] = ss(groupId);
-    j["grup"] = ss(grup);
-    j["titlu"] = ss(titlu);
-    j["start"] = ss(start);
-    j["end"] = ss(end);
-    j["acum"] = acum;
-    write::optEnum(j, "status", status);
-    write::opt(j, "propus", propus);
-    write::opt(j, "liveApp", liveApp);
-    write::opt(j, "mine", mine);
-    write::optEnum(j, "raspuns", raspuns);
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<Calendar> {
+    static void list(auto& r, auto& v) { v("items", r.items); }
+};
+
 Calendar Calendar::fromJson(const Json& obj) {
-    return Calendar{read::list<CalItem>(obj, "items")};
+    return readFields<Calendar>(obj);
 }
 
 Json Calendar::toJson() const {
-    return Json{{"items", write::records(items)}};
+    return writeFields(*this);
 }
 
 } // namespace quorvane

@@ -1,162 +1,146 @@
 #include "programare.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
+template <> struct Fields<ProgInvitat> {
+    static void list(auto& r, auto& v) {
+        v("user", r.user);
+        v("raspuns", r.raspuns);
+    }
+};
+
 ProgInvitat ProgInvitat::fromJson(const Json& obj) {
-    return ProgInvitat{read::record<UserRef>(obj, "user"),
-                       read::enumerationOpt<ProgRaspuns>(obj, "raspuns")};
+    return readFields<ProgInvitat>(obj);
 }
 
 Json ProgInvitat::toJson() const {
-    Json j = Json::object();
-    j["user"] = user.toJson();
-    write::optEnum(j, "raspuns", raspuns);
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<Programare> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("groupId", r.groupId);
+        v("grup", r.grup);
+        v("fel", r.fel);
+        v("titlu", r.titlu);
+        v("descriere", r.descriere);
+        v("inceput", r.inceput);
+        v("sfarsit", r.sfarsit);
+        v("loc", r.loc);
+        v("locOnline", r.locOnline);
+        v("organizator", r.organizator);
+        v("nivel", r.nivel);
+        v("invitatiText", r.invitatiText);
+        v("invitati", r.invitati);
+        v("mine", r.mine);
+        v("raspuns", r.raspuns);
+        v("sigur", r.sigur);
+        v("tentativ", r.tentativ);
+        v("nu", r.nu);
+        v("liveId", r.liveId);
+        v("liveAcum", r.liveAcum);
+        v("pornesteDe", r.pornesteDe);
+        v("anulata", r.anulata);
+    }
+};
+
 Programare Programare::fromJson(const Json& obj) {
-    Programare p;
-    p.id = read::text(obj, "id");
-    p.groupId = read::text(obj, "groupId");
-    p.grup = read::text(obj, "grup");
-    p.fel = read::enumeration<ProgFel>(obj, "fel");
-    p.titlu = read::text(obj, "titlu");
-    p.descriere = read::textOpt(obj, "descriere");
-    p.inceput = read::text(obj, "inceput");
-    p.sfarsit = read::text(obj, "sfarsit");
-    p.loc = read::recordOpt<ProgLoc>(obj, "loc");
-    p.locOnline = read::textOpt(obj, "locOnline");
-    p.organizator = read::record<UserRef>(obj, "organizator");
-    p.nivel = read::integer(obj, "nivel");
-    p.invitatiText = read::text(obj, "invitatiText");
-    p.invitati = read::list<ProgInvitat>(obj, "invitati");
-    p.mine = read::boolean(obj, "mine");
-    p.raspuns = read::enumerationOpt<ProgRaspuns>(obj, "raspuns");
-    p.sigur = read::integer(obj, "sigur");
-    p.tentativ = read::integer(obj, "tentativ");
-    p.nu = read::integer(obj, "nu");
-    p.liveId = read::textOpt(obj, "liveId");
-    p.liveAcum = read::boolean(obj, "liveAcum");
-    p.pornesteDe = read::text(obj, "pornesteDe");
-    p.anulata = read::boolean(obj, "anulata");
-    return p;
+    return readFields<Programare>(obj);
 }
 
 Json Programare::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["groupId"] = ss(groupId);
-    j["grup"] = ss(grup);
-    j["fel"] = ss(wireName(fel));
-    j["titlu"] = ss(titlu);
-    write::opt(j, "descriere", descriere);
-    j["inceput"] = ss(inceput);
-    j["sfarsit"] = ss(sfarsit);
-    write::optRecord(j, "loc", loc);
-    write::opt(j, "locOnline", locOnline);
-    j["organizator"] = organizator.toJson();
-    j["nivel"] = nivel;
-    j["invitatiText"] = ss(invitatiText);
-    j["invitati"] = write::records(invitati);
-    j["mine"] = mine;
-    write::optEnum(j, "raspuns", raspuns);
-    j["sigur"] = sigur;
-    j["tentativ"] = tentativ;
-    j["nu"] = nu;
-    write::opt(j, "liveId", liveId);
-    j["liveAcum"] = liveAcum;
-    j["pornesteDe"] = ss(pornesteDe);
-    j["anulata"] = anulata;
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<ProgramareReq> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("fel", r.fel);
+        v("titlu", r.titlu);
+        v("descriere", r.descriere);
+        v("inceput", r.inceput);
+        v("sfarsit", r.sfarsit);
+        v("loc", r.loc);
+        v("locOnline", r.locOnline);
+        v("nivel", r.nivel);
+    }
+};
+
 ProgramareReq ProgramareReq::fromJson(const Json& obj) {
-    ProgramareReq r;
-    r.groupId = read::text(obj, "groupId");
-    r.fel = read::enumeration<ProgFel>(obj, "fel");
-    r.titlu = read::text(obj, "titlu");
-    r.descriere = read::textOpt(obj, "descriere");
-    r.inceput = read::text(obj, "inceput");
-    r.sfarsit = read::text(obj, "sfarsit");
-    r.loc = read::recordOpt<ProgLoc>(obj, "loc");
-    r.locOnline = read::textOpt(obj, "locOnline");
-    r.nivel = read::integer(obj, "nivel");
-    return r;
+    return readFields<ProgramareReq>(obj);
 }
 
 Json ProgramareReq::toJson() const {
-    Json j = Json::object();
-    j["groupId"] = ss(groupId);
-    j["fel"] = ss(wireName(fel));
-    j["titlu"] = ss(titlu);
-    write::opt(j, "descriere", descriere);
-    j["inceput"] = ss(inceput);
-    j["sfarsit"] = ss(sfarsit);
-    write::optRecord(j, "loc", loc);
-    write::opt(j, "locOnline", locOnline);
-    j["nivel"] = nivel;
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<ProgLive> {
+    static void list(auto& r, auto& v) { v("liveId", r.liveId); }
+};
+
 ProgLive ProgLive::fromJson(const Json& obj) {
-    return ProgLive{read::text(obj, "liveId")};
+    return readFields<ProgLive>(obj);
 }
 
 Json ProgLive::toJson() const {
-    return Json{{"liveId", ss(liveId)}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<CalNivel> {
+    static void list(auto& r, auto& v) {
+        v("nivel", r.nivel);
+        v("eticheta", r.eticheta);
+        v("oameni", r.oameni);
+    }
+};
+
 CalNivel CalNivel::fromJson(const Json& obj) {
-    return CalNivel{read::integer(obj, "nivel"), read::text(obj, "eticheta"),
-                    read::integer(obj, "oameni")};
+    return readFields<CalNivel>(obj);
 }
 
 Json CalNivel::toJson() const {
-    Json j = Json::object();
-    j["nivel"] = nivel;
-    j["eticheta"] = ss(eticheta);
-    j["oameni"] = oameni;
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<CalNiveluri> {
+    static void list(auto& r, auto& v) {
+        v("niveluri", r.niveluri);
+        v("direct", r.direct);
+        v("propuneDin", r.propuneDin);
+        v("gogId", r.gogId);
+    }
+};
+
 CalNiveluri CalNiveluri::fromJson(const Json& obj) {
-    return CalNiveluri{read::list<CalNivel>(obj, "niveluri"), read::boolean(obj, "direct"),
-                       read::textOpt(obj, "propuneDin"), read::textOpt(obj, "gogId")};
+    return readFields<CalNiveluri>(obj);
 }
 
 Json CalNiveluri::toJson() const {
-    Json j = Json::object();
-    j["niveluri"] = write::records(niveluri);
-    j["direct"] = direct;
-    write::opt(j, "propuneDin", propuneDin);
-    write::opt(j, "gogId", gogId);
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<CalInvite> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("groupId", r.groupId);
+        v("grup", r.grup);
+        v("fel", r.fel);
+        v("titlu", r.titlu);
+        v("inceput", r.inceput);
+        v("from", r.from);
+        v("anulata", r.anulata);
+    }
+};
+
 CalInvite CalInvite::fromJson(const Json& obj) {
-    CalInvite c;
-    c.id = read::text(obj, "id");
-    c.groupId = read::text(obj, "groupId");
-    c.grup = read::text(obj, "grup");
-    c.fel = read::enumeration<ProgFel>(obj, "fel");
-    c.titlu = read::text(obj, "titlu");
-    c.inceput = read::text(obj, "inceput");
-    c.from = read::record<UserRef>(obj, "from");
-    c.anulata = read::boolean(obj, "anulata");
-    return c;
+    return readFields<CalInvite>(obj);
 }
 
 Json CalInvite::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["groupId"] = ss(groupId);
-    j["grup"] = ss(grup);
-    j["fel"] = ss(wireName(fel));
-    j["titlu"] = ss(titlu);
-    j["inceput"] = ss(inceput);
-    j["from"] = from.toJson();
-    j["anulata"] = anulata;
-    return j;
+    return writeFields(*this);
 }
 
 } // namespace quorvane

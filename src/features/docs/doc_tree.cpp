@@ -1,5 +1,7 @@
 #include "doc_tree.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
 QString docFolderLabel(DocFolder folder) {
@@ -44,284 +46,252 @@ std::string wire(auto value) {
 }
 } // namespace
 
+template <> struct Fields<DocMember> {
+    static void list(auto& r, auto& v) {
+        v("uid", r.uid);
+        v("name", r.name);
+        v("code", r.code);
+        v("leader", r.leader);
+        v("creator", r.creator);
+        v("validator", r.validator);
+    }
+};
+
 DocMember DocMember::fromJson(const Json& obj) {
-    DocMember m;
-    m.uid = read::text(obj, "uid");
-    m.name = read::text(obj, "name");
-    m.code = read::text(obj, "code");
-    m.leader = read::boolean(obj, "leader");
-    m.creator = read::boolean(obj, "creator");
-    m.validator = read::boolean(obj, "validator");
-    return m;
+    return readFields<DocMember>(obj);
 }
 
 Json DocMember::toJson() const {
-    return Json{{"uid", ss(uid)},   {"name", ss(name)},   {"code", ss(code)},
-                {"leader", leader}, {"creator", creator}, {"validator", validator}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocGroup> {
+    static void list(auto& r, auto& v) {
+        v("groupId", r.groupId);
+        v("code", r.code);
+        v("name", r.name);
+        v("quotaMb", r.quotaMb);
+        v("usedBytes", r.usedBytes);
+        v("me", r.me);
+        v("members", r.members);
+    }
+};
+
 DocGroup DocGroup::fromJson(const Json& obj) {
-    DocGroup g;
-    g.groupId = read::text(obj, "groupId");
-    g.code = read::text(obj, "code");
-    g.name = read::text(obj, "name");
-    g.quotaMb = read::integer(obj, "quotaMb");
-    g.usedBytes = read::integer(obj, "usedBytes");
-    g.me = read::record<DocMember>(obj, "me");
-    g.members = read::list<DocMember>(obj, "members");
-    return g;
+    return readFields<DocGroup>(obj);
 }
 
 Json DocGroup::toJson() const {
-    return Json{{"groupId", ss(groupId)},
-                {"code", ss(code)},
-                {"name", ss(name)},
-                {"quotaMb", quotaMb},
-                {"usedBytes", usedBytes},
-                {"me", me.toJson()},
-                {"members", write::records(members)}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocProject> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("groupId", r.groupId);
+        v("caen", r.caen);
+        v("name", r.name);
+        v("slug", r.slug);
+        v("local", r.local);
+        v("createdAt", r.createdAt);
+        v("docs", r.docs);
+        v("parentId", r.parentId);
+    }
+};
+
 DocProject DocProject::fromJson(const Json& obj) {
-    DocProject p;
-    p.id = read::text(obj, "id");
-    p.groupId = read::text(obj, "groupId");
-    p.caen = read::text(obj, "caen");
-    p.name = read::text(obj, "name");
-    p.slug = read::text(obj, "slug");
-    p.local = read::boolean(obj, "local");
-    p.createdAt = read::text(obj, "createdAt");
-    p.docs = read::integer(obj, "docs");
-    p.parentId = read::textOpt(obj, "parentId");
-    return p;
+    return readFields<DocProject>(obj);
 }
 
 Json DocProject::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["groupId"] = ss(groupId);
-    j["caen"] = ss(caen);
-    j["name"] = ss(name);
-    j["slug"] = ss(slug);
-    j["local"] = local;
-    j["createdAt"] = ss(createdAt);
-    j["docs"] = docs;
-    write::opt(j, "parentId", parentId);
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocTopic> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("groupId", r.groupId);
+        v("caen", r.caen);
+        v("projectId", r.projectId);
+        v("name", r.name);
+        v("slug", r.slug);
+        v("scope", r.scope);
+        v("ownerUid", r.ownerUid);
+        v("ownerCode", r.ownerCode);
+        v("createdAt", r.createdAt);
+        v("updatedAt", r.updatedAt);
+        v("archived", r.archived);
+        v("docs", r.docs);
+        v("proposal", r.proposal);
+        v("decisionId", r.decisionId);
+        v("paragrafe", r.paragrafe);
+    }
+};
+
 DocTopic DocTopic::fromJson(const Json& obj) {
-    DocTopic t;
-    t.id = read::text(obj, "id");
-    t.groupId = read::text(obj, "groupId");
-    t.caen = read::text(obj, "caen");
-    t.projectId = read::textOpt(obj, "projectId");
-    t.name = read::text(obj, "name");
-    t.slug = read::text(obj, "slug");
-    t.scope = read::enumeration<TopicScope>(obj, "scope");
-    t.ownerUid = read::textOpt(obj, "ownerUid");
-    t.ownerCode = read::textOpt(obj, "ownerCode");
-    t.createdAt = read::text(obj, "createdAt");
-    t.updatedAt = read::text(obj, "updatedAt");
-    t.archived = read::boolean(obj, "archived");
-    t.docs = read::integer(obj, "docs");
-    t.proposal = read::recordOpt<DocVote>(obj, "proposal");
-    t.decisionId = read::textOpt(obj, "decisionId");
-    t.paragrafe = read::booleanOpt(obj, "paragrafe");
-    return t;
+    return readFields<DocTopic>(obj);
 }
 
 Json DocTopic::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["groupId"] = ss(groupId);
-    j["caen"] = ss(caen);
-    write::opt(j, "projectId", projectId);
-    j["name"] = ss(name);
-    j["slug"] = ss(slug);
-    j["scope"] = wire(scope);
-    write::opt(j, "ownerUid", ownerUid);
-    write::opt(j, "ownerCode", ownerCode);
-    j["createdAt"] = ss(createdAt);
-    j["updatedAt"] = ss(updatedAt);
-    j["archived"] = archived;
-    j["docs"] = docs;
-    write::optRecord(j, "proposal", proposal);
-    write::opt(j, "decisionId", decisionId);
-    write::opt(j, "paragrafe", paragrafe);
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocLevel> {
+    static void list(auto& r, auto& v) {
+        v("path", r.path);
+        v("children", r.children);
+        v("projects", r.projects);
+        v("topics", r.topics);
+    }
+};
+
 DocLevel DocLevel::fromJson(const Json& obj) {
-    return DocLevel{read::list<CaenNode>(obj, "path"), read::list<CaenNode>(obj, "children"),
-                    read::list<DocProject>(obj, "projects"), read::list<DocTopic>(obj, "topics")};
+    return readFields<DocLevel>(obj);
 }
 
 Json DocLevel::toJson() const {
-    return Json{{"path", write::records(path)},
-                {"children", write::records(children)},
-                {"projects", write::records(projects)},
-                {"topics", write::records(topics)}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocProjectView> {
+    static void list(auto& r, auto& v) {
+        v("project", r.project);
+        v("path", r.path);
+        v("topics", r.topics);
+        v("parents", r.parents);
+        v("projects", r.projects);
+    }
+};
+
 DocProjectView DocProjectView::fromJson(const Json& obj) {
-    return DocProjectView{read::record<DocProject>(obj, "project"),
-                          read::list<CaenNode>(obj, "path"), read::list<DocTopic>(obj, "topics"),
-                          read::list<DocProject>(obj, "parents"),
-                          read::list<DocProject>(obj, "projects")};
+    return readFields<DocProjectView>(obj);
 }
 
 Json DocProjectView::toJson() const {
-    return Json{{"project", project.toJson()},
-                {"path", write::records(path)},
-                {"topics", write::records(topics)},
-                {"parents", write::records(parents)},
-                {"projects", write::records(projects)}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocTopics> {
+    static void list(auto& r, auto& v) { v("topics", r.topics); }
+};
+
 DocTopics DocTopics::fromJson(const Json& obj) {
-    return DocTopics{read::list<DocTopic>(obj, "topics")};
+    return readFields<DocTopics>(obj);
 }
 
 Json DocTopics::toJson() const {
-    return Json{{"topics", write::records(topics)}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocValidation> {
+    static void list(auto& r, auto& v) {
+        v("open", r.open);
+        v("validators", r.validators);
+        v("closedBy", r.closedBy);
+    }
+};
+
 DocValidation DocValidation::fromJson(const Json& obj) {
-    return DocValidation{read::boolean(obj, "open"), read::texts(obj, "validators"),
-                         read::texts(obj, "closedBy")};
+    return readFields<DocValidation>(obj);
 }
 
 Json DocValidation::toJson() const {
-    return Json{{"open", open},
-                {"validators", write::texts(validators)},
-                {"closedBy", write::texts(closedBy)}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocFile> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("topicId", r.topicId);
+        v("groupId", r.groupId);
+        v("folder", r.folder);
+        v("ownerUid", r.ownerUid);
+        v("ownerCode", r.ownerCode);
+        v("name", r.name);
+        v("format", r.format);
+        v("lineage", r.lineage);
+        v("version", r.version);
+        v("hash", r.hash);
+        v("size", r.size);
+        v("authorCode", r.authorCode);
+        v("createdAt", r.createdAt);
+        v("updatedAt", r.updatedAt);
+        v("canEdit", r.canEdit);
+        v("canDelete", r.canDelete);
+        v("onStorage", r.onStorage);
+        v("validation", r.validation);
+        v("vote", r.vote);
+    }
+};
+
 DocFile DocFile::fromJson(const Json& obj) {
-    DocFile f;
-    f.id = read::text(obj, "id");
-    f.topicId = read::text(obj, "topicId");
-    f.groupId = read::text(obj, "groupId");
-    f.folder = read::enumeration<DocFolder>(obj, "folder");
-    f.ownerUid = read::textOpt(obj, "ownerUid");
-    f.ownerCode = read::textOpt(obj, "ownerCode");
-    f.name = read::text(obj, "name");
-    f.format = read::enumeration<DocFormat>(obj, "format");
-    f.lineage = read::text(obj, "lineage");
-    f.version = read::integer(obj, "version");
-    f.hash = read::text(obj, "hash");
-    f.size = read::integer(obj, "size");
-    f.authorCode = read::text(obj, "authorCode");
-    f.createdAt = read::text(obj, "createdAt");
-    f.updatedAt = read::text(obj, "updatedAt");
-    f.canEdit = read::boolean(obj, "canEdit");
-    f.canDelete = read::boolean(obj, "canDelete");
-    f.onStorage = read::boolean(obj, "onStorage");
-    f.validation = read::recordOpt<DocValidation>(obj, "validation");
-    f.vote = read::recordOpt<DocVote>(obj, "vote");
-    return f;
+    return readFields<DocFile>(obj);
 }
 
 Json DocFile::toJson() const {
-    Json j = Json::object();
-    j["id"] = ss(id);
-    j["topicId"] = ss(topicId);
-    j["groupId"] = ss(groupId);
-    j["folder"] = wire(folder);
-    write::opt(j, "ownerUid", ownerUid);
-    write::opt(j, "ownerCode", ownerCode);
-    j["name"] = ss(name);
-    j["format"] = wire(format);
-    j["lineage"] = ss(lineage);
-    j["version"] = version;
-    j["hash"] = ss(hash);
-    j["size"] = size;
-    j["authorCode"] = ss(authorCode);
-    j["createdAt"] = ss(createdAt);
-    j["updatedAt"] = ss(updatedAt);
-    j["canEdit"] = canEdit;
-    j["canDelete"] = canDelete;
-    j["onStorage"] = onStorage;
-    write::optRecord(j, "validation", validation);
-    write::optRecord(j, "vote", vote);
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocFolderView> {
+    static void list(auto& r, auto& v) {
+        v("folder", r.folder);
+        v("ownerCode", r.ownerCode);
+        v("ownerName", r.ownerName);
+        v("canAdd", r.canAdd);
+        v("files", r.files);
+    }
+};
+
 DocFolderView DocFolderView::fromJson(const Json& obj) {
-    DocFolderView v;
-    v.folder = read::enumeration<DocFolder>(obj, "folder");
-    v.ownerCode = read::textOpt(obj, "ownerCode");
-    v.ownerName = read::textOpt(obj, "ownerName");
-    v.canAdd = read::boolean(obj, "canAdd");
-    v.files = read::list<DocFile>(obj, "files");
-    return v;
+    return readFields<DocFolderView>(obj);
 }
 
 Json DocFolderView::toJson() const {
-    Json j = Json::object();
-    j["folder"] = wire(folder);
-    write::opt(j, "ownerCode", ownerCode);
-    write::opt(j, "ownerName", ownerName);
-    j["canAdd"] = canAdd;
-    j["files"] = write::records(files);
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocTopicView> {
+    static void list(auto& r, auto& v) {
+        v("topic", r.topic);
+        v("groupCode", r.groupCode);
+        v("path", r.path);
+        v("project", r.project);
+        v("folders", r.folders);
+        v("canDelete", r.canDelete);
+        v("canPropose", r.canPropose);
+        v("canArchive", r.canArchive);
+        v("canMove", r.canMove);
+        v("mustMove", r.mustMove);
+    }
+};
+
 DocTopicView DocTopicView::fromJson(const Json& obj) {
-    DocTopicView v;
-    v.topic = read::record<DocTopic>(obj, "topic");
-    v.groupCode = read::text(obj, "groupCode");
-    v.path = read::list<CaenNode>(obj, "path");
-    v.project = read::recordOpt<DocProject>(obj, "project");
-    v.folders = read::list<DocFolderView>(obj, "folders");
-    v.canDelete = read::boolean(obj, "canDelete");
-    v.canPropose = read::boolean(obj, "canPropose");
-    v.canArchive = read::boolean(obj, "canArchive");
-    v.canMove = read::boolean(obj, "canMove");
-    v.mustMove = read::boolean(obj, "mustMove");
-    return v;
+    return readFields<DocTopicView>(obj);
 }
 
 Json DocTopicView::toJson() const {
-    Json j = Json::object();
-    j["topic"] = topic.toJson();
-    j["groupCode"] = ss(groupCode);
-    j["path"] = write::records(path);
-    write::optRecord(j, "project", project);
-    j["folders"] = write::records(folders);
-    j["canDelete"] = canDelete;
-    j["canPropose"] = canPropose;
-    j["canArchive"] = canArchive;
-    j["canMove"] = canMove;
-    j["mustMove"] = mustMove;
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocVersion> {
+    static void list(auto& r, auto& v) {
+        v("n", r.n);
+        v("hash", r.hash);
+        v("size", r.size);
+        v("authorUid", r.authorUid);
+        v("authorCode", r.authorCode);
+        v("createdAt", r.createdAt);
+        v("note", r.note);
+        v("archived", r.archived);
+    }
+};
+
 DocVersion DocVersion::fromJson(const Json& obj) {
-    DocVersion v;
-    v.n = read::integer(obj, "n");
-    v.hash = read::text(obj, "hash");
-    v.size = read::integer(obj, "size");
-    v.authorUid = read::text(obj, "authorUid");
-    v.authorCode = read::text(obj, "authorCode");
-    v.createdAt = read::text(obj, "createdAt");
-    v.note = read::textOpt(obj, "note");
-    v.archived = read::booleanOpt(obj, "archived");
-    return v;
+    return readFields<DocVersion>(obj);
 }
 
 Json DocVersion::toJson() const {
-    Json j = Json::object();
-    j["n"] = n;
-    j["hash"] = ss(hash);
-    j["size"] = size;
-    j["authorUid"] = ss(authorUid);
-    j["authorCode"] = ss(authorCode);
-    j["createdAt"] = ss(createdAt);
-    write::opt(j, "note", note);
-    write::opt(j, "archived", archived);
-    return j;
+    return writeFields(*this);
 }
 
 DocFileView DocFileView::fromJson(const Json& obj) {

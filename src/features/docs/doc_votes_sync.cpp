@@ -1,137 +1,128 @@
 #include "doc_votes_sync.h"
 
+#include "core/record_fields.h"
+
 namespace quorvane {
 
+template <> struct Fields<DocPartVote> {
+    static void list(auto& r, auto& v) {
+        v("index", r.index);
+        v("yes", r.yes);
+        v("no", r.no);
+        v("mine", r.mine);
+    }
+};
+
 DocPartVote DocPartVote::fromJson(const Json& obj) {
-    DocPartVote v;
-    v.index = read::integer(obj, "index");
-    v.yes = read::integer(obj, "yes");
-    v.no = read::integer(obj, "no");
-    v.mine = read::enumerationOpt<DocChoice>(obj, "mine");
-    return v;
+    return readFields<DocPartVote>(obj);
 }
 
 Json DocPartVote::toJson() const {
-    Json j = Json::object();
-    j["index"] = index;
-    j["yes"] = yes;
-    j["no"] = no;
-    write::optEnum(j, "mine", mine);
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocVote> {
+    static void list(auto& r, auto& v) {
+        v("open", r.open);
+        v("version", r.version);
+        v("members", r.members);
+        v("majority", r.majority);
+        v("yes", r.yes);
+        v("no", r.no);
+        v("mine", r.mine);
+        v("passed", r.passed);
+        v("parts", r.parts);
+    }
+};
+
 DocVote DocVote::fromJson(const Json& obj) {
-    DocVote v;
-    v.open = read::boolean(obj, "open");
-    v.version = read::integer(obj, "version");
-    v.members = read::integer(obj, "members");
-    v.majority = read::integer(obj, "majority");
-    v.yes = read::integer(obj, "yes");
-    v.no = read::integer(obj, "no");
-    v.mine = read::enumerationOpt<DocChoice>(obj, "mine");
-    v.passed = read::booleanOpt(obj, "passed");
-    v.parts = read::list<DocPartVote>(obj, "parts");
-    return v;
+    return readFields<DocVote>(obj);
 }
 
 Json DocVote::toJson() const {
-    Json j = Json::object();
-    j["open"] = open;
-    j["version"] = version;
-    j["members"] = members;
-    j["majority"] = majority;
-    j["yes"] = yes;
-    j["no"] = no;
-    write::optEnum(j, "mine", mine);
-    write::opt(j, "passed", passed);
-    j["parts"] = write::records(parts);
-    return j;
+    return writeFields(*this);
 }
 
 Json DocVoteReq::toJson() const {
     return Json{{"part", part}, {"choice", ss(wireName(choice))}};
 }
 
+template <> struct Fields<CaenNode> {
+    static void list(auto& r, auto& v) {
+        v("code", r.code);
+        v("parent", r.parent);
+        v("name", r.name);
+        v("label", r.label);
+        v("leaf", r.leaf);
+        v("docs", r.docs);
+        v("ext", r.ext);
+        v("items", r.items);
+    }
+};
+
 CaenNode CaenNode::fromJson(const Json& obj) {
-    CaenNode n;
-    n.code = read::text(obj, "code");
-    n.parent = read::textOpt(obj, "parent");
-    n.name = read::text(obj, "name");
-    n.label = read::text(obj, "label");
-    n.leaf = read::boolean(obj, "leaf");
-    n.docs = read::integer(obj, "docs");
-    n.ext = read::booleanOpt(obj, "ext");
-    n.items = read::integerOpt(obj, "items");
-    return n;
+    return readFields<CaenNode>(obj);
 }
 
 Json CaenNode::toJson() const {
-    Json j = Json::object();
-    j["code"] = ss(code);
-    write::opt(j, "parent", parent);
-    j["name"] = ss(name);
-    j["label"] = ss(label);
-    j["leaf"] = leaf;
-    j["docs"] = docs;
-    write::opt(j, "ext", ext);
-    write::opt(j, "items", items);
-    return j;
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocSyncFile> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("path", r.path);
+        v("hash", r.hash);
+        v("size", r.size);
+        v("onStorage", r.onStorage);
+    }
+};
+
 DocSyncFile DocSyncFile::fromJson(const Json& obj) {
-    DocSyncFile f;
-    f.id = read::text(obj, "id");
-    f.path = read::text(obj, "path");
-    f.hash = read::text(obj, "hash");
-    f.size = read::integer(obj, "size");
-    f.onStorage = read::boolean(obj, "onStorage");
-    return f;
+    return readFields<DocSyncFile>(obj);
 }
 
 Json DocSyncFile::toJson() const {
-    return Json{{"id", ss(id)},
-                {"path", ss(path)},
-                {"hash", ss(hash)},
-                {"size", size},
-                {"onStorage", onStorage}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocSync> {
+    static void list(auto& r, auto& v) {
+        v("quotaMb", r.quotaMb);
+        v("files", r.files);
+    }
+};
+
 DocSync DocSync::fromJson(const Json& obj) {
-    return DocSync{read::integer(obj, "quotaMb"), read::list<DocSyncFile>(obj, "files")};
+    return readFields<DocSync>(obj);
 }
 
 Json DocSync::toJson() const {
-    return Json{{"quotaMb", quotaMb}, {"files", write::records(files)}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocProposalFile> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("groupId", r.groupId);
+        v("proposalId", r.proposalId);
+        v("an", r.an);
+        v("luna", r.luna);
+        v("ord", r.ord);
+        v("name", r.name);
+        v("size", r.size);
+        v("path", r.path);
+        v("byUid", r.byUid);
+        v("createdAt", r.createdAt);
+    }
+};
+
 DocProposalFile DocProposalFile::fromJson(const Json& obj) {
-    DocProposalFile f;
-    f.id = read::text(obj, "id");
-    f.groupId = read::text(obj, "groupId");
-    f.proposalId = read::text(obj, "proposalId");
-    f.an = read::integer(obj, "an");
-    f.luna = read::integer(obj, "luna");
-    f.ord = read::integer(obj, "ord");
-    f.name = read::text(obj, "name");
-    f.size = read::integer(obj, "size");
-    f.path = read::text(obj, "path");
-    f.byUid = read::text(obj, "byUid");
-    f.createdAt = read::text(obj, "createdAt");
-    return f;
+    return readFields<DocProposalFile>(obj);
 }
 
 Json DocProposalFile::toJson() const {
-    return Json{{"id", ss(id)},
-                {"groupId", ss(groupId)},
-                {"proposalId", ss(proposalId)},
-                {"an", an},
-                {"luna", luna},
-                {"ord", ord},
-                {"name", ss(name)},
-                {"size", size},
-                {"path", ss(path)},
-                {"byUid", ss(byUid)},
-                {"createdAt", ss(createdAt)}};
+    return writeFields(*this);
 }
 
 DocGroupCounts DocGroupCounts::fromJson(const Json& obj) {
@@ -149,40 +140,45 @@ Json DocGroupCounts::toJson() const {
     return Json{{"counts", map}};
 }
 
+template <> struct Fields<DocDomainDoc> {
+    static void list(auto& r, auto& v) {
+        v("id", r.id);
+        v("name", r.name);
+        v("format", r.format);
+        v("version", r.version);
+        v("updatedAt", r.updatedAt);
+        v("caen", r.caen);
+        v("groupId", r.groupId);
+        v("groupCode", r.groupCode);
+        v("groupName", r.groupName);
+        v("topicId", r.topicId);
+        v("where", r.where);
+    }
+};
+
 DocDomainDoc DocDomainDoc::fromJson(const Json& obj) {
-    DocDomainDoc d;
-    d.id = read::text(obj, "id");
-    d.name = read::text(obj, "name");
-    d.format = read::enumeration<DocFormat>(obj, "format");
-    d.version = read::integer(obj, "version");
-    d.updatedAt = read::text(obj, "updatedAt");
-    d.caen = read::text(obj, "caen");
-    d.groupId = read::text(obj, "groupId");
-    d.groupCode = read::text(obj, "groupCode");
-    d.groupName = read::text(obj, "groupName");
-    d.topicId = read::text(obj, "topicId");
-    d.where = read::text(obj, "where");
-    return d;
+    return readFields<DocDomainDoc>(obj);
 }
 
 Json DocDomainDoc::toJson() const {
-    return Json{
-        {"id", ss(id)},           {"name", ss(name)},           {"format", ss(wireName(format))},
-        {"version", version},     {"updatedAt", ss(updatedAt)}, {"caen", ss(caen)},
-        {"groupId", ss(groupId)}, {"groupCode", ss(groupCode)}, {"groupName", ss(groupName)},
-        {"topicId", ss(topicId)}, {"where", ss(where)}};
+    return writeFields(*this);
 }
 
+template <> struct Fields<DocDomainLevel> {
+    static void list(auto& r, auto& v) {
+        v("path", r.path);
+        v("children", r.children);
+        v("docs", r.docs);
+        v("more", r.more);
+    }
+};
+
 DocDomainLevel DocDomainLevel::fromJson(const Json& obj) {
-    return DocDomainLevel{read::list<CaenNode>(obj, "path"), read::list<CaenNode>(obj, "children"),
-                          read::list<DocDomainDoc>(obj, "docs"), read::boolean(obj, "more")};
+    return readFields<DocDomainLevel>(obj);
 }
 
 Json DocDomainLevel::toJson() const {
-    return Json{{"path", write::records(path)},
-                {"children", write::records(children)},
-                {"docs", write::records(docs)},
-                {"more", more}};
+    return writeFields(*this);
 }
 
 } // namespace quorvane
