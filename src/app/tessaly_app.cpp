@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "features/auth/screens/auth_screens.h"
 #include "features/calendar/screens/calendar_routes.h"
+#include "features/chat/screens/chat_routes.h"
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/groups/screens/groups_routes.h"
 #include "features/help/screens/help_page.h"
@@ -40,6 +41,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerShellScreens(router);
     registerCalendarRoutes(router, *router.context().session, router.context().groups);
     registerGroupsRoutes(router, timers);
+    registerChatRoutes(router);
     router.setScreen("/documentatie", [](const RouteMatch&) { return new HelpPage(); });
 }
 
