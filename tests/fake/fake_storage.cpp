@@ -11,6 +11,16 @@ FakeStorage::FakeStorage(FakeServer& server, FakeAccounts& accounts) : m_account
     node2.listen();
     installStore(node, store);
     installStore(node2, store2);
+    // The hub passes a writer's hint on as the signal to pull. The fake sends
+    // it to every open connection; a client that was not meant pulls nothing new.
+    auto previous = server.onSocketMessage;
+    server.onSocketMessage = [previous, &server](QWebSocket* ws, const Json& message) {
+        if (previous) previous(ws, message);
+        if (!message.is_object() || message.value("type", std::string()) != "groupNotify") return;
+        Json changed{{"type", "groupChanged"}, {"what", "store"}};
+        if (message.contains("groupId")) changed["groupId"] = message["groupId"];
+        server.push(changed);
+    };
     server.route("GET", "/api/storage/nodes", [this](Request&) {
         return Reply::json({{"urls", urlsJson()}});
     });

@@ -167,6 +167,15 @@ TEST_F(StoreSyncTest, TwoMembersExchangeThroughOneThenTwoNodes) {
     EXPECT_TRUE(acked.contains(hash));
 }
 
+TEST_F(StoreSyncTest, TheWritersHintMakesTheOtherMemberPull) {
+    run(ana->hub->start());
+    run(dan->hub->start());
+    ana->begin();
+    dan->begin();
+    run(ana->chat->send("g1", "Vă aud?"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dan->chat->messages("g1").empty(); }, 5000));
+}
+
 TEST_F(StoreSyncTest, FlushOutcomesByNodeAnswer) {
     struct Case {
         const char* name;
