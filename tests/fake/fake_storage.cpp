@@ -105,7 +105,8 @@ void FakeStorage::installStore(FakeServer& server, Store& s) {
             // Whether the node holds each file is told as it is now.
             if (listed.contains("blobs") && listed["blobs"].is_array())
                 for (Json& b : listed["blobs"])
-                    if (b.is_object()) b["available"] = s.blobs.contains(read::text(b, "hash").mid(7));
+                    if (b.is_object())
+                        b["available"] = s.blobs.contains(read::text(b, "hash").mid(7));
             items.push_back(listed);
         }
         return Reply::json({{"items", items}, {"next", next}});
