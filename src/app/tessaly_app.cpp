@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "features/auth/screens/auth_screens.h"
 #include "features/calendar/screens/calendar_routes.h"
+#include "features/chat/screens/chat_routes.h"
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/gog/screens/gog_routes.h"
@@ -60,6 +61,7 @@ void registerScreens(Router& router, Timers& timers) {
         registerRolesRoutes(router, *c.session, c.groups, std::move(pick));
     }
     registerGogRoutes(router, timers);
+    registerChatRoutes(router);
 }
 
 TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& services, Timers& timers,

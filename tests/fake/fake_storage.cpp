@@ -2,11 +2,25 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <algorithm>
 
 namespace quorvane::fake {
 
 FakeStorage::FakeStorage(FakeServer& server, FakeAccounts& accounts) : m_accounts(accounts) {
     node.listen();
+    node2.listen();
+    installStore(node, store);
+    installStore(node2, store2);
+    // The hub passes a writer's hint on as the signal to pull. The fake sends
+    // it to every open connection; a client that was not meant pulls nothing new.
+    auto previous = server.onSocketMessage;
+    server.onSocketMessage = [previous, &server](QWebSocket* ws, const Json& message) {
+        if (previous) previous(ws, message);
+        if (!message.is_object() || message.value("type", std::string()) != "groupNotify") return;
+        Json changed{{"type", "groupChanged"}, {"what", "store"}};
+        if (message.contains("groupId")) changed["groupId"] = message["groupId"];
+        server.push(changed);
+    };
     server.route("GET", "/api/storage/nodes", [this](Request&) {
         return Reply::json({{"urls", urlsJson()}});
     });
@@ -16,10 +30,19 @@ FakeStorage::FakeStorage(FakeServer& server, FakeAccounts& accounts) : m_account
         const QString ticket = QStringLiteral("st-%1-%2").arg(u->uid).arg(++m_ticketCount);
         m_tickets.insert(ticket, u->uid);
         const QString expires =
-            QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODateWithMs);
-        return Reply::json({{"ticket", ticket.toStdString()},
-                            {"expiresAt", expires.toStdString()},
-                            {"urls", urlsJson()}});
+            ticketSeconds > 0
+                ? QDateTime::currentDateTimeUtc().addSecs(ticketSeconds).toString(Qt::ISODateWithMs)
+                : QString();
+        Json out{{"ticket", ticket.toStdString()},
+                 {"expiresAt", expires.toStdString()},
+                 {"urls", urlsJson()}};
+        if (shortTickets && r.queryValue(QStringLiteral("short")) == QStringLiteral("true")) {
+            m_shortIssued.insert(ticket);
+            const QStringList groups = groupsOf ? groupsOf(u->uid) : QStringList{};
+            out["groups"] = ("g:" + groups.join(',')).toStdString();
+            out["groupsId"] = QStringLiteral("gl-%1").arg(qHash(groups.join(','))).toStdString();
+        }
+        return Reply::json(out);
     });
 }
 
@@ -43,6 +66,110 @@ QString FakeStorage::hashOf(const QByteArray& bytes) {
 
 Reply FakeStorage::badTicket() {
     return Reply::error(401, QStringLiteral("Tichet de storage nevalid."));
+}
+
+std::optional<Reply> FakeStorage::refuse(const Request& request, Store& s, const QString& route) {
+    const int call = ++s.calls[route];
+    if (s.knob)
+        if (auto forced = s.knob(route, call, request)) return forced;
+    const auto ticket = request.bearer();
+    if (!ticket || !m_tickets.contains(*ticket)) return badTicket();
+    if (m_shortIssued.contains(*ticket) && !s.listGiven.contains(*ticket))
+        return Reply::error(428, QStringLiteral("Lista de grupuri lipsește."));
+    return std::nullopt;
+}
+
+void FakeStorage::installStore(FakeServer& server, Store& s) {
+    server.route("POST", "/api/ticket/groups", [this, &s](Request& r) {
+        if (!s.takesGroupLists) return Reply::error(404, QStringLiteral("Nu există."));
+        const auto ticket = r.bearer();
+        if (!ticket || !m_tickets.contains(*ticket)) return badTicket();
+        if (!r.body.startsWith("g:")) return Reply::error(400, QStringLiteral("Listă greșită."));
+        s.listGiven.insert(*ticket);
+        return Reply::empty(204);
+    });
+    server.route("GET", "/api/store/items", [this, &s](Request& r) {
+        if (auto no = refuse(r, s, QStringLiteral("GET /api/store/items"))) return *no;
+        const QString uid = *ticketUser(r);
+        const qint64 after = r.queryValue(QStringLiteral("after")).value_or("0").toLongLong();
+        Json items = Json::array();
+        qint64 next = after;
+        // Items for others are passed over, so "next" moves past them too.
+        for (const Json& item : s.items) {
+            if (int(items.size()) >= s.pageSize) break;
+            const qint64 seq = item.value("seq", qint64(0));
+            if (seq <= after) continue;
+            next = seq;
+            if (!read::texts(item, "to").contains(uid)) continue;
+            Json listed = item;
+            // Whether the node holds each file is told as it is now.
+            if (listed.contains("blobs") && listed["blobs"].is_array())
+                for (Json& b : listed["blobs"])
+                    if (b.is_object())
+                        b["available"] = s.blobs.contains(read::text(b, "hash").mid(7));
+            items.push_back(listed);
+        }
+        return Reply::json({{"items", items}, {"next", next}});
+    });
+    server.route("POST", "/api/store/items", [this, &s](Request& r) {
+        if (auto no = refuse(r, s, QStringLiteral("POST /api/store/items"))) return *no;
+        Json item = r.json();
+        if (!item.is_object() || !item.contains("id") || !item["id"].is_string())
+            return Reply::error(400, QStringLiteral("Element greșit."));
+        item["author"] = ticketUser(r)->toStdString();
+        item["seq"] = ++s.seq;
+        if (item.contains("blobs") && item["blobs"].is_array())
+            for (Json& b : item["blobs"]) {
+                const QString hash = read::text(b, "hash");
+                b["available"] = s.blobs.contains(hash.mid(7));
+            }
+        // Upsert by id: the new version moves to the end of the sequence.
+        std::erase_if(s.items, [&](const Json& old) { return old["id"] == item["id"]; });
+        s.items.push_back(item);
+        return Reply::json(item, 201);
+    });
+    server.route("DELETE", "/api/store/items/:id", [this, &s](Request& r) {
+        if (auto no = refuse(r, s, QStringLiteral("DELETE /api/store/items"))) return *no;
+        const QString uid = *ticketUser(r);
+        const std::string id = r.param(QStringLiteral("id")).toStdString();
+        auto it = std::find_if(s.items.begin(), s.items.end(), [&](const Json& item) {
+            return item["id"] == id && item.value("kind", std::string()) != "gone";
+        });
+        if (it == s.items.end()) return Reply::error(404, QStringLiteral("Nu există."));
+        if (qs(it->value("author", std::string())) != uid)
+            return Reply::error(403, QStringLiteral("Nu e al tău."));
+        Json gone{{"id", id}, {"kind", "gone"}};
+        if (it->contains("groupId")) gone["groupId"] = (*it)["groupId"];
+        gone["to"] = (*it)["to"];
+        gone["author"] = uid.toStdString();
+        gone["seq"] = ++s.seq;
+        gone["body"] = Json{{"id", id}};
+        gone["blobs"] = Json::array();
+        s.items.erase(it);
+        s.items.push_back(gone);
+        return Reply::empty(204);
+    });
+    server.route("PUT", "/api/store/blobs/:hex", [this, &s](Request& r) {
+        if (auto no = refuse(r, s, QStringLiteral("PUT /api/store/blobs"))) return *no;
+        const QString hex = r.param(QStringLiteral("hex"));
+        if (hashOf(r.body) != "sha256:" + hex)
+            return Reply::error(400, QStringLiteral("Conținutul nu se potrivește."));
+        s.blobs.insert(hex, r.body);
+        return Reply::empty(204);
+    });
+    server.route("GET", "/api/store/blobs/:hex", [this, &s](Request& r) {
+        if (auto no = refuse(r, s, QStringLiteral("GET /api/store/blobs"))) return *no;
+        const QString hex = r.param(QStringLiteral("hex"));
+        if (!s.blobs.contains(hex)) return Reply::error(404, QStringLiteral("Nu există."));
+        return Reply::raw(200, s.blobs.value(hex), "application/octet-stream");
+    });
+    server.route("POST", "/api/store/acks", [this, &s](Request& r) {
+        if (auto no = refuse(r, s, QStringLiteral("POST /api/store/acks"))) return *no;
+        const Json body = r.json();
+        QStringList& acked = s.acks[*ticketUser(r)];
+        acked << read::texts(body, "items") << read::texts(body, "blobs");
+        return Reply::empty(204);
+    });
 }
 
 } // namespace quorvane::fake

@@ -4,8 +4,11 @@
 #include "fake_server.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace quorvane::fake {
 
@@ -15,6 +18,22 @@ namespace quorvane::fake {
 // check each request's ticket here.
 class FakeStorage final {
 public:
+    // What one node holds for the sync store.
+    struct Store {
+        std::vector<Json> items;          // in sequence order, each with "seq" and "author"
+        QHash<QString, QByteArray> blobs; // hex → bytes
+        QHash<QString, QStringList> acks; // uid → acknowledged item ids and blob hashes
+        qint64 seq = 0;
+        int pageSize = 200;
+        bool takesGroupLists = true;
+        // Consulted before each sync request is answered, with the route
+        // ("GET /api/store/items" …) and its call number from 1; a reply
+        // given here is sent instead.
+        std::function<std::optional<Reply>(const QString& route, int call, const Request&)> knob;
+        QHash<QString, int> calls;
+        QSet<QString> listGiven; // tickets whose group list this node holds
+    };
+
     FakeStorage(FakeServer& server, FakeAccounts& accounts);
 
     // The uid the request's ticket was issued to; none without a valid ticket.
@@ -25,17 +44,33 @@ public:
     // Tickets issued so far stop being accepted (the node answers 401).
     void revokeTickets() { m_tickets.clear(); }
     int ticketsIssued() const { return m_ticketCount; }
+    // Tickets asked for with "short" true carry the user's group list, which
+    // every node needs before it takes the ticket.
+    bool shortTickets = false;
+    // Seconds a new ticket is valid; an empty "expiresAt" when 0.
+    int ticketSeconds = 3600;
+    // Group id → member uids, for the group list of short tickets.
+    std::function<QStringList(const QString& uid)> groupsOf;
+
+    Store& storeOf(const FakeServer& server) { return &server == &node ? store : store2; }
 
     FakeServer node;
+    Store store;
+    FakeServer node2; // a second node, named only when urls says so
+    Store store2;
     // The addresses the main server names. None: the node above; an empty
     // list: no node known.
     std::optional<QStringList> urls;
 
 private:
     Json urlsJson() const;
+    void installStore(FakeServer& server, Store& s);
+    // The ticket's user when the node takes it; else the reply to send.
+    std::optional<Reply> refuse(const Request& request, Store& s, const QString& route);
 
     FakeAccounts& m_accounts;
     QHash<QString, QString> m_tickets; // ticket → user uid
+    QSet<QString> m_shortIssued;       // tickets that need their group list
     int m_ticketCount = 0;
 };
 

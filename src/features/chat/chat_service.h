@@ -1,40 +1,66 @@
 #pragma once
 
 #include "core/json.h"
+#include "features/groups/chat_message.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QSet>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvane {
 
+class Latch;
+class LocalStore;
 class ParamsService;
 class Session;
 
-// Group and private chat kept on the device.
+// Group chat kept on the device, in "chat.json" of the user's local store.
 class ChatService final : public QObject {
     Q_OBJECT
 public:
     ChatService(Session& session, ParamsService& params, QObject* parent = nullptr);
+    ~ChatService() override;
 
     // The sync store's queue, set by the services container.
     std::function<void(const Json& message)> enqueueChat;
 
     QCoro::Task<> load();
     void clear();
-    bool loaded() const { return m_loaded; }
-    const std::vector<Json>& messages() const { return m_messages; }
+    bool loaded() const;
+    // True once loaded; false when cleared first.
+    QCoro::Task<bool> whenLoaded();
+
+    // Writes a message of the signed-in user, keeps it, then queues it.
+    QCoro::Task<> send(QString groupId, QString text);
+    QCoro::Task<bool> keepFromStore(ChatMessage message);
+
+    std::vector<ChatMessage> messages(const QString& groupId) const;
+    std::optional<ChatMessage> byId(const QString& id) const;
+    std::vector<ChatMessage> by(const QString& uid) const;
+    const std::vector<ChatMessage>& all() const { return m_messages; }
+
+    static constexpr qint64 kMaxChars = 2000;
 
 signals:
     void changed();
     void loadedChanged();
 
 private:
-    std::vector<Json> m_messages;
+    QCoro::Task<bool> keep(ChatMessage message);
+    QCoro::Task<std::shared_ptr<LocalStore>> st();
+    void sort();
+
+    Session& m_session;
+    ParamsService& m_params;
+    std::vector<ChatMessage> m_messages;
     QSet<QString> m_ids;
-    bool m_loaded = false;
+    std::shared_ptr<Latch> m_loaded;
+    std::shared_ptr<LocalStore> m_store;
+    QString m_storeUid;
 };
 
 } // namespace quorvane

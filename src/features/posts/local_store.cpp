@@ -119,12 +119,16 @@ void setSupportFolder(const QString& path) {
 }
 
 QCoro::Task<std::shared_ptr<LocalStore>> openStore(QString key) {
+    co_return openStoreNow(key);
+}
+
+std::shared_ptr<LocalStore> openStoreNow(const QString& key) {
     if (!LocalStore::safeName(key))
         throw LocalStoreError(QStringLiteral("Dosarul utilizatorului are un nume nevalid."));
     const QString root = supportFolder() + QStringLiteral("/content/") + key;
     if (!QDir().mkpath(root + QStringLiteral("/blobs")))
         throw LocalStoreError(QStringLiteral("Nu pot crea dosarul %1.").arg(root));
-    co_return std::make_shared<FileStore>(root);
+    return std::make_shared<FileStore>(root);
 }
 
 void writeFileAtomic(const QString& path, const QByteArray& bytes) {

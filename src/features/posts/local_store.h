@@ -51,6 +51,8 @@ void setSupportFolder(const QString& path);
 // The store of one folder key (a user's uid, or "anon"), its "blobs" folder
 // created. An unsafe key is refused with LocalStoreError.
 QCoro::Task<std::shared_ptr<LocalStore>> openStore(QString key);
+// The same, for callers that must write before they return.
+std::shared_ptr<LocalStore> openStoreNow(const QString& key);
 
 // Writes the whole file through a temporary name and a rename (QSaveFile), so
 // a crash never leaves a half-written file under the final name.

@@ -5,7 +5,9 @@
 #include "core/session.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QDateTime>
+#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -22,10 +24,13 @@ StoreClient::~StoreClient() = default;
 void StoreClient::reset() {
     invalidate();
     m_nodes.clear();
+    m_given.clear();
+    m_short = true;
 }
 
 void StoreClient::invalidate() {
-    m_ticket.reset();
+    m_current.reset();
+    m_pending.reset();
     m_renewAtMs.reset();
     ++m_generation;
 }
@@ -99,34 +104,111 @@ QString StoreClient::errorMessage(int status, const QByteArray& body) {
     return message;
 }
 
-QCoro::Task<QString> StoreClient::ensureTicket() {
+QCoro::Task<StoreTicket> StoreClient::ensureTicket() {
     Timers& timers = m_session.api().timers();
-    if (m_ticket && m_renewAtMs && timers.nowMs() < *m_renewAtMs - kRenewBeforeMs) {
-        const QString held = *m_ticket;
+    if (m_current && m_renewAtMs && timers.nowMs() < *m_renewAtMs - kRenewBeforeMs) {
+        const StoreTicket held = *m_current;
         co_return held;
     }
+    std::shared_ptr<StorePending> pending = m_pending;
+    if (!pending) {
+        pending = std::make_shared<StorePending>();
+        m_pending = pending;
+        runFetch(pending, m_generation);
+    }
+    if (!pending->done) co_await qCoro(pending.get(), &StorePending::finished);
+    if (pending->error) std::rethrow_exception(pending->error);
+    const StoreTicket got = *pending->ticket;
+    co_return got;
+}
 
+QCoro::Task<> StoreClient::runFetch(std::shared_ptr<StorePending> pending, quint64 generation) {
     QPointer<StoreClient> self(this);
-    const quint64 generation = m_generation;
-    // Tickets that need a group list given to each node are not asked for.
+    try {
+        StoreTicket ticket = co_await fetch(generation);
+        pending->ticket = std::move(ticket);
+    } catch (...) {
+        pending->error = std::current_exception();
+    }
+    pending->done = true;
+    if (self && m_pending == pending) m_pending.reset();
+    emit pending->finished();
+}
+
+QCoro::Task<StoreTicket> StoreClient::ask() {
     const QString path = QStringLiteral("/storage/ticket");
     Query query;
-    query.emplace_back(QStringLiteral("short"), QStringLiteral("false"));
+    query.emplace_back(QStringLiteral("short"),
+                       m_short ? QStringLiteral("true") : QStringLiteral("false"));
     const Json reply = co_await m_session.api().get(path, std::move(query));
     read::requireObject(reply);
-    const QString ticket = read::text(reply, "ticket");
-    if (!self) co_return ticket;
-    const QStringList nodes = clean(read::texts(reply, "urls"));
+    co_return StoreTicket::fromJson(reply);
+}
+
+QCoro::Task<StoreTicket> StoreClient::fetch(quint64 generation) {
+    QPointer<StoreClient> self(this);
+    const auto stopped = [] {
+        return TransportError(QStringLiteral("Clientul de storage s-a oprit."));
+    };
+    StoreTicket ticket = co_await ask();
+    if (!self) throw stopped();
+    const QStringList nodes = clean(ticket.urls);
     if (!nodes.isEmpty()) m_nodes = nodes;
+    const QStringList targets = m_nodes;
+    for (const QString& node : targets) {
+        co_await giveList(node, ticket);
+        if (!self) throw stopped();
+    }
+    // A node that takes no group lists turned short tickets off: a ticket that
+    // needs one would be refused, so a full one is asked for.
+    if (!m_short && ticket.hasList()) {
+        ticket = co_await ask();
+        if (!self) throw stopped();
+    }
     if (generation == m_generation) {
-        m_ticket = ticket;
-        const QDateTime expires =
-            QDateTime::fromString(read::text(reply, "expiresAt"), Qt::ISODateWithMs);
+        m_current = ticket;
+        const QDateTime expires = QDateTime::fromString(ticket.expiresAt, Qt::ISODateWithMs);
         const qint64 left = expires.isValid() ? QDateTime::currentDateTimeUtc().msecsTo(expires)
                                               : 2 * kRenewBeforeMs;
-        m_renewAtMs = timers.nowMs() + left;
+        m_renewAtMs = m_session.api().timers().nowMs() + left;
     }
     co_return ticket;
+}
+
+QCoro::Task<bool> StoreClient::giveList(QString node, StoreTicket ticket, bool asked) {
+    if (!ticket.hasList()) co_return false;
+    if (!asked && m_given.value(node) == *ticket.groupsId) co_return true;
+    QPointer<StoreClient> self(this);
+    const QByteArray body = ticket.groups->toUtf8();
+    const QUrl url(node + QStringLiteral("/api/ticket/groups"));
+    const Build build = [url, body](QNetworkAccessManager& net, const StoreHeaders& auth) {
+        QNetworkRequest req = request(url, auth);
+        req.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("text/plain; charset=utf-8"));
+        return net.post(req, body);
+    };
+    try {
+        const StoreReply reply = co_await attempt(build, ticket.ticket, kTimeoutMs);
+        if (!self) co_return false;
+        if (reply.status >= 200 && reply.status < 300) {
+            m_given.insert(node, *ticket.groupsId);
+            co_return true;
+        }
+        qInfo().noquote() << "[p2p store]" << node
+                          << "nu a primit lista de grupuri:" << reply.status;
+        if (reply.status == 404 || reply.status == 405) m_short = false;
+    } catch (const std::exception& e) {
+        qInfo().noquote() << "[p2p store] lista de grupuri nu a ajuns la" << node + ":"
+                          << QString::fromUtf8(e.what());
+    }
+    co_return false;
+}
+
+std::optional<QString> StoreClient::baseOf(const QUrl& url) {
+    const QString address = url.toString();
+    const qsizetype at = address.indexOf(QStringLiteral("/api/"));
+    if (at < 0) return std::nullopt;
+    return address.left(at);
 }
 
 QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& ticket,
@@ -154,6 +236,7 @@ QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& 
         throw TransportError(
             QStringLiteral("Nu pot contacta serverul de storage: %1").arg(raw->errorString()));
     StoreReply out;
+    out.url = raw->request().url();
     out.status = status.toInt();
     for (const auto& [name, value] : raw->rawHeaderPairs())
         out.headers.append({name.toLower(), value});
@@ -164,16 +247,169 @@ QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& 
 QCoro::Task<StoreReply> StoreClient::send(Build build, std::optional<int> timeoutMs) {
     const int limit = timeoutMs.value_or(kTimeoutMs);
     QPointer<StoreClient> self(this);
-    const QString ticket = co_await ensureTicket();
-    if (!self) throw TransportError(QStringLiteral("Clientul de storage s-a oprit."));
-    StoreReply reply = co_await attempt(build, ticket, limit);
-    if (reply.status == 401 && self) {
+    const auto stopped = [] {
+        return TransportError(QStringLiteral("Clientul de storage s-a oprit."));
+    };
+    StoreTicket ticket = co_await ensureTicket();
+    if (!self) throw stopped();
+    StoreReply reply = co_await attempt(build, ticket.ticket, limit);
+    if (!self) throw stopped();
+    if (reply.status == 401) {
         invalidate();
-        const QString fresh = co_await ensureTicket();
-        if (!self) throw TransportError(QStringLiteral("Clientul de storage s-a oprit."));
-        reply = co_await attempt(build, fresh, limit);
+        ticket = co_await ensureTicket();
+        if (!self) throw stopped();
+        reply = co_await attempt(build, ticket.ticket, limit);
+        if (!self) throw stopped();
+    }
+    if (reply.status == 428) {
+        if (const auto node = baseOf(reply.url)) {
+            const bool given = co_await giveList(*node, ticket, true);
+            if (!self) throw stopped();
+            if (given) reply = co_await attempt(build, ticket.ticket, limit);
+        }
     }
     co_return reply;
+}
+
+StoreError::StoreError(int status, QString body)
+    : Failure(QStringLiteral("storage %1: %2").arg(status).arg(body)), m_status(status),
+      m_body(std::move(body)) {}
+
+QCoro::Task<StoreReply> StoreClient::checked(Build build) {
+    StoreReply reply = co_await send(build);
+    if (reply.status < 200 || reply.status > 299)
+        throw StoreError(reply.status, QString::fromUtf8(reply.body));
+    co_return reply;
+}
+
+namespace {
+
+Json objectOf(const QByteArray& body) {
+    Json value = parseJson(body);
+    read::requireObject(value);
+    return value;
+}
+
+} // namespace
+
+QCoro::Task<StoreItemsPage> StoreClient::list(QString base, qint64 after) {
+    const QUrl url(base + QStringLiteral("/api/store/items?after=%1").arg(after));
+    const Build build = [url](QNetworkAccessManager& net, const StoreHeaders& auth) {
+        return net.get(request(url, auth));
+    };
+    const StoreReply reply = co_await checked(build);
+    co_return StoreItemsPage::fromJson(objectOf(reply.body));
+}
+
+QCoro::Task<StoreItem> StoreClient::putItem(QString base, StoreItem item) {
+    const QUrl url(base + QStringLiteral("/api/store/items"));
+    const QByteArray body = dumpJson(item.toJson());
+    const Build build = [url, body](QNetworkAccessManager& net, const StoreHeaders& auth) {
+        QNetworkRequest req = request(url, auth);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        return net.post(req, body);
+    };
+    const StoreReply reply = co_await checked(build);
+    co_return StoreItem::fromJson(objectOf(reply.body));
+}
+
+QCoro::Task<> StoreClient::deleteItem(QString base, QString id) {
+    const QUrl url(base + QStringLiteral("/api/store/items/") + Api::seg(id));
+    const Build build = [url](QNetworkAccessManager& net, const StoreHeaders& auth) {
+        return net.deleteResource(request(url, auth));
+    };
+    co_await checked(build);
+}
+
+QCoro::Task<> StoreClient::putBlob(QString base, QString itemId, QString hex, QByteArray bytes) {
+    const QUrl url(base + QStringLiteral("/api/store/blobs/") + hex + QStringLiteral("?item=") +
+                   Api::queryPart(itemId));
+    const Build build = [url, bytes](QNetworkAccessManager& net, const StoreHeaders& auth) {
+        QNetworkRequest req = request(url, auth);
+        req.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/octet-stream"));
+        return net.put(req, bytes);
+    };
+    co_await checked(build);
+}
+
+QCoro::Task<> StoreClient::ack(QString base, QStringList items, QStringList blobs) {
+    if (items.isEmpty() && blobs.isEmpty()) co_return;
+    const QUrl url(base + QStringLiteral("/api/store/acks"));
+    const QByteArray body = dumpJson(StoreAckReq{items, blobs}.toJson());
+    const Build build = [url, body](QNetworkAccessManager& net, const StoreHeaders& auth) {
+        QNetworkRequest req = request(url, auth);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        return net.post(req, body);
+    };
+    co_await checked(build);
+}
+
+QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QString hex,
+                                                            std::function<void(double)> progress,
+                                                            qint64 maxBytes) {
+    QPointer<StoreClient> self(this);
+    StoreTicket ticket = co_await ensureTicket();
+    if (!self) co_return std::nullopt;
+    // One client for this download, closed at the end whatever happens.
+    auto net = std::make_unique<QNetworkAccessManager>();
+    const QUrl url(base + QStringLiteral("/api/store/blobs/") + hex);
+    Timers& timers = m_session.api().timers();
+    for (int round = 0; round < 2; ++round) {
+        const StoreHeaders auth{
+            {QByteArrayLiteral("Authorization"), "Bearer " + ticket.ticket.toUtf8()}};
+        std::unique_ptr<QNetworkReply> reply(net->get(request(url, auth)));
+        QNetworkReply* raw = reply.get();
+        bool timedOut = false;
+        bool tooBig = false;
+        Timer limit;
+        const auto arm = [&](int ms) {
+            limit = timers.once(ms, [&timedOut, raw] {
+                timedOut = true;
+                raw->abort();
+            });
+        };
+        arm(kTimeoutMs);
+        // The head has its own limit; the body gets a longer one of its own.
+        QObject::connect(
+            raw, &QNetworkReply::metaDataChanged, raw, [&arm] { arm(kBlobBodyTimeoutMs); },
+            Qt::SingleShotConnection);
+        QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                         [&, raw](qint64 received, qint64 total) {
+                             if (maxBytes >= 0 && (received > maxBytes || total > maxBytes)) {
+                                 tooBig = true;
+                                 raw->abort();
+                                 return;
+                             }
+                             if (total > 0 && progress) progress(double(received) / double(total));
+                         });
+        if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
+        limit.reset();
+        if (!self) co_return std::nullopt;
+        if (tooBig) {
+            qInfo().noquote() << "[p2p store] resursa" << hex << "depășește mărimea anunțată";
+            co_return std::nullopt;
+        }
+        if (timedOut) throw TimeoutError(QStringLiteral("Resursa %1 nu a sosit la timp.").arg(hex));
+        const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            throw TransportError(
+                QStringLiteral("Nu pot contacta serverul de storage: %1").arg(raw->errorString()));
+        const int code = status.toInt();
+        if (code == 428 && round == 0) {
+            const bool given = co_await giveList(base, ticket, true);
+            if (!self || !given) co_return std::nullopt;
+            continue;
+        }
+        if (code == 401) invalidate();
+        if (code != 200) co_return std::nullopt;
+        // Complete replies only: a cut body is a failure, not a short file.
+        if (raw->error() != QNetworkReply::NoError)
+            throw TransportError(
+                QStringLiteral("Resursa %1 s-a întrerupt: %2").arg(hex, raw->errorString()));
+        co_return raw->readAll();
+    }
+    co_return std::nullopt;
 }
 
 } // namespace quorvane

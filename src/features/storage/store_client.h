@@ -1,18 +1,24 @@
 #pragma once
 
+#include "core/failure.h"
+#include "store_records.h"
+
 #include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QStringList>
+#include <QUrl>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
-class QUrl;
 
 namespace quorvane {
 
@@ -26,6 +32,30 @@ struct StoreReply {
     int status = 0;
     StoreHeaders headers; // lower-case names
     QByteArray body;
+    QUrl url; // the address asked
+};
+
+// A node request answered with a status outside 200-299.
+class StoreError final : public Failure {
+public:
+    StoreError(int status, QString body);
+    int status() const { return m_status; }
+    const QString& body() const { return m_body; }
+
+private:
+    int m_status;
+    QString m_body;
+};
+
+// One ticket request shared by every caller waiting for a ticket.
+class StorePending final : public QObject {
+    Q_OBJECT
+public:
+    bool done = false;
+    std::optional<StoreTicket> ticket;
+    std::exception_ptr error;
+signals:
+    void finished();
 };
 
 // The storage nodes' addresses and the ticket that authorises requests to them.
@@ -41,7 +71,9 @@ public:
     ~StoreClient() override;
 
     const QStringList& nodes() const { return m_nodes; }
-    std::optional<QString> ticket() const { return m_ticket; }
+    std::optional<QString> ticket() const {
+        return m_current ? std::optional<QString>(m_current->ticket) : std::nullopt;
+    }
     void reset();
     // Drops the ticket; the next request fetches a new one.
     void invalidate();
@@ -62,18 +94,43 @@ public:
     // The message of an error reply: its "message", or "Eroare <status>".
     static QString errorMessage(int status, const QByteArray& body);
 
+    // The sync store's node requests; all but getBlob throw StoreError for a
+    // status outside 200-299.
+    QCoro::Task<StoreItemsPage> list(QString base, qint64 after);
+    QCoro::Task<StoreItem> putItem(QString base, StoreItem item);
+    QCoro::Task<> deleteItem(QString base, QString id);
+    QCoro::Task<> putBlob(QString base, QString itemId, QString hex, QByteArray bytes);
+    QCoro::Task<> ack(QString base, QStringList items, QStringList blobs);
+    // The blob's bytes, or none when the node does not have it now. The head
+    // and the body each have a time-out; a body longer than maxBytes is cut
+    // off and gives none. Connection failures are thrown.
+    QCoro::Task<std::optional<QByteArray>>
+    getBlob(QString base, QString hex, std::function<void(double)> progress, qint64 maxBytes = -1);
+
+    bool shortTickets() const { return m_short; }
+
     static constexpr int kTimeoutMs = 20000;
+    static constexpr int kBlobBodyTimeoutMs = 120000;
     static constexpr qint64 kRenewBeforeMs = 120000;
 
 private:
-    QCoro::Task<QString> ensureTicket();
+    QCoro::Task<StoreTicket> ensureTicket();
+    QCoro::Task<> runFetch(std::shared_ptr<StorePending> pending, quint64 generation);
+    QCoro::Task<StoreTicket> fetch(quint64 generation);
+    QCoro::Task<StoreTicket> ask();
+    QCoro::Task<bool> giveList(QString node, StoreTicket ticket, bool asked = false);
     QCoro::Task<StoreReply> attempt(const Build& build, const QString& ticket, int timeoutMs);
+    QCoro::Task<StoreReply> checked(Build build);
     QStringList clean(const QStringList& addresses) const;
+    static std::optional<QString> baseOf(const QUrl& url);
 
     Session& m_session;
     QNetworkAccessManager* m_net;
     QStringList m_nodes;
-    std::optional<QString> m_ticket;
+    std::optional<StoreTicket> m_current;
+    std::shared_ptr<StorePending> m_pending;
+    QHash<QString, QString> m_given; // node → groupsId it accepted
+    bool m_short = true;
     std::optional<qint64> m_renewAtMs; // on the session's clock
     quint64 m_generation = 0;
 };

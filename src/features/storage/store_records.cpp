@@ -1,0 +1,96 @@
+#include "store_records.h"
+
+namespace quorvane {
+
+bool StoreTicket::hasList() const {
+    return groups && !groups->isEmpty() && groupsId && !groupsId->isEmpty();
+}
+
+StoreTicket StoreTicket::fromJson(const Json& j) {
+    StoreTicket t;
+    t.ticket = read::text(j, "ticket");
+    t.expiresAt = read::text(j, "expiresAt");
+    t.urls = read::texts(j, "urls");
+    t.groups = read::textOpt(j, "groups");
+    t.groupsId = read::textOpt(j, "groupsId");
+    return t;
+}
+
+Json StoreTicket::toJson() const {
+    Json j = Json::object();
+    j["ticket"] = write::text(ticket);
+    j["expiresAt"] = write::text(expiresAt);
+    j["urls"] = write::texts(urls);
+    write::opt(j, "groups", groups);
+    write::opt(j, "groupsId", groupsId);
+    return j;
+}
+
+StoreBlobRef StoreBlobRef::fromJson(const Json& j) {
+    StoreBlobRef b;
+    b.hash = read::text(j, "hash");
+    b.size = read::integer(j, "size");
+    b.mime = read::text(j, "mime");
+    b.available = read::booleanOpt(j, "available");
+    return b;
+}
+
+Json StoreBlobRef::toJson() const {
+    Json j = Json::object();
+    j["hash"] = write::text(hash);
+    j["size"] = size;
+    j["mime"] = write::text(mime);
+    write::opt(j, "available", available);
+    return j;
+}
+
+StoreItem StoreItem::fromJson(const Json& j) {
+    StoreItem i;
+    i.id = read::text(j, "id");
+    i.kind = read::enumeration<StoreKind>(j, "kind");
+    i.groupId = read::textOpt(j, "groupId");
+    i.to = read::texts(j, "to");
+    i.author = read::textOpt(j, "author");
+    i.createdAt = read::textOpt(j, "createdAt");
+    i.seq = read::integerOpt(j, "seq");
+    if (const Json* b = read::find(j, "body")) i.body = *b;
+    i.blobs = read::list<StoreBlobRef>(j, "blobs");
+    return i;
+}
+
+Json StoreItem::toJson() const {
+    Json j = Json::object();
+    j["id"] = write::text(id);
+    j["kind"] = write::text(wireName(kind));
+    write::opt(j, "groupId", groupId);
+    j["to"] = write::texts(to);
+    write::opt(j, "author", author);
+    write::opt(j, "createdAt", createdAt);
+    write::opt(j, "seq", seq);
+    j["body"] = body;
+    j["blobs"] = write::records(blobs);
+    return j;
+}
+
+StoreItemsPage StoreItemsPage::fromJson(const Json& j) {
+    StoreItemsPage p;
+    p.items = read::list<StoreItem>(j, "items");
+    p.next = read::integer(j, "next");
+    return p;
+}
+
+Json StoreItemsPage::toJson() const {
+    Json j = Json::object();
+    j["items"] = write::records(items);
+    j["next"] = next;
+    return j;
+}
+
+Json StoreAckReq::toJson() const {
+    Json j = Json::object();
+    j["items"] = write::texts(items);
+    j["blobs"] = write::texts(blobs);
+    return j;
+}
+
+} // namespace quorvane

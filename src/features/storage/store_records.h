@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+enum class StoreKind { chat, post, gone, unknown };
+template <> struct EnumNames<StoreKind> {
+    static constexpr std::array<std::string_view, 3> names{"chat", "post", "gone"};
+};
+
+// The storage ticket the main server hands out.
+struct StoreTicket {
+    QString ticket;
+    QString expiresAt;
+    QStringList urls;
+    std::optional<QString> groups;   // passed on to the nodes unread
+    std::optional<QString> groupsId; // names that group list
+
+    bool hasList() const;
+    static StoreTicket fromJson(const Json& j);
+    Json toJson() const;
+};
+
+// A media file of a stored item.
+struct StoreBlobRef {
+    QString hash; // "sha256:" + lowercase hex
+    qint64 size = 0;
+    QString mime;
+    std::optional<bool> available; // set by the node
+
+    static StoreBlobRef fromJson(const Json& j);
+    Json toJson() const;
+};
+
+// One stored thing on a node.
+struct StoreItem {
+    QString id;
+    StoreKind kind = StoreKind::unknown;
+    std::optional<QString> groupId;
+    QStringList to;
+    std::optional<QString> author; // set by the node from the ticket
+    std::optional<QString> createdAt;
+    std::optional<qint64> seq;
+    Json body; // null when absent
+    std::vector<StoreBlobRef> blobs;
+
+    static StoreItem fromJson(const Json& j);
+    Json toJson() const;
+};
+
+struct StoreItemsPage {
+    std::vector<StoreItem> items;
+    qint64 next = 0;
+
+    static StoreItemsPage fromJson(const Json& j);
+    Json toJson() const;
+};
+
+struct StoreAckReq {
+    QStringList items;
+    QStringList blobs;
+
+    Json toJson() const;
+};
+
+} // namespace quorvane

@@ -1,0 +1,165 @@
+// The group chat kept on the device, and its page.
+#include "features/chat/chat_service.h"
+#include "features/chat/screens/chat_screen.h"
+
+#include "features/groups/groups_service.h"
+#include "features/params/params_service.h"
+#include "features/posts/local_store.h"
+#include "features/signaling/realtime.h"
+#include "ui/kit/top_bar.h"
+
+#include "platform_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+using test::run;
+
+ChatMessage message(const QString& id, const QString& group, const QString& text, const QString& at,
+                    const QString& uid = "u-eve") {
+    ChatMessage m;
+    m.id = id;
+    m.groupId = group;
+    m.author.uid = uid;
+    m.author.name = "Eva";
+    m.text = text;
+    m.createdAt = at;
+    return m;
+}
+
+class ChatServiceTest : public test::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        setSupportFolder(dir.filePath("support"));
+        ana = &signIn("ana");
+        run(session->refreshMe());
+        params = std::make_unique<ParamsService>(*session);
+        make();
+    }
+    void TearDown() override {
+        chat.reset();
+        setSupportFolder({});
+    }
+    void make() {
+        chat = std::make_unique<ChatService>(*session, *params);
+        chat->enqueueChat = [this](const Json& m) { queued.push_back(m); };
+    }
+    QString chatFile() const {
+        return dir.filePath("support") + "/content/" + ana->uid + "/chat.json";
+    }
+
+    fake::FakeUser* ana = nullptr;
+    std::unique_ptr<ParamsService> params;
+    std::unique_ptr<ChatService> chat;
+    std::vector<Json> queued;
+};
+
+TEST_F(ChatServiceTest, SendKeepsThenQueuesAndCutsLongTexts) {
+    run(chat->load());
+    run(chat->send("g1", "   "));
+    EXPECT_TRUE(chat->messages("g1").empty());
+    EXPECT_TRUE(queued.empty());
+
+    run(chat->send("g1", "  " + QString(2001, 'a') + "  "));
+    ASSERT_EQ(chat->messages("g1").size(), 1u);
+    const ChatMessage sent = chat->messages("g1")[0];
+    EXPECT_EQ(sent.text.size(), 2000);
+    EXPECT_TRUE(sent.id.startsWith("msg_"));
+    EXPECT_EQ(sent.author.uid, ana->uid);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(qs(queued[0]["id"].get<std::string>()), sent.id);
+    EXPECT_TRUE(QFile(chatFile()).exists()); // on disk before it was queued
+
+    platform.params["groups.chatTextMaxChars"] = 50;
+    run(params->load());
+    run(chat->send("g2", QString(80, 'b')));
+    EXPECT_EQ(chat->messages("g2")[0].text.size(), 50);
+    EXPECT_EQ(chat->messages("g1").size(), 1u); // groups stay apart
+}
+
+TEST_F(ChatServiceTest, PulledMessagesAreCheckedKeptInOrderAndReloaded) {
+    run(chat->load());
+    EXPECT_TRUE(run(chat->keepFromStore(message("m2", "g1", "doi", "2026-12-27T10:00:02Z"))));
+    EXPECT_TRUE(run(chat->keepFromStore(message("m1", "g1", "unu", "2026-12-27T10:00:01Z"))));
+    EXPECT_FALSE(run(chat->keepFromStore(message("m1", "g1", "iar", "2026-12-27T10:00:03Z"))));
+    EXPECT_FALSE(run(chat->keepFromStore(message("m3", "g1", "", "t"))));
+    EXPECT_FALSE(run(chat->keepFromStore(message("m4", "", "x", "t"))));
+    EXPECT_FALSE(run(chat->keepFromStore(message("", "g1", "x", "t"))));
+    const auto got = chat->messages("g1");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].id, "m1");
+    EXPECT_EQ(got[1].id, "m2");
+
+    chat->clear();
+    EXPECT_TRUE(chat->all().empty());
+    make();
+    run(chat->load());
+    EXPECT_EQ(chat->messages("g1").size(), 2u);
+    EXPECT_EQ(chat->by("u-eve").size(), 2u);
+    EXPECT_TRUE(chat->byId("m2"));
+}
+
+TEST_F(ChatServiceTest, DamagedFileGivesWhatReadsAndAFailedWriteIsReported) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(chatFile()).path()));
+    {
+        QFile f(chatFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("{\"items\":[") + dumpJson(message("a", "g", "1", "t1").toJson()) + "," +
+                dumpJson(message("b", "g", "2", "t2").toJson()) + ",5," +
+                dumpJson(message("c", "g", "3", "t3").toJson()) + "]}");
+    }
+    run(chat->load());
+    EXPECT_EQ(chat->messages("g").size(), 2u);
+
+    QFile::remove(chatFile());
+    ASSERT_TRUE(QDir().mkpath(chatFile())); // a folder where the file goes
+    EXPECT_THROW(run(chat->send("g", "nu se scrie")), std::exception);
+    EXPECT_EQ(chat->messages("g").size(), 2u); // not kept, not queued
+    EXPECT_TRUE(queued.empty());
+}
+
+TEST_F(ChatServiceTest, ThePageShowsMessagesInOrderAsTheyArrive) {
+    run(chat->load());
+    Realtime hub(*session);
+    GroupsService groups(*session, hub);
+    ChatScreen screen(*session, *chat, &groups, "g1");
+    EXPECT_TRUE(screen.findChild<QWidget*>("chat-list")->isHidden());
+    EXPECT_EQ(screen.findChild<TopBar*>()->title(), "Chat · Grup"); // not among the memberships
+
+    run(chat->keepFromStore(message("m2", "g1", "al doilea", "2026-12-27T10:00:02Z")));
+    run(chat->keepFromStore(message("m1", "g1", "primul", "2026-12-27T10:00:01Z")));
+    run(chat->keepFromStore(message("x", "g9", "alt grup", "2026-12-27T10:00:00Z")));
+    QStringList texts;
+    for (QLabel* l : screen.findChildren<QLabel*>("chat-text"))
+        texts << l->text();
+    EXPECT_EQ(texts, (QStringList{"primul", "al doilea"}));
+
+    auto* input = screen.findChild<QPlainTextEdit*>("chat-input");
+    input->setPlainText("   ");
+    screen.findChild<QToolButton*>("chat-send")->click();
+    EXPECT_EQ(input->toPlainText(), "   ");
+    EXPECT_TRUE(queued.empty());
+
+    input->setPlainText("al meu");
+    screen.findChild<QToolButton*>("chat-send")->click();
+    QTest::qWait(10);
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(screen.findChildren<QWidget*>("chat-mine").size(), 1);
+
+    EXPECT_EQ(ChatScreen::when("not a date"), "");
+    EXPECT_FALSE(ChatScreen::when("2026-03-05T08:07:00Z").isEmpty());
+}
+
+} // namespace
+} // namespace quorvane

@@ -1,0 +1,66 @@
+// The storage records as they travel to and from the nodes.
+#include "features/storage/store_records.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+Json parsed(const char* text) {
+    return parseJson(QByteArray(text));
+}
+
+TEST(StoreRecords, ReadAndWriteAgain) {
+    struct Case {
+        const char* name;
+        const char* in;
+        const char* out; // the item written again
+    };
+    const std::vector<Case> cases = {
+        {"unknown_kind_and_nothing_else", R"({"kind":"poll"})",
+         R"({"id":"","kind":"unknown","to":[],"body":null,"blobs":[]})"},
+        {"missing_kind", R"({"id":"a"})",
+         R"({"id":"a","kind":"unknown","to":[],"body":null,"blobs":[]})"},
+        {"node_fields_kept_in_order",
+         R"({"seq":7.8,"author":"u1","id":"c1","kind":"chat","groupId":"g","to":["u2",null],"createdAt":"t","body":{"x":1}})",
+         R"({"id":"c1","kind":"chat","groupId":"g","to":["u2",""],"author":"u1","createdAt":"t","seq":7,"body":{"x":1},"blobs":[]})"},
+        {"blob_size_truncated_mime_empty_no_available",
+         R"({"id":"p","kind":"post","blobs":[{"hash":"sha256:ab","size":12.9},5]})",
+         R"({"id":"p","kind":"post","to":[],"body":null,"blobs":[{"hash":"sha256:ab","size":12,"mime":""},{"hash":"","size":0,"mime":""}]})"},
+        {"available_kept_when_set",
+         R"({"id":"p","kind":"gone","blobs":[{"hash":"h","size":1,"mime":"m","available":false}]})",
+         R"({"id":"p","kind":"gone","to":[],"body":null,"blobs":[{"hash":"h","size":1,"mime":"m","available":false}]})"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dumpJson(StoreItem::fromJson(parsed(c.in)).toJson()), QByteArray(c.out))
+            << c.name;
+}
+
+TEST(StoreRecords, WrongKindOfTextFailsTheRead) {
+    EXPECT_THROW(StoreItem::fromJson(parsed(R"({"id":5})")), JsonTypeError);
+    EXPECT_THROW(StoreItem::fromJson(parsed(R"({"id":"a","to":[1]})")), JsonTypeError);
+}
+
+TEST(StoreRecords, PagesTicketsAndAcks) {
+    const StoreItemsPage page =
+        StoreItemsPage::fromJson(parsed(R"({"items":[3,{"id":"a","kind":"chat"}]})"));
+    EXPECT_EQ(page.next, 0);
+    ASSERT_EQ(page.items.size(), 2u);
+    EXPECT_TRUE(page.items[0].id.isEmpty());
+    EXPECT_EQ(page.items[0].kind, StoreKind::unknown);
+    EXPECT_EQ(page.items[1].kind, StoreKind::chat);
+
+    const StoreTicket bare = StoreTicket::fromJson(parsed(R"({"ticket":"t"})"));
+    EXPECT_FALSE(bare.hasList());
+    EXPECT_EQ(dumpJson(bare.toJson()), R"({"ticket":"t","expiresAt":"","urls":[]})");
+    const StoreTicket full = StoreTicket::fromJson(
+        parsed(R"({"ticket":"t","groups":"g","groupsId":"1","urls":[null]})"));
+    EXPECT_TRUE(full.hasList());
+    EXPECT_EQ(full.urls, QStringList{QString()});
+    EXPECT_FALSE(StoreTicket::fromJson(parsed(R"({"groups":"g","groupsId":""})")).hasList());
+
+    EXPECT_EQ(dumpJson(StoreAckReq{{"a"}, {}}.toJson()), R"({"items":["a"],"blobs":[]})");
+}
+
+} // namespace
+} // namespace quorvane
