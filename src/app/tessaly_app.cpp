@@ -6,8 +6,8 @@
 #include "features/auth/screens/auth_screens.h"
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/chat/screens/chat_routes.h"
-#include "features/geo/screens/loc_required_watcher.h"
 #include "features/domenii/screens/domenii_screen.h"
+#include "features/geo/screens/loc_required_watcher.h"
 #include "features/gog/screens/gog_routes.h"
 #include "features/groups/screens/groups_routes.h"
 #include "features/help/screens/help_routes.h"
@@ -53,7 +53,8 @@ void registerScreens(Router& router, Timers& timers) {
         registerShellPages(router, *c.config, *c.session, c.groups, timers);
     if (AppContext& c = router.context(); c.session) {
         Api& api = c.session->api();
-        DomainPicker pick = [&api, &timers](QWidget* context) -> QCoro::Task<std::optional<DomCod>> {
+        DomainPicker pick = [&api,
+                             &timers](QWidget* context) -> QCoro::Task<std::optional<DomCod>> {
             const std::optional<DomCaen> chosen = co_await pickDomeniu(context, api, timers);
             if (!chosen) co_return std::nullopt;
             co_return DomCod{chosen->cod, chosen->eticheta, chosen->nume};

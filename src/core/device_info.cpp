@@ -50,11 +50,18 @@ public:
                 (iface.flags() & QNetworkInterface::IsLoopBack))
                 continue;
             switch (iface.type()) {
-            case QNetworkInterface::Ethernet: out << "ethernet"; break;
-            case QNetworkInterface::Wifi: out << "wifi"; break;
+            case QNetworkInterface::Ethernet:
+                out << "ethernet";
+                break;
+            case QNetworkInterface::Wifi:
+                out << "wifi";
+                break;
             case QNetworkInterface::Phonet:
-            case QNetworkInterface::Ieee80216: out << "mobile"; break;
-            default: break;
+            case QNetworkInterface::Ieee80216:
+                out << "mobile";
+                break;
+            default:
+                break;
             }
         }
         co_return out;
@@ -101,8 +108,10 @@ QCoro::Task<QString> DeviceInfo::networkType(DeviceProbe& probe) {
 QCoro::Task<Json> DeviceInfo::capabilities(const AppConfig& config, std::optional<int> maxChildren,
                                            double uploadMbps, DeviceProbe& probe) {
     int children = 0;
-    if (maxChildren) children = *maxChildren;
-    else if (config.allowRelay()) children = config.maxChildren().value_or(defaultMaxChildren);
+    if (maxChildren)
+        children = *maxChildren;
+    else if (config.allowRelay())
+        children = config.maxChildren().value_or(defaultMaxChildren);
     const bool canRelay = config.allowRelay() || maxChildren.has_value();
     const auto battery = co_await batteryPct(probe);
     const bool isCharging = co_await charging(probe);
@@ -143,10 +152,16 @@ void ScreenAwake::release(const void* holder) {
     if (holders().isEmpty()) screenSwitch()(false);
 }
 
-void ScreenAwake::set(const void* holder, bool on) { on ? hold(holder) : release(holder); }
+void ScreenAwake::set(const void* holder, bool on) {
+    on ? hold(holder) : release(holder);
+}
 
-bool ScreenAwake::isOn() { return !holders().isEmpty(); }
+bool ScreenAwake::isOn() {
+    return !holders().isEmpty();
+}
 
-void ScreenAwake::setSwitch(std::function<void(bool)> sw) { screenSwitch() = std::move(sw); }
+void ScreenAwake::setSwitch(std::function<void(bool)> sw) {
+    screenSwitch() = std::move(sw);
+}
 
 } // namespace quorvane

@@ -31,7 +31,8 @@ public:
     static QString deviceClass() { return QStringLiteral("desktop"); }
 
     static QCoro::Task<Json> capabilities(const AppConfig& config, std::optional<int> maxChildren,
-                                          double uploadMbps, DeviceProbe& probe = DeviceProbe::system());
+                                          double uploadMbps,
+                                          DeviceProbe& probe = DeviceProbe::system());
     static QCoro::Task<QString> networkType(DeviceProbe& probe = DeviceProbe::system());
     static QCoro::Task<bool> charging(DeviceProbe& probe = DeviceProbe::system());
     static QCoro::Task<std::optional<int>> batteryPct(DeviceProbe& probe = DeviceProbe::system());

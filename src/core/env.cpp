@@ -30,30 +30,42 @@ AppEnv Env::current() {
 
 QString Env::defaultServer(AppEnv env) {
     switch (env) {
-    case AppEnv::dev: return QStringLiteral("http://127.0.0.1:8181");
-    case AppEnv::test: return QStringLiteral(QUORVANE_SERVER_TEST);
-    case AppEnv::uat: return QStringLiteral(QUORVANE_SERVER_UAT);
-    case AppEnv::prod: return QStringLiteral(QUORVANE_SERVER_PROD);
+    case AppEnv::dev:
+        return QStringLiteral("http://127.0.0.1:8181");
+    case AppEnv::test:
+        return QStringLiteral(QUORVANE_SERVER_TEST);
+    case AppEnv::uat:
+        return QStringLiteral(QUORVANE_SERVER_UAT);
+    case AppEnv::prod:
+        return QStringLiteral(QUORVANE_SERVER_PROD);
     }
     return {};
 }
 
 std::optional<QString> Env::badge(AppEnv env) {
     switch (env) {
-    case AppEnv::dev: return QStringLiteral("DEV");
-    case AppEnv::test: return QStringLiteral("TEST");
-    case AppEnv::uat: return QStringLiteral("UAT");
-    case AppEnv::prod: return std::nullopt;
+    case AppEnv::dev:
+        return QStringLiteral("DEV");
+    case AppEnv::test:
+        return QStringLiteral("TEST");
+    case AppEnv::uat:
+        return QStringLiteral("UAT");
+    case AppEnv::prod:
+        return std::nullopt;
     }
     return std::nullopt;
 }
 
 QString Env::name(AppEnv env) {
     switch (env) {
-    case AppEnv::dev: return QStringLiteral("dev");
-    case AppEnv::test: return QStringLiteral("test");
-    case AppEnv::uat: return QStringLiteral("uat");
-    case AppEnv::prod: return QStringLiteral("prod");
+    case AppEnv::dev:
+        return QStringLiteral("dev");
+    case AppEnv::test:
+        return QStringLiteral("test");
+    case AppEnv::uat:
+        return QStringLiteral("uat");
+    case AppEnv::prod:
+        return QStringLiteral("prod");
     }
     return {};
 }

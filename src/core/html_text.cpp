@@ -10,15 +10,13 @@ namespace {
 
 const QHash<QString, QString>& namedEntities() {
     static const QHash<QString, QString> table{
-        {"nbsp", " "},           {"amp", "&"},           {"lt", "<"},
-        {"gt", ">"},             {"quot", "\""},         {"apos", "'"},
-        {"rsquo", "\u2019"},     {"lsquo", "\u2018"},    {"rdquo", "\u201D"},
-        {"ldquo", "\u201C"},     {"sbquo", "\u201A"},    {"bdquo", "\u201E"},
-        {"hellip", "\u2026"},    {"mdash", "\u2014"},    {"ndash", "\u2013"},
-        {"laquo", "\u00AB"},     {"raquo", "\u00BB"},    {"copy", "\u00A9"},
-        {"reg", "\u00AE"},       {"trade", "\u2122"},    {"euro", "\u20AC"},
-        {"deg", "\u00B0"},       {"middot", "\u00B7"},   {"bull", "\u2022"},
-        {"shy", ""},             {"zwj", ""},            {"zwnj", ""},
+        {"nbsp", " "},        {"amp", "&"},        {"lt", "<"},          {"gt", ">"},
+        {"quot", "\""},       {"apos", "'"},       {"rsquo", "\u2019"},  {"lsquo", "\u2018"},
+        {"rdquo", "\u201D"},  {"ldquo", "\u201C"}, {"sbquo", "\u201A"},  {"bdquo", "\u201E"},
+        {"hellip", "\u2026"}, {"mdash", "\u2014"}, {"ndash", "\u2013"},  {"laquo", "\u00AB"},
+        {"raquo", "\u00BB"},  {"copy", "\u00A9"},  {"reg", "\u00AE"},    {"trade", "\u2122"},
+        {"euro", "\u20AC"},   {"deg", "\u00B0"},   {"middot", "\u00B7"}, {"bull", "\u2022"},
+        {"shy", ""},          {"zwj", ""},         {"zwnj", ""},
     };
     return table;
 }
@@ -62,7 +60,8 @@ QString cleanHtmlText(const QString& text) {
     static const QRegularExpression blanks(QStringLiteral("[ \\t\\x{00A0}\\x{2007}\\x{202F}]+"));
     static const QRegularExpression manyBreaks(QStringLiteral("\\n{3,}"));
     QStringList lines = decodeReferences(text).split('\n');
-    for (QString& line : lines) line = line.replace(blanks, QStringLiteral(" ")).trimmed();
+    for (QString& line : lines)
+        line = line.replace(blanks, QStringLiteral(" ")).trimmed();
     QString joined = lines.join('\n');
     joined.replace(manyBreaks, QStringLiteral("\n\n"));
     return joined.trimmed();

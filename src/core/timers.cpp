@@ -55,4 +55,3 @@ Timers& Timers::system() {
 }
 
 } // namespace quorvane
-

@@ -17,14 +17,18 @@ protected:
     // Writes raw preferences as an older install or another program left them.
     void seed(const QList<QPair<QString, QVariant>>& values) {
         QSettings s(path(), QSettings::IniFormat);
-        for (const auto& [k, v] : values) s.setValue(k, v);
+        for (const auto& [k, v] : values)
+            s.setValue(k, v);
     }
     std::unique_ptr<AppConfig> loaded() {
-        auto c = std::make_unique<AppConfig>(std::make_unique<QSettings>(path(), QSettings::IniFormat), secrets);
+        auto c = std::make_unique<AppConfig>(
+            std::make_unique<QSettings>(path(), QSettings::IniFormat), secrets);
         run(c->load());
         return c;
     }
-    QVariant stored(const QString& key) const { return QSettings(path(), QSettings::IniFormat).value(key); }
+    QVariant stored(const QString& key) const {
+        return QSettings(path(), QSettings::IniFormat).value(key);
+    }
 
     QTemporaryDir dir;
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
@@ -47,8 +51,11 @@ TEST_F(AppConfigTest, EmptyStoreGivesDefaults) {
 }
 
 TEST_F(AppConfigTest, WrongTypedPreferencesReadAsDefaults) {
-    seed({{"low_latency", "poate"}, {"call_chat_lines", "multe"}, {"tv_width", "lat"},
-          {"server_url", QStringList{"a", "b"}}, {"p2p_allow_relay", 3}});
+    seed({{"low_latency", "poate"},
+          {"call_chat_lines", "multe"},
+          {"tv_width", "lat"},
+          {"server_url", QStringList{"a", "b"}},
+          {"p2p_allow_relay", 3}});
     auto c = loaded();
     EXPECT_TRUE(c->lowLatency());
     EXPECT_EQ(c->callChatLines(), 2);
@@ -98,10 +105,13 @@ TEST(AppConfigWsUrl, Table) {
         const char* server;
         const char* ws;
     };
-    for (const Row& row : {Row{"https://a.ro", "wss://a.ro/ws"}, Row{"http://10.0.0.5:8181", "ws://10.0.0.5:8181/ws"},
-                           Row{"https://a.ro:443", "wss://a.ro/ws"}, Row{"http://a.ro:80/x?y=1", "ws://a.ro/ws"},
-                           Row{"https://a.ro:8443/base", "wss://a.ro:8443/ws"},
-                           Row{"http://[::1]:8181", "ws://[::1]:8181/ws"}, Row{"https://[2001:db8::5]", "wss://[2001:db8::5]/ws"}})
+    for (const Row& row :
+         {Row{"https://a.ro", "wss://a.ro/ws"},
+          Row{"http://10.0.0.5:8181", "ws://10.0.0.5:8181/ws"},
+          Row{"https://a.ro:443", "wss://a.ro/ws"}, Row{"http://a.ro:80/x?y=1", "ws://a.ro/ws"},
+          Row{"https://a.ro:8443/base", "wss://a.ro:8443/ws"},
+          Row{"http://[::1]:8181", "ws://[::1]:8181/ws"},
+          Row{"https://[2001:db8::5]", "wss://[2001:db8::5]/ws"}})
         EXPECT_EQ(AppConfig::wsUrlOf(row.server), row.ws) << row.server;
 }
 
@@ -159,12 +169,14 @@ TEST(EnvTest, ParsesTheBuildText) {
         const char* text;
         AppEnv env;
     };
-    for (const Row& row : {Row{"PROD", AppEnv::prod}, Row{"production", AppEnv::prod}, Row{"Staging", AppEnv::test},
-                           Row{"test", AppEnv::test}, Row{"uat", AppEnv::uat}, Row{"", AppEnv::dev},
-                           Row{"local", AppEnv::dev}})
+    for (const Row& row :
+         {Row{"PROD", AppEnv::prod}, Row{"production", AppEnv::prod}, Row{"Staging", AppEnv::test},
+          Row{"test", AppEnv::test}, Row{"uat", AppEnv::uat}, Row{"", AppEnv::dev},
+          Row{"local", AppEnv::dev}})
         EXPECT_EQ(Env::parse(row.text), row.env) << row.text;
     EXPECT_EQ(Env::defaultServer(AppEnv::dev), "http://127.0.0.1:8181");
     EXPECT_FALSE(Env::badge(AppEnv::prod).has_value());
     EXPECT_EQ(Env::badge(AppEnv::uat), "UAT");
-    for (AppEnv e : {AppEnv::test, AppEnv::uat, AppEnv::prod}) EXPECT_TRUE(Env::defaultServer(e).startsWith("https://"));
+    for (AppEnv e : {AppEnv::test, AppEnv::uat, AppEnv::prod})
+        EXPECT_TRUE(Env::defaultServer(e).startsWith("https://"));
 }

@@ -26,7 +26,8 @@ TEST(GlobalIds, UlidFormAndTimeOrder) {
     // Later times sort after earlier ones; the random part differs within one millisecond.
     EXPECT_LT(GlobalIds::ulid(1700000000000), GlobalIds::ulid(1700000000001));
     QSet<QString> seen;
-    for (int i = 0; i < 200; ++i) seen.insert(GlobalIds::ulid(5).mid(10));
+    for (int i = 0; i < 200; ++i)
+        seen.insert(GlobalIds::ulid(5).mid(10));
     EXPECT_EQ(seen.size(), 200);
 }
 
@@ -52,7 +53,8 @@ TEST(CleanHtmlText, Table) {
         {"beyond the last code point", "a&#x110000;b&#9999999;", "a\uFFFDb\uFFFD"},
         {"astral character", "&#x1F600;", QString::fromUcs4(U"\U0001F600")},
     };
-    for (const auto& row : rows) EXPECT_EQ(cleanHtmlText(row.in), row.out) << row.name;
+    for (const auto& row : rows)
+        EXPECT_EQ(cleanHtmlText(row.in), row.out) << row.name;
 }
 
 namespace {
@@ -106,8 +108,9 @@ TEST(DeviceInfoTest, Capabilities) {
         EXPECT_EQ(caps["canRelay"], row.canRelay) << row.name;
     }
     const Json caps = run(DeviceInfo::capabilities(config, std::nullopt, 12.5, probe));
-    EXPECT_EQ(caps.dump(), R"({"platform":"windows","deviceClass":"desktop","maxChildren":0,"canRelay":false,)"
-                           R"("uploadMbps":12.5,"batteryPct":64,"charging":false,"networkType":"ethernet"})");
+    EXPECT_EQ(caps.dump(),
+              R"({"platform":"windows","deviceClass":"desktop","maxChildren":0,"canRelay":false,)"
+              R"("uploadMbps":12.5,"batteryPct":64,"charging":false,"networkType":"ethernet"})");
 
     probe.fail = true;
     const Json failed = run(DeviceInfo::capabilities(config, std::nullopt, 1.0, probe));
@@ -119,13 +122,19 @@ TEST(DeviceInfoTest, Capabilities) {
 TEST(DeviceInfoTest, ChargingAndNetworkTables) {
     FixedProbe probe;
     using S = DeviceProbe::BatteryState;
-    for (auto [state, charging] : std::vector<std::pair<S, bool>>{
-             {S::charging, true}, {S::full, true}, {S::connectedNotCharging, true}, {S::discharging, false}, {S::unknown, false}}) {
+    for (auto [state, charging] : std::vector<std::pair<S, bool>>{{S::charging, true},
+                                                                  {S::full, true},
+                                                                  {S::connectedNotCharging, true},
+                                                                  {S::discharging, false},
+                                                                  {S::unknown, false}}) {
         probe.state = state;
         EXPECT_EQ(run(DeviceInfo::charging(probe)), charging);
     }
-    for (auto [active, type] : std::vector<std::pair<QStringList, QString>>{
-             {{"mobile", "wifi"}, "wifi"}, {{"mobile"}, "cellular"}, {{}, "unknown"}, {{"ethernet", "mobile"}, "ethernet"}}) {
+    for (auto [active, type] :
+         std::vector<std::pair<QStringList, QString>>{{{"mobile", "wifi"}, "wifi"},
+                                                      {{"mobile"}, "cellular"},
+                                                      {{}, "unknown"},
+                                                      {{"ethernet", "mobile"}, "ethernet"}}) {
         probe.active = active;
         EXPECT_EQ(run(DeviceInfo::networkType(probe)), type);
     }

@@ -16,7 +16,8 @@ TEST_F(ParamsTest, LookupsBeforeAnyLoadGiveTheCallersDefaults) {
 }
 
 TEST_F(ParamsTest, TypedLookupsAfterLoad) {
-    platform.params = Json::parse(R"({"storage.pullSec":2.9,"push.wakeUrl":"","groups.mainTopicName":"Acasă",
+    platform.params =
+        Json::parse(R"({"storage.pullSec":2.9,"push.wakeUrl":"","groups.mainTopicName":"Acasă",
         "n":5,"posts.windowDays":[7,30],"groups.types":["a","b"],"bad":"x","nul":null})");
     ParamsService params(*session);
     QSignalSpy spy(&params, &ParamsService::changed);
@@ -37,7 +38,8 @@ TEST_F(ParamsTest, AFailedLoadKeepsTheEarlierValues) {
     ParamsService params(*session);
     run(params.load());
     QSignalSpy spy(&params, &ParamsService::changed);
-    for (auto reply : {fake::Reply::error(500, "x"), fake::Reply::json(Json::array()), fake::Reply::raw(200, "nu")}) {
+    for (auto reply : {fake::Reply::error(500, "x"), fake::Reply::json(Json::array()),
+                       fake::Reply::raw(200, "nu")}) {
         platform.server.setReply("GET", "/api/params", reply);
         run(params.load());
         EXPECT_EQ(params.intOf("vote.voteDays", 5), 9);

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     }
     out << "Server de dezvoltare pe " << platform.url() << Qt::endl;
     if (!platform.nat.listen(3478)) out << "  (testul de rețea: UDP 3478 ocupat)" << Qt::endl;
-    for (const QString& line : lines) out << "  " << line << Qt::endl;
+    for (const QString& line : lines)
+        out << "  " << line << Qt::endl;
     return app.exec();
 }

@@ -7,14 +7,16 @@ namespace quorvane::fake {
 namespace {
 QString randomHex(int bytes) {
     QByteArray raw(bytes, '\0');
-    for (auto& c : raw) c = char(QRandomGenerator::global()->bounded(256));
+    for (auto& c : raw)
+        c = char(QRandomGenerator::global()->bounded(256));
     return QString::fromLatin1(raw.toHex());
 }
 
 QString textOf(const Json& body, const char* key) {
     if (!body.is_object()) return {};
     auto it = body.find(key);
-    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                               : QString();
 }
 } // namespace
 
@@ -30,20 +32,25 @@ Json FakeUser::toJson() const {
     j["mustChangePassword"] = mustChangePassword;
     if (emailVerified) j["emailVerified"] = *emailVerified;
     Json roleList = Json::array();
-    for (const auto& r : roles) roleList.push_back(r.toStdString());
+    for (const auto& r : roles)
+        roleList.push_back(r.toStdString());
     j["roles"] = roleList;
     if (actions) {
         Json list = Json::array();
-        for (const auto& a : *actions) list.push_back(a.toStdString());
+        for (const auto& a : *actions)
+            list.push_back(a.toStdString());
         j["actions"] = list;
     }
     j["emailVerificationRequired"] = emailVerificationRequired;
     return j;
 }
 
-FakeAccounts::FakeAccounts(FakeServer& server) { install(server); }
+FakeAccounts::FakeAccounts(FakeServer& server) {
+    install(server);
+}
 
-FakeUser& FakeAccounts::addUser(const QString& username, const QString& email, const QString& password) {
+FakeUser& FakeAccounts::addUser(const QString& username, const QString& email,
+                                const QString& password) {
     FakeUser u;
     u.id = m_nextId++;
     u.uid = QStringLiteral("u%1").arg(u.id);
@@ -84,7 +91,8 @@ FakeUser* FakeAccounts::byUid(const QString& uid) {
 
 QList<FakeUser*> FakeAccounts::all() {
     QList<FakeUser*> out;
-    for (auto& u : m_users) out << &u;
+    for (auto& u : m_users)
+        out << &u;
     return out;
 }
 
@@ -105,7 +113,8 @@ FakeUser* FakeAccounts::userOf(const Request& request) {
 }
 
 Reply FakeAccounts::unauthorized() {
-    return Reply::error(401, QStringLiteral("Trebuie să fii autentificat."), QStringLiteral("unauthorized"));
+    return Reply::error(401, QStringLiteral("Trebuie să fii autentificat."),
+                        QStringLiteral("unauthorized"));
 }
 
 void FakeAccounts::install(FakeServer& server) {
@@ -117,7 +126,8 @@ void FakeAccounts::install(FakeServer& server) {
         const Json body = r.json();
         FakeUser* u = byLogin(textOf(body, "email"));
         if (!u || u->password != textOf(body, "password"))
-            return Reply::error(401, QStringLiteral("E-mail sau parolă greșită."), QStringLiteral("bad_credentials"));
+            return Reply::error(401, QStringLiteral("E-mail sau parolă greșită."),
+                                QStringLiteral("bad_credentials"));
         return Reply::json({{"token", issueToken(u->id).toStdString()}, {"user", u->toJson()}});
     });
 
@@ -126,7 +136,9 @@ void FakeAccounts::install(FakeServer& server) {
         const QString email = textOf(body, "email");
         const QString username = textOf(body, "username");
         if (email.isEmpty() || username.isEmpty() || textOf(body, "password").size() < 6)
-            return Reply::error(400, QStringLiteral("Completează numele, e-mailul și o parolă de cel puțin 6 caractere."));
+            return Reply::error(
+                400, QStringLiteral(
+                         "Completează numele, e-mailul și o parolă de cel puțin 6 caractere."));
         if (byEmail(email))
             return Reply::error(409, QStringLiteral("Există deja un cont cu acest e-mail."));
         FakeUser& u = addUser(username, email, textOf(body, "password"));
@@ -134,7 +146,9 @@ void FakeAccounts::install(FakeServer& server) {
         u.emailVerified = false;
         const QString confirm = randomHex(8);
         confirmTokens.insert(confirm, u.id);
-        if (log) log(QStringLiteral("confirmare e-mail pentru %1: GET /api/auth/confirm?token=%2").arg(email, confirm));
+        if (log)
+            log(QStringLiteral("confirmare e-mail pentru %1: GET /api/auth/confirm?token=%2")
+                    .arg(email, confirm));
         return Reply::json({{"token", issueToken(u.id).toStdString()}, {"user", u.toJson()}});
     });
 
@@ -190,13 +204,16 @@ void FakeAccounts::install(FakeServer& server) {
         FakeUser* u = userOf(r);
         if (!u) return unauthorized();
         const QString email = textOf(r.json(), "email");
-        if (!email.contains('@')) return Reply::error(400, QStringLiteral("Adresa de e-mail nu este validă."));
+        if (!email.contains('@'))
+            return Reply::error(400, QStringLiteral("Adresa de e-mail nu este validă."));
         u->email = email;
         u->emailVerificationRequired = true;
         u->emailVerified = false;
         const QString confirm = randomHex(8);
         confirmTokens.insert(confirm, u->id);
-        if (log) log(QStringLiteral("confirmare e-mail pentru %1: GET /api/auth/confirm?token=%2").arg(email, confirm));
+        if (log)
+            log(QStringLiteral("confirmare e-mail pentru %1: GET /api/auth/confirm?token=%2")
+                    .arg(email, confirm));
         return Reply::json({{"user", u->toJson()}, {"sent", true}});
     });
 
@@ -205,7 +222,9 @@ void FakeAccounts::install(FakeServer& server) {
         if (!u) return unauthorized();
         const QString confirm = randomHex(8);
         confirmTokens.insert(confirm, u->id);
-        if (log) log(QStringLiteral("confirmare e-mail pentru %1: GET /api/auth/confirm?token=%2").arg(u->email, confirm));
+        if (log)
+            log(QStringLiteral("confirmare e-mail pentru %1: GET /api/auth/confirm?token=%2")
+                    .arg(u->email, confirm));
         return Reply::json({{"sent", true}});
     });
 
@@ -216,7 +235,8 @@ void FakeAccounts::install(FakeServer& server) {
         if (textOf(body, "oldPassword") != u->password)
             return Reply::error(400, QStringLiteral("Parola actuală nu este corectă."));
         if (textOf(body, "newPassword").size() < 6)
-            return Reply::error(400, QStringLiteral("Parola nouă trebuie să aibă cel puțin 6 caractere."));
+            return Reply::error(
+                400, QStringLiteral("Parola nouă trebuie să aibă cel puțin 6 caractere."));
         u->password = textOf(body, "newPassword");
         u->mustChangePassword = false;
         return Reply::json({{"user", u->toJson()}});

@@ -47,13 +47,17 @@ QStringList FakePlatform::seedDemo() {
     groups.addInvite("g-biblioteca", dan.uid, ana.uid);
     groups.addInvite("g-parc", dan.uid, ana.uid);
     lines << "Ana are un grup și două invitații de la dan@quorvane.test / parola123";
-    notifications.add(ana.uid, Json{{"type", "group"}, {"title", "Bun venit în Cartierul Florilor"},
+    notifications.add(ana.uid, Json{{"type", "group"},
+                                    {"title", "Bun venit în Cartierul Florilor"},
                                     {"body", "Dan te-a primit în grup."}});
-    notifications.add(ana.uid, Json{{"type", "invite"}, {"title", "Invitație nouă"},
+    notifications.add(ana.uid, Json{{"type", "invite"},
+                                    {"title", "Invitație nouă"},
                                     {"body", "Biblioteca de cartier te invită."}});
 
     params = {{"storage.pullSec", 60}, {"groups.mainTopicName", "Principal"}};
-    manifest = Json{{"version", "0.1.680p"}, {"build", 680}, {"builtAt", "2026-12-20T10:00:00Z"},
+    manifest = Json{{"version", "0.1.680p"},
+                    {"build", 680},
+                    {"builtAt", "2026-12-20T10:00:00Z"},
                     {"file", "quorvane-0.1.680p.zip"}};
     lines << "Manifest de actualizare: versiunea 0.1.680p (build 680)";
     geo.seedSample();
@@ -66,11 +70,13 @@ QStringList FakePlatform::seedDemo() {
     groups.addMember("g-florilor", elena.uid);
     groups.online.insert(dan.uid);
     groups.online.insert(elena.uid);
-    groups.group("g-florilor")->group["geo"] = {
-        {"judet", "CJ"},   {"judetNume", "Cluj"},
-        {"siruta", "54975"}, {"uat", "Cluj-Napoca"},
-        {"sectie", 101},   {"sediu", "Școala Gimnazială „Ion Creangă”"},
-        {"adresa", "Str. Republicii 10"}};
+    groups.group("g-florilor")->group["geo"] = {{"judet", "CJ"},
+                                                {"judetNume", "Cluj"},
+                                                {"siruta", "54975"},
+                                                {"uat", "Cluj-Napoca"},
+                                                {"sectie", 101},
+                                                {"sediu", "Școala Gimnazială „Ion Creangă”"},
+                                                {"adresa", "Str. Republicii 10"}};
     domenii.setCodes("g-florilor", {"0111"});
     lives.addLive("g-florilor", "Ședința de cartier", dan, 4,
                   QDateTime::currentDateTimeUtc().addSecs(-25 * 60).toString(Qt::ISODate));
@@ -99,17 +105,17 @@ QStringList FakePlatform::seedDemo() {
         const std::string day =
             QDateTime::currentDateTimeUtc().addDays(90).toString(Qt::ISODate).toStdString();
         (*cluj)["groupId"] = "g-cluj";
-        (*cluj)["leaderNow"] = {{"groupId", "g-florilor"},
-                                {"groupName", "Cartierul Florilor"},
-                                {"leader", {{"uid", dan.uid.toStdString()}, {"name", "Dan Stoica"}}},
-                                {"start", ""},
-                                {"end", day}};
-        const Json votes = Json::array({{{"groupId", "g-florilor"},
-                                         {"groupName", "Cartierul Florilor"},
-                                         {"choice", "yes"}},
-                                        {{"groupId", "g-vecini"},
-                                         {"groupName", "Vecinii din Mărăști"},
-                                         {"choice", "pending"}}});
+        (*cluj)["leaderNow"] = {
+            {"groupId", "g-florilor"},
+            {"groupName", "Cartierul Florilor"},
+            {"leader", {{"uid", dan.uid.toStdString()}, {"name", "Dan Stoica"}}},
+            {"start", ""},
+            {"end", day}};
+        const Json votes = Json::array(
+            {{{"groupId", "g-florilor"}, {"groupName", "Cartierul Florilor"}, {"choice", "yes"}},
+             {{"groupId", "g-vecini"},
+              {"groupName", "Vecinii din Mărăști"},
+              {"choice", "pending"}}});
         const Json admit = {{"id", "gs-gradina"},
                             {"gogId", "gog-cluj"},
                             {"kind", "admitGroup"},
@@ -126,10 +132,15 @@ QStringList FakePlatform::seedDemo() {
     }
     lines << "Supergrupul Cluj-Napoca: două grupuri și votul de primire a „Grădinii comune”";
     lines << "Ana: „Cartierul Florilor” (live pornit, membri online, în supergrupul "
-             "Cluj-Napoca) și „Grădina comună” (liderul ei, cu invitația pe e-mail cu codul GRDN-2026)";
-    shell.lives = Json::array({{{"id", "l-dezbatere"}, {"title", "Dezbatere despre parc"}, {"category", "Dezbatere"},
-                                {"creator", {{"id", dan.id}, {"displayName", "Dan Stoica"}}}, {"viewers", 1500}}});
-    shell.creators = Json::array({{{"displayName", "Dan Stoica"}, {"username", "dan"}, {"lives", 1}}});
+             "Cluj-Napoca) și „Grădina comună” (liderul ei, cu invitația pe e-mail cu codul "
+             "GRDN-2026)";
+    shell.lives = Json::array({{{"id", "l-dezbatere"},
+                                {"title", "Dezbatere despre parc"},
+                                {"category", "Dezbatere"},
+                                {"creator", {{"id", dan.id}, {"displayName", "Dan Stoica"}}},
+                                {"viewers", 1500}}});
+    shell.creators =
+        Json::array({{{"displayName", "Dan Stoica"}, {"username", "dan"}, {"lives", 1}}});
     return lines;
 }
 

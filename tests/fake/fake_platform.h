@@ -17,8 +17,8 @@
 #include "fake_posts.h"
 #include "fake_roles.h"
 #include "fake_server.h"
-#include "fake_storage.h"
 #include "fake_shell.h"
+#include "fake_storage.h"
 
 namespace quorvane::fake {
 

@@ -56,18 +56,22 @@ Timer ManualTimers::start(int ms, bool repeat, std::function<void()> fn) {
 }
 
 int ManualTimers::pending() const {
-    return int(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e->active; }));
+    return int(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e->active; }));
 }
 
 bool ManualTimers::fireNext() {
     m_entries.removeIf([](const auto& e) { return !e->active; });
     if (m_entries.isEmpty()) return false;
-    auto next = *std::min_element(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
-        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-    });
+    auto next =
+        *std::min_element(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
+            return a->due != b->due ? a->due < b->due : a->seq < b->seq;
+        });
     m_now = std::max(m_now, next->due);
-    if (next->repeat) next->due += std::max(1, next->interval);
-    else next->active = false;
+    if (next->repeat)
+        next->due += std::max(1, next->interval);
+    else
+        next->active = false;
     auto fn = next->fn;
     fn();
     QCoreApplication::processEvents();
@@ -78,9 +82,10 @@ void ManualTimers::advance(qint64 ms) {
     const qint64 target = m_now + ms;
     for (;;) {
         m_entries.removeIf([](const auto& e) { return !e->active; });
-        auto it = std::min_element(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
-            return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-        });
+        auto it =
+            std::min_element(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
+                return a->due != b->due ? a->due < b->due : a->seq < b->seq;
+            });
         if (it == m_entries.end() || (*it)->due > target) break;
         fireNext();
     }

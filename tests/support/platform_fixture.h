@@ -33,13 +33,16 @@ protected:
 
     // Adds a user and signs the session's client in with a fresh token.
     fake::FakeUser& signIn(const QString& username = "ana") {
-        fake::FakeUser& u = platform.accounts.addUser(username, username + "@quorvane.test", "parola123");
+        fake::FakeUser& u =
+            platform.accounts.addUser(username, username + "@quorvane.test", "parola123");
         token = platform.accounts.issueToken(u.id);
         session->api().setToken(token);
         return u;
     }
 
-    QSettings prefsFile() const { return QSettings(dir.filePath("prefs.ini"), QSettings::IniFormat); }
+    QSettings prefsFile() const {
+        return QSettings(dir.filePath("prefs.ini"), QSettings::IniFormat);
+    }
 
     QTemporaryDir dir;
     fake::FakePlatform platform;

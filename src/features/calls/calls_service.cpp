@@ -59,7 +59,9 @@ QString CallsService::liveRoute(const QString& liveId, const QString& callId, bo
     return route;
 }
 
-QCoro::Task<bool> WakeService::running() { co_return false; }
+QCoro::Task<bool> WakeService::running() {
+    co_return false;
+}
 
 QCoro::Task<> WakeService::start(qint64 keepaliveStartSec, QString wakeUrl) {
     Q_UNUSED(keepaliveStartSec);
@@ -67,6 +69,8 @@ QCoro::Task<> WakeService::start(qint64 keepaliveStartSec, QString wakeUrl) {
     co_return;
 }
 
-QCoro::Task<> SystemRinger::askPermissions() { co_return; }
+QCoro::Task<> SystemRinger::askPermissions() {
+    co_return;
+}
 
 } // namespace quorvane

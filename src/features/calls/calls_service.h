@@ -27,7 +27,8 @@ class CallsService final : public QObject {
 public:
     CallsService(Session& session, Realtime& realtime, QObject* parent = nullptr);
 
-    QCoro::Task<CallStarted> call(QString calleeUid, QString calleeName, std::optional<QString> groupId,
+    QCoro::Task<CallStarted> call(QString calleeUid, QString calleeName,
+                                  std::optional<QString> groupId,
                                   std::optional<QString> liveId = std::nullopt, bool video = true);
     QCoro::Task<CallStarted> callGroup(QString groupId, bool video, bool leaders = false);
     // Never throws.

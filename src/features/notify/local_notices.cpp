@@ -9,9 +9,13 @@ LocalNotices::OnTap& tapCallback() {
 }
 } // namespace
 
-void LocalNotices::init(OnTap onTap) { tapCallback() = std::move(onTap); }
+void LocalNotices::init(OnTap onTap) {
+    tapCallback() = std::move(onTap);
+}
 
-QCoro::Task<std::optional<QString>> LocalNotices::launchPayload() { co_return std::nullopt; }
+QCoro::Task<std::optional<QString>> LocalNotices::launchPayload() {
+    co_return std::nullopt;
+}
 
 void LocalNotices::tapped(const QString& payload) {
     if (tapCallback()) tapCallback()(payload);

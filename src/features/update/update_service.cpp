@@ -35,7 +35,9 @@ UpdateService::UpdateService(const AppConfig& config, Timers& timers)
     if (m_base.endsWith('/')) m_base.chop(1);
 }
 
-UpdateService::~UpdateService() { m_net->deleteLater(); }
+UpdateService::~UpdateService() {
+    m_net->deleteLater();
+}
 
 QString UpdateService::releaseFile(AppEnv env) {
     return QStringLiteral("tessaly-") + Env::name(env) + QStringLiteral("-arm64.version.json");
@@ -53,7 +55,8 @@ QCoro::Task<AppRelease> UpdateService::latest() {
     QNetworkRequest req{QUrl(releaseUri())};
     req.setTransferTimeout(0);
     QNetworkReply* raw = m_net->get(req);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        raw, [](QNetworkReply* r) { r->deleteLater(); });
     bool timedOut = false;
     QPointer<QNetworkReply> guard(raw);
     Timer limit = m_timers.once(kTimeoutMs, [&timedOut, guard] {
@@ -65,11 +68,14 @@ QCoro::Task<AppRelease> UpdateService::latest() {
     if (timedOut) throw TimeoutError(QStringLiteral("Serverul nu a răspuns în 15 secunde."));
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        throw TransportError(QStringLiteral("Nu pot contacta serverul: %1").arg(raw->errorString()));
+        throw TransportError(
+            QStringLiteral("Nu pot contacta serverul: %1").arg(raw->errorString()));
     if (status.toInt() != 200)
-        throw Failure(QStringLiteral("Exception: serverul nu are informația de versiune (%1)").arg(status.toInt()));
+        throw Failure(QStringLiteral("Exception: serverul nu are informația de versiune (%1)")
+                          .arg(status.toInt()));
     const Json value = parseJson(raw->readAll());
-    if (!value.is_object()) throw JsonTypeError(QStringLiteral("Informația de versiune nu se poate citi."));
+    if (!value.is_object())
+        throw JsonTypeError(QStringLiteral("Informația de versiune nu se poate citi."));
     co_return AppRelease::fromJson(value);
 }
 
@@ -80,7 +86,8 @@ bool mayAskUpdate(bool showing, std::optional<qint64> lastAskMs, qint64 nowMs) {
 
 bool updateAskAllowedOn(const QString& path) {
     if (path == "/") return false;
-    return !(path.startsWith("/live/") || path.startsWith("/call") || path.startsWith("/precheck/"));
+    return !(path.startsWith("/live/") || path.startsWith("/call") ||
+             path.startsWith("/precheck/"));
 }
 
 UpdateOfferState& UpdateOfferState::instance() {

@@ -9,7 +9,8 @@ namespace quorvane {
 class IconButton final : public QToolButton {
     Q_OBJECT
 public:
-    IconButton(const QString& key, const QString& label, const QIcon& icon, QWidget* parent = nullptr);
+    IconButton(const QString& key, const QString& label, const QIcon& icon,
+               QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

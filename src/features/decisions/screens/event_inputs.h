@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/groups/dom_cod.h"
 #include "features/evenimente/ev_loc.h"
+#include "features/groups/dom_cod.h"
 
 #include <QCoroTask>
 #include <QDateTime>

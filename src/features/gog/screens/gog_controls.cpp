@@ -8,10 +8,10 @@
 #include "gog_sheet.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/sheet.h"
-#include "ui/shell/tier_label.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/router/router.h"
+#include "ui/shell/tier_label.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -29,7 +29,9 @@ QString gogTitle(const QString& name, qint64 level) {
     return name + QStringLiteral(" – supergrup nivel ") + QString::number(level);
 }
 
-QString gogTierWord(GroupTier tier) { return tierLabel(tier); }
+QString gogTierWord(GroupTier tier) {
+    return tierLabel(tier);
+}
 
 QString gogStatusWord(GogSessionStatus status) {
     switch (status) {

@@ -434,14 +434,13 @@ QWidget* GroupScreen::buildBody() {
     row(QStringLiteral("group-docs"), QStringLiteral("▤"), 0xFF0EA5E9, QStringLiteral("Documente"),
         QStringLiteral("Sistemul de fișiere al grupului"), pushTo(base + QStringLiteral("/docs")));
     row(QStringLiteral("group-topics"), QStringLiteral("#"), 0xFF8B5CF6, QStringLiteral("Topicuri"),
-        QStringLiteral("Decise, inițiate, propuse"), [this, mayPropose] {
-            pushPage(this, new GroupTopicsScreen(m_groups, m_id, mayPropose));
-        });
+        QStringLiteral("Decise, inițiate, propuse"),
+        [this, mayPropose] { pushPage(this, new GroupTopicsScreen(m_groups, m_id, mayPropose)); });
     row(QStringLiteral("group-events"), QStringLiteral("◷"), 0xFFF59E0B,
         QStringLiteral("Evenimente"), QStringLiteral("Decise, inițiate, propuse"),
         [this, mayPropose, leader] {
-            pushPage(this, new GroupEventsScreen(m_groups, m_session.api(), m_id, leader,
-                                                 mayPropose));
+            pushPage(this,
+                     new GroupEventsScreen(m_groups, m_session.api(), m_id, leader, mayPropose));
         });
     if (!isObserver && !g.supergroupId)
         row(QStringLiteral("group-proposals"), QStringLiteral("✚"), Palette::indigo,
