@@ -12,6 +12,7 @@
 #include "gog_controls.h"
 #include "supergroup_screen.h"
 #include "ui/kit/info_line.h"
+#include "ui/kit/load_state.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QTextBoundaryFinder>
 #include <QToolButton>
@@ -202,25 +202,8 @@ void SupergroupGroupsPage::rebuild() {
 }
 
 QWidget* SupergroupGroupsPage::buildBody() {
-    if (!m_gog) {
-        auto* holder = new QWidget;
-        auto* centre = new QVBoxLayout(holder);
-        centre->addStretch(1);
-        if (m_error) {
-            auto* error = gogLabel(*m_error, Palette::red, QStringLiteral("gog-error"));
-            error->setAlignment(Qt::AlignCenter);
-            centre->addWidget(error);
-        } else {
-            auto* progress = new QProgressBar;
-            progress->setObjectName(QStringLiteral("gog-loading"));
-            progress->setRange(0, 0);
-            progress->setTextVisible(false);
-            progress->setFixedWidth(120);
-            centre->addWidget(progress, 0, Qt::AlignCenter);
-        }
-        centre->addStretch(1);
-        return holder;
-    }
+    if (!m_gog)
+        return loadStateView(m_error, QStringLiteral("gog-error"), QStringLiteral("gog-loading"));
     const Gog& g = *m_gog;
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);

@@ -10,6 +10,7 @@
 #include "features/help/help_topic.h"
 #include "features/help/screens/doc_info_button.h"
 #include "gog_controls.h"
+#include "ui/kit/load_state.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -19,7 +20,6 @@
 #include "ui/router/router.h"
 
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -144,25 +144,8 @@ void SupergroupScreen::rebuild() {
 }
 
 QWidget* SupergroupScreen::buildBody() {
-    if (!m_gog) {
-        auto* holder = new QWidget;
-        auto* centre = new QVBoxLayout(holder);
-        centre->addStretch(1);
-        if (m_error) {
-            auto* error = gogLabel(*m_error, Palette::red, QStringLiteral("gog-error"));
-            error->setAlignment(Qt::AlignCenter);
-            centre->addWidget(error);
-        } else {
-            auto* progress = new QProgressBar;
-            progress->setObjectName(QStringLiteral("gog-loading"));
-            progress->setRange(0, 0);
-            progress->setTextVisible(false);
-            progress->setFixedWidth(120);
-            centre->addWidget(progress, 0, Qt::AlignCenter);
-        }
-        centre->addStretch(1);
-        return holder;
-    }
+    if (!m_gog)
+        return loadStateView(m_error, QStringLiteral("gog-error"), QStringLiteral("gog-loading"));
     const Gog& g = *m_gog;
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("gog-scroll"));

@@ -19,6 +19,7 @@
 #include "pending_view.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/load_state.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
@@ -31,7 +32,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -354,26 +354,9 @@ void GroupScreen::rebuild() {
 }
 
 QWidget* GroupScreen::buildBody() {
-    if (!m_detail) {
-        auto* holder = new QWidget;
-        auto* centre = new QVBoxLayout(holder);
-        centre->addStretch(1);
-        if (m_error) {
-            auto* error = coloured(*m_error, Palette::red);
-            error->setObjectName(QStringLiteral("group-error"));
-            error->setAlignment(Qt::AlignCenter);
-            centre->addWidget(error);
-        } else {
-            auto* progress = new QProgressBar;
-            progress->setObjectName(QStringLiteral("group-loading"));
-            progress->setRange(0, 0);
-            progress->setTextVisible(false);
-            progress->setFixedWidth(120);
-            centre->addWidget(progress, 0, Qt::AlignCenter);
-        }
-        centre->addStretch(1);
-        return holder;
-    }
+    if (!m_detail)
+        return loadStateView(m_error, QStringLiteral("group-error"),
+                             QStringLiteral("group-loading"));
     const GroupDetail& d = *m_detail;
     if (d.myRole == MemberRole::pending)
         return new PendingView(m_groups.byId(m_id), [this] { leave(); });
