@@ -3,6 +3,7 @@
 #include "kit_timers.h"
 #include "ui/router/reel_chrome.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
 
@@ -18,12 +19,28 @@ ChromeFade::ChromeFade(QWidget* child, QWidget* parent) : QWidget(parent), m_chi
     column->setContentsMargins(0, 0, 0, 0);
     if (m_child) column->addWidget(m_child);
     m_effect = new QGraphicsOpacityEffect(this);
-    const bool visible = ReelChrome::visible();
+    m_effect->setOpacity(1.0);
+    setGraphicsEffect(m_effect);
+    bind();
+}
+
+bool ChromeFade::event(QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) bind();
+    return QWidget::event(event);
+}
+
+void ChromeFade::bind() {
+    ReelChrome* chrome = ReelChrome::of(this);
+    if (chrome == m_chrome) return;
+    if (m_chrome) disconnect(m_chrome, nullptr, this, nullptr);
+    m_chrome = chrome;
+    // Takes the state of the new chrome at once, without a fade.
+    const bool visible = !chrome || chrome->visible();
+    m_step.reset();
     m_from = m_to = visible ? 1.0 : 0.0;
     m_effect->setOpacity(m_to);
-    setGraphicsEffect(m_effect);
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
-    connect(&ReelChrome::instance(), &ReelChrome::visibleChanged, this, &ChromeFade::follow);
+    if (chrome) connect(chrome, &ReelChrome::visibleChanged, this, &ChromeFade::follow);
 }
 
 double ChromeFade::opacity() const {

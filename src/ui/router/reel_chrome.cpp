@@ -1,24 +1,17 @@
 #include "reel_chrome.h"
 
+#include "router.h"
+#include "ui/kit/kit_timers.h"
+
+#include <QWidget>
+
 namespace quorvane {
 
-ReelChrome& ReelChrome::instance() {
-    static ReelChrome* chrome = new ReelChrome; // lives as long as the process
-    return *chrome;
-}
+ReelChrome::ReelChrome(QWidget* host) : QObject(host), m_host(host) {}
 
-bool ReelChrome::visible() {
-    return instance().m_visible;
-}
-
-int ReelChrome::userCount() {
-    return instance().m_users;
-}
-
-void ReelChrome::setTimers(Timers* timers) {
-    ReelChrome& c = instance();
-    c.m_hide.reset();
-    c.m_timers = timers;
+ReelChrome* ReelChrome::of(const QWidget* widget) {
+    Router* router = Router::of(widget);
+    return router ? &router->reelChrome() : nullptr;
 }
 
 void ReelChrome::setVisible(bool visible) {
@@ -28,28 +21,24 @@ void ReelChrome::setVisible(bool visible) {
 }
 
 void ReelChrome::show() {
-    ReelChrome& c = instance();
-    c.setVisible(true);
-    c.m_hide.reset();
-    Timers& timers = c.m_timers ? *c.m_timers : Timers::system();
-    c.m_hide = timers.once(hideMs, [&c] { c.setVisible(false); });
+    setVisible(true);
+    m_hide.reset();
+    m_hide = timersOf(m_host).once(hideMs, [this] { setVisible(false); });
 }
 
 void ReelChrome::attach() {
-    ++instance().m_users;
+    ++m_users;
     show();
 }
 
 void ReelChrome::detach() {
-    ReelChrome& c = instance();
-    if (c.m_users > 0) --c.m_users;
-    if (c.m_users == 0) stop();
+    if (m_users > 0) --m_users;
+    if (m_users == 0) stop();
 }
 
 void ReelChrome::stop() {
-    ReelChrome& c = instance();
-    c.m_hide.reset();
-    c.setVisible(true);
+    m_hide.reset();
+    setVisible(true);
 }
 
 } // namespace quorvane

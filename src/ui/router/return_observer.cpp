@@ -1,6 +1,7 @@
 #include "return_observer.h"
 
 #include "route_page.h"
+#include "router.h"
 #include "ui/kit/sheet.h"
 
 #include <QApplication>
@@ -9,13 +10,14 @@
 
 namespace quorvane {
 
-ReturnObserver& returnObserver() {
-    static ReturnObserver* observer = new ReturnObserver; // lives as long as the process
-    return *observer;
+ReturnObserver::ReturnObserver(QWidget* host, std::function<QWidget*()> topPage)
+    : QObject(host), m_host(host), m_topPage(std::move(topPage)) {
+    if (qApp) qApp->installEventFilter(this);
 }
 
-ReturnObserver::ReturnObserver() {
-    if (qApp) qApp->installEventFilter(this);
+ReturnObserver* ReturnObserver::of(const QWidget* widget) {
+    Router* router = Router::of(widget);
+    return router ? &router->returns() : nullptr;
 }
 
 void ReturnObserver::subscribe(Subscriber* subscriber) {
@@ -37,14 +39,12 @@ void ReturnObserver::didPopNext(QWidget* page) {
     }
 }
 
-void ReturnObserver::setTopPage(QObject* owner, std::function<QWidget*()> topPage) {
-    m_topOwner = owner;
-    m_topPage = std::move(topPage);
-}
-
-void ReturnObserver::clearTopPage(QObject* owner) {
-    if (m_topOwner != owner) return;
-    m_topOwner = nullptr;
+void ReturnObserver::stop() {
+    if (qApp) qApp->removeEventFilter(this);
+    for (const auto& w : m_overlays)
+        if (w) disconnect(w, &QObject::destroyed, this, &ReturnObserver::overlayClosed);
+    m_overlays.clear();
+    m_subscribers.clear();
     m_topPage = nullptr;
 }
 
@@ -53,12 +53,23 @@ bool ReturnObserver::isOverlay(QWidget* w) {
     return w->isWindow() && (w->windowType() == Qt::Popup || w->isModal());
 }
 
+bool ReturnObserver::isOver(const QWidget* overlay) const {
+    // Opened from inside the host (dialogs, menus) or from one of its own
+    // overlays, or laid over the host's window from outside every router (sheets).
+    for (QWidget* w = overlay->parentWidget(); w; w = w->parentWidget()) {
+        if (w == m_host) return true;
+        if (qobject_cast<const Router*>(w)) return false;
+        if (w->isWindow()) return w == m_host->window() || m_overlays.contains(w);
+    }
+    return false;
+}
+
 bool ReturnObserver::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (type == QEvent::Show) {
-        if (!isOverlay(w) || m_overlays.contains(w)) return false;
+        if (!isOverlay(w) || m_overlays.contains(w) || !isOver(w)) return false;
         m_overlays.append(w);
         connect(w, &QObject::destroyed, this, &ReturnObserver::overlayClosed);
     } else if (!event->spontaneous() && m_overlays.contains(w)) {
@@ -76,7 +87,7 @@ void ReturnObserver::overlayClosed(QObject* overlay) {
     // Only the last overlay to close uncovers the page.
     for (const auto& w : m_overlays)
         if (w && w->isVisible()) return;
-    if (m_topOwner && m_topPage) didPopNext(m_topPage());
+    if (m_topPage) didPopNext(m_topPage());
 }
 
 } // namespace quorvane

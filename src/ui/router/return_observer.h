@@ -10,7 +10,8 @@ namespace quorvane {
 
 // Tells screens when something that was directly above their page closes: a
 // popped page, or the last of the dialogs, pop-up menus and sheets opened over
-// the pages. One for the process (returnObserver()).
+// the pages of its router. Each router has one (Router::returns()); the
+// overlays of other routers and their windows are not its own.
 class ReturnObserver final : public QObject {
     Q_OBJECT
 public:
@@ -24,30 +25,33 @@ public:
         ~Subscriber() = default;
     };
 
+    // Watches the overlays opened over `host`; `topPage` says where its top
+    // page is when the last of them closes.
+    ReturnObserver(QWidget* host, std::function<QWidget*()> topPage);
+
+    // The observer of the router that shows `widget`; null when it is in none.
+    static ReturnObserver* of(const QWidget* widget);
+
     void subscribe(Subscriber* subscriber);
     void unsubscribe(Subscriber* subscriber);
 
     // `page` is on top again after what was above it closed.
     void didPopNext(QWidget* page);
-    // Where the top page is, for dialogs, menus and sheets that close over it.
-    void setTopPage(QObject* owner, std::function<QWidget*()> topPage);
-    void clearTopPage(QObject* owner);
+    // Hears nothing more: the host is being taken down.
+    void stop();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend ReturnObserver& returnObserver();
-    ReturnObserver();
     static bool isOverlay(QWidget* widget);
+    bool isOver(const QWidget* overlay) const;
     void overlayClosed(QObject* overlay);
 
+    QWidget* m_host;
+    std::function<QWidget*()> m_topPage;
     QList<Subscriber*> m_subscribers;
     QList<QPointer<QWidget>> m_overlays;
-    QPointer<QObject> m_topOwner;
-    std::function<QWidget*()> m_topPage;
 };
-
-ReturnObserver& returnObserver();
 
 } // namespace quorvane

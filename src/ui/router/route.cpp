@@ -50,6 +50,17 @@ bool Route::moreSpecificThan(const Route& other) const {
     return false;
 }
 
+Route routeRow(QString pattern, QString title, Route::Key key, Route::Extra extra,
+               QString otherScreen) {
+    Route r;
+    r.pattern = std::move(pattern);
+    r.title = std::move(title);
+    r.key = key;
+    r.extra = extra;
+    r.otherScreen = std::move(otherScreen);
+    return r;
+}
+
 const Route* findRoute(const std::vector<Route>& routes, const QString& path) {
     const Route* best = nullptr;
     for (const Route& r : routes)

@@ -45,6 +45,10 @@ struct Route {
     bool moreSpecificThan(const Route& other) const;
 };
 
+// A row as a feature declares it with its screen (Router::addRoute).
+Route routeRow(QString pattern, QString title, Route::Key key = Route::Key::Path,
+               Route::Extra extra = Route::Extra::Optional, QString otherScreen = {});
+
 // The most specific route of `routes` that matches `path`, whatever their
 // order; null when none does.
 const Route* findRoute(const std::vector<Route>& routes, const QString& path);

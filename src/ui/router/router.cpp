@@ -6,6 +6,7 @@
 #include "home_on_back.h"
 #include "page_history.h"
 #include "placeholder_screen.h"
+#include "reel_chrome.h"
 #include "return_observer.h"
 #include "route_page.h"
 #include "route_table.h"
@@ -31,14 +32,15 @@ Router::Router(AppContext& context, QString startLocation, QWidget* parent)
     : QWidget(parent), m_context(context), m_start(Location::parse(startLocation).text()),
       m_routes(homeOnBack(routeTable())), m_pages(std::make_unique<PageHistory>()),
       m_stack(new QStackedWidget(this)), m_foreground(new ForegroundWatch(this)),
-      m_turn(new ScreenTurn(this)), m_hooks(new NavigationHooks(this)) {
+      m_turn(new ScreenTurn(this)),
+      m_returns(new ReturnObserver(this, [this] { return static_cast<QWidget*>(topPage()); })),
+      m_chrome(new ReelChrome(this)), m_hooks(new NavigationHooks(this)) {
     setObjectName(QStringLiteral("router"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
     if (m_context.session) connect(m_context.session, &Session::changed, this, &Router::refresh);
-    returnObserver().setTopPage(this, [this] { return static_cast<QWidget*>(topPage()); });
     installHooks();
 
     // The desktop's back action (Alt+Left).
@@ -48,11 +50,12 @@ Router::Router(AppContext& context, QString startLocation, QWidget* parent)
 }
 
 Router::~Router() {
+    // Pages and their overlays go after this body; nothing may ask for the top page then.
+    m_returns->stop();
     for (Entry& e : m_entries)
         PushResult::complete(e.result, {});
     m_entries.clear();
     m_pages->retain({});
-    returnObserver().clearTopPage(this);
     m_hooks->followSession(nullptr);
 }
 
@@ -340,7 +343,7 @@ bool Router::pop(std::any value) {
     m_entries.pop_back();
     showPage(m_entries.back().page);
     drop(top, std::move(value));
-    returnObserver().didPopNext(m_entries.back().page);
+    m_returns->didPopNext(m_entries.back().page);
     settle(before);
     return true;
 }

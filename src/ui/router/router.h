@@ -22,14 +22,17 @@ struct AppContext;
 class ForegroundWatch;
 class NavigationHooks;
 class PageHistory;
+class ReelChrome;
+class ReturnObserver;
 class ScreenTurn;
 class RoutePage;
 
 // Turns every location of the application into a page: holds the page stack
 // and the history, runs the redirects that keep signed-out users and users with
 // a pending account step in place (again on every change of the session), and
-// builds each page from the route table. A route whose screen is not registered
-// shows a placeholder page.
+// builds each page from its rows: those of the central table (routeTable())
+// and those each feature adds with its screens. A route whose screen is not
+// registered shows a placeholder page.
 class Router final : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +56,10 @@ public:
     ScreenTurn& screenTurn() const { return *m_turn; }
     // The views pushed at "/p/<key>" on this router.
     PageHistory& pages() const { return *m_pages; }
+    // Tells this router's screens when what was above their page closed.
+    ReturnObserver& returns() const { return *m_returns; }
+    // Whether the controls over this router's reels and players are visible.
+    ReelChrome& reelChrome() const { return *m_chrome; }
 
     // Registers the screen of a route of the table; false for an unknown pattern.
     bool setScreen(const QString& pattern, ScreenFactory factory);
@@ -71,6 +78,13 @@ public:
                 return factory(m, T{});
             },
             [](const std::any& extra) { return std::any_cast<T>(&extra) != nullptr; });
+    }
+
+    // A feature's own row for a screen that takes an extra object of type T.
+    template <typename T, typename F> bool addExtraRoute(Route route, F factory) {
+        const QString pattern = route.pattern;
+        return addRoute(std::move(route), nullptr) &&
+               setExtraScreen<T>(pattern, std::move(factory));
     }
 
     // Shows the start location unless something was shown already.
@@ -146,6 +160,8 @@ private:
     QStackedWidget* m_stack;
     ForegroundWatch* m_foreground;
     ScreenTurn* m_turn;
+    ReturnObserver* m_returns;
+    ReelChrome* m_chrome;
     NavigationHooks* m_hooks;
 };
 

@@ -1,5 +1,6 @@
 #include "core/timers.h"
 #include "manual_timers.h"
+#include "ui/app_context.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/chrome_fade.h"
@@ -16,6 +17,7 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
 #include "ui/router/reel_chrome.h"
+#include "ui/router/router.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -224,30 +226,44 @@ TEST(EnvBadgeLook, ShowsTheEnvironmentAndNothingInProduction) {
     EXPECT_EQ(prod.maximumSize(), QSize(0, 0));
 }
 
-TEST(ChromeFadeFollow, FadesOutWithTheReelChromeAndLetsTapsThrough) {
+TEST(ChromeFadeFollow, FadesOutWithItsRoutersChromeAndLetsTapsThrough) {
     test::ManualTimers clock;
-    ReelChrome::setTimers(&clock);
-    ChromeFade fade(new QLabel(QStringLiteral("controale")));
-    setTimersOf(&fade, &clock);
-    EXPECT_DOUBLE_EQ(fade.opacity(), 1.0);
-    EXPECT_FALSE(fade.testAttribute(Qt::WA_TransparentForMouseEvents));
-
-    ReelChrome::attach();
+    AppContext context;
+    Router router(context);
+    setTimersOf(&router, &clock);
+    ReelChrome& chrome = router.reelChrome();
+    chrome.attach();
     clock.advance(ReelChrome::hideMs); // the chrome hides itself
-    EXPECT_TRUE(fade.testAttribute(Qt::WA_TransparentForMouseEvents));
-    clock.advance(150);
-    EXPECT_GT(fade.opacity(), 0.2);
-    EXPECT_LT(fade.opacity(), 0.8);
-    clock.advance(150);
-    EXPECT_DOUBLE_EQ(fade.opacity(), 0.0);
 
-    ReelChrome::show();
-    EXPECT_FALSE(fade.testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Built before it is placed: outside every router it follows nothing.
+    auto* fade = new ChromeFade(new QLabel(QStringLiteral("controale")));
+    EXPECT_DOUBLE_EQ(fade->opacity(), 1.0);
+    EXPECT_FALSE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Placed in the router: it takes the hidden state at once.
+    fade->setParent(&router);
+    EXPECT_DOUBLE_EQ(fade->opacity(), 0.0);
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    chrome.show();
+    EXPECT_FALSE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    clock.advance(150);
+    EXPECT_GT(fade->opacity(), 0.2);
+    EXPECT_LT(fade->opacity(), 0.8);
+    clock.advance(150);
+    EXPECT_DOUBLE_EQ(fade->opacity(), 1.0);
+
+    clock.advance(ReelChrome::hideMs - ChromeFade::fadeMs);
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
     clock.advance(ChromeFade::fadeMs);
-    EXPECT_DOUBLE_EQ(fade.opacity(), 1.0);
+    EXPECT_DOUBLE_EQ(fade->opacity(), 0.0);
 
-    ReelChrome::detach();
-    ReelChrome::setTimers(nullptr);
+    // Taken out of the router, it no longer follows its chrome.
+    fade->setParent(nullptr);
+    EXPECT_DOUBLE_EQ(fade->opacity(), 1.0);
+    chrome.show();
+    clock.advance(ReelChrome::hideMs + ChromeFade::fadeMs);
+    EXPECT_DOUBLE_EQ(fade->opacity(), 1.0);
+    delete fade;
 }
 
 } // namespace

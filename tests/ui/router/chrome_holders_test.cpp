@@ -1,4 +1,5 @@
 #include "manual_timers.h"
+#include "ui/kit/kit_timers.h"
 #include "ui/router/reel_chrome.h"
 #include "ui/router/screen_turn.h"
 #include "ui/router/turn_button.h"
@@ -11,26 +12,14 @@ using namespace quorvane::test;
 
 namespace {
 
-// The reel chrome is process-wide: every case starts from its first state.
 class ChromeHoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override {
-        reset();
-        ReelChrome::setTimers(nullptr);
-    }
-    void reset() {
-        while (turn.holdCount() > 0)
-            turn.release();
-        turn.restore();
-        while (ReelChrome::userCount() > 0)
-            ReelChrome::detach();
-        ReelChrome::stop();
-        settle();
-        ReelChrome::setTimers(&clock);
-    }
+    void SetUp() override { setTimersOf(&host, &clock); }
+
     ManualTimers clock;
     ScreenTurn turn;
+    QWidget host;
+    ReelChrome& chrome = *new ReelChrome(&host);
 };
 
 TEST_F(ChromeHoldersTest, ReleaseNeverGoesBelowZeroAndStillRestores) {
@@ -92,34 +81,34 @@ TEST_F(ChromeHoldersTest, TheTurnButtonTellsTheNewStateBeforeTurning) {
 }
 
 TEST_F(ChromeHoldersTest, ControlsHideFourSecondsAfterTheLastShow) {
-    ReelChrome::attach();
-    EXPECT_TRUE(ReelChrome::visible());
+    chrome.attach();
+    EXPECT_TRUE(chrome.visible());
     clock.advance(3000);
-    ReelChrome::show();
+    chrome.show();
     clock.advance(3999);
-    EXPECT_TRUE(ReelChrome::visible());
+    EXPECT_TRUE(chrome.visible());
     clock.advance(1);
-    EXPECT_FALSE(ReelChrome::visible());
-    ReelChrome::show();
-    EXPECT_TRUE(ReelChrome::visible());
+    EXPECT_FALSE(chrome.visible());
+    chrome.show();
+    EXPECT_TRUE(chrome.visible());
 }
 
 TEST_F(ChromeHoldersTest, TheLastUserLeavingLeavesTheControlsVisible) {
-    ReelChrome::attach();
-    ReelChrome::attach();
-    ReelChrome::detach();
+    chrome.attach();
+    chrome.attach();
+    chrome.detach();
     clock.advance(ReelChrome::hideMs);
-    EXPECT_FALSE(ReelChrome::visible());
-    ReelChrome::detach();
-    EXPECT_TRUE(ReelChrome::visible());
+    EXPECT_FALSE(chrome.visible());
+    chrome.detach();
+    EXPECT_TRUE(chrome.visible());
     EXPECT_EQ(clock.pending(), 0);
 
     // A detach without an attach keeps the count at 0 and shows the controls.
-    ReelChrome::show();
+    chrome.show();
     clock.advance(ReelChrome::hideMs);
-    ReelChrome::detach();
-    EXPECT_EQ(ReelChrome::userCount(), 0);
-    EXPECT_TRUE(ReelChrome::visible());
+    chrome.detach();
+    EXPECT_EQ(chrome.userCount(), 0);
+    EXPECT_TRUE(chrome.visible());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 namespace quorvane::test {
 
@@ -20,12 +21,37 @@ protected:
         context.config = config.get();
         context.session = session.get();
         router = std::make_unique<Router>(context);
+        standInForFeatureRows(*router);
         router->resize(900, 640);
         router->show();
     }
     void TearDown() override {
         router.reset();
         flush();
+    }
+
+    // The rows these tests pass through belong to the features that register
+    // their screens; here they stand as placeholders with the same titles.
+    static void standInForFeatureRows(Router& r) {
+        const std::pair<const char*, const char*> rows[] = {
+            {"/", "Quorvane"},
+            {"/login", "Intrare în cont"},
+            {"/signup", "Cont nou"},
+            {"/forgot", "Parolă uitată"},
+            {"/reset", "Parolă nouă"},
+            {"/change-password", "Schimbă parola"},
+            {"/confirm-email", "Confirmați adresa de email"},
+            {"/home", "Bun venit"},
+            {"/settings", "Setări"},
+            {"/groups/:id", "Grup"},
+            {"/groups/:id/members", "Membri"},
+            {"/roles", "Roluri și drepturi"},
+        };
+        for (const auto& [pattern, title] : rows)
+            r.addRoute(routeRow(pattern, title), nullptr);
+        r.addRoute(routeRow("/roles/user", "Drepturile utilizatorului", Route::Key::Path,
+                            Route::Extra::OtherScreen, "/roles"),
+                   nullptr);
     }
 
     // Signs in a user shaped by `shape` and lets the session read it.

@@ -1,7 +1,10 @@
 #include "router_fixture.h"
+#include "ui/kit/chrome_fade.h"
+#include "ui/kit/kit_timers.h"
 #include "ui/kit/sheet.h"
 #include "ui/router/back_hook.h"
 #include "ui/router/foreground_watch.h"
+#include "ui/router/reel_chrome.h"
 #include "ui/router/refresh_on_return.h"
 #include "ui/router/route_page.h"
 #include "ui/router/screen_turn.h"
@@ -372,6 +375,88 @@ TEST_F(RouterTest, AScreenGoneBeforeItsReturnDoesNotReload) {
     router->go("/home");
     settle();
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(RouterTest, EachRouterHearsOnlyItsOwnReturnsAndChrome) {
+    signInWith();
+    ManualTimers clock;
+    Router other(context);
+    standInForFeatureRows(other);
+    other.resize(900, 640);
+    other.show();
+    int mine = 0;
+    int theirs = 0;
+    // Both screens are built before their pages are placed in a router.
+    router->setScreen("/groups/:id", [&](const RouteMatch&) { return new CountingScreen(&mine); });
+    other.setScreen("/groups/:id", [&](const RouteMatch&) { return new CountingScreen(&theirs); });
+    router->go("/groups/1");
+    other.go("/groups/2");
+    router->push("/groups/1/members");
+    other.push("/groups/2/members");
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int mine;
+        int theirs;
+    };
+    const std::vector<Step> steps{
+        {"a page popped on the first", [&] { router->pop(); }, 1, 0},
+        {"a page popped on the other", [&] { other.pop(); }, 1, 1},
+        {"a dialog closed over the first",
+         [&] {
+             QDialog dialog(router->topScreen());
+             dialog.open();
+             settle();
+             dialog.reject();
+         },
+         2, 1},
+        {"a dialog closed over the other",
+         [&] {
+             QDialog dialog(other.topScreen());
+             dialog.open();
+             settle();
+             dialog.reject();
+         },
+         2, 2},
+        {"a sheet dismissed over the other's window",
+         [&] {
+             bool closed = false;
+             auto sheet = [&]() -> QCoro::Task<> {
+                 co_await openSheet(other.topScreen(), [] { return new QWidget; });
+                 closed = true;
+             };
+             auto task = sheet();
+             settle();
+             const QList<Sheet*> open = Sheet::openOver(&other);
+             ASSERT_EQ(open.size(), 1);
+             EXPECT_TRUE(Sheet::openOver(router.get()).isEmpty());
+             open.front()->dismiss();
+             ASSERT_TRUE(waitUntil([&] { return closed; }));
+         },
+         2, 3},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        settle();
+        EXPECT_EQ(mine, step.mine) << step.name;
+        EXPECT_EQ(theirs, step.theirs) << step.name;
+    }
+
+    // The controls over the first router's players hide with its chrome only.
+    setTimersOf(router.get(), &clock);
+    setTimersOf(&other, &clock);
+    auto* fadeMine = new ChromeFade(new QWidget, router->topScreen());
+    auto* fadeTheirs = new ChromeFade(new QWidget, other.topScreen());
+    router->reelChrome().attach();
+    clock.advance(ReelChrome::hideMs + ChromeFade::fadeMs);
+    EXPECT_FALSE(router->reelChrome().visible());
+    EXPECT_TRUE(other.reelChrome().visible());
+    EXPECT_DOUBLE_EQ(fadeMine->opacity(), 0.0);
+    EXPECT_DOUBLE_EQ(fadeTheirs->opacity(), 1.0);
+    EXPECT_EQ(ReelChrome::of(fadeTheirs), &other.reelChrome());
+    router->reelChrome().detach();
+    setTimersOf(router.get(), nullptr);
 }
 
 } // namespace
