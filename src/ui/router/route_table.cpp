@@ -40,24 +40,9 @@ std::vector<Route> routeTable() {
     };
 
     return {
-        // Start and account.
-        row("/", "Quorvane"),
-        row("/login", "Intrare în cont"),
-        row("/signup", "Cont nou"),
-        row("/forgot", "Parolă uitată"),
-        row("/reset", "Parolă nouă"),
-        row("/change-password", "Schimbă parola"),
-        row("/confirm-email", "Confirmați adresa de email"),
-        // Home, tabs and the shell's own pages.
-        row("/home", "Bun venit"),
-        row("/lives", "Live-uri"),
-        row("/search", "Căutare"),
-        row("/inbox", "Anunțuri"),
-        row("/profile", "Profil"),
-        row("/settings", "Setări"),
-        row("/documentatie", "Documentația"),
         pages,
         // Lives and creators.
+        row("/lives", "Live-uri"),
         row("/creator", "Creator Center"),
         row("/create", "Create Live"),
         row("/precheck/:id", "Pre-live check"),
@@ -69,25 +54,11 @@ std::vector<Route> routeTable() {
         row("/channel/bans", "Ban List"),
         row("/devices", "Dispozitive"),
         row("/soon/:title", "În curând"),
-        // Groups and supergroups.
-        row("/groups", "Grupuri"),
-        row("/groups/:id", "Grup"),
-        row("/groups/:id/members", "Membri"),
-        row("/groups/:id/membri-noi", "Membri noi"),
-        row("/groups/:id/setari-lider", "Setări lider de grup"),
-        row("/groups/:id/setarile-mele", "Setările mele în grup"),
-        row("/groups/:id/leave", "Ieșire din grup"),
-        row("/gog", "Supergrupurile mele"),
-        row("/gog/:id", "Supergrup"),
-        row("/gog/:id/grupuri", "Componența supergrupului"),
-        row("/roles", "Roluri și drepturi"),
-        withExtra(row("/roles/user", "Drepturile utilizatorului"), OtherScreen, "/roles"),
         // Decisions and activity domains.
         row("/groups/:id/votes", "Voturi"),
         row("/groups/:id/votes/new", "Propunere nouă"),
         row("/groups/:id/votes/:did", "Vot", Loc),
         row("/groups/:id/propuneri", "Propuneri"),
-        row("/domenii", "Domenii de activitate"),
         row("/domenii/documente", "Documente pe domenii"),
         // Posts.
         row("/feed", "Postări"),
@@ -112,7 +83,6 @@ std::vector<Route> routeTable() {
         row("/docs/files/:id/edit", "Document", Loc),
         row("/docs/files/:id/vote", "Votul documentului", Loc),
         // Calendar and events.
-        row("/calendar", "Calendar"),
         row("/calendar/programari/:id", "Programare"),
         row("/evenimente/:id", "Eveniment"),
         // Geography and organisation.

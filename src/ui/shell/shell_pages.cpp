@@ -14,15 +14,16 @@ void registerShellPages(Router& router, AppConfig& config, Session& session, Gro
     router.setScreen(QStringLiteral("/lives"), [&session, groups, &timers](const RouteMatch&) {
         return new LivesScreen(session, groups, timers);
     });
-    router.setScreen(QStringLiteral("/search"),
-                     [&session](const RouteMatch&) { return new SearchScreen(session); });
-    router.setScreen(QStringLiteral("/inbox"),
-                     [&session](const RouteMatch&) { return new NotificationsScreen(session); });
-    router.setScreen(QStringLiteral("/profile"),
-                     [&session](const RouteMatch&) { return new ProfileScreen(session); });
-    router.setScreen(QStringLiteral("/settings"), [&config, &session, natPort](const RouteMatch&) {
-        return new SettingsScreen(config, session, natPort);
-    });
+    router.addRoute(routeRow("/search", "Căutare"),
+                    [&session](const RouteMatch&) { return new SearchScreen(session); });
+    router.addRoute(routeRow("/inbox", "Anunțuri"),
+                    [&session](const RouteMatch&) { return new NotificationsScreen(session); });
+    router.addRoute(routeRow("/profile", "Profil"),
+                    [&session](const RouteMatch&) { return new ProfileScreen(session); });
+    router.addRoute(routeRow("/settings", "Setări"),
+                    [&config, &session, natPort](const RouteMatch&) {
+                        return new SettingsScreen(config, session, natPort);
+                    });
 }
 
 } // namespace quorvane

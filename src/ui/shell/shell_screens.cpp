@@ -7,7 +7,7 @@
 namespace quorvane {
 
 void registerShellRoutes(Router& router, Timers& timers) {
-    router.setScreen(QStringLiteral("/home"), [&timers](const RouteMatch& m) {
+    router.addRoute(routeRow("/home", "Bun venit"), [&timers](const RouteMatch& m) {
         const AppContext& c = m.context();
         return new WelcomeScreen(c.session, c.groups, c.config, timers);
     });

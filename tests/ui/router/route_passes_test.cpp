@@ -1,7 +1,6 @@
-#include "ui/router/home_on_back.h"
+#include "application_routes.h"
 #include "ui/router/location.h"
 #include "ui/router/route_match.h"
-#include "ui/router/route_table.h"
 #include "ui/routes/route_passes.h"
 
 #include <functional>
@@ -12,7 +11,7 @@ using namespace quorvane;
 namespace {
 
 RouteMatch matchOf(const QString& text) {
-    static const std::vector<Route> routes = homeOnBack(routeTable());
+    const std::vector<Route>& routes = test::applicationRoutes();
     const Location location = Location::parse(text);
     const Route* route = findRoute(routes, location.path);
     RouteMatch::Parts parts;

@@ -22,37 +22,40 @@ void registerAuthRoutes(Router& router) {
 void registerAuthRoutes(Router& router, Timers& timers) {
     // Without a session there is nothing to sign in to: the router shows its
     // placeholder instead.
-    router.setScreen("/", [&timers](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/", "Quorvane"), [&timers](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
         return session ? new SplashScreen(*session, routePasses(m).next, timers) : nullptr;
     });
-    router.setScreen("/login", [](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/login", "Intrare în cont"), [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
         const RoutePasses p = routePasses(m);
         return session ? new LoginScreen(*session, p.from, p.confirmed) : nullptr;
     });
-    router.setScreen("/signup", [](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/signup", "Cont nou"), [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
         return session ? new SignupScreen(*session, routePasses(m).from) : nullptr;
     });
-    router.setScreen("/forgot", [](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/forgot", "Parolă uitată"), [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
         return session ? new ForgotScreen(*session, Env::current()) : nullptr;
     });
-    router.setScreen("/reset", [](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/reset", "Parolă nouă"), [](const RouteMatch& m) -> QWidget* {
         Session* session = m.context().session;
         return session ? new ResetScreen(*session, routePasses(m).resetToken) : nullptr;
     });
-    router.setScreen("/change-password", [](const RouteMatch& m) -> QWidget* {
-        Session* session = m.context().session;
-        return session ? new ChangePasswordScreen(*session) : nullptr;
-    });
-    router.setScreen("/confirm-email", [](const RouteMatch& m) -> QWidget* {
-        Session* session = m.context().session;
-        return session ? new ConfirmEmailScreen(*session,
-                                                m.router() ? &m.router()->foreground() : nullptr)
-                       : nullptr;
-    });
+    router.addRoute(routeRow("/change-password", "Schimbă parola"),
+                    [](const RouteMatch& m) -> QWidget* {
+                        Session* session = m.context().session;
+                        return session ? new ChangePasswordScreen(*session) : nullptr;
+                    });
+    router.addRoute(routeRow("/confirm-email", "Confirmați adresa de email"),
+                    [](const RouteMatch& m) -> QWidget* {
+                        Session* session = m.context().session;
+                        return session
+                                   ? new ConfirmEmailScreen(
+                                         *session, m.router() ? &m.router()->foreground() : nullptr)
+                                   : nullptr;
+                    });
 }
 
 } // namespace quorvane

@@ -6,11 +6,11 @@
 namespace quorvane {
 
 void registerCalendarRoutes(Router& router, Session& session, GroupsService* groups) {
-    router.setScreen(QStringLiteral("/calendar"),
-                     [&session, groups](const RouteMatch& m) -> QWidget* {
-                         return new CalendarPage(
-                             {.session = &session, .groups = groups, .group = m.query("group")});
-                     });
+    router.addRoute(routeRow("/calendar", "Calendar"),
+                    [&session, groups](const RouteMatch& m) -> QWidget* {
+                        return new CalendarPage(
+                            {.session = &session, .groups = groups, .group = m.query("group")});
+                    });
 }
 
 } // namespace quorvane

@@ -10,22 +10,24 @@ namespace quorvane {
 
 void registerGogRoutes(Router& router, Timers& timers) {
     // Without the services a route keeps its placeholder.
-    router.setScreen(QStringLiteral("/gog"), [](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/gog", "Supergrupurile mele"), [](const RouteMatch& m) -> QWidget* {
         AppContext& c = m.context();
         if (!c.groups || !c.session) return nullptr;
         return new SupergroupsScreen(*c.session, *c.groups);
     });
-    router.setScreen(QStringLiteral("/gog/:id"), [&timers](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/gog/:id", "Supergrup"), [&timers](const RouteMatch& m) -> QWidget* {
         AppContext& c = m.context();
         if (!c.groups || !c.session || !c.config) return nullptr;
         return new SupergroupScreen(*c.session, *c.groups, *c.config, c.params, timers,
                                     m.param("id"));
     });
-    router.setScreen(QStringLiteral("/gog/:id/grupuri"), [](const RouteMatch& m) -> QWidget* {
-        AppContext& c = m.context();
-        if (!c.groups || !c.session) return nullptr;
-        return new SupergroupGroupsPage(*c.session, *c.groups, c.calls, m.param("id"));
-    });
+    router.addRoute(routeRow("/gog/:id/grupuri", "Componența supergrupului"),
+                    [](const RouteMatch& m) -> QWidget* {
+                        AppContext& c = m.context();
+                        if (!c.groups || !c.session) return nullptr;
+                        return new SupergroupGroupsPage(*c.session, *c.groups, c.calls,
+                                                        m.param("id"));
+                    });
 }
 
 } // namespace quorvane

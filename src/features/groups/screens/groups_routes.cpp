@@ -15,42 +15,45 @@ namespace quorvane {
 
 void registerGroupsRoutes(Router& router, Timers& timers) {
     // Without the services a route keeps its placeholder.
-    router.setScreen(QStringLiteral("/groups"), [](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/groups", "Grupuri"), [](const RouteMatch& m) -> QWidget* {
         AppContext& c = m.context();
         if (!c.groups) return nullptr;
         return new GroupsScreen(*c.groups, c.params, c.session);
     });
-    router.setScreen(QStringLiteral("/groups/:id"), [&timers](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/groups/:id", "Grup"), [&timers](const RouteMatch& m) -> QWidget* {
         AppContext& c = m.context();
         if (!c.groups || !c.session || !c.config) return nullptr;
         return new GroupScreen(*c.session, *c.groups, *c.config, c.params, timers, m.param("id"));
     });
-    router.setScreen(QStringLiteral("/groups/:id/members"), [](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/groups/:id/members", "Membri"), [](const RouteMatch& m) -> QWidget* {
         AppContext& c = m.context();
         if (!c.groups || !c.calls || !c.session) return nullptr;
         return new MembersScreen(*c.groups, *c.calls, *c.session, m.param("id"));
     });
-    router.setScreen(QStringLiteral("/groups/:id/membri-noi"), [](const RouteMatch& m) -> QWidget* {
-        AppContext& c = m.context();
-        if (!c.groups) return nullptr;
-        return new NewMembersPage(*c.groups, m.param("id"));
-    });
-    router.setScreen(QStringLiteral("/groups/:id/setarile-mele"),
-                     [](const RouteMatch& m) -> QWidget* {
-                         AppContext& c = m.context();
-                         if (!c.groups || !c.session) return nullptr;
-                         return new MyGroupSettingsPage(*c.groups, c.session->api(), m.param("id"));
-                     });
-    router.setScreen(QStringLiteral("/groups/:id/leave"), [](const RouteMatch& m) -> QWidget* {
-        AppContext& c = m.context();
-        if (!c.groups) return nullptr;
-        return new LeaveGroupPage(*c.groups, m.param("id"));
-    });
-    router.setScreen(QStringLiteral("/domenii"), [&timers](const RouteMatch& m) -> QWidget* {
-        AppContext& c = m.context();
-        if (!c.session) return nullptr;
-        return new DomeniiScreen(c.session->api(), QString(), false, timers);
-    });
+    router.addRoute(routeRow("/groups/:id/membri-noi", "Membri noi"),
+                    [](const RouteMatch& m) -> QWidget* {
+                        AppContext& c = m.context();
+                        if (!c.groups) return nullptr;
+                        return new NewMembersPage(*c.groups, m.param("id"));
+                    });
+    router.addRoute(routeRow("/groups/:id/setarile-mele", "Setările mele în grup"),
+                    [](const RouteMatch& m) -> QWidget* {
+                        AppContext& c = m.context();
+                        if (!c.groups || !c.session) return nullptr;
+                        return new MyGroupSettingsPage(*c.groups, c.session->api(), m.param("id"));
+                    });
+    router.addRoute(routeRow("/groups/:id/leave", "Ieșire din grup"),
+                    [](const RouteMatch& m) -> QWidget* {
+                        AppContext& c = m.context();
+                        if (!c.groups) return nullptr;
+                        return new LeaveGroupPage(*c.groups, m.param("id"));
+                    });
+    router.addRoute(routeRow("/domenii", "Domenii de activitate"),
+                    [&timers](const RouteMatch& m) -> QWidget* {
+                        AppContext& c = m.context();
+                        if (!c.session) return nullptr;
+                        return new DomeniiScreen(c.session->api(), QString(), false, timers);
+                    });
 }
 
 } // namespace quorvane

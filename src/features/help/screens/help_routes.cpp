@@ -6,8 +6,8 @@
 namespace quorvane {
 
 void registerHelpRoutes(Router& router) {
-    router.setScreen(QStringLiteral("/documentatie"),
-                     [](const RouteMatch&) { return new HelpPage(); });
+    router.addRoute(routeRow("/documentatie", "Documentația"),
+                    [](const RouteMatch&) { return new HelpPage(); });
 }
 
 } // namespace quorvane
