@@ -67,7 +67,6 @@ QCoro::Task<> DocCyclePanel::load() {
 QCoro::Task<> DocCyclePanel::act(QString key, Call call, QString success) {
     if (m_busy) co_return;
     QPointer<DocCyclePanel> self(this);
-    QPointer<QWidget> host(window());
     GroupsApi api(m_session.api());
     Changed changed = m_changed;
     m_busy = true;
