@@ -61,6 +61,12 @@ public:
     void pushChanged(const std::optional<QString>& groupId, const std::optional<QString>& what);
     // When set, every change through the endpoints pushes a "groupChanged".
     bool pushOnChange = false;
+    // When set, the drafting rounds move on as the server's clock would: each
+    // action that finishes a step's work (the last vote of a round, an
+    // amendment once every article has one, a validation by the last
+    // validator) starts the next step, on the decision too, so the next GET
+    // returns it.
+    bool playRounds = false;
 
     Json proposalTypes;
     Json fieldDefs;       // the reply of every "/proposal-fields/<kind>/<subkind>"
@@ -141,6 +147,12 @@ private:
     Reply articleFinal(Request& r, FakeUser& u, Json& d);
     Reply articleVote(Request& r, FakeUser& u, Json& d);
     Reply amendmentVote(Request& r, FakeUser& u, Json& d);
+    // The steps of playRounds.
+    void startParagraphs(Json& d);
+    void closeParagraphVote(Json& d);
+    void startArticles(Json& d);
+    void closeAmendmentVote(Json& d);
+    void closeArticleVote(Json& d);
 
     void onSocketMessage(const Json& message, const Request& origin);
     void changed(const QString& groupId, const QString& what);

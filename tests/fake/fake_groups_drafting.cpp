@@ -2,6 +2,8 @@
 
 #include "fake_groups_support.h"
 
+#include <vector>
+
 namespace quorvane::fake {
 
 using namespace groups;
@@ -37,6 +39,29 @@ void nextPhase(Json& round, int last) {
         round.erase("phase");
     else
         round["phase"] = phase + 1;
+}
+
+std::string stateOf(const Json& item) {
+    return item.value("state", std::string());
+}
+
+// Every item the vote of this round lists carries the voter's choice.
+bool allVoted(const Json& items, const char* onlyState = nullptr) {
+    for (const auto& item : items)
+        if ((!onlyState || stateOf(item) == onlyState) && !item.contains("myChoice")) return false;
+    return true;
+}
+
+bool passes(const Json& item) {
+    return item.value("yes", 0) > item.value("no", 0);
+}
+
+// The decision names the phase a round is in, as the server's list does.
+void mirrorPhase(Json& d, const char* key, const Json& round) {
+    if (round.contains("phase"))
+        d[key] = round["phase"];
+    else
+        d.erase(key);
 }
 } // namespace
 
@@ -131,6 +156,12 @@ Reply FakeGroups::validate(Request& r, FakeUser& u, Json& d) {
             if (!*okValue) c["back"].push_back(s8(*motiv));
         }
         if (!*okValue) d["status"] = "drafting";
+        if (playRounds && *okValue) {
+            bool all = true;
+            for (const auto& key : c["keys"])
+                all = all && key.value("ok", false);
+            if (all) startParagraphs(d);
+        }
         return Reply::json(cycleFor(d, u));
     }
     return Reply::error(403, QStringLiteral("Nu ești validator al acestui document."),
@@ -147,6 +178,22 @@ Reply FakeGroups::withdraw(Request&, FakeUser& u, Json& d) {
 Reply FakeGroups::draftingDone(Request&, FakeUser& u, Json& d) {
     if (!isCreator(d, u))
         return Reply::error(403, QStringLiteral("Doar redactorii pot încheia redactarea."));
+    if (playRounds) {
+        Json& c = drafting(qtext(d, "id")).cycle;
+        if (!c.value("trebuieValidat", false)) {
+            startParagraphs(d);
+            return Reply::json(cycleFor(d, u));
+        }
+        // A document sent back starts a new validation round.
+        bool answered = false;
+        for (auto& k : c["keys"])
+            if (k.contains("ok")) {
+                answered = true;
+                k.erase("ok");
+                k.erase("motiv");
+            }
+        if (answered) c["round"] = c.value("round", 0) + 1;
+    }
     d["status"] = "validating";
     return Reply::json(cycleFor(d, u));
 }
@@ -158,7 +205,29 @@ Reply FakeGroups::paragraphs(Request&, FakeUser& u, Json& d) {
 Reply FakeGroups::paragraphsDone(Request& r, FakeUser& u, Json& d) {
     if (!isCreator(d, u))
         return Reply::error(403, QStringLiteral("Doar cine a propus poate încheia etapa."));
-    nextPhase(drafting(r.param("id")).paragraphs, 3);
+    Json& p = drafting(r.param("id")).paragraphs;
+    if (playRounds && p.value("phase", 0) == 2) {
+        // Rejected paragraphs left without a new form fall; the new forms go to the vote.
+        bool voting = false;
+        for (auto& item : p["items"]) {
+            const std::string state = stateOf(item);
+            if (state == "rejected" ||
+                (state == "rewritten" && item.value("newText", std::string()).empty())) {
+                item["state"] = "fallen";
+            } else if (state == "rewritten") {
+                voting = true;
+                item["yes"] = 0;
+                item["no"] = 0;
+                item.erase("myChoice");
+                item.erase("reasons");
+            }
+        }
+        p["phase"] = 3;
+        mirrorPhase(d, "paragraphPhase", p);
+        if (!voting) closeParagraphVote(d);
+        return Reply::json(paragraphsFor(d, u));
+    }
+    nextPhase(p, 3);
     return Reply::json(paragraphsFor(d, u));
 }
 
@@ -173,6 +242,13 @@ Reply FakeGroups::paragraphVote(Request& r, FakeUser& u, Json& d) {
     if (auto motiv = optText(body, "motiv")) {
         if (!item->contains("reasons")) (*item)["reasons"] = Json::array();
         (*item)["reasons"].push_back(s8(*motiv));
+    }
+    if (playRounds) {
+        const Json& p = drafting(r.param("id")).paragraphs;
+        const int phase = p.value("phase", 0);
+        if ((phase == 1 && allVoted(p["items"])) ||
+            (phase == 3 && allVoted(p["items"], "rewritten")))
+            closeParagraphVote(d);
     }
     return Reply::json(paragraphsFor(d, u));
 }
@@ -194,7 +270,9 @@ Reply FakeGroups::articles(Request&, FakeUser& u, Json& d) {
 Reply FakeGroups::articlesDone(Request& r, FakeUser& u, Json& d) {
     if (!isCreator(d, u))
         return Reply::error(403, QStringLiteral("Doar cine a propus poate încheia etapa."));
-    nextPhase(drafting(r.param("id")).articles, 4);
+    Json& a = drafting(r.param("id")).articles;
+    nextPhase(a, 4);
+    if (playRounds) mirrorPhase(d, "articlePhase", a);
     return Reply::json(articlesFor(d, u));
 }
 
@@ -216,6 +294,16 @@ Reply FakeGroups::amendment(Request& r, FakeUser& u, Json& d) {
         am["yes"] = 0;
         am["no"] = 0;
         list.push_back(am);
+    }
+    Json& a = drafting(r.param("id")).articles;
+    if (playRounds && a.value("phase", 0) == 1) {
+        bool every = true;
+        for (const auto& article : a["items"])
+            every = every && !article["amendments"].empty();
+        if (every) {
+            a["phase"] = 2;
+            mirrorPhase(d, "articlePhase", a);
+        }
     }
     return Reply::json(articlesFor(d, u));
 }
@@ -239,6 +327,8 @@ Reply FakeGroups::articleVote(Request& r, FakeUser& u, Json& d) {
     if (!item) return noArticle();
     (*item)[s8(choice)] = item->value(s8(choice), 0) + 1;
     (*item)["myChoice"] = s8(choice);
+    const Json& a = drafting(r.param("id")).articles;
+    if (playRounds && a.value("phase", 0) == 4 && allVoted(a["items"])) closeArticleVote(d);
     return Reply::json(articlesFor(d, u));
 }
 
@@ -252,9 +342,90 @@ Reply FakeGroups::amendmentVote(Request& r, FakeUser& u, Json& d) {
             if (am.value("id", -1) == (good && n >= 0 ? n : -1)) {
                 am[s8(choice)] = am.value(s8(choice), 0) + 1;
                 am["myChoice"] = s8(choice);
+                Json& a = drafting(r.param("id")).articles;
+                if (playRounds && a.value("phase", 0) == 2) {
+                    bool all = true;
+                    for (const auto& article : a["items"])
+                        all = all && allVoted(article["amendments"]);
+                    if (all) closeAmendmentVote(d);
+                }
                 return Reply::json(articlesFor(d, u));
             }
     return Reply::error(404, QStringLiteral("Amendamentul nu există."));
+}
+
+// The steps of playRounds, from the end of validation to the final vote.
+
+void FakeGroups::startParagraphs(Json& d) {
+    Json& p = drafting(qtext(d, "id")).paragraphs;
+    d["status"] = "paragraphs";
+    p["phase"] = 1;
+    mirrorPhase(d, "paragraphPhase", p);
+    d["paragraphTotal"] = p.value("total", 0);
+}
+
+void FakeGroups::closeParagraphVote(Json& d) {
+    Json& p = drafting(qtext(d, "id")).paragraphs;
+    if (p.value("phase", 0) == 1) {
+        for (auto& item : p["items"])
+            item["state"] = passes(item) || !item.value("no", 0) ? "admitted" : "rejected";
+        p["phase"] = 2;
+        mirrorPhase(d, "paragraphPhase", p);
+        return;
+    }
+    int fallen = 0;
+    for (auto& item : p["items"]) {
+        if (stateOf(item) == "rewritten") item["state"] = passes(item) ? "amended" : "fallen";
+        if (stateOf(item) == "fallen") ++fallen;
+    }
+    p["fallen"] = fallen;
+    p.erase("phase");
+    mirrorPhase(d, "paragraphPhase", p);
+    d["paragraphFallen"] = fallen;
+    startArticles(d);
+}
+
+void FakeGroups::startArticles(Json& d) {
+    Json& a = drafting(qtext(d, "id")).articles;
+    d["status"] = "articles";
+    a["phase"] = 1;
+    mirrorPhase(d, "articlePhase", a);
+    d["articleTotal"] = a.value("total", 0);
+}
+
+void FakeGroups::closeAmendmentVote(Json& d) {
+    Json& a = drafting(qtext(d, "id")).articles;
+    for (auto& article : a["items"]) {
+        std::vector<Json> passed;
+        for (auto& am : article["amendments"]) {
+            am["state"] = passes(am) ? "passed" : "rejected";
+            if (passes(am)) passed.push_back(am);
+        }
+        if (passed.size() == 1) {
+            if (passed[0].value("abrogate", false))
+                article["abrogated"] = true;
+            else
+                article["finalText"] = passed[0].value("text", std::string());
+        } else if (passed.size() > 1) {
+            article["needsMerge"] = true;
+        }
+    }
+    a["phase"] = 3;
+    mirrorPhase(d, "articlePhase", a);
+}
+
+void FakeGroups::closeArticleVote(Json& d) {
+    Json& a = drafting(qtext(d, "id")).articles;
+    int fallen = 0;
+    for (auto& article : a["items"]) {
+        article["state"] = passes(article) ? "passed" : "fallen";
+        if (!passes(article)) ++fallen;
+    }
+    a["fallen"] = fallen;
+    a.erase("phase");
+    mirrorPhase(d, "articlePhase", a);
+    d["articleFallen"] = fallen;
+    d["status"] = "open"; // the document in its final form goes to the group's vote
 }
 
 } // namespace quorvane::fake
