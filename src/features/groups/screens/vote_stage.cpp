@@ -35,13 +35,14 @@ QCoro::Task<> waitThenReload(QPointer<QWidget> context, PushResult closed, Reloa
     co_await reload();
 }
 
-// The status icon: a glyph in a circle of the status colour.
+// The status icon: a glyph that the common desktop fonts carry, in a
+// circle of the status colour.
 QString statusGlyph(DecisionStatus status) {
     switch (status) {
     case DecisionStatus::proposal:
-        return QStringLiteral("💡");
+        return QStringLiteral("✱");
     case DecisionStatus::presenting:
-        return QStringLiteral("📣");
+        return QStringLiteral("◉");
     case DecisionStatus::paragraphs:
         return QStringLiteral("☰");
     case DecisionStatus::articles:

@@ -2,6 +2,8 @@
 #include "features/groups/screens/group_votes.h"
 #include "groups_screens_fixture.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 using namespace quorvane;
@@ -215,4 +217,14 @@ TEST_F(GroupVotesTest, ReloadsOnItsGroupsChangesOnlyWhileShown) {
         flush();
         return shows("vote-d2");
     }));
+}
+
+TEST_F(GroupVotesTest, Screenshot) {
+    decision("d1", "Cotizația lunară")["myVote"] = 1;
+    Json& admission = decision("d2", "Mara Pop intră în grup");
+    admission["subject"] = {{"uid", "u9"}, {"name", "Mara Pop"}};
+    openGroup();
+    const QString file = QDir(outDir()).filePath("group-votes.png");
+    ASSERT_TRUE(router->grab().save(file));
+    EXPECT_TRUE(QFileInfo::exists(file));
 }

@@ -5,6 +5,8 @@
 #include "groups_screens_fixture.h"
 #include "ui/router/route_page.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -249,6 +251,13 @@ TEST_F(VotesScreenTest, RefreshReloadsOnceAtATimeAndAFailureKeepsTheList) {
     ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("Serverul e ocupat."); }));
     EXPECT_EQ(screen->decisions().size(), 1u);
     EXPECT_EQ(rowsOf("initiatives", "running"), QStringList{"d1"});
+
+    // F5 does what the button does.
+    platform.server.clearReplies();
+    QApplication::setActiveWindow(router.get());
+    const int shown = loads();
+    QTest::keyClick(find("vote-item-d1"), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return loads() == shown + 1; }));
 }
 
 TEST_F(VotesScreenTest, ReloadsOnChangesOfItsOwnGroupOnly) {
@@ -295,4 +304,21 @@ TEST_F(VotesScreenTest, MenuProposesUnlessTheRecordIsASupergroup) {
     EXPECT_EQ(router->location(), QStringLiteral("/groups/g1/propuneri"));
     router->pop();
     ASSERT_TRUE(waitUntil([&] { return loads() > before; }));
+}
+
+TEST_F(VotesScreenTest, Screenshot) {
+    Json& open = decision("i2", "groupDecision", "open");
+    open["deadline"] = iso(base.addSecs(26 * 3600 + 125));
+    open["voters"] = 9;
+    Json& presenting = decision("i1", "document", "presenting", 3);
+    presenting["subkind"] = "topicNew";
+    presenting["messages"] = 4;
+    presenting["presentUntil"] = iso(base.addDays(2));
+    decision("m1", "", "open", 5)["actions"] =
+        Json::array({{{"type", "acceptMember"}, {"params", nullptr}, {"done", false}}});
+    openVotes();
+    rowsOf("initiatives", "running");
+    const QString file = QDir(outDir()).filePath("votes-screen.png");
+    ASSERT_TRUE(router->grab().save(file));
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
