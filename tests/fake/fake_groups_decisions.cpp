@@ -19,10 +19,31 @@ void FakeGroups::installDecisions() {
     decisionRoute("POST", "/api/decisions/:id/messages", &FakeGroups::postDecisionMessage);
 }
 
+namespace {
+
+// The "yes", "no" and "abstain" counters a decision carries follow the votes
+// of its options, so that a vote shows in the lists.
+void tallyCounters(Json& d) {
+    if (!d.contains("options") || !d["options"].is_array()) return;
+    for (const char* ref : {"yes", "no", "abstain"}) {
+        if (!d.contains(ref)) continue;
+        for (const auto& o : d["options"])
+            if (o.value("ref", std::string()) == ref) {
+                d[ref] = o.value("votes", 0);
+                break;
+            }
+    }
+}
+
+} // namespace
+
 Reply FakeGroups::listDecisions(Request& r, FakeUser&, Group&, const Member&) {
     Json list = Json::array();
     for (const auto& d : m_decisions)
-        if (d.value("groupId", std::string()) == s8(r.param("gid"))) list.push_back(d);
+        if (d.value("groupId", std::string()) == s8(r.param("gid"))) {
+            list.push_back(d);
+            tallyCounters(list.back());
+        }
     return Reply::json(list);
 }
 

@@ -1,4 +1,5 @@
 #include "fake_platform.h"
+#include "fake_votes_demo.h"
 
 #include <QDateTime>
 
@@ -42,6 +43,7 @@ QStringList FakePlatform::seedDemo() {
     groups.addGroup("g-florilor", "Cartierul Florilor", dan.uid, "primary");
     groups.addMember("g-florilor", ana.uid);
     groups.addTopic("g-florilor", "t-principal", "Principal");
+    seedVoteStages(groups, "g-florilor");
     groups.addGroup("g-biblioteca", "Biblioteca de cartier", dan.uid, "startup");
     groups.addGroup("g-parc", "Prietenii parcului", dan.uid, "secondary");
     groups.addInvite("g-biblioteca", dan.uid, ana.uid);

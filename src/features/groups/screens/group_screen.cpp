@@ -16,6 +16,7 @@
 #include "group_live_banner.h"
 #include "group_live_name_page.h"
 #include "group_texts.h"
+#include "group_votes.h"
 #include "pending_view.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icons.h"
@@ -132,6 +133,7 @@ GroupScreen::GroupScreen(Session& session, GroupsService& groups, AppConfig& pre
 
 GroupScreen::~GroupScreen() {
     if (m_banner && !m_banner->parent()) delete m_banner.data();
+    if (m_votes && !m_votes->parent()) delete m_votes.data();
 }
 
 void GroupScreen::refreshOnReturn() {
@@ -307,8 +309,10 @@ QCoro::Task<> GroupScreen::groupLive(QString name) {
 }
 
 void GroupScreen::rebuild() {
-    // The banner outlives redraws: it keeps its list and its 20 s rhythm.
+    // The banner outlives redraws: it keeps its list and its 20 s rhythm; the
+    // votes box keeps its list and the votes being changed.
     if (m_banner) m_banner->setParent(nullptr);
+    if (m_votes) m_votes->setParent(nullptr);
     if (m_content) {
         m_page->removeWidget(m_content);
         m_content->hide();
@@ -388,6 +392,11 @@ QWidget* GroupScreen::buildBody() {
     if (!m_banner) m_banner = new GroupLiveBanner(m_session.api(), m_id, m_timers);
     items->addWidget(m_banner);
     m_banner->showState();
+    if (!isObserver) {
+        if (!m_votes) m_votes = new GroupVotes(m_session, m_groups, m_id);
+        items->addWidget(m_votes);
+        m_votes->showState();
+    }
 
     const QString base = QStringLiteral("/groups/") + Api::seg(m_id);
     const int online = int(m_groups.online().value(m_id).size());

@@ -5,6 +5,7 @@
 #include "features/gog/gog_records.h"
 #include "features/groups/groups_records.h"
 #include "group_live_banner.h"
+#include "group_votes.h"
 #include "reload_queue.h"
 #include "ui/router/refresh_on_return.h"
 
@@ -49,6 +50,7 @@ public:
     // How many loads of the detail were started so far.
     int loadsStarted() const { return m_loadsStarted; }
     GroupLiveBanner* banner() const { return m_banner; }
+    GroupVotes* votes() const { return m_votes; }
 
     QCoro::Task<> load();
 
@@ -93,6 +95,7 @@ private:
     QWidget* m_content = nullptr;
     QPointer<QMenu> m_menu;
     QPointer<GroupLiveBanner> m_banner;
+    QPointer<GroupVotes> m_votes;
 };
 
 } // namespace quorvane

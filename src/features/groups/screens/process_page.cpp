@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -52,6 +53,18 @@ ProcessPage::ProcessPage(Config config, QWidget* parent)
     m_searchToggle->setText(QStringLiteral("🔍"));
     connect(m_searchToggle, &QToolButton::clicked, this, &ProcessPage::toggleSearch);
     tools->addWidget(m_searchToggle);
+    if (m_config.onRefresh) {
+        // The desktop's stand-in for pulling the list down: a button and F5.
+        m_refreshButton = new QToolButton;
+        m_refreshButton->setObjectName(key(m_config.keyPrefix, QStringLiteral("-refresh")));
+        m_refreshButton->setToolTip(QStringLiteral("Reîncarcă (F5)"));
+        m_refreshButton->setAutoRaise(true);
+        m_refreshButton->setText(QStringLiteral("⟳"));
+        connect(m_refreshButton, &QToolButton::clicked, this, &ProcessPage::refresh);
+        tools->addWidget(m_refreshButton);
+        auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+        connect(f5, &QShortcut::activated, this, &ProcessPage::refresh);
+    }
     if (m_config.info) {
         if (QWidget* info = m_config.info()) tools->addWidget(info);
     }
@@ -112,6 +125,22 @@ ProcessFilter ProcessPage::filter() const {
 void ProcessPage::setYears(std::vector<int> years) {
     m_config.years = std::move(years);
     rebuild();
+}
+
+void ProcessPage::refresh() {
+    if (m_refreshing || !m_config.onRefresh) return;
+    m_refreshing = true;
+    m_refreshButton->setEnabled(false);
+    [](QPointer<ProcessPage> self, std::function<QCoro::Task<>()> reload) -> QCoro::Task<> {
+        try {
+            co_await reload();
+        } catch (...) {
+            // The screen's own loading step tells its failures.
+        }
+        if (!self) co_return;
+        self->m_refreshing = false;
+        self->m_refreshButton->setEnabled(true);
+    }(QPointer<ProcessPage>(this), m_config.onRefresh);
 }
 
 void ProcessPage::toggleSearch() {

@@ -68,6 +68,10 @@ public:
     void rebuild();
 
     ProcessFilter filter() const;
+    // Runs onRefresh (the refresh button and F5); one at a time, the button
+    // disabled until it completes.
+    void refresh();
+    bool refreshing() const { return m_refreshing; }
     // Tests measure the period from a fixed instant.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -83,7 +87,9 @@ private:
     QHash<QString, QString> m_chosenSub;
     int m_tab = 0;
 
+    bool m_refreshing = false;
     QToolButton* m_searchToggle = nullptr;
+    QToolButton* m_refreshButton = nullptr;
     QLineEdit* m_search = nullptr;
     QVBoxLayout* m_periodBox = nullptr;
     QPointer<QComboBox> m_period;

@@ -4,25 +4,40 @@
 #include "process_page.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QWidget>
 #include <functional>
 #include <map>
 
+class QLabel;
+
 namespace quorvane {
 
-// One decision in a stage list: title, kind line with its day, status line.
-// Keyed "vote-item-" and the decision's id; a click runs onTap.
+// One decision in a stage list: its status icon, the title, the kind line
+// with its day and the state line of that stage, whose countdown is measured
+// from now (invalid: the current time). Keyed "vote-item-" and the decision's
+// id; a click, Enter or Space runs onTap.
 class VoteListItem final : public QWidget {
     Q_OBJECT
 public:
     VoteListItem(const DecisionView& decision, std::function<void()> onTap, VoteStage stage,
-                 QWidget* parent = nullptr);
+                 const QDateTime& now = {}, QWidget* parent = nullptr);
+
+    QString stateLine() const;
+    // Redraws the state line for the instant, so that its countdown moves
+    // without rebuilding the list (the scroll position and focus stay).
+    void tick(const QDateTime& now);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    DecisionView m_decision;
+    VoteStage m_stage;
     std::function<void()> m_onTap;
+    QLabel* m_state = nullptr;
 };
 
 using Reload = std::function<QCoro::Task<>()>;
