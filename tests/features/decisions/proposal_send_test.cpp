@@ -1,4 +1,5 @@
 #include "core/failure.h"
+#include "features/decisions/proposal_docs.h"
 #include "features/decisions/proposal_send.h"
 #include "features/docs/docs_api.h"
 #include "features/gog/gog_api.h"
@@ -162,4 +163,39 @@ TEST_F(ProposalSendTest, RefusedProposalKeepsTheDraft) {
     ASSERT_TRUE(made.has_value());
     EXPECT_EQ(platform.server.last("POST", "/api/groups/g1/proposals")->json()["details"],
               (Json{{"email", "ion@exemplu.ro"}}));
+}
+
+TEST_F(ProposalSendTest, DocumentChoicesOfTheGroupThenOfTheSupergroup) {
+    platform.docs.addGroup("g9", "Supergrupul Florilor", ana->uid);
+    platform.docs.addTopic("g1", "t1", "Regulamente");
+    platform.docs.addFile("t1", "f1", "plan.pdf", "P");
+    platform.docs.addTopic("g9", "t9", "Statut");
+    platform.docs.addFile("t9", "f9", "statut.docx", "S");
+
+    VoteLevel group;
+    group.cod = "grup";
+    VoteLevel sup;
+    sup.cod = "supergrup";
+    sup.gogId = "s1";
+    GroupView standsFor;
+    standsFor.group.id = "g9";
+    standsFor.group.supergroupId = "s1";
+    GroupView other;
+    other.group.id = "g5";
+    const std::vector<GroupView> mine = {other, standsFor};
+    EXPECT_EQ(docGroups("g1", &group, false, mine), QStringList{"g1"});
+    const QStringList both = docGroups("g1", &sup, true, mine);
+    EXPECT_EQ(both, (QStringList{"g1", "g9"}));
+
+    const auto own = run(listDocChoices(*docs, {"g1"}));
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].id, "f1");
+    EXPECT_EQ(own[0].name, "plan.pdf");
+    const auto all = run(listDocChoices(*docs, both));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].name, "Supergrup · statut.docx");
+    EXPECT_TRUE(all[1].path.endsWith("statut.docx"));
+
+    platform.docs.groups.pop_back(); // the supergroup's documents are gone: the pick fails
+    EXPECT_ANY_THROW(run(listDocChoices(*docs, both)));
 }
