@@ -202,3 +202,21 @@ TEST_F(ProposalPagesTest, RefusedSplitIsNeverReady) {
     EXPECT_FALSE(shows("prop-title"));
     EXPECT_FALSE(shows("prop-desc"));
 }
+
+TEST_F(ProposalPagesTest, SupergroupInTheRouteChoosesItsLevel) {
+    platform.groups.addGroup("g2", "În supergrup", ana->uid, "primary");
+    platform.gog.addGog("s1", "Supergrupul Florilor", 1, {"g2"});
+    open("/groups/g2/votes/new?kind=event&gog=s1");
+    ASSERT_TRUE(waitFor([&] { return shows("prop-level"); }));
+    EXPECT_EQ(find<QComboBox>("prop-level")->currentIndex(), 1);
+    auto* kinds = find<QComboBox>("prop-kind-true");
+    ASSERT_NE(kinds, nullptr) << "at the supergroup the kind picker is rebuilt";
+    EXPECT_EQ(kinds->count(), 2);
+    EXPECT_EQ(kinds->currentText(), "Eveniment");
+
+    // A supergroup the group is not in leaves the group's own level.
+    open("/groups/g2/votes/new?kind=event&gog=s9");
+    ASSERT_TRUE(waitFor([&] { return shows("prop-level"); }));
+    EXPECT_EQ(find<QComboBox>("prop-level")->currentIndex(), 0);
+    EXPECT_TRUE(shows("prop-kind-false"));
+}
