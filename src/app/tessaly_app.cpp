@@ -6,6 +6,7 @@
 #include "features/auth/screens/auth_screens.h"
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/chat/screens/chat_routes.h"
+#include "features/decisions/screens/proposal_routes.h"
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/gog/screens/gog_routes.h"
@@ -64,6 +65,7 @@ void registerScreens(Router& router, Timers& timers) {
         registerRolesRoutes(router, *c.session, c.groups, std::move(pick));
     }
     registerGogRoutes(router, timers);
+    registerProposalRoutes(router, timers);
     registerChatRoutes(router);
 }
 

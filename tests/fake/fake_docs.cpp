@@ -607,6 +607,8 @@ void FakeDocs::installNode() {
     // Proposal files.
     on("POST", "/groups/:g/proposals/:pid/files", [=, this](Request& r, const QString& uid) {
         return inGroup(r.param("g"), uid, [&](Group& g) {
+            if (++uploadsSeen == failUploadAt)
+                return Reply::error(500, QStringLiteral("Încărcarea a eșuat."));
             const QString name = r.queryValue("name").value_or("");
             proposalFiles.push_back(
                 ProposalFile{nextId("pf"), g.id, r.param("pid"), name, uid, r.body});

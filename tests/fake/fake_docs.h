@@ -76,6 +76,10 @@ public:
     std::deque<File> files;
     std::deque<ProposalFile> proposalFiles;
     QHash<QString, QByteArray> blobs; // handed back, by hex digest
+    // The n-th proposal file upload (counted from 1 over the fake's life)
+    // is refused with a 500; 0: none is.
+    int failUploadAt = 0;
+    int uploadsSeen = 0;
 
 private:
     void installNode();

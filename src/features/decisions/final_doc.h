@@ -10,6 +10,13 @@ namespace quorvane {
 
 class DocsApi;
 
+// The document a "validate" proposal puts to the vote, as picked.
+struct ChosenDoc {
+    QString id;
+    QString name;
+    QString path;
+};
+
 // The document a "validate" proposal puts to the final vote, with the texts of
 // its paragraphs when its topic votes paragraph by paragraph.
 struct FinalDoc {

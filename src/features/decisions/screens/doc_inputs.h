@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/decisions/final_doc.h"
 #include "features/groups/groups_records.h"
 
 #include <QCoroTask>
@@ -14,13 +15,6 @@ namespace quorvane {
 class Api;
 class FieldFlags;
 class Timers;
-
-// The document a "validate" proposal puts to the vote.
-struct ChosenDoc {
-    QString id;
-    QString name;
-    QString path;
-};
 
 // The inputs of a document proposal. The composer owns every value below and
 // rebuilds the view after each callback.
