@@ -80,6 +80,8 @@ QStringList FakePlatform::seedDemo() {
     domenii.setCodes("g-florilor", {"0111"});
     lives.addLive("g-florilor", "Ședința de cartier", dan, 4,
                   QDateTime::currentDateTimeUtc().addSecs(-25 * 60).toString(Qt::ISODate));
+    groups.seedDecisionStages("g-florilor", elena.uid);
+    lines << "Cartierul Florilor are câte o decizie în fiecare etapă";
     groups.addGroup("g-vecini", "Vecinii din Mărăști", dan.uid, "primary");
     groups.addMember("g-vecini", ana.uid);
     gog.addGog("gog-cluj", "Cluj-Napoca", 1, {"g-florilor", "g-vecini"});
