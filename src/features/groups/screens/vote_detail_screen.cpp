@@ -109,6 +109,12 @@ std::function<void()> VoteDetailScreen::changeCallback() {
     };
 }
 
+NowFn VoteDetailScreen::nowFn() const {
+    // The clock as it is set when asked, not when the card was built.
+    QPointer<const VoteDetailScreen> self(this);
+    return [self] { return self ? self->m_now() : QDateTime::currentDateTime(); };
+}
+
 void VoteDetailScreen::setNow(NowFn now) {
     m_now = std::move(now);
     tick();
@@ -368,7 +374,7 @@ QWidget* VoteDetailScreen::mainPanel(const DecisionView& d) {
                                                     [self] {
                                                         if (self) self->startPresentationLive();
                                                     },
-                                                .now = m_now});
+                                                .now = nowFn()});
     }
     case DecisionStatus::paragraphs:
         return paragraphsPanel(d);
@@ -383,7 +389,7 @@ QWidget* VoteDetailScreen::mainPanel(const DecisionView& d) {
     VoteCardContext c;
     c.busy = m_busy;
     c.changing = m_changing;
-    c.now = m_now;
+    c.now = nowFn();
     c.onChangeVote = [self] {
         if (!self) return;
         self->m_changing = true;
@@ -415,7 +421,7 @@ QWidget* VoteDetailScreen::supportCard(const DecisionView& d) {
                      Palette::muted, 0, QFont::Normal, QStringLiteral("vote-type")));
     layout->addWidget(
         decisionBar(supportProgress(d), Palette::indigo, QStringLiteral("vote-support-bar")));
-    auto* clock = new TickingLabel([deadline = d.supportDeadline, now = m_now] {
+    auto* clock = new TickingLabel([deadline = d.supportDeadline, now = nowFn()] {
         return QStringLiteral("Mai sunt ") + timeLeft(deadline, now());
     });
     clock->setObjectName(QStringLiteral("vote-clock"));

@@ -49,6 +49,7 @@ public:
     QString title() const;
     // Countdowns measure to this instant (tests fix it).
     void setNow(NowFn now);
+    NowFn nowFn() const;
 
     QCoro::Task<> load();
     // The loading step as the hosted panels get it: started, not awaited.

@@ -206,9 +206,24 @@ TEST_F(DecisionScreenTest, VotingAndChangingTheVote) {
     EXPECT_EQ(text("vote-count"),
               "Au votat 0 din 2 · trece cu jumătate + 1 din voturi; la egalitate, votul liderului");
 
+    // The clock moves the countdown and nothing else: an unfolded panel stays.
+    const QDateTime base = QDateTime::fromString(QString::fromStdString(d["deadline"]), Qt::ISODate)
+                               .addDays(-2)
+                               .toLocalTime();
+    screen()->setNow([base] { return base; });
+    EXPECT_EQ(text("vote-clock"), "Se închide în 2 zile 00:00:00");
+    click("vote-details");
+    flush();
+    EXPECT_TRUE(shows("vote-counts"));
+    screen()->setNow([base] { return base.addSecs(1); });
+    clock.advance(1000);
+    EXPECT_EQ(text("vote-clock"), "Se închide în 1 zi 23:59:59");
+    EXPECT_TRUE(shows("vote-counts"));
+
     click("vote-yes");
     idle();
     EXPECT_EQ(toast(), "Ai votat: Da ✓");
+    EXPECT_TRUE(shows("vote-counts"));
     EXPECT_EQ(text("vote-mine"), "Ai votat: Da ✓");
     EXPECT_TRUE(shows("vote-change"));
     EXPECT_FALSE(shows("vote-yes"));
@@ -251,6 +266,37 @@ TEST_F(DecisionScreenTest, VotingAndChangingTheVote) {
     idle();
     EXPECT_EQ(toast(), "Votul nu este deschis.");
     EXPECT_TRUE(shows("vote-abstain"));
+}
+
+TEST_F(DecisionScreenTest, AVoteOnPersonsListsOnlyTheCandidatesStillInWhileOpen) {
+    Json& d = decision("d1", "open", "externalRole");
+    d["subkind"] = "mayor";
+    d["round"] = 2;
+    d["majority"] = 2;
+    d["voters"] = 0;
+    d["options"] = Json::array(
+        {{{"id", 1}, {"label", "Ana"}, {"ref", "usr:u1"}, {"votes", 1}, {"active", true}},
+         {{"id", 2}, {"label", "Dan"}, {"ref", "usr:u2"}, {"votes", 0}, {"active", false}}});
+    open("d1");
+    EXPECT_EQ(text("vote-round"), "Turul 2");
+    EXPECT_TRUE(shows("vote-person-usr:u1"));
+    EXPECT_FALSE(shows("vote-person-usr:u2"));
+    EXPECT_FALSE(shows("vote-for-usr:u2"));
+    EXPECT_EQ(text("vote-count"), "Au votat 0 din 0 · trece cine are 2");
+    click("vote-for-usr:u1");
+    idle();
+    EXPECT_EQ(toast(), "Ai votat: Ana");
+    EXPECT_EQ(labelIn("vote-person-usr:u1"), "Ana · votul tău");
+
+    // Closed: every candidate, the fallen one grey, no round.
+    platform.groups.stepDecision("d1");
+    click("vote-refresh");
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return shows("vote-result");
+    }));
+    EXPECT_FALSE(shows("vote-round"));
+    EXPECT_EQ(labelIn("vote-person-usr:u2"), "Dan · a căzut");
 }
 
 TEST_F(DecisionScreenTest, ResultBannerAndOpenBallotTable) {
@@ -441,6 +487,12 @@ TEST_F(DecisionScreenTest, ReloadsKeepTheNewestReplyAndTheShownDecision) {
     emit groups->changes(std::nullopt);
     settle();
     EXPECT_EQ(screen()->loadsStarted(), loads + 1);
+
+    // F5 stands for the pull gesture.
+    router->activateWindow();
+    QTest::keyClick(screen(), Qt::Key_F5);
+    settle();
+    EXPECT_EQ(screen()->loadsStarted(), loads + 2);
 }
 
 TEST_F(DecisionScreenTest, ChatReadsAlwaysAndWritesOnlyWhilePresentingOrOpen) {
@@ -505,12 +557,22 @@ TEST_F(DecisionScreenTest, ChatSendsTrimmedAndNoOlderLoadHidesTheNewMessage) {
     EXPECT_EQ(text("initiative-chat-body"), "Bună idee");
     EXPECT_TRUE(text("initiative-chat-by").startsWith("Ana · "));
 
-    // Back on the decision, the count follows.
+    // A message still on its way when the page closes changes nothing.
+    platform.server.setDelay("POST", "/api/decisions/d1/messages", 200);
+    field->setPlainText("Încă una");
+    click("initiative-chat-send");
+    EXPECT_TRUE(page->sending());
     router->pop();
+    ASSERT_TRUE(waitUntil([&] { return requests("POST", "/api/decisions/d1/messages") == 2; }));
+    settle(300);
+    flush();
+    platform.server.clearReplies();
+
+    // Back on the decision, the count follows.
     ASSERT_TRUE(waitUntil([&] {
         flush();
         return screen() && button("initiative-chat") &&
-               button("initiative-chat")->label().endsWith("· 1");
+               button("initiative-chat")->label().endsWith("· 2");
     }));
 }
 
