@@ -1,6 +1,7 @@
 #include "presentation_panel.h"
 
 #include "features/groups/decision_display.h"
+#include "group_icons.h"
 #include "initiative_chat_button.h"
 #include "ticking_label.h"
 #include "ui/kit/big_button.h"
@@ -33,9 +34,18 @@ PresentationPanel::PresentationPanel(GroupsService& groups, Args a, QWidget* par
     const bool held = a.decision.presentLiveAt.has_value();
     auto* state = new QHBoxLayout;
     state->setSpacing(6);
-    state->addWidget(decisionLine(held ? QStringLiteral("✓") : QStringLiteral("●"),
-                                  held ? Palette::green : Palette::red, 0, QFont::Bold),
-                     0, Qt::AlignTop);
+    auto* mark = new QLabel;
+    mark->setObjectName(QStringLiteral("present-live-mark"));
+    if (held) {
+        mark->setText(QStringLiteral("✓"));
+        mark->setFont(kitFont(0, QFont::Bold));
+        QPalette pal = mark->palette();
+        pal.setColor(QPalette::WindowText, Palette::of(Palette::green));
+        mark->setPalette(pal);
+    } else {
+        mark->setPixmap(GroupIcons::video(Palette::of(Palette::red)).pixmap(18, 18));
+    }
+    state->addWidget(mark, 0, Qt::AlignTop);
     state->addWidget(decisionLine(presentLiveLine(a.decision), Palette::text, 0, QFont::Normal,
                                   QStringLiteral("present-live-state")),
                      1);
