@@ -10,6 +10,7 @@
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/gog/screens/gog_routes.h"
+#include "features/groups/screens/decision_routes.h"
 #include "features/groups/screens/groups_routes.h"
 #include "features/groups/screens/votes_routes.h"
 #include "features/help/screens/help_routes.h"
@@ -52,6 +53,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerCalendarRoutes(router, *router.context().session, router.context().groups);
     registerGroupsRoutes(router, timers);
     registerVotesRoutes(router, timers);
+    registerDecisionRoutes(router, timers);
     if (AppContext& c = router.context(); c.config && c.session)
         registerShellPages(router, *c.config, *c.session, c.groups, timers);
     if (AppContext& c = router.context(); c.session) {

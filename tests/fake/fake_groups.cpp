@@ -391,6 +391,7 @@ void FakeGroups::decisionRoute(const QByteArray& method, const QString& pattern,
     m_server.route(method, pattern, [this, handler](Request& r) {
         FakeUser* u = m_accounts.userOf(r);
         if (!u) return notSignedIn();
+        settleDecisions();
         Json* d = decision(r.param("id"));
         if (!d) return noDecision();
         if (!member(qtext(*d, "groupId"), u->uid)) return notMember();

@@ -3,11 +3,13 @@
 #include "fake_accounts.h"
 #include "fake_server.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace quorvane::fake {
@@ -68,6 +70,18 @@ public:
     // returns it.
     bool playRounds = false;
 
+    // Decisions move through their stages by this clock: a proposal with
+    // enough support is presented (or put to the vote when it has no
+    // presentation days), a presentation past "presentUntil" opens the vote, a
+    // vote past its "deadline" closes by its counts, a proposal past its
+    // "supportDeadline" lapses. Every decision request applies it first.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+    void settleDecisions();
+    // Moves the decision one stage on now; false when it has none to go to.
+    bool stepDecision(const QString& id);
+    // A decision in each stage in the group, for the development run.
+    void seedDecisionStages(const QString& groupId, const QString& otherUid);
+
     Json proposalTypes;
     Json fieldDefs;       // the reply of every "/proposal-fields/<kind>/<subkind>"
     QSet<QString> online; // uids that announced their presence
@@ -126,6 +140,8 @@ private:
     Reply decisionFields(Request& r, FakeUser& u, Json& d);
     Reply decisionMessages(Request& r, FakeUser& u, Json& d);
     Reply postDecisionMessage(Request& r, FakeUser& u, Json& d);
+    // The user's open ballot, and the user no longer among those waiting.
+    void recordBallot(Json& d, const FakeUser& u, int optionId);
 
     // The drafting rounds of document decisions (fake_groups_drafting.cpp).
     void installDrafting();

@@ -38,6 +38,7 @@ void tallyCounters(Json& d) {
 } // namespace
 
 Reply FakeGroups::listDecisions(Request& r, FakeUser&, Group&, const Member&) {
+    settleDecisions();
     Json list = Json::array();
     for (const auto& d : m_decisions)
         if (d.value("groupId", std::string()) == s8(r.param("gid"))) {
@@ -47,22 +48,29 @@ Reply FakeGroups::listDecisions(Request& r, FakeUser&, Group&, const Member&) {
     return Reply::json(list);
 }
 
-Reply FakeGroups::vote(Request& r, FakeUser&, Json& d) {
+Reply FakeGroups::vote(Request& r, FakeUser& u, Json& d) {
     const Json body = r.json();
     if (!body.is_object() || !body.contains("optionId") || !body["optionId"].is_number_integer())
         return Reply::error(400, QStringLiteral("Alege o opțiune."));
     if (d.value("status", std::string()) != "open")
         return Reply::error(409, QStringLiteral("Votul nu este deschis."));
     const int option = body["optionId"].get<int>();
-    for (auto& o : d["options"]) {
-        if (o.value("id", -1) != option) continue;
-        o["votes"] = o.value("votes", 0) + 1;
-        d["voted"] = d.value("voted", 0) + 1;
-        d["myVote"] = option;
-        changed(qtext(d, "groupId"), "decisions");
-        return Reply::json(d);
-    }
-    return Reply::error(400, QStringLiteral("Opțiunea nu există."));
+    Json* chosen = nullptr;
+    for (auto& o : d["options"])
+        if (o.value("id", -1) == option) chosen = &o;
+    if (!chosen) return Reply::error(400, QStringLiteral("Opțiunea nu există."));
+    // A second vote replaces the first: the tallies move, the turnout stays.
+    const bool again = d.contains("myVote") && d["myVote"].is_number_integer();
+    if (again)
+        for (auto& o : d["options"])
+            if (o.value("id", -1) == d["myVote"].get<int>())
+                o["votes"] = std::max(0, o.value("votes", 0) - 1);
+    (*chosen)["votes"] = chosen->value("votes", 0) + 1;
+    if (!again) d["voted"] = d.value("voted", 0) + 1;
+    d["myVote"] = option;
+    recordBallot(d, u, option);
+    changed(qtext(d, "groupId"), "decisions");
+    return Reply::json(d);
 }
 
 Reply FakeGroups::standAsCandidate(Request&, FakeUser& u, Json& d) {
@@ -86,11 +94,15 @@ Reply FakeGroups::support(Request&, FakeUser&, Json& d) {
         return Reply::error(409, QStringLiteral("Susții deja propunerea."));
     d["mySupport"] = true;
     d["supports"] = d.value("supports", 0) + 1;
+    // Enough support makes the proposal an initiative.
+    if (d.value("status", std::string()) == "proposal" && !d.contains("groupSupports") &&
+        d["supports"].get<int>() >= d.value("supportsNeeded", 1))
+        stepDecision(qtext(d, "id"));
     return Reply::json(d);
 }
 
 Reply FakeGroups::presentationLive(Request&, FakeUser&, Json& d) {
-    d["presentLiveAt"] = s8(QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate));
+    d["presentLiveAt"] = s8(clock().toString(Qt::ISODate));
     return Reply::json(d);
 }
 
@@ -113,7 +125,10 @@ Reply FakeGroups::decisionMessages(Request& r, FakeUser&, Json&) {
     return Reply::json({{"items", drafting(r.param("id")).messages}});
 }
 
-Reply FakeGroups::postDecisionMessage(Request& r, FakeUser& u, Json&) {
+Reply FakeGroups::postDecisionMessage(Request& r, FakeUser& u, Json& d) {
+    const std::string status = d.value("status", std::string());
+    if (status != "presenting" && status != "open")
+        return Reply::error(409, QStringLiteral("Discuția s-a încheiat."));
     const QString text = textOf(r.json(), "text").trimmed();
     if (text.isEmpty()) return Reply::error(400, QStringLiteral("Scrie mesajul."));
     Json& items = drafting(r.param("id")).messages;
@@ -121,6 +136,7 @@ Reply FakeGroups::postDecisionMessage(Request& r, FakeUser& u, Json&) {
                      {"user", userRef(u.uid)},
                      {"text", s8(text)},
                      {"at", s8(nowIso())}});
+    d["messages"] = int(items.size());
     return Reply::json({{"items", items}});
 }
 

@@ -1,5 +1,4 @@
 #include "fake_platform.h"
-#include "fake_votes_demo.h"
 
 #include <QDateTime>
 
@@ -43,7 +42,6 @@ QStringList FakePlatform::seedDemo() {
     groups.addGroup("g-florilor", "Cartierul Florilor", dan.uid, "primary");
     groups.addMember("g-florilor", ana.uid);
     groups.addTopic("g-florilor", "t-principal", "Principal");
-    seedVoteStages(groups, "g-florilor");
     groups.addGroup("g-biblioteca", "Biblioteca de cartier", dan.uid, "startup");
     groups.addGroup("g-parc", "Prietenii parcului", dan.uid, "secondary");
     groups.addInvite("g-biblioteca", dan.uid, ana.uid);
@@ -82,6 +80,8 @@ QStringList FakePlatform::seedDemo() {
     domenii.setCodes("g-florilor", {"0111"});
     lives.addLive("g-florilor", "Ședința de cartier", dan, 4,
                   QDateTime::currentDateTimeUtc().addSecs(-25 * 60).toString(Qt::ISODate));
+    groups.seedDecisionStages("g-florilor", elena.uid);
+    lines << "Cartierul Florilor are câte o decizie în fiecare etapă";
     groups.addGroup("g-vecini", "Vecinii din Mărăști", dan.uid, "primary");
     groups.addMember("g-vecini", ana.uid);
     gog.addGog("gog-cluj", "Cluj-Napoca", 1, {"g-florilor", "g-vecini"});
