@@ -135,7 +135,7 @@ qint64 noCount(const DecisionView& d) {
     return counted(d, d.no, "no");
 }
 
-quint32 statusColor(DecisionStatus status) {
+quint32 rowStatusColor(DecisionStatus status) {
     switch (status) {
     case DecisionStatus::proposal:
     case DecisionStatus::drafting:
@@ -153,13 +153,6 @@ quint32 statusColor(DecisionStatus status) {
     default:
         return 0xFF667085;
     }
-}
-
-quint32 optionColor(const std::optional<QString>& ref) {
-    if (ref == QStringLiteral("yes")) return 0xFF22C55E;
-    if (ref == QStringLiteral("no")) return 0xFFEF4444;
-    if (ref == QStringLiteral("abstain")) return 0xFF667085;
-    return 0xFF6366F1;
 }
 
 bool hasCountdown(const DecisionView& d) {
@@ -238,13 +231,6 @@ QString pendingSummary(const DecisionView& d) {
                              : QStringLiteral("trebuie ") + num(d.majority) + QStringLiteral(" da");
     return QStringLiteral("Au votat ") + num(d.voted) + QStringLiteral(" din ") + num(d.voters) +
            QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" · ") + need;
-}
-
-const DecisionOption* myOption(const DecisionView& d) {
-    if (!d.myVote) return nullptr;
-    for (const DecisionOption& o : d.options)
-        if (o.id == *d.myVote) return &o;
-    return nullptr;
 }
 
 QString myVoteLine(const DecisionView& d, const DecisionOption& option, const QString& myUid) {

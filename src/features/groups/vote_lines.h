@@ -4,6 +4,7 @@
 // it: the state line of a list row, the tally of an open vote, the member's
 // own vote and where the decision stands after a vote.
 
+#include "decision_display.h"
 #include "vote_stages.h"
 
 #include <QDateTime>
@@ -16,10 +17,9 @@ namespace quorvane {
 qint64 yesCount(const DecisionView& decision);
 qint64 noCount(const DecisionView& decision);
 
-// The status colour of a list row (opaque ARGB).
-quint32 statusColor(DecisionStatus status);
-// "yes" green, "no" red, "abstain" grey, any other indigo.
-quint32 optionColor(const std::optional<QString>& ref);
+// The status colour of a list row (opaque ARGB); the decision screen's pill
+// has fewer colours (statusColor).
+quint32 rowStatusColor(DecisionStatus status);
 
 // Only proposals, presentations and open votes carry a countdown.
 bool hasCountdown(const DecisionView& decision);
@@ -30,8 +30,6 @@ QString voteStateLine(const DecisionView& decision, VoteStage stage, const QDate
 
 // Who voted and what the open vote needs, for the "De votat" card.
 QString pendingSummary(const DecisionView& decision);
-// The option whose id is myVote; null when none matches.
-const DecisionOption* myOption(const DecisionView& decision);
 // The member's vote, with the note that the invitation of their own
 // candidate counts as yes.
 QString myVoteLine(const DecisionView& decision, const DecisionOption& option,

@@ -2,6 +2,8 @@
 #include "features/decisions/screens/proposal_page.h"
 #include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/proposals_menu_page.h"
+#include "features/groups/screens/vote_stage.h"
+#include "features/groups/screens/votes_routes.h"
 
 #include "ui/kit/top_bar.h"
 
@@ -24,6 +26,7 @@ protected:
     void SetUp() override {
         GroupsScreensFixture::SetUp();
         registerProposalRoutes(*router, clock);
+        registerVotesRoutes(*router, clock);
         ana = &signInAna();
         platform.groups.addGroup("g1", "Cartierul Florilor", ana->uid, "primary");
         platform.groups.proposalTypes = Json::array({
@@ -155,6 +158,16 @@ TEST_F(ProposalPagesTest, StandardProposalIsSentAndListedInTheGroup) {
         << "sent under the reserved number";
     EXPECT_EQ(lastBody("POST", "/api/groups/g1/proposals")["fields"][0],
               (Json{{"field", "motivare"}, {"value", "Grupul a crescut."}, {"used", true}}));
+
+    // The group's votes page lists it among the proposals gathering support.
+    router->push(QStringLiteral("/groups/g1/votes"));
+    const QString row = QStringLiteral("vote-item-") + listed[0].id;
+    ASSERT_TRUE(waitFor([&] { return find("vote-tab-proposals") != nullptr; }));
+    click("vote-tab-proposals");
+    ASSERT_TRUE(waitFor([&] {
+        auto* item = find<VoteListItem>(row);
+        return item && item->isVisibleTo(router->topScreen());
+    })) << "the sent proposal shows on the votes page";
 }
 
 TEST_F(ProposalPagesTest, FreeProposalPicksKindAndSubkindAndRetriesAfterAFailure) {

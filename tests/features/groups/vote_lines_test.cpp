@@ -228,7 +228,7 @@ TEST_F(VoteLinesTest, MyVoteAndItsNoteOnOwnInvitation) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const DecisionOption* mine = myOption(r.d);
+        const std::optional<DecisionOption> mine = myOption(r.d);
         EXPECT_EQ(mine ? myVoteLine(r.d, *mine, QStringLiteral("u1")).toStdString() : "",
                   r.expected);
     }

@@ -145,7 +145,7 @@ QWidget* GroupVotes::card(const DecisionView& d) {
     summary->setObjectName(QStringLiteral("vote-") + d.id + QStringLiteral("-summary"));
     layout->addWidget(summary);
 
-    const DecisionOption* mine = myOption(d);
+    const std::optional<DecisionOption> mine = myOption(d);
     if (mine && !m_changing.contains(d.id)) {
         const QString uid = m_session.user() ? m_session.user()->uid : QString();
         auto* text =

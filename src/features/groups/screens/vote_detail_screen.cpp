@@ -1,9 +1,11 @@
 #include "vote_detail_screen.h"
 
+#include "articles_panel.h"
 #include "core/api.h"
 #include "core/app_config.h"
 #include "core/failure.h"
 #include "core/session.h"
+#include "doc_cycle_panel.h"
 #include "features/groups/decision_display.h"
 #include "features/groups/groups_service.h"
 #include "features/groups/vote_stages.h"
@@ -13,6 +15,7 @@
 #include "group_live_name_page.h"
 #include "group_votes_card.h"
 #include "initiative_chat_button.h"
+#include "paragraphs_panel.h"
 #include "presentation_panel.h"
 #include "result_card.h"
 #include "tap_row.h"
@@ -59,6 +62,23 @@ QIcon refreshIcon(QColor color) {
 }
 
 // A spot whose panel is built elsewhere: a card with its name.
+// What a drafting panel awaits after its action: the screen's own load.
+QCoro::Task<> reloadOf(QPointer<VoteDetailScreen> screen) {
+    if (screen) co_await screen->load();
+}
+
+// A kept panel takes the new decision; a new one is built for it.
+template <typename P, typename Make>
+QWidget* keptPanel(QPointer<P>& panel, const char* key, const DecisionView& d, Make make) {
+    if (panel) {
+        panel->setDecision(d);
+        return panel;
+    }
+    panel = make();
+    panel->setObjectName(QString::fromLatin1(key));
+    return panel;
+}
+
 QWidget* panelSlot(const QString& key, const QString& title) {
     auto* label = decisionLine(title, Palette::muted, 0, QFont::DemiBold);
     auto* card = voteCard(label);
@@ -224,6 +244,12 @@ void VoteDetailScreen::tick() {
     if (!isVisible()) return;
     for (TickingLabel* label : findChildren<TickingLabel*>())
         label->tick();
+    if (m_decision) {
+        // The drafting panels move their own countdowns on the same decision.
+        if (m_cyclePanel) m_cyclePanel->setDecision(*m_decision);
+        if (m_paragraphsPanel) m_paragraphsPanel->setDecision(*m_decision);
+        if (m_articlesPanel) m_articlesPanel->setDecision(*m_decision);
+    }
     // The presentation panel takes the group's name and the leader flag from
     // the cache: a change of either shows within the second.
     if (m_decision && m_decision->status == DecisionStatus::presenting &&
@@ -577,16 +603,25 @@ QWidget* VoteDetailScreen::proposalFieldsCard(const DecisionView&) {
     return panelSlot(QStringLiteral("slot-fields"), QStringLiteral("Câmpurile propunerii"));
 }
 
-QWidget* VoteDetailScreen::docCyclePanel(const DecisionView&) {
-    return panelSlot(QStringLiteral("slot-doc-cycle"), QStringLiteral("Redactarea documentului"));
+QWidget* VoteDetailScreen::docCyclePanel(const DecisionView& d) {
+    QPointer<VoteDetailScreen> self(this);
+    return keptPanel(m_cyclePanel, "vote-doc-cycle", d, [&] {
+        return new DocCyclePanel(m_session, m_groups, d, [self] { return reloadOf(self); });
+    });
 }
 
-QWidget* VoteDetailScreen::paragraphsPanel(const DecisionView&) {
-    return panelSlot(QStringLiteral("slot-paragraphs"), QStringLiteral("Votul pe paragrafe"));
+QWidget* VoteDetailScreen::paragraphsPanel(const DecisionView& d) {
+    QPointer<VoteDetailScreen> self(this);
+    return keptPanel(m_paragraphsPanel, "vote-paragraphs", d, [&] {
+        return new ParagraphsPanel(m_session, d, [self] { return reloadOf(self); });
+    });
 }
 
-QWidget* VoteDetailScreen::articlesPanel(const DecisionView&) {
-    return panelSlot(QStringLiteral("slot-articles"), QStringLiteral("Votul pe articole"));
+QWidget* VoteDetailScreen::articlesPanel(const DecisionView& d) {
+    QPointer<VoteDetailScreen> self(this);
+    return keptPanel(m_articlesPanel, "vote-articles", d, [&] {
+        return new ArticlesPanel(m_session, d, [self] { return reloadOf(self); });
+    });
 }
 
 } // namespace quorvane

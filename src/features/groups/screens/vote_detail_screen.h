@@ -19,7 +19,10 @@ class QVBoxLayout;
 namespace quorvane {
 
 class AppConfig;
+class ArticlesPanel;
+class DocCyclePanel;
 class GroupsService;
+class ParagraphsPanel;
 class ParamsService;
 class Session;
 
@@ -74,8 +77,8 @@ private:
     QString groupName() const;
     bool leader() const;
 
-    // The spots that host panels built elsewhere; each shows a placeholder
-    // until the real panel takes its place.
+    // The proposal's fields keep a placeholder; the drafting panels outlive
+    // the rebuilds, since they hold what the member is typing.
     QWidget* proposalFieldsCard(const DecisionView& d);
     QWidget* docCyclePanel(const DecisionView& d);
     QWidget* paragraphsPanel(const DecisionView& d);
@@ -106,6 +109,9 @@ private:
     QVBoxLayout* m_page = nullptr;
     QWidget* m_content = nullptr;
     QPointer<QScrollArea> m_scroll;
+    QPointer<DocCyclePanel> m_cyclePanel;
+    QPointer<ParagraphsPanel> m_paragraphsPanel;
+    QPointer<ArticlesPanel> m_articlesPanel;
 };
 
 } // namespace quorvane

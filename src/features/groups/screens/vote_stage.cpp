@@ -71,7 +71,7 @@ VoteListItem::VoteListItem(const DecisionView& d, std::function<void()> onTap, V
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(d.title);
-    const QRgb color = statusColor(d.status);
+    const QRgb color = rowStatusColor(d.status);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(12);

@@ -8,6 +8,7 @@
 
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <iostream>
 
@@ -100,10 +101,10 @@ TEST_F(DecisionScreenTest, OpensADecisionInEachStage) {
     };
     const Row rows[] = {
         {"proposal", "proposal", "Propunere", "vote-support-card", false},
-        {"drafting", "drafting", "Propunere", "slot-doc-cycle", false},
+        {"drafting", "drafting", "Propunere", "vote-doc-cycle", false},
         {"presenting", "presenting", "Inițiativă", "present-panel", false},
-        {"paragraphs", "paragraphs", "Inițiativă", "slot-paragraphs", true},
-        {"articles", "articles", "Inițiativă", "slot-articles", true},
+        {"paragraphs", "paragraphs", "Inițiativă", "vote-paragraphs", true},
+        {"articles", "articles", "Inițiativă", "vote-articles", true},
         {"open", "open", "Inițiativă", "vote-result-card", true},
         {"passed", "passed", "Decizie", "vote-result-card", true},
         {"rejected", "rejected", "Respinsă", "vote-result-card", true},
@@ -134,7 +135,7 @@ TEST_F(DecisionScreenTest, OpensADecisionInEachStage) {
     for (QWidget* w : list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (!w->objectName().isEmpty()) order << w->objectName();
     EXPECT_EQ(order.mid(order.indexOf("vote-result-card")),
-              (QStringList{"vote-result-card", "slot-paragraphs", "slot-articles"}))
+              (QStringList{"vote-result-card", "vote-paragraphs", "vote-articles"}))
         << order.join(',').toStdString();
 
     // Gone from the group's list: the error in place of the body, "Vot" above.
@@ -447,6 +448,33 @@ TEST_F(DecisionScreenTest, LeaderStartsThePresentationLiveThenNamesItThenPrechec
     open("d2", "g2");
     EXPECT_TRUE(shows("present-panel"));
     EXPECT_FALSE(shows("present-live"));
+}
+
+TEST_F(DecisionScreenTest, DraftingPanelsOutliveReloadsAndFollowTheStage) {
+    decision("doc", "drafting", "document");
+    open("doc");
+    QPointer<QWidget> cycle = find("vote-doc-cycle");
+    ASSERT_TRUE(cycle) << "the drafting stage hosts the cycle panel";
+
+    // A reload rebuilds the screen around the same panel, so nothing typed
+    // into it is lost.
+    const auto reload = [&] {
+        const int before = screen()->loadsStarted();
+        click("vote-refresh");
+        ASSERT_TRUE(waitUntil([&] {
+            flush();
+            return screen()->loadsStarted() > before && !screen()->busy();
+        }));
+        settle(60);
+        flush();
+    };
+    reload();
+    EXPECT_EQ(find("vote-doc-cycle"), cycle.data());
+
+    platform.groups.decision("doc")->operator[]("status") = "paragraphs";
+    reload();
+    EXPECT_TRUE(shows("vote-paragraphs"));
+    EXPECT_FALSE(cycle) << "a panel the stage no longer wants goes";
 }
 
 TEST_F(DecisionScreenTest, ReloadsKeepTheNewestReplyAndTheShownDecision) {
