@@ -24,10 +24,6 @@ const QString kOutbox = QStringLiteral("outbox.json");
 const QString kCursors = QStringLiteral("store_cursors.json");
 const QString kReinit = QStringLiteral("reinit.json");
 
-qint64 nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 bool refusal(int status) {
     return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
 }
@@ -62,6 +58,10 @@ StoreSync::StoreSync(Session& session, Realtime& realtime, GroupsService& groups
 }
 
 StoreSync::~StoreSync() = default;
+
+qint64 StoreSync::nowMs() const {
+    return m_session.api().timers().nowMs();
+}
 
 std::optional<QString> StoreSync::me() const {
     const auto& user = m_session.user();
@@ -134,6 +134,7 @@ void StoreSync::enqueue(const QString& id, StoreKind kind) {
         if (idOf(entry) == id) return;
     m_outbox.push_back(Json{{"id", ss(id)}, {"kind", ss(wireName(kind))}});
     saveOutbox();
+    step(Step::queued, id);
     flush();
 }
 
@@ -187,6 +188,7 @@ void StoreSync::enqueueGone(const std::vector<Json>& posts) {
     for (Json& entry : batch)
         m_outbox.push_back(std::move(entry));
     saveOutbox();
+    step(Step::queued, idOf(m_outbox.back()));
     flush();
 }
 
@@ -279,6 +281,7 @@ QCoro::Task<> StoreSync::putOn(QString node, StoreItem item) {
     QPointer<StoreSync> self(this);
     const StoreItem stored = co_await m_storeClient.putItem(node, item);
     if (!self) throw TransportError(QStringLiteral("Sincronizarea s-a oprit."));
+    step(Step::itemStored, item.id);
     const std::vector<StoreBlobRef> refs = stored.blobs;
     for (std::size_t i = 0; i < refs.size(); ++i) {
         if (refs[i].available == true) continue;
@@ -289,6 +292,7 @@ QCoro::Task<> StoreSync::putOn(QString node, StoreItem item) {
         co_await m_storeClient.putBlob(node, item.id, PostsService::hexOf(hash), *bytes);
         if (!self) throw TransportError(QStringLiteral("Sincronizarea s-a oprit."));
     }
+    step(Step::blobsStored, item.id);
 }
 
 QCoro::Task<> StoreSync::upload(QStringList nodes, StoreItem item) {
@@ -477,7 +481,7 @@ qint64 StoreSync::pullSec() const {
 }
 
 bool StoreSync::storeUp() const {
-    return nowMs() - m_storeDownMs >= pullSec() * 1000;
+    return !m_storeDownMs || nowMs() - *m_storeDownMs >= pullSec() * 1000;
 }
 
 void StoreSync::markDown() {
@@ -504,7 +508,7 @@ QCoro::Task<> StoreSync::pull() {
                 try {
                     co_await pullFrom(node, generation);
                     if (!self) co_return;
-                    m_storeDownMs = 0;
+                    m_storeDownMs.reset();
                 } catch (const StoreError& e) {
                     if (!self) co_return;
                     qInfo().noquote() << "[p2p store]" << node << "nu răspunde:" << e.text();
@@ -624,6 +628,7 @@ QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
     }
     m_cursors.insert(node, page->next);
     saveCursors();
+    step(Step::cursorSaved, node);
     const QStringList noBlobs;
     co_await m_storeClient.ack(node, acks, noBlobs);
     if (!self || !current(generation)) co_return false;
@@ -775,6 +780,7 @@ QCoro::Task<> StoreSync::reinitOnce() {
         m_cursors.clear();
         if (!writeDoc(kCursors, Json::object()))
             throw LocalStoreError(QStringLiteral("Nu pot scrie pozițiile."));
+        step(Step::reinitCursorsCleared, *uid);
         QSet<QString> queued;
         for (const Json& entry : m_outbox)
             queued.insert(idOf(entry));
