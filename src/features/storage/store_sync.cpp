@@ -530,7 +530,7 @@ QCoro::Task<> StoreSync::pull() {
 }
 
 QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
-                                    std::vector<StoreItem>& fetch) {
+                                    std::vector<StoreItem>& fetch, bool batched) {
     Q_UNUSED(node);
     QPointer<StoreSync> self(this);
     if (!item.body.is_object()) co_return false;
@@ -547,7 +547,7 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
         }
         if (message.author.uid != *item.author) co_return true;
         if (!item.groupId || message.groupId != *item.groupId) co_return true;
-        co_await m_chat.keepFromStore(message);
+        co_await m_chat.keepFromStore(message, batched);
         co_return true;
     }
     if (item.kind == StoreKind::post) {
@@ -594,27 +594,69 @@ QCoro::Task<> StoreSync::pullFrom(QString node, quint64 generation) {
 // Reads and hands on one page; true when the next page is to be read.
 QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
     QPointer<StoreSync> self(this);
-    const QString mine = me().value_or(QString());
     const qint64 cursor = m_cursors.value(node, 0);
     auto page = std::make_shared<StoreItemsPage>();
     *page = co_await m_storeClient.list(node, cursor);
     if (!self || !current(generation) || page->items.empty()) co_return false;
-    QStringList acks;
+    auto acks = std::make_shared<QStringList>();
     auto fetch = std::make_shared<std::vector<StoreItem>>();
+    // The page's chat messages go into the file in one write; when that write
+    // fails, the page is handed on again one item at a time, so that an item
+    // that never goes in is found and passed over in the end.
+    QString failure;
+    try {
+        co_await handlePage(node, page, acks, fetch, true, generation);
+        if (!self || !current(generation)) co_return false;
+        co_await m_chat.saveKept();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || !current(generation)) co_return false;
+    if (!failure.isEmpty()) {
+        m_chat.dropKept(); // kept in memory only: they go in again one by one
+        acks->clear();
+        fetch->clear();
+        co_await handlePage(node, page, acks, fetch, false, generation);
+        if (!self || !current(generation)) co_return false;
+    }
+    m_cursors.insert(node, page->next);
+    saveCursors();
+    step(Step::cursorSaved, node);
+    const QStringList noBlobs;
+    co_await m_storeClient.ack(node, *acks, noBlobs);
+    if (!self || !current(generation)) co_return false;
+    if (!fetch->empty()) fetchBlobs(node, fetch);
+    // A node whose "next" does not move would be read for ever.
+    if (page->next <= cursor) {
+        qInfo().noquote() << "[p2p store]" << node << "nu înaintează de la" << cursor;
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> StoreSync::handlePage(QString node, std::shared_ptr<const StoreItemsPage> page,
+                                    std::shared_ptr<QStringList> acks,
+                                    std::shared_ptr<std::vector<StoreItem>> fetch, bool batched,
+                                    quint64 generation) {
+    QPointer<StoreSync> self(this);
+    const QString mine = me().value_or(QString());
     for (std::size_t i = 0; i < page->items.size(); ++i) {
         const StoreItem& item = page->items[i];
         const QString key = node + '\n' + item.id;
         bool ack = false;
         QString failure;
         try {
-            ack = co_await handle(node, item, *fetch);
+            ack = co_await handle(node, item, *fetch, batched);
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
             if (failure.isEmpty()) failure = QStringLiteral("?");
         }
-        if (!self || !current(generation)) co_return false;
+        if (!self || !current(generation))
+            throw TransportError(QStringLiteral("Sincronizarea s-a oprit."));
         if (failure.isEmpty()) {
-            m_tries.remove(key);
+            if (!batched) m_tries.remove(key);
+        } else if (batched) {
+            throw TransportError(failure);
         } else if (++m_tries[key] < kMaxItemTries) {
             // The node keeps its cursor: the same items come again next time.
             throw TransportError(failure);
@@ -624,21 +666,8 @@ QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
                               << "încercări:" << item.id << failure;
             m_tries.remove(key);
         }
-        if (ack && item.author.value_or(QString()) != mine) acks << item.id;
+        if (ack && item.author.value_or(QString()) != mine) *acks << item.id;
     }
-    m_cursors.insert(node, page->next);
-    saveCursors();
-    step(Step::cursorSaved, node);
-    const QStringList noBlobs;
-    co_await m_storeClient.ack(node, acks, noBlobs);
-    if (!self || !current(generation)) co_return false;
-    if (!fetch->empty()) fetchBlobs(node, fetch);
-    // A node whose "next" does not move would be read for ever.
-    if (page->next <= cursor) {
-        qInfo().noquote() << "[p2p store]" << node << "nu înaintează de la" << cursor;
-        co_return false;
-    }
-    co_return true;
 }
 
 QCoro::Task<> StoreSync::fetchBlobs(QString node,

@@ -90,7 +90,12 @@ private:
     void leave(const Json& entry);
     QCoro::Task<> pullFrom(QString node, quint64 generation);
     QCoro::Task<bool> pullPage(QString node, quint64 generation);
-    QCoro::Task<bool> handle(QString node, const StoreItem& item, std::vector<StoreItem>& fetch);
+    QCoro::Task<> handlePage(QString node, std::shared_ptr<const StoreItemsPage> page,
+                             std::shared_ptr<QStringList> acks,
+                             std::shared_ptr<std::vector<StoreItem>> fetch, bool batched,
+                             quint64 generation);
+    QCoro::Task<bool> handle(QString node, const StoreItem& item, std::vector<StoreItem>& fetch,
+                             bool batched);
     QCoro::Task<> fetchBlobs(QString node, std::shared_ptr<const std::vector<StoreItem>> items);
     QCoro::Task<bool> download(QString node, QString hash, qint64 size);
     QCoro::Task<> retryMissing();
