@@ -645,14 +645,17 @@ TEST_F(StoreSyncTest, AFaultyNodeDelaysButLosesNothing) {
         exchange();
         ASSERT_TRUE(dan->posts->hasPost("e" + n));
 
-        // The next call of the route from the device the row names meets the fault once.
-        bool met = false;
+        // The next call of the route from the device the row names meets the
+        // fault; a dropped connection twice, since the network layer repeats a
+        // request once by itself.
+        int met = 0;
+        const int times = fault.resetConnection ? 2 : 1;
         const QString target = c.atReader ? dan->uid() : ana->uid();
         platform.storage.store.knob = [&](const QString& route, int,
                                           const fake::Request& r) -> std::optional<fake::Reply> {
-            if (met || route != c.route || platform.storage.ticketUser(r) != target)
+            if (met == times || route != c.route || platform.storage.ticketUser(r) != target)
                 return std::nullopt;
-            met = true;
+            ++met;
             return fault;
         };
         run(ana->chat->send("g1", "m" + n));
@@ -662,9 +665,14 @@ TEST_F(StoreSyncTest, AFaultyNodeDelaysButLosesNothing) {
         ana->sync->enqueuePost(post);
         ana->sync->enqueueGone({earlier});
         exchange();
-        // Three pull periods: what timed out fails in the first, and the wait
-        // after a failure is over by the last.
-        for (int period = 0; period < 3; ++period) {
+        const auto delivered = [&] {
+            return ana->sync->pending() == 0 && dan->posts->hasPost("p" + n) &&
+                   dan->posts->present().contains(hash) && !dan->posts->hasPost("e" + n);
+        };
+        // Pull periods until all is there: what timed out fails in the first,
+        // and the wait after a failure is over by the third; a few more spare
+        // a busy machine.
+        for (int period = 0; period < 6 && !(period >= 1 && delivered()); ++period) {
             // Two seconds at a time, so what the nodes answer at once comes in time.
             for (int step = 0; step < 31; ++step) {
                 clock.advance(2000);
@@ -672,7 +680,7 @@ TEST_F(StoreSyncTest, AFaultyNodeDelaysButLosesNothing) {
             }
             exchange();
         }
-        EXPECT_TRUE(met);
+        EXPECT_EQ(met, times);
         EXPECT_EQ(ana->sync->pending(), 0);
         EXPECT_EQ(countOf(dan->chat->messages("g1"), "m" + n), 1);
         EXPECT_TRUE(dan->posts->hasPost("p" + n));
