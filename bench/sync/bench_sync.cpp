@@ -164,13 +164,32 @@ int main(int argc, char** argv) {
         }
     }
 
-    const double parse = median(parseMs), pull = median(pullMs);
+    // The node requests of the same pull alone: each page asked for and acknowledged.
+    std::vector<double> wireMs;
+    serving = true;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (int first = 0; first < kItems; first += kPage) {
+            const StoreItemsPage page = run(client.list(platform.storage.node.url(), first));
+            QStringList ids;
+            for (const StoreItem& item : page.items)
+                ids << item.id;
+            run(client.ack(platform.storage.node.url(), ids, {}));
+        }
+        wireMs.push_back(msSince(t));
+    }
+
+    const double parse = median(parseMs), pull = median(pullMs), wire = median(wireMs);
     std::printf("pages: %d chat items in %zu pages of %d, %.1f MB\n", kItems, pages.size(), kPage,
                 double(pageBytes) / 1048576.0);
     std::printf("parse alone (reference): %.1f ms = %.0f items/s\n", parse, kItems / parse * 1000);
     std::printf("pull into the chat service: %.1f ms = %.0f items/s = %.2fx the reference "
                 "(goal: within 2x)\n",
                 pull, kItems / pull * 1000, pull / parse);
+    std::printf(
+        "of which the node requests alone (%zu pages asked for and acknowledged): %.1f ms\n",
+        pages.size(), wire);
 
     // One more message of the user's own, with the chat already holding n.
     serving = false;

@@ -483,6 +483,43 @@ TEST_F(StoreSyncTest, APageThatNeverEndsOrAnItemThatNeverGoesInDoesNotStopThePul
     EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), platform.storage.store.seq);
 }
 
+TEST_F(StoreSyncTest, AMessageAheadOfAnItemThatNeverGoesInIsStillWritten) {
+    dan->begin();
+    ChatMessage m;
+    m.id = "m1";
+    m.groupId = "g1";
+    m.author.uid = "u-ana";
+    m.text = "înainte";
+    m.createdAt = "2026-12-27T10:00:00Z";
+    auto& store = platform.storage.store;
+    store.items.push_back(Json{{"id", "m1"},
+                               {"kind", "chat"},
+                               {"groupId", "g1"},
+                               {"to", {ss(dan->uid())}},
+                               {"author", "u-ana"},
+                               {"seq", ++store.seq},
+                               {"body", m.toJson()},
+                               {"blobs", Json::array()}});
+    store.items.push_back(Json{{"id", "bad"},
+                               {"kind", "post"},
+                               {"groupId", "g1"},
+                               {"to", {ss(dan->uid())}},
+                               {"author", "u-ana"},
+                               {"seq", ++store.seq},
+                               {"body", groupPost("bad", "u-ana", {})},
+                               {"blobs", Json::array()}});
+    // The posts cannot be written: the post fails every time, the message not.
+    const QString postsFile = content(*dan) + "/posts.json";
+    QFile::remove(postsFile);
+    ASSERT_TRUE(QDir().mkpath(postsFile));
+    for (int i = 0; i < StoreSync::kMaxItemTries; ++i)
+        run(dan->sync->pull());
+    EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
+    dan->make();
+    run(dan->chat->load());
+    EXPECT_TRUE(dan->chat->byId("m1")); // in the file, not only in memory
+}
+
 TEST_F(StoreSyncTest, ACrashBetweenAnyTwoStepsDeliversEverythingOnce) {
     using Step = StoreSync::Step;
     struct Case {
