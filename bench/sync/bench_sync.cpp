@@ -180,6 +180,31 @@ int main(int argc, char** argv) {
         wireMs.push_back(msSince(t));
     }
 
+    // The same messages handed to the chat service alone, one write of the file per page.
+    std::vector<double> keepMs, saveMs;
+    std::vector<ChatMessage> messages;
+    for (int i = 0; i < kItems; ++i)
+        messages.push_back(message(i, ana.uid));
+    for (int round = 0; round < 3; ++round) {
+        QDir(root).removeRecursively();
+        ChatService chat(session, params);
+        run(chat.load());
+        double saving = 0;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kItems; ++i) {
+            run(chat.keepFromStore(messages[std::size_t(i)], true));
+            if ((i + 1) % kPage == 0) {
+                QElapsedTimer s;
+                s.start();
+                run(chat.saveKept());
+                saving += msSince(s);
+            }
+        }
+        keepMs.push_back(msSince(t));
+        saveMs.push_back(saving);
+    }
+
     const double parse = median(parseMs), pull = median(pullMs), wire = median(wireMs);
     std::printf("pages: %d chat items in %zu pages of %d, %.1f MB\n", kItems, pages.size(), kPage,
                 double(pageBytes) / 1048576.0);
@@ -190,6 +215,9 @@ int main(int argc, char** argv) {
     std::printf(
         "of which the node requests alone (%zu pages asked for and acknowledged): %.1f ms\n",
         pages.size(), wire);
+    std::printf("handing the messages to the chat service alone: %.1f ms, of which the %zu "
+                "writes of chat.json %.1f ms\n",
+                median(keepMs), pages.size(), median(saveMs));
 
     // One more message of the user's own, with the chat already holding n.
     serving = false;

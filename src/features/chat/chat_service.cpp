@@ -42,8 +42,8 @@ QCoro::Task<std::shared_ptr<LocalStore>> ChatService::st() {
 
 namespace {
 
-std::string lineOf(const ChatMessage& m) {
-    return dumpJson(m.toJson()).toStdString();
+QByteArray lineOf(const ChatMessage& m) {
+    return dumpJson(m.toJson());
 }
 
 } // namespace
@@ -62,10 +62,10 @@ void ChatService::sort() {
 // costs a copy, not a new conversion of every message.
 QCoro::Task<> ChatService::write() {
     QPointer<ChatService> self(this);
-    std::size_t size = 12;
-    for (const std::string& line : m_lines)
+    qsizetype size = 12;
+    for (const QByteArray& line : m_lines)
         size += line.size() + 1;
-    std::string text;
+    QByteArray text;
     text.reserve(size);
     text += "{\"items\":[";
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
@@ -76,8 +76,9 @@ QCoro::Task<> ChatService::write() {
     const QSet<QString> written = m_unsaved;
     const std::shared_ptr<LocalStore> store = co_await st();
     if (!self) co_return;
-    co_await store->writeText(QStringLiteral("chat.json"), QString::fromStdString(text));
-    if (self) m_unsaved.subtract(written);
+    // The bytes as they are, through a temporary file and a rename.
+    writeFileAtomic(store->root() + QStringLiteral("/chat.json"), text);
+    m_unsaved.subtract(written);
 }
 
 void ChatService::forget(const QSet<QString>& ids) {

@@ -3,13 +3,14 @@
 #include "core/json.h"
 #include "features/groups/chat_message.h"
 
+#include <QByteArray>
+
 #include <QCoroTask>
 #include <QObject>
 #include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace quorvane {
@@ -67,7 +68,7 @@ private:
     Session& m_session;
     ParamsService& m_params;
     std::vector<ChatMessage> m_messages;
-    std::vector<std::string> m_lines; // each message's JSON text, in list order
+    std::vector<QByteArray> m_lines; // each message's JSON text, in list order
     QSet<QString> m_ids;
     QSet<QString> m_unsaved; // kept for later, not yet in the file
     std::shared_ptr<Latch> m_loaded;
