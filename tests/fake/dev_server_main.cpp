@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     out << "Server de dezvoltare pe " << platform.url() << Qt::endl;
+    out << "  Nod de stocare (chat, postări de grup) pe " << platform.storage.node.url()
+        << Qt::endl;
     if (!platform.nat.listen(3478)) out << "  (testul de rețea: UDP 3478 ocupat)" << Qt::endl;
     for (const QString& line : lines)
         out << "  " << line << Qt::endl;

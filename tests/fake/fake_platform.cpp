@@ -11,6 +11,13 @@ FakePlatform::FakePlatform() : accounts(server) {
             return Reply::error(404, QStringLiteral("Nu există."));
         return Reply::json(*manifest);
     });
+    storage.membersOf = [this](const QString& groupId) {
+        QStringList uids;
+        if (const FakeGroups::Group* g = groups.group(groupId))
+            for (const FakeGroups::Member& m : g->members)
+                if (m.role != QLatin1String("pending")) uids << m.uid;
+        return uids;
+    };
     // Sockets need a known session token.
     server.acceptSocket = [this](const Request& r) {
         const auto token = r.queryValue("token");

@@ -110,6 +110,18 @@ Reply Reply::redirect(int status, const QString& location) {
     return r;
 }
 
+Reply Reply::reset() {
+    Reply r;
+    r.resetConnection = true;
+    return r;
+}
+
+Reply Reply::silent() {
+    Reply r;
+    r.delayMs = -1;
+    return r;
+}
+
 FakeServer::FakeServer(QObject* parent)
     : QObject(parent), m_tcp(new QTcpServer(this)),
       m_ws(new QWebSocketServer(QStringLiteral("fake"), QWebSocketServer::NonSecureMode, this)) {
@@ -258,6 +270,10 @@ void FakeServer::answer(QTcpSocket* socket, Request request) {
     }
     if (auto d = m_delays.constFind(k); d != m_delays.cend()) reply.delayMs = *d;
 
+    if (reply.resetConnection) {
+        socket->abort();
+        return;
+    }
     if (reply.delayMs < 0) return;
     if (reply.delayMs == 0) {
         write(socket, reply);
@@ -275,9 +291,23 @@ void FakeServer::write(QTcpSocket* socket, const Reply& reply) {
     if (!reply.body.isEmpty()) out += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.endless) out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += reply.body;
+    if (reply.endless) {
+        socket->write(out);
+        // Until the client gives up and closes.
+        const QByteArray chunk = reply.body.isEmpty() ? QByteArray(1024, 'x') : reply.body;
+        auto* pump = new QTimer(socket);
+        QPointer<QTcpSocket> guard(socket);
+        connect(pump, &QTimer::timeout, socket, [guard, chunk] {
+            if (guard && guard->state() == QAbstractSocket::ConnectedState &&
+                guard->bytesToWrite() < 4 * chunk.size())
+                guard->write(chunk);
+        });
+        pump->start(1);
+        return;
+    }
+    out += reply.cutAfter >= 0 ? reply.body.left(reply.cutAfter) : reply.body;
     socket->write(out);
     socket->disconnectFromHost();
 }

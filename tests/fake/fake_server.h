@@ -45,6 +45,10 @@ struct Reply {
     QByteArray contentType = "application/json";
     int delayMs = 0; // < 0: never answer
     QList<QPair<QByteArray, QByteArray>> headers;
+    // Faults of the connection itself.
+    bool resetConnection = false; // dropped without an answer
+    int cutAfter = -1;            // >= 0: the whole length announced, this many bytes sent
+    bool endless = false;         // no length announced; the body is sent again and again
 
     static Reply json(const Json& value, int status = 200);
     static Reply error(int status, const QString& message, const QString& code = {});
@@ -52,6 +56,8 @@ struct Reply {
     static Reply raw(int status, QByteArray body, QByteArray contentType = "text/plain");
     // A redirect (301, 302, 307 …) to location, absolute or relative.
     static Reply redirect(int status, const QString& location);
+    static Reply reset();
+    static Reply silent(); // never answered
 };
 
 using Handler = std::function<Reply(Request&)>;

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QWebSocket>
 #include <algorithm>
 
 namespace quorvane::fake {
@@ -11,15 +12,12 @@ FakeStorage::FakeStorage(FakeServer& server, FakeAccounts& accounts) : m_account
     node2.listen();
     installStore(node, store);
     installStore(node2, store2);
-    // The hub passes a writer's hint on as the signal to pull. The fake sends
-    // it to every open connection; a client that was not meant pulls nothing new.
+    // The hub passes a writer's hint on, as the signal to pull, to the
+    // recipients it names: the group's other members, or the listed users.
     auto previous = server.onSocketMessage;
-    server.onSocketMessage = [previous, &server](QWebSocket* ws, const Json& message) {
+    server.onSocketMessage = [this, previous, &server](QWebSocket* ws, const Json& message) {
         if (previous) previous(ws, message);
-        if (!message.is_object() || message.value("type", std::string()) != "groupNotify") return;
-        Json changed{{"type", "groupChanged"}, {"what", "store"}};
-        if (message.contains("groupId")) changed["groupId"] = message["groupId"];
-        server.push(changed);
+        forwardHint(server, ws, message);
     };
     server.route("GET", "/api/storage/nodes", [this](Request&) {
         return Reply::json({{"urls", urlsJson()}});
@@ -44,6 +42,39 @@ FakeStorage::FakeStorage(FakeServer& server, FakeAccounts& accounts) : m_account
         }
         return Reply::json(out);
     });
+}
+
+void FakeStorage::forwardHint(FakeServer& server, QWebSocket* from, const Json& message) {
+    if (!message.is_object() || message.value("type", std::string()) != "groupNotify") return;
+    const auto origins = server.socketOrigin();
+    const auto uidOf = [&](QWebSocket* ws) -> std::optional<QString> {
+        const auto it = origins.constFind(ws);
+        if (it == origins.cend()) return std::nullopt;
+        const FakeUser* u = m_accounts.userOfToken(it->queryValue("token").value_or(QString()));
+        return u ? std::optional<QString>(u->uid) : std::nullopt;
+    };
+    const std::optional<QString> sender = uidOf(from);
+    if (!sender) return;
+    QStringList recipients;
+    Json changed{{"type", "groupChanged"}, {"what", "store"}};
+    if (message.contains("groupId") && message["groupId"].is_string()) {
+        changed["groupId"] = message["groupId"];
+        if (membersOf) recipients = membersOf(read::text(message, "groupId"));
+    } else {
+        try {
+            recipients = read::texts(message, "to");
+        } catch (const std::exception&) {
+        }
+    }
+    recipients.removeAll(*sender);
+    const QString text = QString::fromStdString(changed.dump());
+    for (auto it = origins.cbegin(); it != origins.cend(); ++it)
+        if (const auto uid = uidOf(it.key()); uid && recipients.contains(*uid))
+            it.key()->sendTextMessage(text);
+}
+
+void FakeStorage::fault(Store& s, const QString& route, int call, Reply reply) {
+    s.faults.insert(route + '#' + QString::number(call), std::move(reply));
 }
 
 Json FakeStorage::urlsJson() const {
@@ -72,6 +103,9 @@ std::optional<Reply> FakeStorage::refuse(const Request& request, Store& s, const
     const int call = ++s.calls[route];
     if (s.knob)
         if (auto forced = s.knob(route, call, request)) return forced;
+    if (auto it = s.faults.constFind(route + '#' + QString::number(call)); it != s.faults.cend())
+        return *it;
+    if (auto it = s.faults.constFind(route + "#0"); it != s.faults.cend()) return *it;
     const auto ticket = request.bearer();
     if (!ticket || !m_tickets.contains(*ticket)) return badTicket();
     if (m_shortIssued.contains(*ticket) && !s.listGiven.contains(*ticket))

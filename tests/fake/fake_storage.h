@@ -30,6 +30,9 @@ public:
         // ("GET /api/store/items" …) and its call number from 1; a reply
         // given here is sent instead.
         std::function<std::optional<Reply>(const QString& route, int call, const Request&)> knob;
+        // The reply sent instead, by route and call number ("GET /api/store/items#2"), or
+        // for every call of the route ("…#0"); see fault().
+        QHash<QString, Reply> faults;
         QHash<QString, int> calls;
         QSet<QString> listGiven; // tickets whose group list this node holds
     };
@@ -52,6 +55,12 @@ public:
     // Group id → member uids, for the group list of short tickets.
     std::function<QStringList(const QString& uid)> groupsOf;
 
+    // Answers call number `call` of the route (0: every call) with `reply`,
+    // counted from the calls made so far.
+    static void fault(Store& s, const QString& route, int call, Reply reply);
+    // Group id → member uids, for the hub's forwarding of writers' hints.
+    std::function<QStringList(const QString& groupId)> membersOf;
+
     Store& storeOf(const FakeServer& server) { return &server == &node ? store : store2; }
 
     FakeServer node;
@@ -67,6 +76,7 @@ private:
     void installStore(FakeServer& server, Store& s);
     // The ticket's user when the node takes it; else the reply to send.
     std::optional<Reply> refuse(const Request& request, Store& s, const QString& route);
+    void forwardHint(FakeServer& server, QWebSocket* from, const Json& message);
 
     FakeAccounts& m_accounts;
     QHash<QString, QString> m_tickets; // ticket → user uid

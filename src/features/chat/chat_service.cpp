@@ -40,10 +40,55 @@ QCoro::Task<std::shared_ptr<LocalStore>> ChatService::st() {
     co_return store;
 }
 
+namespace {
+
+QByteArray lineOf(const ChatMessage& m) {
+    return dumpJson(m.toJson());
+}
+
+} // namespace
+
 void ChatService::sort() {
     std::stable_sort(
         m_messages.begin(), m_messages.end(),
         [](const ChatMessage& a, const ChatMessage& b) { return a.createdAt < b.createdAt; });
+    m_lines.clear();
+    m_lines.reserve(m_messages.size());
+    for (const ChatMessage& m : m_messages)
+        m_lines.push_back(lineOf(m));
+}
+
+// The whole list, from each message's text made once: rewriting the file
+// costs a copy, not a new conversion of every message.
+QCoro::Task<> ChatService::write() {
+    QPointer<ChatService> self(this);
+    qsizetype size = 12;
+    for (const QByteArray& line : m_lines)
+        size += line.size() + 1;
+    QByteArray text;
+    text.reserve(size);
+    text += "{\"items\":[";
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (i) text += ',';
+        text += m_lines[i];
+    }
+    text += "]}";
+    const QSet<QString> written = m_unsaved;
+    const std::shared_ptr<LocalStore> store = co_await st();
+    if (!self) co_return;
+    // The bytes as they are, through a temporary file and a rename.
+    writeFileAtomic(store->root() + QStringLiteral("/chat.json"), text);
+    m_unsaved.subtract(written);
+}
+
+void ChatService::forget(const QSet<QString>& ids) {
+    for (std::size_t i = m_messages.size(); i-- > 0;)
+        if (ids.contains(m_messages[i].id)) {
+            m_ids.remove(m_messages[i].id);
+            m_unsaved.remove(m_messages[i].id);
+            m_messages.erase(m_messages.begin() + std::ptrdiff_t(i));
+            m_lines.erase(m_lines.begin() + std::ptrdiff_t(i));
+        }
 }
 
 QCoro::Task<> ChatService::load() {
@@ -84,7 +129,9 @@ QCoro::Task<> ChatService::load() {
 
 void ChatService::clear() {
     m_messages.clear();
+    m_lines.clear();
     m_ids.clear();
+    m_unsaved.clear();
     m_store.reset();
     m_storeUid.clear();
     const std::shared_ptr<Latch> old = m_loaded;
@@ -94,34 +141,48 @@ void ChatService::clear() {
     emit changed();
 }
 
-QCoro::Task<bool> ChatService::keep(ChatMessage message) {
+QCoro::Task<bool> ChatService::keep(ChatMessage message, bool later) {
     QPointer<ChatService> self(this);
     const std::shared_ptr<Latch> gate = m_loaded;
     const bool ok = co_await gate->wait();
     if (!self || !ok || gate != m_loaded) co_return false;
     if (m_ids.contains(message.id)) co_return false;
     m_ids.insert(message.id);
-    m_messages.push_back(message);
-    sort();
-    Json items = Json::array();
-    for (const ChatMessage& m : m_messages)
-        items.push_back(m.toJson());
-    const QString text = QString::fromUtf8(dumpJson(Json{{"items", items}}));
+    // After every message with an earlier or equal time: pulled messages
+    // mostly come in order, so this is mostly an append.
+    const auto at = std::upper_bound(
+        m_messages.begin(), m_messages.end(), message,
+        [](const ChatMessage& a, const ChatMessage& b) { return a.createdAt < b.createdAt; });
+    const std::ptrdiff_t index = at - m_messages.begin();
+    m_lines.insert(m_lines.begin() + index, lineOf(message));
+    m_messages.insert(at, message);
+    if (later) {
+        m_unsaved.insert(message.id);
+        co_return true;
+    }
     try {
-        const std::shared_ptr<LocalStore> store = co_await st();
-        if (!self) co_return false;
-        co_await store->writeText(QStringLiteral("chat.json"), text);
+        co_await write();
     } catch (...) {
-        if (self) {
-            // Not on disk: not kept, so a later pull or a resend can keep it.
-            m_ids.remove(message.id);
-            std::erase_if(m_messages, [&](const ChatMessage& m) { return m.id == message.id; });
-        }
+        // Not on disk: not kept, so a later pull or a resend can keep it.
+        if (self) forget({message.id});
         throw;
     }
     if (!self) co_return false;
     emit changed();
     co_return true;
+}
+
+QCoro::Task<> ChatService::saveKept() {
+    if (m_unsaved.isEmpty()) co_return;
+    QPointer<ChatService> self(this);
+    const QSet<QString> pending = m_unsaved;
+    try {
+        co_await write();
+    } catch (...) {
+        if (self) forget(pending);
+        throw;
+    }
+    if (self) emit changed();
 }
 
 QCoro::Task<> ChatService::send(QString groupId, QString text) {
@@ -147,10 +208,10 @@ QCoro::Task<> ChatService::send(QString groupId, QString text) {
     if (enqueueChat) enqueueChat(message.toJson());
 }
 
-QCoro::Task<bool> ChatService::keepFromStore(ChatMessage message) {
+QCoro::Task<bool> ChatService::keepFromStore(ChatMessage message, bool later) {
     if (message.id.isEmpty() || message.groupId.isEmpty() || message.text.isEmpty())
         co_return false;
-    co_return co_await keep(std::move(message));
+    co_return co_await keep(std::move(message), later);
 }
 
 std::vector<ChatMessage> ChatService::messages(const QString& groupId) const {

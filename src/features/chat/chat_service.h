@@ -3,6 +3,8 @@
 #include "core/json.h"
 #include "features/groups/chat_message.h"
 
+#include <QByteArray>
+
 #include <QCoroTask>
 #include <QObject>
 #include <QSet>
@@ -36,7 +38,14 @@ public:
 
     // Writes a message of the signed-in user, keeps it, then queues it.
     QCoro::Task<> send(QString groupId, QString text);
-    QCoro::Task<bool> keepFromStore(ChatMessage message);
+    // With `later`, the message is kept in memory only, until saveKept writes
+    // every such message in one go (a pulled page costs one write of the file).
+    QCoro::Task<bool> keepFromStore(ChatMessage message, bool later = false);
+    // Writes the messages kept for later; when the write fails they are
+    // forgotten, as if never kept, and the failure is passed on.
+    QCoro::Task<> saveKept();
+    // Forgets the messages kept for later and not yet written.
+    void dropKept() { forget(QSet<QString>(m_unsaved)); }
 
     std::vector<ChatMessage> messages(const QString& groupId) const;
     std::optional<ChatMessage> byId(const QString& id) const;
@@ -50,14 +59,18 @@ signals:
     void loadedChanged();
 
 private:
-    QCoro::Task<bool> keep(ChatMessage message);
+    QCoro::Task<bool> keep(ChatMessage message, bool later = false);
+    QCoro::Task<> write();
+    void forget(const QSet<QString>& ids);
     QCoro::Task<std::shared_ptr<LocalStore>> st();
     void sort();
 
     Session& m_session;
     ParamsService& m_params;
     std::vector<ChatMessage> m_messages;
+    std::vector<QByteArray> m_lines; // each message's JSON text, in list order
     QSet<QString> m_ids;
+    QSet<QString> m_unsaved; // kept for later, not yet in the file
     std::shared_ptr<Latch> m_loaded;
     std::shared_ptr<LocalStore> m_store;
     QString m_storeUid;

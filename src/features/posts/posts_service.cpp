@@ -282,13 +282,21 @@ QCoro::Task<> PostsService::load() {
             }
         } catch (const std::exception&) {
         }
-        QMap<QString, QString> gone;
+        QMap<QString, QStringList> gone;
         try {
             if (auto text = co_await st->readText(kGone)) {
                 const Json doc = parseJson(text->toUtf8());
                 if (const Json* ids = read::find(doc, "ids"); ids && ids->is_object())
-                    for (const auto& [id, by] : ids->items())
-                        gone.insert(qs(id), jsonText(by));
+                    for (const auto& [id, by] : ids->items()) {
+                        QStringList claims;
+                        if (by.is_array()) {
+                            for (const Json& uid : by)
+                                if (uid.is_string()) claims << qs(uid.get<std::string>());
+                        } else {
+                            claims << jsonText(by);
+                        }
+                        if (!claims.isEmpty()) gone.insert(qs(id), claims);
+                    }
             }
         } catch (const std::exception&) {
         }
@@ -397,8 +405,9 @@ QCoro::Task<> PostsService::saveGone() {
     try {
         const std::shared_ptr<LocalStore> st = co_await store();
         Json ids = Json::object();
+        // One remover as a text, several as a list.
         for (auto it = m_gone.cbegin(); it != m_gone.cend(); ++it)
-            ids[ss(it.key())] = ss(it.value());
+            ids[ss(it.key())] = it->size() == 1 ? Json(ss(it->front())) : Json(write::texts(*it));
         Json doc = Json::object();
         doc["ids"] = std::move(ids);
         const QString text = qs(doc.dump());
@@ -432,8 +441,8 @@ bool PostsService::mayDelete(const Json& post, const QString& uid) const {
 bool PostsService::isGone(const Json& post) const {
     const auto it = m_gone.constFind(idOf(post));
     if (it == m_gone.cend() || !hasTextId(post)) return false;
-    if (it->isEmpty()) return true;
-    return mayDelete(post, *it);
+    return std::any_of(it->begin(), it->end(),
+                       [&](const QString& by) { return by.isEmpty() || mayDelete(post, by); });
 }
 
 bool PostsService::leads(const QString& groupId) const {
@@ -528,9 +537,9 @@ QCoro::Task<> PostsService::deletePost(Post post, bool forAll) {
     const auto& user = m_session.user();
     const QString uid = user ? user->uid : QString();
     if (uid.isEmpty() || post.author.uid != uid) forAll = false;
-    const std::optional<QString> before =
-        m_gone.contains(post.id) ? std::optional<QString>(m_gone.value(post.id)) : std::nullopt;
-    m_gone.insert(post.id, forAll ? uid : QString());
+    const std::optional<QStringList> before =
+        m_gone.contains(post.id) ? std::optional<QStringList>(m_gone.value(post.id)) : std::nullopt;
+    m_gone.insert(post.id, {forAll ? uid : QString()});
     co_await saveGone();
     if (!self) co_return;
     const std::optional<Json> local = localPost(post.id);
@@ -570,12 +579,12 @@ QCoro::Task<int> PostsService::deleteMany(std::vector<Json> posts, bool forAll) 
     const QString uid = user ? user->uid : QString();
     std::vector<Json> chosen;
     QSet<QString> ids;
-    const QMap<QString, QString> goneBefore = m_gone;
+    const QMap<QString, QStringList> goneBefore = m_gone;
     for (Json& p : posts) {
         if (!hasTextId(p)) continue;
         const bool allowed = mayDelete(p, uid);
         if (forAll && !allowed) continue;
-        m_gone.insert(idOf(p), forAll ? uid : QString());
+        m_gone.insert(idOf(p), {forAll ? uid : QString()});
         ids.insert(idOf(p));
         chosen.push_back(std::move(p));
     }
@@ -632,8 +641,10 @@ QCoro::Task<bool> PostsService::applyGone(QString id, QString uid) {
     if (id.isEmpty() || uid.isEmpty()) co_return false;
     const std::optional<Json> local = localPost(id);
     if (local && !mayDelete(*local, uid)) co_return false;
-    if (!m_gone.contains(id) || m_gone.value(id) != uid) {
-        m_gone.insert(id, uid);
+    // Before its post arrives nobody can tell whose claim is sound: every one
+    // is kept, so a stranger's claim neither replaces the author's nor blocks it.
+    if (!m_gone.value(id).contains(uid)) {
+        m_gone[id].append(uid);
         co_await saveGone();
         if (!self) co_return false;
     }

@@ -82,7 +82,9 @@ public:
     std::vector<Json> localPosts() const { return m_local; }
     const std::vector<Json>& localItems() const { return m_local; }
     const QSet<QString>& dropped() const { return m_dropped; }
-    const QMap<QString, QString>& gone() const { return m_gone; }
+    // Post id → who removed it: "" for this device's own hiding, else the
+    // uids that claimed the removal (checked against the post when it is here).
+    const QMap<QString, QStringList>& gone() const { return m_gone; }
 
     // Reading.
     std::vector<Post> feed(FeedScope scope, const std::optional<QString>& groupId = std::nullopt,
@@ -161,7 +163,7 @@ private:
     PostsView m_view = PostsView::full;
     QHash<QString, std::optional<QString>> m_topics;
     QSet<QString> m_dropped;
-    QMap<QString, QString> m_gone;
+    QMap<QString, QStringList> m_gone;
     QSet<QString> m_present;
     QSet<QString> m_verified; // blobs whose digest was checked in this run
     QHash<QString, double> m_downloads;

@@ -24,10 +24,6 @@ const QString kOutbox = QStringLiteral("outbox.json");
 const QString kCursors = QStringLiteral("store_cursors.json");
 const QString kReinit = QStringLiteral("reinit.json");
 
-qint64 nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 bool refusal(int status) {
     return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
 }
@@ -62,6 +58,10 @@ StoreSync::StoreSync(Session& session, Realtime& realtime, GroupsService& groups
 }
 
 StoreSync::~StoreSync() = default;
+
+qint64 StoreSync::nowMs() const {
+    return m_session.api().timers().nowMs();
+}
 
 std::optional<QString> StoreSync::me() const {
     const auto& user = m_session.user();
@@ -134,6 +134,7 @@ void StoreSync::enqueue(const QString& id, StoreKind kind) {
         if (idOf(entry) == id) return;
     m_outbox.push_back(Json{{"id", ss(id)}, {"kind", ss(wireName(kind))}});
     saveOutbox();
+    step(Step::queued, id);
     flush();
 }
 
@@ -187,6 +188,7 @@ void StoreSync::enqueueGone(const std::vector<Json>& posts) {
     for (Json& entry : batch)
         m_outbox.push_back(std::move(entry));
     saveOutbox();
+    step(Step::queued, idOf(m_outbox.back()));
     flush();
 }
 
@@ -279,6 +281,7 @@ QCoro::Task<> StoreSync::putOn(QString node, StoreItem item) {
     QPointer<StoreSync> self(this);
     const StoreItem stored = co_await m_storeClient.putItem(node, item);
     if (!self) throw TransportError(QStringLiteral("Sincronizarea s-a oprit."));
+    step(Step::itemStored, item.id);
     const std::vector<StoreBlobRef> refs = stored.blobs;
     for (std::size_t i = 0; i < refs.size(); ++i) {
         if (refs[i].available == true) continue;
@@ -289,6 +292,7 @@ QCoro::Task<> StoreSync::putOn(QString node, StoreItem item) {
         co_await m_storeClient.putBlob(node, item.id, PostsService::hexOf(hash), *bytes);
         if (!self) throw TransportError(QStringLiteral("Sincronizarea s-a oprit."));
     }
+    step(Step::blobsStored, item.id);
 }
 
 QCoro::Task<> StoreSync::upload(QStringList nodes, StoreItem item) {
@@ -477,7 +481,7 @@ qint64 StoreSync::pullSec() const {
 }
 
 bool StoreSync::storeUp() const {
-    return nowMs() - m_storeDownMs >= pullSec() * 1000;
+    return !m_storeDownMs || nowMs() - *m_storeDownMs >= pullSec() * 1000;
 }
 
 void StoreSync::markDown() {
@@ -504,7 +508,7 @@ QCoro::Task<> StoreSync::pull() {
                 try {
                     co_await pullFrom(node, generation);
                     if (!self) co_return;
-                    m_storeDownMs = 0;
+                    m_storeDownMs.reset();
                 } catch (const StoreError& e) {
                     if (!self) co_return;
                     qInfo().noquote() << "[p2p store]" << node << "nu răspunde:" << e.text();
@@ -526,7 +530,7 @@ QCoro::Task<> StoreSync::pull() {
 }
 
 QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
-                                    std::vector<StoreItem>& fetch) {
+                                    std::vector<StoreItem>& fetch, bool batched) {
     Q_UNUSED(node);
     QPointer<StoreSync> self(this);
     if (!item.body.is_object()) co_return false;
@@ -543,7 +547,7 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
         }
         if (message.author.uid != *item.author) co_return true;
         if (!item.groupId || message.groupId != *item.groupId) co_return true;
-        co_await m_chat.keepFromStore(message);
+        co_await m_chat.keepFromStore(message, batched);
         co_return true;
     }
     if (item.kind == StoreKind::post) {
@@ -590,27 +594,69 @@ QCoro::Task<> StoreSync::pullFrom(QString node, quint64 generation) {
 // Reads and hands on one page; true when the next page is to be read.
 QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
     QPointer<StoreSync> self(this);
-    const QString mine = me().value_or(QString());
     const qint64 cursor = m_cursors.value(node, 0);
     auto page = std::make_shared<StoreItemsPage>();
     *page = co_await m_storeClient.list(node, cursor);
     if (!self || !current(generation) || page->items.empty()) co_return false;
-    QStringList acks;
+    auto acks = std::make_shared<QStringList>();
     auto fetch = std::make_shared<std::vector<StoreItem>>();
+    // The page's chat messages go into the file in one write; when that write
+    // fails, the page is handed on again one item at a time, so that an item
+    // that never goes in is found and passed over in the end.
+    QString failure;
+    try {
+        co_await handlePage(node, page, acks, fetch, true, generation);
+        if (!self || !current(generation)) co_return false;
+        co_await m_chat.saveKept();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || !current(generation)) co_return false;
+    if (!failure.isEmpty()) {
+        m_chat.dropKept(); // kept in memory only: they go in again one by one
+        acks->clear();
+        fetch->clear();
+        co_await handlePage(node, page, acks, fetch, false, generation);
+        if (!self || !current(generation)) co_return false;
+    }
+    m_cursors.insert(node, page->next);
+    saveCursors();
+    step(Step::cursorSaved, node);
+    const QStringList noBlobs;
+    co_await m_storeClient.ack(node, *acks, noBlobs);
+    if (!self || !current(generation)) co_return false;
+    if (!fetch->empty()) fetchBlobs(node, fetch);
+    // A node whose "next" does not move would be read for ever.
+    if (page->next <= cursor) {
+        qInfo().noquote() << "[p2p store]" << node << "nu înaintează de la" << cursor;
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> StoreSync::handlePage(QString node, std::shared_ptr<const StoreItemsPage> page,
+                                    std::shared_ptr<QStringList> acks,
+                                    std::shared_ptr<std::vector<StoreItem>> fetch, bool batched,
+                                    quint64 generation) {
+    QPointer<StoreSync> self(this);
+    const QString mine = me().value_or(QString());
     for (std::size_t i = 0; i < page->items.size(); ++i) {
         const StoreItem& item = page->items[i];
         const QString key = node + '\n' + item.id;
         bool ack = false;
         QString failure;
         try {
-            ack = co_await handle(node, item, *fetch);
+            ack = co_await handle(node, item, *fetch, batched);
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
             if (failure.isEmpty()) failure = QStringLiteral("?");
         }
-        if (!self || !current(generation)) co_return false;
+        if (!self || !current(generation))
+            throw TransportError(QStringLiteral("Sincronizarea s-a oprit."));
         if (failure.isEmpty()) {
-            m_tries.remove(key);
+            if (!batched) m_tries.remove(key);
+        } else if (batched) {
+            throw TransportError(failure);
         } else if (++m_tries[key] < kMaxItemTries) {
             // The node keeps its cursor: the same items come again next time.
             throw TransportError(failure);
@@ -620,20 +666,8 @@ QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
                               << "încercări:" << item.id << failure;
             m_tries.remove(key);
         }
-        if (ack && item.author.value_or(QString()) != mine) acks << item.id;
+        if (ack && item.author.value_or(QString()) != mine) *acks << item.id;
     }
-    m_cursors.insert(node, page->next);
-    saveCursors();
-    const QStringList noBlobs;
-    co_await m_storeClient.ack(node, acks, noBlobs);
-    if (!self || !current(generation)) co_return false;
-    if (!fetch->empty()) fetchBlobs(node, fetch);
-    // A node whose "next" does not move would be read for ever.
-    if (page->next <= cursor) {
-        qInfo().noquote() << "[p2p store]" << node << "nu înaintează de la" << cursor;
-        co_return false;
-    }
-    co_return true;
 }
 
 QCoro::Task<> StoreSync::fetchBlobs(QString node,
@@ -775,6 +809,7 @@ QCoro::Task<> StoreSync::reinitOnce() {
         m_cursors.clear();
         if (!writeDoc(kCursors, Json::object()))
             throw LocalStoreError(QStringLiteral("Nu pot scrie pozițiile."));
+        step(Step::reinitCursorsCleared, *uid);
         QSet<QString> queued;
         for (const Json& entry : m_outbox)
             queued.insert(idOf(entry));

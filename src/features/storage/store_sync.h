@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,12 @@ public:
     // Tries of one item before it is passed over for good.
     static constexpr int kMaxItemTries = 3;
 
+    // The points between two steps where a crash leaves the files and the
+    // nodes half-way; told with the entry's or the node's name. Tests stop the
+    // world there and start again from the same files.
+    enum class Step { queued, itemStored, blobsStored, cursorSaved, reinitCursorsCleared };
+    std::function<void(Step, const QString&)> onStep;
+
 private:
     void enqueue(const QString& id, StoreKind kind);
     void ensureOutbox(); // reads "outbox.json" once per sign-in
@@ -83,7 +90,12 @@ private:
     void leave(const Json& entry);
     QCoro::Task<> pullFrom(QString node, quint64 generation);
     QCoro::Task<bool> pullPage(QString node, quint64 generation);
-    QCoro::Task<bool> handle(QString node, const StoreItem& item, std::vector<StoreItem>& fetch);
+    QCoro::Task<> handlePage(QString node, std::shared_ptr<const StoreItemsPage> page,
+                             std::shared_ptr<QStringList> acks,
+                             std::shared_ptr<std::vector<StoreItem>> fetch, bool batched,
+                             quint64 generation);
+    QCoro::Task<bool> handle(QString node, const StoreItem& item, std::vector<StoreItem>& fetch,
+                             bool batched);
     QCoro::Task<> fetchBlobs(QString node, std::shared_ptr<const std::vector<StoreItem>> items);
     QCoro::Task<bool> download(QString node, QString hash, qint64 size);
     QCoro::Task<> retryMissing();
@@ -95,6 +107,10 @@ private:
     bool storeUp() const;
     void markDown();
     bool current(quint64 generation) const { return m_started && generation == m_generation; }
+    qint64 nowMs() const;
+    void step(Step at, const QString& name) {
+        if (onStep) onStep(at, name);
+    }
 
     Session& m_session;
     Realtime& m_realtime;
@@ -119,9 +135,9 @@ private:
     bool m_outboxLoaded = false;
     QHash<QString, qint64> m_cursors;
     QSet<QString> m_inFlight;
-    QHash<QString, qint64> m_missing; // hash → ms when a node lacked it
-    QHash<QString, int> m_tries;      // node + item id → failed hand-overs
-    qint64 m_storeDownMs = 0;
+    QHash<QString, qint64> m_missing;    // hash → ms when a node lacked it
+    QHash<QString, int> m_tries;         // node + item id → failed hand-overs
+    std::optional<qint64> m_storeDownMs; // none while the nodes answer
 };
 
 } // namespace quorvane

@@ -128,6 +128,45 @@ TEST_F(ChatServiceTest, DamagedFileGivesWhatReadsAndAFailedWriteIsReported) {
     EXPECT_TRUE(queued.empty());
 }
 
+TEST_F(ChatServiceTest, MessagesKeptForLaterReachTheFileTogetherOrNotAtAll) {
+    run(chat->load());
+    EXPECT_TRUE(run(chat->keepFromStore(message("m2", "g1", "doi", "2026-12-27T10:00:02Z"), true)));
+    EXPECT_TRUE(run(chat->keepFromStore(message("m1", "g1", "unu", "2026-12-27T10:00:01Z"), true)));
+    EXPECT_FALSE(
+        run(chat->keepFromStore(message("m1", "g1", "iar", "2026-12-27T10:00:03Z"), true)));
+    EXPECT_FALSE(QFile(chatFile()).exists());
+    run(chat->saveKept());
+    const auto fileIds = [&] {
+        QFile f(chatFile());
+        QStringList ids;
+        if (!f.open(QIODevice::ReadOnly)) return ids;
+        const Json doc = parseJson(f.readAll());
+        for (const Json& m : doc["items"])
+            ids << qs(m["id"].get<std::string>());
+        return ids;
+    };
+    EXPECT_EQ(fileIds(), QStringList({"m1", "m2"})); // in time order, as the list
+
+    // A send writes what waits with it.
+    EXPECT_TRUE(
+        run(chat->keepFromStore(message("m3", "g1", "trei", "2026-12-27T10:00:03Z"), true)));
+    run(chat->send("g1", "al meu"));
+    EXPECT_EQ(fileIds().size(), 4);
+
+    // A failed write forgets them, so that the pull brings them again.
+    QFile::remove(chatFile());
+    ASSERT_TRUE(QDir().mkpath(chatFile()));
+    EXPECT_TRUE(
+        run(chat->keepFromStore(message("m4", "g1", "patru", "2026-12-27T10:00:04Z"), true)));
+    EXPECT_THROW(run(chat->saveKept()), std::exception);
+    EXPECT_FALSE(chat->byId("m4"));
+    ASSERT_TRUE(QDir().rmdir(chatFile()));
+    EXPECT_TRUE(run(chat->keepFromStore(message("m4", "g1", "patru", "2026-12-27T10:00:04Z"))));
+    make();
+    run(chat->load());
+    EXPECT_EQ(chat->messages("g1").size(), 5u); // the whole list, written again
+}
+
 TEST_F(ChatServiceTest, ThePageShowsMessagesInOrderAsTheyArrive) {
     run(chat->load());
     Realtime hub(*session);

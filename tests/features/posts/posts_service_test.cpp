@@ -304,6 +304,34 @@ TEST_F(PostsServiceTest, DeletionsByOthersNeedTheAuthorOrTheLeader) {
     EXPECT_FALSE(run(posts->keep(localPost("p2", "bob", "2026-12-27T11:00:00Z"), true)));
 }
 
+TEST_F(PostsServiceTest, DeletionsBeforeTheirPostAreJudgedWhenItArrives) {
+    // Every claim is kept until the post shows whose claim counts, across a restart.
+    struct Case {
+        const char* name;
+        QStringList removers; // in the order their deletions arrive
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"a_plain_member_only", {"eve"}, true},
+        {"the_author_then_a_plain_member", {"bob", "eve"}, false},
+        {"a_plain_member_then_the_author", {"eve", "bob"}, false},
+        {"a_plain_member_then_the_leader", {"eve", danUid}, false},
+        {"the_same_plain_member_twice", {"eve", "eve"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root()).removeRecursively();
+        make();
+        run(posts->load());
+        for (const QString& by : c.removers)
+            EXPECT_FALSE(run(posts->applyGone("p", by))); // nothing here to remove yet
+        make();
+        run(posts->load());
+        EXPECT_EQ(run(posts->keep(localPost("p", "bob", "2026-12-27T10:00:00Z"), true)), c.kept);
+        EXPECT_EQ(posts->hasPost("p"), c.kept);
+    }
+}
+
 TEST_F(PostsServiceTest, LeaderHidesOneButDeletesInBulk) {
     // Signed in as the group's leader.
     token = platform.accounts.issueToken(platform.accounts.byUid(danUid)->id);
@@ -323,12 +351,12 @@ TEST_F(PostsServiceTest, LeaderHidesOneButDeletesInBulk) {
     run(posts->deletePost(Post::fromJson(*posts->localPost("p1")), true));
     EXPECT_FALSE(posts->hasPost("p1"));
     EXPECT_TRUE(gone.empty()); // only hidden for the leader
-    EXPECT_EQ(posts->gone().value("p1", "?"), "");
+    EXPECT_EQ(posts->gone().value("p1"), QStringList({""}));
 
     EXPECT_EQ(run(posts->deleteMany({*posts->localPost("p2")}, true)), 1);
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_EQ(idsOf(gone[0]), QStringList({"p2"}));
-    EXPECT_EQ(posts->gone().value("p2"), danUid);
+    EXPECT_EQ(posts->gone().value("p2"), QStringList({danUid}));
 }
 
 TEST_F(PostsServiceTest, BulkDeletionOfNothingChangesNothing) {

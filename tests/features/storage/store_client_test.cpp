@@ -1,6 +1,8 @@
 // The storage nodes' client against the fake nodes and main server.
 #include "features/storage/store_client.h"
 
+#include "core/api.h"
+
 #include "platform_fixture.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +199,94 @@ TEST_F(StoreClientTest, BlobDownloads) {
     platform.storage.node.setReply("GET", "/api/store/blobs/" + hex, fake::Reply::error(401, "t"));
     EXPECT_FALSE(run(client->getBlob(base, hex, {})));
     EXPECT_FALSE(client->ticket()); // dropped, no second attempt
+}
+
+// The same client on a virtual clock, so its time-outs pass at once.
+class StoreClientClockTest : public StoreClientTest {
+protected:
+    Timers& timers() override { return clock; }
+    test::ManualTimers clock;
+};
+
+TEST_F(StoreClientClockTest, ConnectionFaultsFailTheRequestWithoutAStatus) {
+    const QByteArray bytes(3000, 'b');
+    const QString hex = fake::FakeStorage::hashOf(bytes).mid(7);
+    platform.storage.store.blobs.insert(hex, bytes);
+    enum class Outcome { ok, none, timeout, connection, status };
+    fake::Reply cut = fake::Reply::raw(200, bytes, "application/octet-stream");
+    cut.cutAfter = 10;
+    fake::Reply endless = fake::Reply::raw(200, bytes, "application/octet-stream");
+    endless.endless = true;
+    struct Case {
+        const char* name;
+        const char* route;
+        fake::Reply reply;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"list_reset", "GET /api/store/items", fake::Reply::reset(), Outcome::connection},
+        {"list_past_the_time_out", "GET /api/store/items", fake::Reply::silent(), Outcome::timeout},
+        {"list_cut", "GET /api/store/items",
+         [] {
+             fake::Reply r = fake::Reply::json({{"items", Json::array()}, {"next", 0}});
+             r.cutAfter = 5;
+             return r;
+         }(),
+         Outcome::connection},
+        {"list_refused", "GET /api/store/items", fake::Reply::error(503, "jos"), Outcome::status},
+        {"blob_reset", "GET /api/store/blobs", fake::Reply::reset(), Outcome::connection},
+        {"blob_head_past_the_time_out", "GET /api/store/blobs", fake::Reply::silent(),
+         Outcome::timeout},
+        {"blob_cut", "GET /api/store/blobs", cut, Outcome::connection},
+        {"blob_endless_past_its_size", "GET /api/store/blobs", endless, Outcome::none},
+        {"blob_missing", "GET /api/store/blobs", fake::Reply::error(404, "nu"), Outcome::none},
+    };
+    run(client->list(base, 0)); // the ticket, fetched once
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.storage.store.calls.clear();
+        platform.storage.store.faults.clear();
+        // Every call of the row: the network layer repeats a request once by
+        // itself when the connection drops before an answer.
+        fake::FakeStorage::fault(platform.storage.store, c.route, 0, c.reply);
+        const bool blob = QString(c.route).contains("blobs");
+        bool done = false;
+        auto attempt = [&]() -> QCoro::Task<Outcome> {
+            Outcome out = Outcome::ok;
+            try {
+                if (blob) {
+                    const auto got = co_await client->getBlob(base, hex, {}, bytes.size());
+                    out = got ? Outcome::ok : Outcome::none;
+                } else {
+                    co_await client->list(base, 0);
+                }
+            } catch (const StoreError&) {
+                out = Outcome::status;
+            } catch (const TimeoutError&) {
+                out = Outcome::timeout;
+            } catch (const std::exception&) {
+                out = Outcome::connection;
+            }
+            done = true;
+            co_return out;
+        };
+        auto task = attempt();
+        // The clock moves a second at a time, only while nothing has answered.
+        for (int second = 0; second < 30 && !done; ++second) {
+            test::settle(5);
+            if (!done) clock.advance(1000);
+        }
+        EXPECT_EQ(run(std::move(task)), c.outcome);
+    }
+
+    // A fault waits for its call.
+    platform.storage.store.calls.clear();
+    platform.storage.store.faults.clear();
+    fake::FakeStorage::fault(platform.storage.store, "GET /api/store/items", 2,
+                             fake::Reply::error(503, "jos"));
+    EXPECT_NO_THROW(run(client->list(base, 0)));
+    EXPECT_THROW(run(client->list(base, 0)), StoreError);
+    EXPECT_NO_THROW(run(client->list(base, 0)));
 }
 
 } // namespace

@@ -1,0 +1,245 @@
+// Pulls 10,000 chat items in pages of 200 from a local fake node through the
+// sync store into the chat service and compares the time with parsing the same
+// pages with the JSON library alone; then what writing one more message costs
+// as the chat grows (the stored format rewrites "chat.json" whole).
+#include "features/chat/chat_service.h"
+#include "features/groups/groups_service.h"
+#include "features/params/params_service.h"
+#include "features/posts/local_store.h"
+#include "features/posts/posts_service.h"
+#include "features/signaling/realtime.h"
+#include "features/storage/store_client.h"
+#include "features/storage/store_sync.h"
+
+#include "core/app_config.h"
+#include "core/secret_store.h"
+#include "core/session.h"
+
+#include "fake_platform.h"
+#include "run_task.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace quorvane;
+using test::run;
+
+namespace {
+
+constexpr int kItems = 10000;
+constexpr int kPage = 200;
+
+ChatMessage message(int i, const QString& authorUid) {
+    ChatMessage m;
+    m.id = QStringLiteral("msg_bench_%1").arg(i, 6, 10, QLatin1Char('0'));
+    m.groupId = QStringLiteral("g1");
+    m.author.uid = authorUid;
+    m.author.name = QStringLiteral("Ana Popescu");
+    m.text = QStringLiteral("Mesajul %1: ne vedem la ședința de joi, la școală, ora 18.").arg(i);
+    m.createdAt =
+        QDateTime(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC).addSecs(i).toString(Qt::ISODateWithMs);
+    return m;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One member's services, anew over an empty folder.
+struct Device {
+    Device(Session& session, Realtime& hub, GroupsService& groups, ParamsService& params,
+           StoreClient& client)
+        : posts(session, groups, client), chat(session, params),
+          sync(session, hub, groups, posts, chat, params, client) {
+        chat.enqueueChat = [this](const Json& m) { sync.enqueueChat(m); };
+    }
+    PostsService posts;
+    ChatService chat;
+    StoreSync sync;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    setSupportFolder(dir.path());
+
+    fake::FakePlatform platform;
+    if (!platform.listen()) return 1;
+    fake::FakeUser& ana = platform.accounts.addUser("ana", "ana@quorvane.test", "parola123");
+    fake::FakeUser& dan = platform.accounts.addUser("dan", "dan@quorvane.test", "parola123");
+    platform.groups.addGroup("g1", "Vecinii", ana.uid);
+    platform.groups.addMember("g1", dan.uid);
+
+    // The node's pages, made once: the node's own work is not what is measured.
+    std::vector<QByteArray> pages;
+    for (int first = 0; first < kItems; first += kPage) {
+        Json items = Json::array();
+        for (int i = first; i < std::min(kItems, first + kPage); ++i) {
+            const ChatMessage m = message(i, ana.uid);
+            items.push_back(Json{{"id", ss(m.id)},
+                                 {"kind", "chat"},
+                                 {"groupId", "g1"},
+                                 {"to", {ss(dan.uid)}},
+                                 {"author", ss(ana.uid)},
+                                 {"createdAt", ss(m.createdAt)},
+                                 {"seq", i + 1},
+                                 {"body", m.toJson()},
+                                 {"blobs", Json::array()}});
+        }
+        pages.push_back(dumpJson(Json{{"items", items}, {"next", first + int(items.size())}}));
+    }
+    qint64 pageBytes = 0;
+    for (const QByteArray& p : pages)
+        pageBytes += p.size();
+    bool serving = false;
+    platform.storage.store.knob = [&](const QString& route, int,
+                                      const fake::Request& r) -> std::optional<fake::Reply> {
+        if (route != QLatin1String("GET /api/store/items")) return std::nullopt;
+        const qint64 after = r.queryValue(QStringLiteral("after")).value_or("0").toLongLong();
+        const std::size_t at = std::size_t(after / kPage);
+        if (!serving || at >= pages.size())
+            return fake::Reply::json(Json{{"items", Json::array()}, {"next", after}});
+        return fake::Reply::raw(200, pages[at], "application/json");
+    };
+
+    AppConfig config(std::make_unique<QSettings>(dir.filePath("prefs.ini"), QSettings::IniFormat),
+                     std::make_shared<MemorySecretStore>());
+    run(config.load());
+    config.setServerUrl(platform.url());
+    Session session(config);
+    session.api().setToken(platform.accounts.issueToken(dan.id));
+    run(session.refreshMe());
+    Realtime hub(session);
+    ParamsService params(session);
+    GroupsService groups(session, hub);
+    StoreClient client(session);
+    run(groups.refresh());
+    const QString root = dir.path() + "/content/" + dan.uid;
+
+    // Runs alternate between the reference and the pull, so a busy machine
+    // weighs on both alike.
+    std::vector<double> parseMs, pullMs;
+    for (int round = 0; round < 5; ++round) {
+        {
+            QElapsedTimer t;
+            t.start();
+            std::size_t n = 0;
+            for (const QByteArray& p : pages) {
+                const Json doc = Json::parse(p.constData(), p.constData() + p.size());
+                n += doc["items"].size();
+            }
+            parseMs.push_back(msSince(t));
+            if (n != std::size_t(kItems)) return 2;
+        }
+        QDir(root).removeRecursively();
+        serving = false;
+        auto device = std::make_unique<Device>(session, hub, groups, params, client);
+        run(device->posts.load());
+        run(device->chat.load());
+        run(device->sync.start());
+        serving = true;
+        QElapsedTimer t;
+        t.start();
+        run(device->sync.pull());
+        pullMs.push_back(msSince(t));
+        if (device->chat.all().size() != std::size_t(kItems)) {
+            std::fprintf(stderr, "pulled %zu of %d\n", device->chat.all().size(), kItems);
+            return 3;
+        }
+    }
+
+    // The node requests of the same pull alone: each page asked for and acknowledged.
+    std::vector<double> wireMs;
+    serving = true;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (int first = 0; first < kItems; first += kPage) {
+            const StoreItemsPage page = run(client.list(platform.storage.node.url(), first));
+            QStringList ids;
+            for (const StoreItem& item : page.items)
+                ids << item.id;
+            run(client.ack(platform.storage.node.url(), ids, {}));
+        }
+        wireMs.push_back(msSince(t));
+    }
+
+    // The same messages handed to the chat service alone, one write of the file per page.
+    std::vector<double> keepMs, saveMs;
+    std::vector<ChatMessage> messages;
+    for (int i = 0; i < kItems; ++i)
+        messages.push_back(message(i, ana.uid));
+    for (int round = 0; round < 3; ++round) {
+        QDir(root).removeRecursively();
+        ChatService chat(session, params);
+        run(chat.load());
+        double saving = 0;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kItems; ++i) {
+            run(chat.keepFromStore(messages[std::size_t(i)], true));
+            if ((i + 1) % kPage == 0) {
+                QElapsedTimer s;
+                s.start();
+                run(chat.saveKept());
+                saving += msSince(s);
+            }
+        }
+        keepMs.push_back(msSince(t));
+        saveMs.push_back(saving);
+    }
+
+    const double parse = median(parseMs), pull = median(pullMs), wire = median(wireMs);
+    std::printf("pages: %d chat items in %zu pages of %d, %.1f MB\n", kItems, pages.size(), kPage,
+                double(pageBytes) / 1048576.0);
+    std::printf("parse alone (reference): %.1f ms = %.0f items/s\n", parse, kItems / parse * 1000);
+    std::printf("pull into the chat service: %.1f ms = %.0f items/s = %.2fx the reference "
+                "(goal: within 2x)\n",
+                pull, kItems / pull * 1000, pull / parse);
+    std::printf(
+        "of which the node requests alone (%zu pages asked for and acknowledged): %.1f ms\n",
+        pages.size(), wire);
+    std::printf("handing the messages to the chat service alone: %.1f ms, of which the %zu "
+                "writes of chat.json %.1f ms\n",
+                median(keepMs), pages.size(), median(saveMs));
+
+    // One more message of the user's own, with the chat already holding n.
+    serving = false;
+    for (const int n : {1000, 10000, 50000}) {
+        QDir(root).removeRecursively();
+        QDir().mkpath(root + "/blobs");
+        Json items = Json::array();
+        for (int i = 0; i < n; ++i)
+            items.push_back(message(i, ana.uid).toJson());
+        writeFileAtomic(root + "/chat.json", dumpJson(Json{{"items", items}}));
+        ChatService chat(session, params);
+        run(chat.load());
+        if (chat.all().size() != std::size_t(n)) return 4;
+        std::vector<double> sendMs;
+        for (int i = 0; i < 15; ++i) {
+            QElapsedTimer t;
+            t.start();
+            run(chat.send(QStringLiteral("g1"), QStringLiteral("Încă un mesaj %1").arg(i)));
+            sendMs.push_back(msSince(t));
+        }
+        std::printf("one more message with %d kept: %.2f ms (chat.json %.1f MB, rewritten whole)\n",
+                    n, median(sendMs), double(QFile(root + "/chat.json").size()) / 1048576.0);
+    }
+    return 0;
+}
