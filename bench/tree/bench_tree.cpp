@@ -77,12 +77,6 @@ struct Run {
                 it = watched.erase(it);
             } else if (net.showsProgram(it->first)) {
                 out.push_back(net.clock().nowMs() - it->second);
-                if (getenv("BENCH_TREE_DEBUG") && out.back() > 12000) {
-                    std::printf("      slow %s %lld\n", qPrintable(it->first),
-                                (long long)out.back());
-                    for (const auto& l : net.engine(it->first).logLines().mid(0, 8))
-                        std::printf("        %s\n", qPrintable(l));
-                }
                 it = watched.erase(it);
             } else {
                 ++it;
@@ -271,6 +265,7 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     Options o;
     if (argc > 1) o.viewers = std::max(10, atoi(argv[1]));
+    // BENCH_TREE_ONLY=b, p or s runs the burst, Poisson or standby scenario alone.
     const char* only = getenv("BENCH_TREE_ONLY");
     for (const bool poisson : {false, true})
         if (!only || (poisson ? *only == 'p' : *only == 'b')) scenario({o.viewers, poisson, false});

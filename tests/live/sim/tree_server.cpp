@@ -415,12 +415,12 @@ bool TreeServer::assignStandby(const QString& id) {
     if (parent.source) return false;
     const QString branch = branchOf(id);
     std::optional<QString> best;
-    std::pair<bool, int> bestKey{false, 0};
+    std::pair<int, bool> bestKey{0, false};
     for (const auto& at : reachable(parent.id)) {
         const Node& s = m_nodes.at(at);
         if (at == id || freeSlots(s) <= 0 || !connected(s)) continue;
         // reachable() skipped the parent's subtree, the one at risk.
-        const std::pair<bool, int> key{branchOf(at) != branch, -depthOf(at)};
+        const std::pair<int, bool> key{-depthOf(at), branchOf(at) != branch};
         if (!best || key > bestKey) {
             best = at;
             bestKey = key;
@@ -445,7 +445,11 @@ int TreeServer::assignStandbys() {
     int given = 0;
     for (const auto& id : reachable(QString())) {
         const Node& n = m_nodes.at(id);
-        if (n.standbyLink.isEmpty() && depthOf(id) >= 2 && assignStandby(id)) ++given;
+        if (depthOf(id) < 2) continue;
+        // The tree moves: a standby parent may have come under the node's parent since.
+        const Node* s = n.standbyLink.isEmpty() ? nullptr : find(n.standbyParent);
+        const bool valid = s && connected(*s) && !inSubtree(s->id, *n.parent);
+        if (!valid && assignStandby(id)) ++given;
     }
     return given;
 }

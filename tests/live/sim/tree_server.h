@@ -70,7 +70,8 @@ public:
     void leave(const QString& id);
     // Gives a node a standby parent by the rule above; false when none fits.
     bool assignStandby(const QString& id);
-    // A standby for every node below depth 1 that has none; how many were given.
+    // A standby for every node below depth 1 that has none, or one that no
+    // longer fits the rule; how many were given.
     int assignStandbys();
 
     std::optional<QString> parentOf(const QString& id) const;
