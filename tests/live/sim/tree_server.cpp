@@ -286,6 +286,39 @@ void TreeServer::drop(const QString& id) {
     }
     for (const auto& c : orphans)
         rehome(c, grand);
+    if (!grand || freeSlots(m_nodes.at(*grand)) <= 0) return;
+    // The slot left free above goes to the orphan that healed elsewhere with
+    // the tallest subtree, once it plays, so that the tree does not grow deeper.
+    std::optional<QString> tallest;
+    for (const auto& c : orphans) {
+        const Node& orphan = m_nodes.at(c);
+        if (orphan.alive && orphan.parent && orphan.parent != grand &&
+            (!tallest || heightOf(c) > heightOf(*tallest)))
+            tallest = c;
+    }
+    if (tallest) m_nodes.at(*tallest).raiseTo = *grand;
+}
+
+int TreeServer::heightOf(const QString& id) const {
+    int height = 0;
+    for (const auto& c : m_nodes.at(id).children)
+        height = std::max(height, 1 + heightOf(c));
+    return height;
+}
+
+void TreeServer::raise(Node& n) {
+    const QString to = std::exchange(n.raiseTo, {});
+    const Node* up = find(to);
+    if (!up || !n.parent || freeSlots(*up) <= 0 || !connected(*up) || inSubtree(to, n.id) ||
+        depthOf(to) + 1 >= depthOf(n.id))
+        return;
+    // Make before break: the current parent feeds it until the new link connects.
+    Node& from = m_nodes.at(*n.parent);
+    from.children.removeAll(n.id);
+    const QString oldLink = n.linkId;
+    attach(n.id, to, "rebalance");
+    n.retireParent = from.id;
+    n.retireLink = oldLink;
 }
 
 void TreeServer::stalled(const QString& id) {
@@ -398,6 +431,7 @@ void TreeServer::receive(const QString& from, const Json& m) {
                 send(std::exchange(n->retireParent, {}), closeLink(n->retireLink));
                 n->retireLink.clear();
             }
+            if (!n->raiseTo.isEmpty()) raise(*n);
             placeWaiting();
         } else if (kind == "standby" && linkId == n->standbyLink && !linkId.isEmpty()) {
             if (up)

@@ -47,6 +47,10 @@
 //    a slot), outside the subtree of the node's parent (which is what may
 //    fail); one on another branch of the source is preferred, then the least
 //    depth. A standby whose parent leaves or is taken for dead is closed.
+//  - When a node leaves or is taken for dead and its slot is still free once
+//    its children are placed (they healed on standbys or elsewhere), the
+//    orphan with the tallest subtree moves up into it once it plays again
+//    ("via" "rebalance"), keeping its old link until the new one connects.
 //  - A clean leave ("leave") orphans the leaver's children at once.
 //  - "signal" is relayed to its "to" with "from" added.
 
@@ -114,6 +118,8 @@ private:
         // The parent and link a moved leaf leaves once its new link connects.
         QString retireParent;
         QString retireLink;
+        // A slot higher up that it takes once it plays again.
+        QString raiseTo;
     };
 
     void send(const QString& to, const Json& message);
@@ -139,6 +145,8 @@ private:
     void moveLeaf(const QString& id, const QString& from);
     void rehome(const QString& id, std::optional<QString> grand = std::nullopt);
     void drop(const QString& id);
+    int heightOf(const QString& id) const;
+    void raise(Node& n);
     void stalled(const QString& id);
     void healFollowers(const Node& healed);
     void placeWaiting();

@@ -258,4 +258,40 @@ TEST_F(TreeServerTest, AShortStallWaitsForTheParentsOwnReportBeforeUsingTheStand
     }
 }
 
+TEST_F(TreeServerTest, AnOrphanHealedOnAStandbyMovesUpIntoTheFreedSlotWithoutAGap) {
+    smallTree();
+    pass(2000, {});
+    for (const auto& id : {"C", "D"}) {
+        ASSERT_TRUE(server().assignStandby(id));
+        server().receive(id, Json{{"type", "linkState"},
+                                  {"linkId", to(id, "standbyAssign")[0]["linkId"]},
+                                  {"state", "connected"},
+                                  {"kind", "standby"}});
+    }
+    ASSERT_EQ(server().standbyParentOf("C"), "E");
+    ASSERT_EQ(server().standbyParentOf("D"), "E");
+    const QString standby = qs(to("C", "standbyAssign")[0]["linkId"].get<std::string>());
+
+    server().leave("A");
+    // Both heal on their standbys at once, nothing negotiated.
+    EXPECT_EQ(to("C", "standbyUse").size(), 1);
+    EXPECT_EQ(to("D", "standbyUse").size(), 1);
+    EXPECT_TRUE(to("C", "assign").size() == 1 && to("D", "assign").size() == 1);
+    EXPECT_EQ(server().depthOf("G"), 4);
+
+    // C, with a subtree, then takes A's old slot, keeping E's link until it moved.
+    connected("C");
+    ASSERT_EQ(to("C", "assign").size(), 2);
+    EXPECT_EQ(to("C", "assign").last()["via"], "rebalance");
+    EXPECT_EQ(to("C", "assign").last()["parent"], "S");
+    EXPECT_TRUE(to("E", "closeLink").isEmpty());
+    connected("C");
+    ASSERT_EQ(to("E", "closeLink").size(), 1);
+    EXPECT_EQ(to("E", "closeLink")[0]["linkId"], ss(standby));
+    EXPECT_EQ(server().depthOf("G"), 2);
+    EXPECT_EQ(server().parentOf("D"), "E");
+    connected("D");
+    EXPECT_EQ(to("D", "assign").size(), 1);
+}
+
 } // namespace
