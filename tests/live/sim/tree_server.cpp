@@ -263,6 +263,15 @@ void TreeServer::rehome(const QString& id, std::optional<QString> grand) {
         attach(id, *to, "lateral");
         return;
     }
+    // A node that plays nothing comes before a standby held for one that plays.
+    for (const auto& at : reachable(id)) {
+        Node& p = m_nodes.at(at);
+        if (p.standbyChildren.isEmpty() || int(p.children.size()) >= p.maxChildren || !connected(p))
+            continue;
+        dropStandby(m_nodes.at(p.standbyChildren.first()), true);
+        attach(id, at, "lateral");
+        return;
+    }
     m_waiting << id;
     send(id, Json{{"type", "waiting"}, {"reason", "full"}});
 }

@@ -27,9 +27,10 @@
 //    nothing negotiated). Otherwise it goes under its grandparent when that
 //    one is connected to the source and has a free slot ("via"
 //    "grandparent"), else under the connected node of least depth with a free
-//    slot outside its own subtree ("via" "lateral"). Cut-off nodes never take
-//    orphans. With no such parent it gets "waiting" and is placed when a node
-//    heals or a slot frees up.
+//    slot outside its own subtree ("via" "lateral"), else under the first
+//    such node whose slot is only held for a standby (that standby is closed).
+//    Cut-off nodes never take orphans. With no such parent it gets "waiting"
+//    and is placed when a node heals or a slot frees up.
 //  - "reattach" "stalled": the node stays where it is while its parent is in
 //    trouble itself, had trouble in the last 3 s, or its "metrics" show no
 //    bytes: it follows that parent as it heals, and so do its children. So

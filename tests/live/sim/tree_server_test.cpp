@@ -294,4 +294,26 @@ TEST_F(TreeServerTest, AnOrphanHealedOnAStandbyMovesUpIntoTheFreedSlotWithoutAGa
     EXPECT_EQ(to("D", "assign").size(), 1);
 }
 
+TEST_F(TreeServerTest, AnOrphanTakesASlotHeldForAStandbyRatherThanWait) {
+    // S holds A and B (one slot); C and D under A, the leaves E under C and F
+    // under D; E's standby holds B's only slot.
+    join("S", 2);
+    for (const auto& [id, count] : {std::pair{"A", 2}, {"B", 1}, {"C", 1}, {"D", 1}})
+        join(id, count);
+    join("E", 0);
+    join("F", 0);
+    ASSERT_EQ(server().parentOf("E"), "C");
+    ASSERT_EQ(server().parentOf("F"), "D");
+    ASSERT_TRUE(server().assignStandby("E"));
+    ASSERT_EQ(server().standbyParentOf("E"), "B");
+
+    server().leave("A");
+    EXPECT_EQ(server().parentOf("C"), "S");
+    EXPECT_EQ(server().parentOf("D"), "B");
+    EXPECT_TRUE(server().waiting().isEmpty());
+    EXPECT_FALSE(server().standbyParentOf("E"));
+    EXPECT_EQ(to("E", "closeLink").size(), 1);
+    EXPECT_EQ(to("B", "closeLink").size(), 1);
+}
+
 } // namespace
