@@ -1,7 +1,9 @@
-// A thousand viewers on the simulated tree: joins (a burst and Poisson
-// arrivals), a crashed depth-1 relay, 5 % of the relays crashing at once, and
-// churn of one clean leave per second, with and without standby parents. All
-// times are virtual; the figures are the tree's, not the machine's.
+// A thousand viewers on the simulated tree: joins (a 10 s burst or Poisson
+// arrivals), a crashed depth-1 relay, 5 % of the relays (chosen at random)
+// crashing at once, and churn of one clean leave a second, with and without
+// standby parents. A crash is noticed by the orphans' stall watchdog, a leave
+// by the server at once. All times are virtual; the figures are the tree's,
+// not the machine's.
 
 #include "sim_network.h"
 
@@ -16,6 +18,9 @@ using namespace quorvane;
 using namespace quorvane::sim;
 
 namespace {
+
+constexpr int kMaxLatencyMs = 70;
+constexpr int kStandbyStallMs = 1500;
 
 struct Options {
     int viewers = 1000;
@@ -36,59 +41,91 @@ QString quantiles(std::vector<qint64> v) {
         .arg(v.size());
 }
 
+void verdict(const char* what, qint64 value, qint64 target) {
+    std::printf("    %s: %lld ms, target %lld ms: %s\n", what, (long long)value, (long long)target,
+                value <= target ? "met" : "MISSED");
+}
+
 struct Run {
     SimNetwork net{7};
     std::mt19937 random{11};
     QStringList viewers;
     QStringList relays;
+    QStringList gone;
     std::map<QString, qint64> joinedAt;
 
-    // Runs until every orphan shows the program again or the limit passes.
-    std::vector<qint64> recover(const QStringList& orphans, qint64 limitMs) {
-        const qint64 from = net.clock().nowMs();
-        std::map<QString, qint64> healed;
-        while (net.clock().nowMs() - from < limitMs &&
-               healed.size() < std::size_t(orphans.size())) {
-            net.run(250);
-            for (const auto& id : orphans)
-                if (!healed.count(id) && net.showsProgram(id))
-                    healed[id] = net.clock().nowMs() - from;
-        }
+    bool inTree(const QString& id) {
+        return !gone.contains(id) && net.server().parentOf(id).has_value();
+    }
+
+    // Steps the clock until every watched node shows the program again (the
+    // time since its loss is recorded) or limitMs pass with nothing left to do.
+    std::vector<qint64> heal(std::map<QString, qint64>& watched, qint64 limitMs) {
         std::vector<qint64> out;
-        for (const auto& [id, ms] : healed)
-            out.push_back(ms);
-        if (healed.size() < std::size_t(orphans.size())) {
-            std::printf("    healed only %zu of %lld\n", healed.size(), (long long)orphans.size());
-            for (const auto& id : orphans)
-                if (!healed.count(id) && getenv("BENCH_TREE_DEBUG"))
-                    std::printf("      %s %s under %s, failovers %d\n", qPrintable(id),
-                                qPrintable(nodeStatusName(net.engine(id).status())),
-                                qPrintable(net.server().parentOf(id).value_or("-")),
-                                net.engine(id).failovers());
+        const qint64 from = net.clock().nowMs();
+        while (!watched.empty() && net.clock().nowMs() - from < limitMs) {
+            net.run(50);
+            collect(watched, out);
         }
+        report(watched);
         return out;
     }
 
-    QStringList childrenOf(const QStringList& parents) {
-        QStringList out;
+    void collect(std::map<QString, qint64>& watched, std::vector<qint64>& out) {
+        for (auto it = watched.begin(); it != watched.end();) {
+            if (gone.contains(it->first)) {
+                it = watched.erase(it);
+            } else if (net.showsProgram(it->first)) {
+                out.push_back(net.clock().nowMs() - it->second);
+                it = watched.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void report(const std::map<QString, qint64>& unhealed) {
+        if (unhealed.empty()) return;
+        std::printf("    %zu never healed\n", unhealed.size());
+        if (!getenv("BENCH_TREE_DEBUG")) return;
+        for (const auto& [id, since] : unhealed)
+            std::printf("      %s %s under %s, failovers %d\n", qPrintable(id),
+                        qPrintable(nodeStatusName(net.engine(id).status())),
+                        qPrintable(net.server().parentOf(id).value_or("-")),
+                        net.engine(id).failovers());
+    }
+
+    std::map<QString, qint64> childrenOf(const QStringList& parents) {
+        std::map<QString, qint64> out;
+        for (const auto& p : parents)
+            for (const auto& c : net.server().childrenOf(p))
+                if (!parents.contains(c)) out[c] = net.clock().nowMs();
+        return out;
+    }
+
+    void standbys() {
+        const int given = net.server().assignStandbys();
+        net.run(2000);
+        int ready = 0;
         for (const auto& id : viewers)
-            if (auto p = net.server().parentOf(id); p && parents.contains(*p)) out << id;
-        return out;
+            if (!gone.contains(id) && net.engine(id).standbyReady()) ++ready;
+        std::printf("standby parents: %d given, %d ready\n", given, ready);
     }
 
-    void giveStandbys() {
-        // Each viewer below depth 1 gets a standby parent: a live relay that is not its parent.
+    void tree(const char* when) {
+        std::map<int, int> depths;
+        int showing = 0, present = 0;
         for (const auto& id : viewers) {
-            const auto parent = net.server().parentOf(id);
-            if (!parent || net.server().depthOf(id) < 2) continue;
-            for (const auto& r : relays)
-                if (r != *parent && net.receives(r) &&
-                    net.server().depthOf(r) < net.server().depthOf(id)) {
-                    net.server().standbyFor(id, r);
-                    break;
-                }
+            if (gone.contains(id)) continue;
+            ++present;
+            ++depths[net.server().depthOf(id)];
+            if (net.showsProgram(id)) ++showing;
         }
-        net.run(3000);
+        std::printf("%s: depths", when);
+        for (const auto& [d, n] : depths)
+            std::printf(" %d:%d", d, n);
+        std::printf("; showing the program %d of %d; waiting at the server %lld\n", showing,
+                    present, (long long)net.server().waiting().size());
     }
 };
 
@@ -106,12 +143,13 @@ void scenario(const Options& o) {
     for (int i = 0; i < o.viewers; ++i) {
         const QString id = QStringLiteral("v%1").arg(i);
         const bool leaf = std::uniform_real_distribution<double>(0, 1)(r.random) < 0.3;
-        const int latency = 10 + int(std::uniform_int_distribution<int>(0, 60)(r.random));
+        const int latency =
+            10 + int(std::uniform_int_distribution<int>(0, kMaxLatencyMs - 10)(r.random));
         const qint64 at = o.poisson ? nextAt : start + qint64(i) * 10000 / o.viewers;
         nextAt += qint64(gaps(r.random));
         if (at > r.net.clock().nowMs()) r.net.run(std::max<qint64>(50, at - r.net.clock().nowMs()));
         r.net.addViewer(id, {.maxChildren = leaf ? 0 : 3, .latencyMs = latency, .loss = 0.02});
-        if (o.standby) r.net.engine(id).standbyStallTimeoutMs = 1500;
+        if (o.standby) r.net.engine(id).standbyStallTimeoutMs = kStandbyStallMs;
         r.viewers << id;
         if (!leaf) r.relays << id;
         r.joinedAt[id] = r.net.clock().nowMs();
@@ -126,65 +164,98 @@ void scenario(const Options& o) {
     std::vector<qint64> joins;
     for (const auto& [id, ms] : liveAt)
         joins.push_back(ms);
-    std::printf("join time: %s\n", qPrintable(quantiles(joins)));
-    std::map<int, int> depths;
-    int showing = 0;
-    for (const auto& id : r.viewers) {
-        ++depths[r.net.server().depthOf(id)];
-        if (r.net.showsProgram(id)) ++showing;
-    }
-    std::printf("depths:");
-    for (const auto& [d, n] : depths)
-        std::printf(" %d:%d", d, n);
-    std::printf("\nshowing the program: %d of %d; waiting at the server: %lld\n", showing,
-                o.viewers, (long long)r.net.server().waiting().size());
+    const qint64 negotiation = joins.empty() ? 0 : *std::max_element(joins.begin(), joins.end());
+    std::printf("join time: %s; %d leaves moved down for relays\n", qPrintable(quantiles(joins)),
+                r.net.server().leavesMoved());
+    r.tree("after joining");
+    int deepest = 0;
+    for (const auto& id : r.viewers)
+        deepest = std::max(deepest, r.net.server().depthOf(id));
+    std::printf("    joined: %zu of %d; depth %d, target 7: %s\n", liveAt.size(), o.viewers,
+                deepest, deepest <= 7 && int(liveAt.size()) == o.viewers ? "met" : "MISSED");
     std::printf("server messages per second while joining: %.0f\n",
                 double(r.net.server().messagesSent() - messagesBefore) / joinSeconds);
-    if (o.standby) r.giveStandbys();
+
+    // Healing targets: the threshold, the watchdog's sampling and one
+    // negotiation (the longest join) without standby; the standby threshold,
+    // its sampling, the server's hold and one round trip with it.
+    const qint64 target = o.standby ? kStandbyStallMs + P2PEngine::kWatchdogMs +
+                                          TreeServer::kStallHoldMs + 2 * kMaxLatencyMs
+                                    : 10000 + 4 * P2PEngine::kWatchdogMs + negotiation;
+    const qint64 leaveTarget = o.standby ? 2 * kMaxLatencyMs : negotiation;
+    auto judge = [&](const std::vector<qint64>& healed, std::size_t orphans, qint64 bound) {
+        std::printf("    recovery %s\n", qPrintable(quantiles(healed)));
+        const qint64 worst = healed.empty() ? 0 : *std::max_element(healed.begin(), healed.end());
+        if (healed.size() < orphans) std::printf("    healed %zu of %zu\n", healed.size(), orphans);
+        verdict("slowest", healed.size() < orphans ? -1 : worst, bound);
+    };
+    if (o.standby) r.standbys();
 
     QStringList depthOne;
     for (const auto& id : r.relays)
-        if (r.net.server().depthOf(id) == 1) depthOne << id;
+        if (r.net.server().depthOf(id) == 1 && !r.net.server().childrenOf(id).isEmpty())
+            depthOne << id;
     if (!depthOne.isEmpty()) {
-        const QString victim = depthOne.first();
-        const QStringList orphans = r.childrenOf({victim});
-        std::printf("crash of depth-1 relay %s (%lld children), detected by stall:\n",
-                    qPrintable(victim), (long long)orphans.size());
+        const QString victim =
+            depthOne[std::uniform_int_distribution<int>(0, int(depthOne.size()) - 1)(r.random)];
+        auto orphans = r.childrenOf({victim});
+        const std::size_t count = orphans.size();
+        std::printf("crash of depth-1 relay %s (%zu children), noticed by stall:\n",
+                    qPrintable(victim), count);
         r.net.kill(victim);
-        std::printf("    recovery %s\n", qPrintable(quantiles(r.recover(orphans, 30000))));
+        r.gone << victim;
+        judge(r.heal(orphans, 30000), count, target);
+        r.net.run(5000);
+        r.tree("    then");
     }
-    if (o.standby) r.giveStandbys();
+    if (o.standby) r.standbys();
 
-    QStringList victims;
+    QStringList candidates;
     for (const auto& id : r.relays)
-        if (r.net.receives(id) && victims.size() < std::max<qsizetype>(1, r.relays.size() / 20))
-            victims << id;
-    QStringList orphans = r.childrenOf(victims);
-    for (const auto& v : victims)
-        orphans.removeAll(v);
-    std::printf("crash of %lld relays at once (%lld orphans):\n", (long long)victims.size(),
-                (long long)orphans.size());
-    for (const auto& v : victims)
+        if (r.inTree(id)) candidates << id;
+    std::shuffle(candidates.begin(), candidates.end(), r.random);
+    const QStringList victims = candidates.mid(0, std::max<qsizetype>(1, candidates.size() / 20));
+    auto orphans = r.childrenOf(victims);
+    const std::size_t count = orphans.size();
+    std::printf("crash of %lld random relays at once (%zu orphans), noticed by stall:\n",
+                (long long)victims.size(), count);
+    for (const auto& v : victims) {
         r.net.kill(v);
-    std::printf("    recovery %s\n", qPrintable(quantiles(r.recover(orphans, 40000))));
-
-    std::printf("churn, 20 clean leaves of relays, each healed (or 3 s) before the next:\n");
-    std::vector<qint64> churn;
-    for (int i = 0; i < 20; ++i) {
-        QString leaver;
-        for (const auto& id : r.relays)
-            if (r.net.receives(id) && !r.childrenOf({id}).isEmpty()) {
-                leaver = id;
-                break;
-            }
-        if (leaver.isEmpty()) break;
-        const QStringList left = r.childrenOf({leaver});
-        r.relays.removeAll(leaver);
-        r.net.leave(leaver);
-        const auto healed = r.recover(left, 3000);
-        churn.insert(churn.end(), healed.begin(), healed.end());
+        r.gone << v;
     }
-    std::printf("    recovery %s\n", qPrintable(quantiles(churn)));
+    judge(r.heal(orphans, 40000), count, target);
+    r.net.run(5000);
+    r.tree("    then");
+    if (o.standby) r.standbys();
+
+    std::printf("churn, a random viewer leaves cleanly every second for 30 s:\n");
+    std::map<QString, qint64> watched;
+    std::vector<qint64> churn;
+    for (int i = 0; i < 30; ++i) {
+        QStringList present;
+        for (const auto& id : r.viewers)
+            if (r.inTree(id)) present << id;
+        if (present.isEmpty()) break;
+        const QString leaver =
+            present[std::uniform_int_distribution<int>(0, int(present.size()) - 1)(r.random)];
+        for (const auto& [id, since] : r.childrenOf({leaver}))
+            watched.emplace(id, since);
+        r.net.leave(leaver);
+        r.gone << leaver;
+        for (int step = 0; step < 20; ++step) {
+            r.net.run(50);
+            r.collect(watched, churn);
+        }
+        if (o.standby) r.net.server().assignStandbys();
+    }
+    auto rest = r.heal(watched, 15000);
+    churn.insert(churn.end(), rest.begin(), rest.end());
+    judge(churn, churn.size() + watched.size(), leaveTarget);
+    r.net.run(5000);
+    r.tree("    then");
+    std::printf("server messages per second overall: %.0f\n",
+                double(r.net.server().messagesSent() - messagesBefore) /
+                    (double(r.net.clock().nowMs() - start) / 1000));
 }
 
 } // namespace
@@ -194,8 +265,10 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     Options o;
     if (argc > 1) o.viewers = std::max(10, atoi(argv[1]));
+    // BENCH_TREE_ONLY=b, p or s runs the burst, Poisson or standby scenario alone.
+    const char* only = getenv("BENCH_TREE_ONLY");
     for (const bool poisson : {false, true})
-        scenario({o.viewers, poisson, false});
-    scenario({o.viewers, false, true});
+        if (!only || (poisson ? *only == 'p' : *only == 'b')) scenario({o.viewers, poisson, false});
+    if (!only || *only == 's') scenario({o.viewers, false, true});
     return 0;
 }

@@ -1086,6 +1086,8 @@ QCoro::Task<> P2PEngine::watchUpstream() {
     const bool gap =
         m_lastSampleAt && now - *m_lastSampleAt > 2 * interval + (ready ? threshold : 0);
     if (!sameLink || progress || gap) m_lastProgressAt = now;
+    // Bytes came back: the silence is over, and the next one is reported afresh.
+    if (progress) m_lastStallReportAt.reset();
     m_sampledLink = link;
     m_sampledBytes = sum;
     m_lastSampleAt = now;

@@ -301,6 +301,35 @@ TEST_F(TreeTest, StallWatchdogAsksOnceThenWaitsThirtySeconds) {
     EXPECT_FALSE(c.reason());
 }
 
+TEST_F(TreeTest, AStallAfterBytesCameBackIsReportedAfterTheThresholdAgain) {
+    add("S", true);
+    auto& c = add("C", false);
+    run(c.init());
+    link("C", "S", "L1");
+    qint64 bytes = 0;
+    bool flowing = true;
+    pcOf(c.upstream())->statsSource = [&] {
+        if (flowing) bytes += 1000;
+        return QList<rtc::StatsReport>{
+            {"in1", "inbound-rtp", Json{{"kind", "video"}, {"bytesReceived", bytes}}}};
+    };
+    auto silence = [&] {
+        flowing = false;
+        const qint64 from = clock.nowMs();
+        const auto before = sentOf("C", "reattach").size();
+        while (sentOf("C", "reattach").size() == before && clock.nowMs() < from + 40000)
+            clock.advance(250);
+        return clock.nowMs() - from;
+    };
+    clock.advance(5000);
+    EXPECT_LE(silence(), 11250);
+    // The parent heals, then the new one goes silent too: a new silence, not the same one.
+    flowing = true;
+    clock.advance(5000);
+    EXPECT_LE(silence(), 11250);
+    EXPECT_EQ(sentOf("C", "reattach").size(), 2);
+}
+
 TEST_F(TreeTest, StandbyTakesOverWithoutANewNegotiation) {
     add("S", true);
     add("B", true);

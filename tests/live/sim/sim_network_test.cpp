@@ -70,9 +70,9 @@ TEST(SimNetwork, EveryLeafGetsTheProgramAgainAfterARelayDies) {
         SCOPED_TRACE(id.toStdString());
         EXPECT_NE(t.net.server().parentOf(id), "R2");
         EXPECT_EQ(t.net.engine(id).failovers(), 1);
-        // Healed within the stall threshold, its sampling, the server's hold and one negotiation.
+        // Healed within the stall threshold, its sampling and one negotiation.
         ASSERT_TRUE(healedAfter.count(id));
-        EXPECT_LT(healedAfter[id], 10000 + 1000 + TreeServer::kStallHoldMs + 1000);
+        EXPECT_LT(healedAfter[id], 10000 + 1000 + 1000);
     }
     // Nobody else moved.
     for (const auto& id : othersUnderR1)
