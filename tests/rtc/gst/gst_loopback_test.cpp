@@ -1,0 +1,114 @@
+#include "gst_test_peers.h"
+#include "manual_timers.h"
+#include "run_task.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::rtc;
+using namespace quorvane::rtc::gst;
+using namespace quorvane::rtc::gst::test;
+using quorvane::test::run;
+using quorvane::test::waitUntil;
+
+namespace {
+
+const Json kCamera = Json::parse(R"({"audio":true,"video":true})");
+
+QList<StatsReport> statsOf(const PeerPtr& pc) {
+    return run(pc->stats());
+}
+
+std::optional<StatsReport> inbound(const PeerPtr& pc, const char* kind) {
+    return firstReport(statsOf(pc), "inbound-rtp", [kind](const StatsReport& r) {
+        return r.values.value("kind", std::string()) == kind;
+    });
+}
+
+// Waits until the main video arriving at pc has the given width (sizes come
+// from key frames, so this also proves one arrived).
+bool videoArrives(const PeerPtr& pc, int width) {
+    return waitUntil(
+        [&] {
+            auto v = inbound(pc, "video");
+            return v && number(*v, "framesReceived") > 0 && int(number(*v, "frameWidth")) == width;
+        },
+        20000);
+}
+
+class GstLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!elementsPresent()) GTEST_SKIP_("missing elements reported as a failure");
+    }
+};
+
+} // namespace
+
+TEST_F(GstLoopback, SendsVideoAndAudioAndSwitchesTheSenderWithoutRenegotiation) {
+    auto a = loopbackStack();
+    auto b = loopbackStack();
+    Link link(*a, *b);
+    auto video =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto audio =
+        run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    auto camera = run(a->getUserMedia(kCamera));
+    run(video->replaceTrack(camera->videoTracks().first()));
+    run(audio->replaceTrack(camera->audioTracks().first()));
+    link.negotiate();
+    ASSERT_TRUE(link.waitConnected());
+
+    // Only send-only sections, in the order added, and the mids say which is which.
+    const auto offered = link.offerer->pc->getTransceivers();
+    ASSERT_EQ(offered.size(), 2);
+    ASSERT_TRUE(video->mid() && audio->mid());
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    for (const auto& t : link.answerer->tracks) {
+        ASSERT_TRUE(t.mid);
+        EXPECT_EQ(*t.mid, t.track->kind() == MediaKind::video ? *video->mid() : *audio->mid());
+    }
+
+    // Loopback UDP host candidates only, each naming its section both ways,
+    // and gathering ends with a candidate without text.
+    ASSERT_TRUE(waitUntil([&] {
+        return !link.offerer->candidates.isEmpty() && !link.offerer->candidates.last().candidate;
+    }));
+    for (const auto& c : link.offerer->candidates) {
+        if (!c.candidate) continue;
+        EXPECT_TRUE(c.candidate->contains(" 127.0.0.1 ")) << c.candidate->toStdString();
+        EXPECT_TRUE(c.candidate->contains(" UDP ", Qt::CaseInsensitive));
+        ASSERT_TRUE(c.sdpMLineIndex);
+        EXPECT_EQ(c.sdpMid, offered.at(*c.sdpMLineIndex)->mid());
+    }
+
+    // ICE and DTLS connected; video and a sounding tone arrive.
+    const auto transport = firstReport(statsOf(link.answerer->pc), "transport");
+    ASSERT_TRUE(transport);
+    EXPECT_EQ(transport->values.value("dtlsState", std::string()), "connected");
+    const std::string ice = transport->values.value("iceState", std::string());
+    EXPECT_TRUE(ice == "connected" || ice == "completed") << ice;
+    EXPECT_TRUE(videoArrives(link.answerer->pc, 640));
+    EXPECT_TRUE(waitUntil([&] {
+        auto au = inbound(link.answerer->pc, "audio");
+        return au && number(*au, "audioLevel") > 0.05;
+    }));
+
+    // Another camera on the same sender: its frames arrive on the same
+    // track, with no new offer and no new track event.
+    auto small = run(a->getUserMedia(
+        Json::parse(R"({"video":{"width":{"ideal":320},"height":{"ideal":180}}})")));
+    run(video->replaceTrack(small->videoTracks().first()));
+    EXPECT_TRUE(videoArrives(link.answerer->pc, 320));
+    EXPECT_EQ(link.answerer->tracks.size(), 2);
+    EXPECT_EQ(video->track(), small->videoTracks().first());
+
+    // Nothing, then the first camera again: it resumes from a key frame.
+    run(video->replaceTrack(nullptr));
+    EXPECT_FALSE(video->track());
+    run(video->replaceTrack(camera->videoTracks().first()));
+    EXPECT_TRUE(videoArrives(link.answerer->pc, 640));
+
+    run(link.offerer->pc->close());
+    run(link.answerer->pc->close());
+}
