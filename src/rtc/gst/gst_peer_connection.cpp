@@ -5,10 +5,23 @@
 #include "gst_stats.h"
 
 #include <gst/sdp/sdp.h>
+// libnice's GIO headers use the word Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <agent.h>
+#pragma pop_macro("signals")
 
 #include <QUrl>
 
 namespace quorvane::rtc::gst {
+
+struct TransportSink {
+    QMutex lock;
+    GstElement* nicesink = nullptr;
+    ~TransportSink() {
+        if (nicesink) gst_object_unref(nicesink);
+    }
+};
 
 namespace {
 
@@ -16,8 +29,11 @@ struct Guard {
     std::weak_ptr<GstPeerConnection> pc;
     GstMediaPipeline* pipeline;
     QString audioSink;
-    std::shared_ptr<std::atomic<quint64>> packets;
 };
+
+// Our heartbeat: its first byte is in no range RTP, RTCP, DTLS or STUN use,
+// so the peer's demultiplexer drops it after our probe has counted it.
+const char kHeartbeat[] = "\xffqv";
 
 PeerState toPeerState(GstWebRTCPeerConnectionState s) {
     switch (s) {
@@ -61,7 +77,8 @@ QString stateName(GEnumClass* cls, int value) {
 GstPeerConnection::GstPeerConnection(GstMediaPipeline& pipeline, const PeerConfig& config,
                                      const GstStackOptions& options, Timers& timers, Hooks hooks)
     : m_pipeline(pipeline), m_options(options), m_timers(timers), m_hooks(std::move(hooks)),
-      m_packets(std::make_shared<std::atomic<quint64>>(0)) {
+      m_packets(std::make_shared<std::atomic<quint64>>(0)),
+      m_transportSink(std::make_shared<TransportSink>()) {
     m_webrtc = GstMediaPipeline::make("webrtcbin");
     gst_object_ref_sink(m_webrtc);
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
@@ -117,7 +134,7 @@ GstPeerConnection::~GstPeerConnection() {
 
 void GstPeerConnection::start() {
     auto connect = [this](const char* signal, GCallback cb) {
-        auto* guard = new Guard{weak_from_this(), &m_pipeline, m_options.audioSink, m_packets};
+        auto* guard = new Guard{weak_from_this(), &m_pipeline, m_options.audioSink};
         m_handlers << g_signal_connect_data(
             m_webrtc, signal, cb, guard,
             [](gpointer data, GClosure*) { delete static_cast<Guard*>(data); }, GConnectFlags(0));
@@ -126,21 +143,6 @@ void GstPeerConnection::start() {
     connect("pad-added", G_CALLBACK(&GstPeerConnection::onPadAddedCb));
     connect("notify::connection-state", G_CALLBACK(&GstPeerConnection::onStateCb));
     connect("notify::ice-gathering-state", G_CALLBACK(&GstPeerConnection::onGatheringCb));
-    connect(
-        "deep-element-added", G_CALLBACK(+[](GstBin*, GstBin*, GstElement* element, gpointer data) {
-            auto* guard = static_cast<Guard*>(data);
-            GstElementFactory* f = gst_element_get_factory(element);
-            if (!f || g_strcmp0(GST_OBJECT_NAME(f), "nicesrc") != 0) return;
-            // Anything the peer sends counts: RTP, RTCP or DTLS.
-            GstPad* src = gst_element_get_static_pad(element, "src");
-            if (!src) return;
-            auto* packets = new std::shared_ptr<std::atomic<quint64>>(guard->packets);
-            gst_pad_add_probe(
-                src, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                &GstPeerConnection::onTransportPacket, packets,
-                [](gpointer p) { delete static_cast<std::shared_ptr<std::atomic<quint64>>*>(p); });
-            gst_object_unref(src);
-        }));
     gst_bin_add(GST_BIN(m_pipeline.bin()), m_webrtc);
     gst_element_sync_state_with_parent(m_webrtc);
     m_liveness = m_timers.every(1000, [this] { checkLiveness(); });
@@ -151,8 +153,61 @@ GstPadProbeReturn GstPeerConnection::onTransportPacket(GstPad*, GstPadProbeInfo*
     return GST_PAD_PROBE_OK;
 }
 
+void GstPeerConnection::findTransport() {
+    if (m_transportSink->nicesink) return;
+    // webrtcbin builds its transport inside bins of its own once negotiated.
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(m_webrtc));
+    GValue item = G_VALUE_INIT;
+    GstElement* sink = nullptr;
+    GstElement* src = nullptr;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* e = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* f = gst_element_get_factory(e);
+        const char* name = f ? GST_OBJECT_NAME(f) : "";
+        if (!sink && g_strcmp0(name, "nicesink") == 0) sink = GST_ELEMENT(gst_object_ref(e));
+        if (!src && g_strcmp0(name, "nicesrc") == 0) src = GST_ELEMENT(gst_object_ref(e));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    if (!sink || !src) {
+        if (sink) gst_object_unref(sink);
+        if (src) gst_object_unref(src);
+        return;
+    }
+    // Anything the peer sends counts: RTP, RTCP, DTLS or our heartbeat.
+    GstPad* pad = gst_element_get_static_pad(src, "src");
+    auto* packets = new std::shared_ptr<std::atomic<quint64>>(m_packets);
+    gst_pad_add_probe(
+        pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+        &GstPeerConnection::onTransportPacket, packets,
+        [](gpointer p) { delete static_cast<std::shared_ptr<std::atomic<quint64>>*>(p); });
+    gst_object_unref(pad);
+    gst_object_unref(src);
+    QMutexLocker lock(&m_transportSink->lock);
+    m_transportSink->nicesink = sink;
+}
+
+void GstPeerConnection::sendHeartbeat() {
+    QMutexLocker lock(&m_transportSink->lock);
+    if (!m_transportSink->nicesink) return;
+    NiceAgent* agent = nullptr;
+    guint stream = 0, component = 0;
+    g_object_get(m_transportSink->nicesink, "agent", &agent, "stream", &stream, "component",
+                 &component, nullptr);
+    lock.unlock();
+    if (!agent) return;
+    nice_agent_send(agent, stream, component, sizeof kHeartbeat - 1, kHeartbeat);
+    g_object_unref(agent);
+}
+
 void GstPeerConnection::checkLiveness() {
     if (m_closed) return;
+    // Links that carry no media still answer each other every second.
+    if (m_stackState == PeerState::connected) {
+        findTransport();
+        sendHeartbeat();
+    }
     const qint64 now = m_timers.nowMs();
     const quint64 packets = m_packets->load();
     if (packets != m_packetsSeen) {
@@ -556,7 +611,7 @@ QCoro::Task<QList<StatsReport>> GstPeerConnection::stats() {
             auto* iceClass =
                 static_cast<GEnumClass*>(g_type_class_ref(GST_TYPE_WEBRTC_ICE_CONNECTION_STATE));
             setTransportStates(reports, stateName(dtlsClass, dtlsState),
-                               stateName(iceClass, iceState));
+                               stateName(iceClass, iceState), m_packets->load());
             g_type_class_unref(dtlsClass);
             g_type_class_unref(iceClass);
             if (ice) gst_object_unref(ice);

@@ -56,6 +56,8 @@ private:
     void reportState(PeerState state);
     void dropLink(const QString& why);
     void checkLiveness();
+    void sendHeartbeat();
+    void findTransport();
     void teardown();
 
     static void onIceCandidateCb(GstElement*, guint mline, gchar* candidate, gpointer self);
@@ -63,7 +65,6 @@ private:
     static void onStateCb(GObject*, GParamSpec*, gpointer self);
     static void onGatheringCb(GObject*, GParamSpec*, gpointer self);
     static GstPadProbeReturn onTransportPacket(GstPad*, GstPadProbeInfo*, gpointer self);
-    void watchTransport(GstElement* element);
 
     GstMediaPipeline& m_pipeline;
     GstStackOptions m_options;
@@ -82,6 +83,8 @@ private:
     bool m_silent = false;
     bool m_gatheringDone = false;
     std::shared_ptr<std::atomic<quint64>> m_packets; // counted on the transport's thread
+    // The transport's sending end, for our heartbeat; found on a streaming thread.
+    std::shared_ptr<struct TransportSink> m_transportSink;
     quint64 m_packetsSeen = 0;
     qint64 m_lastHeardMs = 0;
     Timer m_liveness;

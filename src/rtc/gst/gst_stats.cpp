@@ -119,7 +119,7 @@ void enrichStats(QList<StatsReport>& reports,
 }
 
 void setTransportStates(QList<StatsReport>& reports, const QString& dtlsState,
-                        const QString& iceState) {
+                        const QString& iceState, quint64 packetsReceived) {
     QString pair;
     int pairs = 0;
     for (const auto& r : reports)
@@ -133,6 +133,7 @@ void setTransportStates(QList<StatsReport>& reports, const QString& dtlsState,
         any = true;
         r.values["dtlsState"] = dtlsState.toStdString();
         r.values["iceState"] = iceState.toStdString();
+        r.values["packetsReceived"] = packetsReceived;
         if (pairs == 1 && !r.values.contains("selectedCandidatePairId"))
             r.values["selectedCandidatePairId"] = pair.toStdString();
     }
@@ -140,6 +141,7 @@ void setTransportStates(QList<StatsReport>& reports, const QString& dtlsState,
     StatsReport t{QStringLiteral("transport-bundle"), QStringLiteral("transport")};
     t.values["dtlsState"] = dtlsState.toStdString();
     t.values["iceState"] = iceState.toStdString();
+    t.values["packetsReceived"] = packetsReceived;
     if (pairs == 1) t.values["selectedCandidatePairId"] = pair.toStdString();
     reports << t;
 }

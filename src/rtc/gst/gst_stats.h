@@ -27,7 +27,8 @@ void enrichStats(QList<StatsReport>& reports,
 
 // The states of the bundled transport; webrtcbin reports one selected pair,
 // which becomes the transport's "selectedCandidatePairId" when it names none.
+// packetsReceived counts everything the peer sent (our transport probe).
 void setTransportStates(QList<StatsReport>& reports, const QString& dtlsState,
-                        const QString& iceState);
+                        const QString& iceState, quint64 packetsReceived);
 
 } // namespace quorvane::rtc::gst

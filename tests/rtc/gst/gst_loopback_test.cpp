@@ -112,3 +112,108 @@ TEST_F(GstLoopback, SendsVideoAndAudioAndSwitchesTheSenderWithoutRenegotiation) 
     run(link.offerer->pc->close());
     run(link.answerer->pc->close());
 }
+
+TEST_F(GstLoopback, RelayForwardsReceivedTracksToItsChildWithoutDecoding) {
+    auto source = loopbackStack();
+    auto relay = loopbackStack();
+    auto leaf = loopbackStack();
+
+    Link up(*source, *relay);
+    auto video = run(up.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto audio = run(up.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    auto camera = run(source->getUserMedia(kCamera));
+    run(video->replaceTrack(camera->videoTracks().first()));
+    run(audio->replaceTrack(camera->audioTracks().first()));
+    up.negotiate();
+    ASSERT_TRUE(up.waitConnected());
+    ASSERT_TRUE(waitUntil([&] { return up.answerer->tracks.size() == 2; }));
+
+    // The relay offers its child the layout it always does; the senders then
+    // carry what it receives.
+    Link down(*relay, *leaf);
+    auto childVideo =
+        run(down.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto childAudio =
+        run(down.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    down.negotiate();
+    ASSERT_TRUE(down.waitConnected());
+    for (const auto& t : up.answerer->tracks)
+        run((t.track->kind() == MediaKind::video ? childVideo : childAudio)->replaceTrack(t.track));
+
+    EXPECT_TRUE(videoArrives(down.answerer->pc, 640));
+    EXPECT_TRUE(waitUntil([&] {
+        auto au = inbound(down.answerer->pc, "audio");
+        return au && number(*au, "audioLevel") > 0.05;
+    }));
+    // What the source changes reaches the leaf through the relay as it is.
+    auto small = run(source->getUserMedia(
+        Json::parse(R"({"video":{"width":{"ideal":320},"height":{"ideal":180}}})")));
+    run(video->replaceTrack(small->videoTracks().first()));
+    EXPECT_TRUE(videoArrives(down.answerer->pc, 320));
+}
+
+TEST_F(GstLoopback, MalformedDescriptionFromThePeerClosesTheLink) {
+    auto a = loopbackStack();
+    auto b = loopbackStack();
+    Link link(*a, *b);
+    run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto offer = run(link.offerer->pc->createOffer());
+    offer.sdp.replace("a=mid:", "a=x-mid:");
+    EXPECT_THROW(run(link.answerer->pc->setRemoteDescription(offer)), RtcError);
+    ASSERT_TRUE(waitUntil([&] { return !link.answerer->states.isEmpty(); }));
+    EXPECT_EQ(link.answerer->states.last(), PeerState::failed);
+    // The link is gone: further calls fail or do nothing, and nothing fires.
+    EXPECT_THROW(run(link.answerer->pc->createAnswer()), RtcError);
+    run(link.answerer->pc->addIceCandidate(
+        {QStringLiteral("candidate:1 1 UDP 1 127.0.0.1 9 typ host"), std::nullopt, 0}));
+    EXPECT_EQ(link.answerer->states.size(), 1);
+}
+
+TEST_F(GstLoopback, MalformedCandidateFromThePeerClosesTheLinkAndGuessesAreAccepted) {
+    auto a = loopbackStack();
+    auto b = loopbackStack();
+    Link link(*a, *b);
+    run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    link.negotiate();
+    // A guessed address from port prediction is a candidate like any other.
+    run(link.answerer->pc->addIceCandidate(
+        {QStringLiteral("candidate:pp 1 udp 1 127.0.0.1 40000 typ host"), std::nullopt, 0}));
+    EXPECT_TRUE(link.answerer->states.isEmpty() ||
+                link.answerer->states.last() != PeerState::failed);
+    EXPECT_THROW(
+        run(link.answerer->pc->addIceCandidate(
+            {QStringLiteral("candidate:1 1 udp 1 127.0.0.1 port typ host"), std::nullopt, 0})),
+        RtcError);
+    ASSERT_TRUE(waitUntil([&] {
+        return !link.answerer->states.isEmpty() &&
+               link.answerer->states.last() == PeerState::failed;
+    }));
+}
+
+TEST_F(GstLoopback, SilentPeerIsReportedDisconnectedButAnIdleLinkIsNot) {
+    auto a = loopbackStack(1500);
+    auto b = loopbackStack(1500);
+    Link link(*a, *b);
+    // Sections carrying nothing, as on a standby link or a held node.
+    run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    link.negotiate();
+    ASSERT_TRUE(link.waitConnected());
+
+    // The transport keeps hearing its peer well past the silence limit.
+    auto heard = [&] {
+        auto t = firstReport(statsOf(link.offerer->pc), "transport");
+        return t ? number(*t, "packetsReceived") : 0.0;
+    };
+    const double before = heard();
+    ASSERT_TRUE(waitUntil([&] { return heard() >= before + 4; }, 20000));
+    EXPECT_FALSE(link.offerer->states.contains(PeerState::disconnected));
+    EXPECT_FALSE(link.answerer->states.contains(PeerState::disconnected));
+
+    // The peer's process goes away without a word: ICE alone would stay connected.
+    run(link.answerer->pc->close());
+    link.answerer->pc.reset();
+    b.reset();
+    ASSERT_TRUE(
+        waitUntil([&] { return link.offerer->states.last() == PeerState::disconnected; }, 20000));
+}
