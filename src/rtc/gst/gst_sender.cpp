@@ -1,5 +1,7 @@
 #include "gst_sender.h"
 
+#include <QRandomGenerator>
+
 namespace quorvane::rtc::gst {
 
 namespace {
@@ -40,11 +42,17 @@ GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind k
     : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind), m_encoding(std::move(encoding)) {
     GstCaps* caps = rtpCaps(kind);
     if (sends(direction)) {
+        // Bundled sections of one codec are told apart by the SSRC the offer
+        // announces, so every sender has its own from the start.
+        m_ssrc = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
+        GstCaps* padCaps = gst_caps_copy(caps);
+        gst_caps_set_simple(padCaps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
         // A pad requested with caps makes exactly this transceiver; without
         // caps webrtcbin would add a send-receive one of its own.
         GstPadTemplate* templ =
             gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(webrtc), "sink_%u");
-        m_sinkPad = gst_element_request_pad(webrtc, templ, nullptr, caps);
+        m_sinkPad = gst_element_request_pad(webrtc, templ, nullptr, padCaps);
+        gst_caps_unref(padCaps);
         if (!m_sinkPad) {
             gst_caps_unref(caps);
             throw RtcError(QStringLiteral("Transceiverul nu a putut fi adăugat"));
@@ -58,6 +66,7 @@ GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind k
         gst_caps_unref(caps);
         throw RtcError(QStringLiteral("Transceiverul nu a putut fi adăugat"));
     }
+    if (m_ssrc) gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
     g_object_set(m_transceiver, "direction", toGst(direction), "codec-preferences", caps, nullptr);
     gst_caps_unref(caps);
 }
@@ -102,6 +111,8 @@ void GstSender::buildSendPath() {
         GstPadTemplate* templ =
             gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(m_webrtc), "sink_%u");
         GstCaps* caps = rtpCaps(m_kind);
+        m_ssrc = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
+        gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
         const QByteArray name = QByteArray("sink_") + QByteArray::number(*index);
         m_sinkPad = gst_element_request_pad(m_webrtc, templ, name.constData(), caps);
         gst_caps_unref(caps);
@@ -111,10 +122,11 @@ void GstSender::buildSendPath() {
     g_object_set(m_selector, "sync-streams", FALSE, "cache-buffers", FALSE, nullptr);
     if (m_kind == MediaKind::video) {
         m_payloader = GstMediaPipeline::make("rtpvp8pay");
-        g_object_set(m_payloader, "pt", guint(kVideoPayload), "picture-id-mode", 2, nullptr);
+        g_object_set(m_payloader, "pt", guint(kVideoPayload), "picture-id-mode", 2, "ssrc", m_ssrc,
+                     nullptr);
     } else {
         m_payloader = GstMediaPipeline::make("rtpopuspay");
-        g_object_set(m_payloader, "pt", guint(kAudioPayload), nullptr);
+        g_object_set(m_payloader, "pt", guint(kAudioPayload), "ssrc", m_ssrc, nullptr);
     }
     gst_bin_add_many(GST_BIN(m_pipeline.bin()), m_selector, m_payloader, nullptr);
     gst_element_link(m_selector, m_payloader);

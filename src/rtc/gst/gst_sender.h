@@ -51,6 +51,7 @@ private:
     GstPad* m_inputPad = nullptr;  // selector input of the current track
     GstPad* m_branchPad = nullptr; // the track's branch feeding m_inputPad
     TrackPtr m_track;
+    guint m_ssrc = 0;
     bool m_ended = false;
 };
 
