@@ -2,13 +2,44 @@
 
 #include <gst/video/video.h>
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cmath>
 
 namespace quorvane::rtc::gst {
 
+namespace {
+
+// The wall-clock time in the frame's top rows: 32 bits of milliseconds as
+// 16-pixel blocks, then a white and a black marker block.
+GstPadProbeReturn stampTime(GstPad* pad, GstPadProbeInfo* info, gpointer) {
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    GstVideoInfo vinfo;
+    const bool known = caps && gst_video_info_from_caps(&vinfo, caps);
+    if (caps) gst_caps_unref(caps);
+    if (!known || GST_VIDEO_INFO_WIDTH(&vinfo) < 34 * 16 || GST_VIDEO_INFO_HEIGHT(&vinfo) < 16)
+        return GST_PAD_PROBE_OK;
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &vinfo, buffer, GST_MAP_WRITE)) return GST_PAD_PROBE_OK;
+    const quint32 now = quint32(QDateTime::currentMSecsSinceEpoch());
+    auto* luma = static_cast<guint8*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    for (int block = 0; block < 34; ++block) {
+        const bool white = block < 32 ? (now >> block) & 1 : block == 32;
+        for (int y = 0; y < 16; ++y)
+            std::fill_n(luma + y * stride + block * 16, 16, guint8(white ? 235 : 16));
+    }
+    gst_video_frame_unmap(&frame);
+    return GST_PAD_PROBE_OK;
+}
+
+} // namespace
+
 GstLocalTrack::GstLocalTrack(GstMediaPipeline& pipeline, MediaKind kind, QString label,
-                             GstElement* source, CaptureFormat format)
+                             GstElement* source, CaptureFormat format, bool stamp)
     : GstTrack(pipeline, kind, std::move(label)), m_format(format) {
     m_tee = GstMediaPipeline::make("tee");
     g_object_set(m_tee, "allow-not-linked", TRUE, nullptr);
@@ -26,6 +57,11 @@ GstLocalTrack::GstLocalTrack(GstMediaPipeline& pipeline, MediaKind kind, QString
         gst_caps_unref(c);
         m_gate = GstMediaPipeline::make("valve");
         m_chain = {source, convert, scale, rate, caps, m_gate, m_tee};
+        if (stamp) {
+            GstPad* in = gst_element_get_static_pad(m_gate, "sink");
+            gst_pad_add_probe(in, GST_PAD_PROBE_TYPE_BUFFER, &stampTime, nullptr, nullptr);
+            gst_object_unref(in);
+        }
     } else {
         GstElement* convert = GstMediaPipeline::make("audioconvert");
         GstElement* resample = GstMediaPipeline::make("audioresample");

@@ -17,7 +17,7 @@ class GstLocalTrack final : public GstTrack {
 public:
     // source gives raw video or raw audio; the track takes it into the pipeline.
     GstLocalTrack(GstMediaPipeline& pipeline, MediaKind kind, QString label, GstElement* source,
-                  CaptureFormat format = {});
+                  CaptureFormat format = {}, bool stampTime = false);
     ~GstLocalTrack() override;
 
     bool enabled() const override { return m_enabled; }

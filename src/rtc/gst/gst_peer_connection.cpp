@@ -28,7 +28,7 @@ namespace {
 struct Guard {
     std::weak_ptr<GstPeerConnection> pc;
     GstMediaPipeline* pipeline;
-    QString audioSink;
+    GstStackOptions options;
 };
 
 // Our heartbeat: its first byte is in no range RTP, RTCP, DTLS or STUN use,
@@ -134,7 +134,7 @@ GstPeerConnection::~GstPeerConnection() {
 
 void GstPeerConnection::start() {
     auto connect = [this](const char* signal, GCallback cb) {
-        auto* guard = new Guard{weak_from_this(), &m_pipeline, m_options.audioSink};
+        auto* guard = new Guard{weak_from_this(), &m_pipeline, m_options};
         m_handlers << g_signal_connect_data(
             m_webrtc, signal, cb, guard,
             [](gpointer data, GClosure*) { delete static_cast<Guard*>(data); }, GConnectFlags(0));
@@ -318,9 +318,9 @@ void GstPeerConnection::onPadAddedCb(GstElement*, GstPad* pad, gpointer data) {
     const bool audio = media == "audio" && codec == "OPUS";
     if (video || audio) {
         try {
-            track = std::make_shared<GstRemoteTrack>(*guard->pipeline,
-                                                     video ? MediaKind::video : MediaKind::audio,
-                                                     pad, mid, ssrc, guard->audioSink);
+            track = std::make_shared<GstRemoteTrack>(
+                *guard->pipeline, video ? MediaKind::video : MediaKind::audio, pad, mid, ssrc,
+                guard->options.audioSink, guard->options.reencodeForwarded);
         } catch (const std::exception& e) {
             guard->pipeline->log(QStringLiteral("pista primita: ") + QString::fromUtf8(e.what()));
         }

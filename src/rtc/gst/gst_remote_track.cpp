@@ -8,11 +8,11 @@
 namespace quorvane::rtc::gst {
 
 GstRemoteTrack::GstRemoteTrack(GstMediaPipeline& pipeline, MediaKind kind, GstPad* received,
-                               QString mid, guint ssrc, const QString& audioSink)
+                               QString mid, guint ssrc, const QString& audioSink, bool reencode)
     : GstTrack(pipeline, kind,
                kind == MediaKind::video ? QStringLiteral("remote-video")
                                         : QStringLiteral("remote-audio")),
-      m_mid(std::move(mid)), m_ssrc(ssrc) {
+      m_mid(std::move(mid)), m_ssrc(ssrc), m_reencode(reencode) {
     m_clock.start();
     GstElement* depay =
         GstMediaPipeline::make(kind == MediaKind::video ? "rtpvp8depay" : "rtpopusdepay");
@@ -83,6 +83,14 @@ void GstRemoteTrack::end() {
 
 GstPad* GstRemoteTrack::attachEncoded(const std::optional<SendEncoding>&) {
     if (m_ended) return nullptr;
+    if (m_reencode && kind() == MediaKind::video) {
+        GstElement* encoder = GstMediaPipeline::make("vp8enc");
+        g_object_set(encoder, "target-bitrate", 1200000, "deadline", gint64(1), "cpu-used", 8,
+                     "keyframe-max-dist", 120, "error-resilient", 1, "lag-in-frames", 0,
+                     "end-usage", 1, "threads", 2, nullptr);
+        return branchFrom(m_tee, {makeBranchQueue(), GstMediaPipeline::make("vp8dec"),
+                                  GstMediaPipeline::make("videoconvert"), encoder});
+    }
     return branchFrom(m_tee, {makeBranchQueue()});
 }
 

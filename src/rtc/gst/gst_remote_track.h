@@ -24,7 +24,7 @@ class GstRemoteTrack final : public GstTrack {
 public:
     // Built inside webrtcbin's pad-added, on a streaming thread.
     GstRemoteTrack(GstMediaPipeline& pipeline, MediaKind kind, GstPad* received, QString mid,
-                   guint ssrc, const QString& audioSink);
+                   guint ssrc, const QString& audioSink, bool reencode = false);
     ~GstRemoteTrack() override;
 
     bool enabled() const override { return m_enabled; }
@@ -62,6 +62,7 @@ private:
     GstElement* m_volume = nullptr;
     bool m_enabled = true;
     bool m_ended = false;
+    bool m_reencode = false; // measuring only: the reference to forwarding
 
     mutable QMutex m_factsLock;
     TrackFacts m_facts;

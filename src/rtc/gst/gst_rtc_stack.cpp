@@ -134,7 +134,8 @@ QCoro::Task<StreamPtr> GstRtcStack::getUserMedia(Json constraints) {
         if (!sources[i]) continue;
         auto track = std::make_shared<GstLocalTrack>(
             m->pipeline, kinds[i], i == 0 ? QStringLiteral("camera") : QStringLiteral("microfon"),
-            sources[i], format);
+            sources[i], format,
+            m->options.stampTestPattern && m->options.capture == CaptureSource::test);
         m->localTracks.insert(track->id(), track);
         stream->addTrack(track);
     }

@@ -31,6 +31,11 @@ struct GstStackOptions {
     int silenceMs = 5000;
     // webrtcbin's jitter-buffer latency; "zeroPlayoutDelay" sets it to 0.
     int latencyMs = 200;
+    // Measuring only: the test pattern carries the wall-clock time of each
+    // frame (patternTimeMs reads it back), and a relay decodes and encodes
+    // again instead of forwarding (the reference the forwarding is weighed by).
+    bool stampTestPattern = false;
+    bool reencodeForwarded = false;
     Timers* timers = nullptr; // the system clock when none
 };
 

@@ -23,6 +23,16 @@ struct SinkContext {
 
 } // namespace
 
+std::optional<quint32> GstVideoRenderer::stampedTimeMs(const QImage& frame) {
+    if (frame.width() < 34 * 16 || frame.height() < 16) return std::nullopt;
+    auto bit = [&frame](int block) { return qGray(frame.pixel(block * 16 + 8, 8)) > 128; };
+    if (!bit(32) || bit(33)) return std::nullopt;
+    quint32 value = 0;
+    for (int block = 0; block < 32; ++block)
+        if (bit(block)) value |= quint32(1) << block;
+    return value;
+}
+
 GstVideoRenderer::GstVideoRenderer(GstMediaPipeline& pipeline) : m_pipeline(pipeline) {}
 
 GstVideoRenderer::~GstVideoRenderer() {

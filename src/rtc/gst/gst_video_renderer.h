@@ -27,6 +27,8 @@ public:
     std::function<void(const QImage&)> onFrame;
     QImage lastFrame() const { return m_last; }
     quint64 framesShown() const { return m_shown; }
+    // The wall-clock milliseconds (low 32 bits) a stamped test pattern carries.
+    static std::optional<quint32> stampedTimeMs(const QImage& frame);
 
 private:
     struct Sink;

@@ -1,19 +1,27 @@
-// One node of a live in a process of its own, for the multi-process test:
-// the engine on the real stack, talking to the test's tree server over a
-// loopback WebSocket. Every half second it reports what it receives.
+// One node of a live in a process of its own, for the multi-process test and
+// the relay benchmark: the engine on the real stack, talking to a tree server
+// over a loopback WebSocket. Every half second it reports what it receives.
 //
-// rtc_gst_node <ws url> <node id> <source 0|1> <max children>
+// arguments: <ws url> <node id> <source 0|1> <max children>
+// QUORVANE_NODE_STAMP=1: the source stamps its frames with the time;
+// QUORVANE_NODE_REENCODE=1: a relay decodes and encodes again.
+
+#include "gst_node.h"
 
 #include "core/json.h"
 #include "live/audio_recording.h"
 #include "live/p2p_engine.h"
 #include "rtc/gst/gst_rtc_stack.h"
+#include "rtc/gst/gst_video_renderer.h"
+
+#include <QDateTime>
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <deque>
 
 using namespace quorvane;
@@ -36,6 +44,19 @@ struct Node {
     QString id;
     bool source = false;
     int maxChildren = 0;
+    QList<qint64> latencies; // source to screen, ms, the last frames
+
+    void watchFrames() {
+        auto* renderer = dynamic_cast<rtc::gst::GstVideoRenderer*>(engine->videoRenderer());
+        if (!renderer) return;
+        renderer->onFrame = [this](const QImage& frame) {
+            const auto stamped = rtc::gst::GstVideoRenderer::stampedTimeMs(frame);
+            if (!stamped) return;
+            const quint32 now = quint32(QDateTime::currentMSecsSinceEpoch());
+            latencies << qint64(qint32(now - *stamped));
+            if (latencies.size() > 90) latencies.removeFirst();
+        };
+    }
 
     static rtc::gst::GstStackOptions options() {
         rtc::gst::GstStackOptions o;
@@ -44,6 +65,8 @@ struct Node {
         o.loopbackOnly = true;
         // The stall watchdog (3 s) speaks first; the grace then ends the old link.
         o.silenceMs = 6000;
+        o.stampTestPattern = qEnvironmentVariableIntValue("QUORVANE_NODE_STAMP") == 1;
+        o.reencodeForwarded = qEnvironmentVariableIntValue("QUORVANE_NODE_REENCODE") == 1;
         return o;
     }
 
@@ -62,6 +85,7 @@ struct Node {
         engine = std::make_unique<P2PEngine>(std::move(c), stack, audio);
         engine->stallTimeoutMs = 3000;
         co_await engine->init();
+        watchFrames();
         if (source) {
             auto camera =
                 co_await stack.getUserMedia(Json::parse(R"({"audio":true,"video":true})"));
@@ -113,6 +137,11 @@ struct Node {
         reporting = true;
         Json r{{"type", "report"}, {"status", nodeStatusName(engine->status()).toStdString()}};
         r["children"] = engine->childLinks().size();
+        if (!latencies.isEmpty()) {
+            QList<qint64> sorted = latencies;
+            std::sort(sorted.begin(), sorted.end());
+            r["latencyMs"] = sorted[sorted.size() / 2];
+        }
         if (auto up = engine->upstream()) {
             r["parent"] = up->to.toStdString();
             r["linkId"] = up->linkId.toStdString();
@@ -148,10 +177,9 @@ struct Node {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+int runGstNode(const QStringList& args) {
     if (args.size() < 5) return 2;
+    QCoreApplication& app = *QCoreApplication::instance();
     Node node;
     node.id = args[2];
     node.source = args[3] == "1";
