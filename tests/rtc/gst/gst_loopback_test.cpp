@@ -1,8 +1,11 @@
 #include "gst_test_peers.h"
 #include "manual_timers.h"
+#include "rtc/gst/gst_video_renderer.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
+
+#include <QDateTime>
 
 using namespace quorvane;
 using namespace quorvane::rtc;
@@ -216,4 +219,55 @@ TEST_F(GstLoopback, SilentPeerIsReportedDisconnectedButAnIdleLinkIsNot) {
     b.reset();
     ASSERT_TRUE(
         waitUntil([&] { return link.offerer->states.last() == PeerState::disconnected; }, 20000));
+}
+
+TEST_F(GstLoopback, EncodingsScaleTheVideoWeEncodeAndTheRendererShowsWhatArrives) {
+    auto a = loopbackStack(5000, true);
+    auto b = loopbackStack();
+    Link link(*a, *b);
+    SendEncoding guest;
+    guest.maxBitrate = 350000;
+    guest.maxFramerate = 15;
+    guest.scaleResolutionDownBy = 2.0;
+    auto full =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto scaled =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {guest}));
+    auto camera = run(a->getUserMedia(kCamera));
+    // One camera on both senders, each encoding it its own way.
+    run(full->replaceTrack(camera->videoTracks().first()));
+    run(scaled->replaceTrack(camera->videoTracks().first()));
+    link.negotiate();
+    ASSERT_TRUE(link.waitConnected());
+    auto widthOf = [&](const QString& mid) {
+        auto v = firstReport(statsOf(link.answerer->pc), "inbound-rtp", [&](const StatsReport& r) {
+            return r.values.value("mid", std::string()) == mid.toStdString();
+        });
+        return v ? int(number(*v, "frameWidth")) : 0;
+    };
+    EXPECT_TRUE(waitUntil([&] { return widthOf(*full->mid()) == 640; }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return widthOf(*scaled->mid()) == 320; }, 20000));
+
+    // The main video decoded into images that still carry the source's clock.
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    RemoteTrack main;
+    for (const auto& t : link.answerer->tracks)
+        if (t.mid == full->mid()) main = t;
+    ASSERT_TRUE(main.track);
+    auto renderer = b->createRenderer();
+    run(renderer->init());
+    auto shown = run(b->createLocalStream(QStringLiteral("program-video")));
+    shown->addTrack(main.track);
+    renderer->setStream(shown);
+    auto* gst = dynamic_cast<GstVideoRenderer*>(renderer.get());
+    ASSERT_TRUE(gst);
+    ASSERT_TRUE(waitUntil([&] { return gst->framesShown() > 5; }, 20000));
+    const QImage frame = gst->lastFrame();
+    EXPECT_EQ(frame.size(), QSize(640, 360));
+    const auto stamped = GstVideoRenderer::stampedTimeMs(frame);
+    ASSERT_TRUE(stamped);
+    const qint32 age = qint32(quint32(QDateTime::currentMSecsSinceEpoch()) - *stamped);
+    EXPECT_GE(age, 0);
+    run(renderer->dispose());
+    EXPECT_FALSE(renderer->stream());
 }

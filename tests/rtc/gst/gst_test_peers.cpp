@@ -9,12 +9,13 @@
 
 namespace quorvane::rtc::gst::test {
 
-std::unique_ptr<GstRtcStack> loopbackStack(int silenceMs) {
+std::unique_ptr<GstRtcStack> loopbackStack(int silenceMs, bool stampTime) {
     GstStackOptions o;
     o.capture = CaptureSource::test;
     o.audioSink = QStringLiteral("fakesink");
     o.loopbackOnly = true;
     o.silenceMs = silenceMs;
+    o.stampTestPattern = stampTime;
     return std::make_unique<GstRtcStack>(o);
 }
 

@@ -8,7 +8,7 @@
 namespace quorvane::rtc::gst::test {
 
 // A stack for tests: test pattern and tone, no sound card, loopback only.
-std::unique_ptr<GstRtcStack> loopbackStack(int silenceMs = 5000);
+std::unique_ptr<GstRtcStack> loopbackStack(int silenceMs = 5000, bool stampTime = false);
 
 // One side of a link as the engine drives it: remote candidates wait for the
 // remote description, states and tracks are recorded.
