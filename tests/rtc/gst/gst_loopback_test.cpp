@@ -42,7 +42,8 @@ bool videoArrives(const PeerPtr& pc, int width) {
 class GstLoopback : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!elementsPresent()) GTEST_SKIP_("missing elements reported as a failure");
+        const QString missing = missingElementsText();
+        if (!missing.isEmpty()) GTEST_FAIL() << missing.toStdString();
     }
 };
 

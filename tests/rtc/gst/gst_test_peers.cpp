@@ -3,8 +3,6 @@
 #include "manual_timers.h"
 #include "run_task.h"
 
-#include <gtest/gtest.h>
-
 #include <QTimer>
 
 namespace quorvane::rtc::gst::test {
@@ -19,12 +17,11 @@ std::unique_ptr<GstRtcStack> loopbackStack(int silenceMs, bool stampTime) {
     return std::make_unique<GstRtcStack>(o);
 }
 
-bool elementsPresent() {
+QString missingElementsText() {
     const QStringList missing = GstRtcStack::missingElements();
-    if (missing.isEmpty()) return true;
-    ADD_FAILURE() << "GStreamer elements missing: " << missing.join(", ").toStdString()
-                  << " (scripts/install-deps.sh installs them)";
-    return false;
+    if (missing.isEmpty()) return {};
+    return QStringLiteral("GStreamer elements missing: %1 (scripts/install-deps.sh installs them)")
+        .arg(missing.join(", "));
 }
 
 namespace {

@@ -38,7 +38,7 @@ std::optional<StatsReport> firstReport(const QList<StatsReport>& reports, const 
                                        const std::function<bool(const StatsReport&)>& match = {});
 double number(const StatsReport& report, const char* name);
 
-// Fails the current test when an element the backend needs is missing.
-bool elementsPresent();
+// What a machine lacking elements the backend needs is told; empty when none.
+QString missingElementsText();
 
 } // namespace quorvane::rtc::gst::test
