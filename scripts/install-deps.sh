@@ -9,6 +9,9 @@ PKGS=(
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev
   libzip-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-nice libnice-dev
   clang-format
   fonts-dejavu-core fontconfig
 )

@@ -1,0 +1,230 @@
+#include "gst_rtc_stack.h"
+
+#include "core/timers.h"
+#include "gst_local_track.h"
+#include "gst_media_pipeline.h"
+#include "gst_media_stream.h"
+#include "gst_peer_connection.h"
+#include "gst_remote_track.h"
+#include "gst_video_renderer.h"
+
+#include <algorithm>
+
+namespace quorvane::rtc::gst {
+
+struct GstRtcStack::Impl {
+    GstStackOptions options;
+    Timers& timers;
+    GstMediaPipeline pipeline;
+    bool relayMode = false;
+    std::shared_ptr<GstLocalTrack> relayTrack;
+    QList<std::weak_ptr<GstRemoteTrack>> remoteAudio;
+    QHash<QString, std::weak_ptr<GstLocalTrack>> localTracks;
+
+    explicit Impl(GstStackOptions o)
+        : options(std::move(o)), timers(options.timers ? *options.timers : Timers::system()) {}
+
+    void mix(const std::shared_ptr<GstRemoteTrack>& track) {
+        if (relayMode && relayTrack) track->mixInto(relayTrack->mixer());
+    }
+};
+
+GstRtcStack::GstRtcStack(GstStackOptions options) : m(std::make_unique<Impl>(std::move(options))) {}
+
+GstRtcStack::~GstRtcStack() = default;
+
+QStringList GstRtcStack::missingElements() {
+    return GstMediaPipeline::missingElements();
+}
+
+QCoro::Task<PeerPtr> GstRtcStack::createPeerConnection(PeerConfig config) {
+    GstPeerConnection::Hooks hooks;
+    Impl* impl = m.get();
+    hooks.onRemoteAudio = [impl](const std::shared_ptr<GstRemoteTrack>& track) {
+        impl->remoteAudio.erase(std::remove_if(impl->remoteAudio.begin(), impl->remoteAudio.end(),
+                                               [](const auto& w) { return w.expired(); }),
+                                impl->remoteAudio.end());
+        impl->remoteAudio << track;
+        impl->mix(track);
+    };
+    auto pc = std::make_shared<GstPeerConnection>(m->pipeline, config, m->options, m->timers,
+                                                  std::move(hooks));
+    pc->start();
+    co_return pc;
+}
+
+namespace {
+
+// A wanted kind: false (not asked), true, or a map of constraints.
+bool wants(const Json& constraints, const char* kind) {
+    if (!constraints.is_object() || !constraints.contains(kind)) return false;
+    const Json& v = constraints[kind];
+    return v.is_object() || (v.is_boolean() && v.get<bool>());
+}
+
+int ideal(const Json& constraints, const char* kind, const char* field, int fallback, int low,
+          int high) {
+    if (!constraints.is_object() || !constraints.contains(kind)) return fallback;
+    const Json& k = constraints[kind];
+    if (!k.is_object() || !k.contains(field)) return fallback;
+    const Json& v = k[field];
+    int value = fallback;
+    if (v.is_number()) value = int(v.get<double>());
+    if (v.is_object() && v.contains("ideal") && v["ideal"].is_number())
+        value = int(v["ideal"].get<double>());
+    if (v.is_object() && v.contains("max") && v["max"].is_number())
+        value = std::min(value, int(v["max"].get<double>()));
+    return std::clamp(value, low, high);
+}
+
+GstElement* deviceSource(const char* deviceClass) {
+    GstDeviceMonitor* monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, deviceClass, nullptr);
+    GstElement* element = nullptr;
+    if (gst_device_monitor_start(monitor)) {
+        GList* devices = gst_device_monitor_get_devices(monitor);
+        if (devices) element = gst_device_create_element(GST_DEVICE(devices->data), nullptr);
+        g_list_free_full(devices, gst_object_unref);
+        gst_device_monitor_stop(monitor);
+    }
+    gst_object_unref(monitor);
+    return element;
+}
+
+GstElement* testSource(MediaKind kind) {
+    if (kind == MediaKind::video) {
+        GstElement* src = GstMediaPipeline::make("videotestsrc");
+        g_object_set(src, "is-live", TRUE, "pattern", 18 /* ball: it moves */, nullptr);
+        return src;
+    }
+    GstElement* src = GstMediaPipeline::make("audiotestsrc");
+    g_object_set(src, "is-live", TRUE, "freq", 440.0, "volume", 0.2, nullptr);
+    return src;
+}
+
+} // namespace
+
+QCoro::Task<StreamPtr> GstRtcStack::getUserMedia(Json constraints) {
+    const bool audio = wants(constraints, "audio");
+    const bool video = wants(constraints, "video");
+    if (!audio && !video) throw RtcError(QStringLiteral("Nu s-a cerut nicio pistă"));
+    // Every source first, so a missing one leaves nothing half open.
+    GstElement* sources[2] = {nullptr, nullptr};
+    const MediaKind kinds[2] = {MediaKind::video, MediaKind::audio};
+    const bool wanted[2] = {video, audio};
+    for (int i = 0; i < 2; ++i) {
+        if (!wanted[i]) continue;
+        if (m->options.capture != CaptureSource::test)
+            sources[i] = deviceSource(i == 0 ? "Video/Source" : "Audio/Source");
+        if (!sources[i] && m->options.capture != CaptureSource::devices)
+            sources[i] = testSource(kinds[i]);
+        if (!sources[i]) {
+            for (GstElement* s : sources)
+                if (s) gst_object_unref(gst_object_ref_sink(s));
+            throw RtcError(i == 0 ? QStringLiteral("Camera nu este disponibilă")
+                                  : QStringLiteral("Microfonul nu este disponibil"));
+        }
+    }
+    CaptureFormat format;
+    format.width = ideal(constraints, "video", "width", 640, 16, 1920) & ~1;
+    format.height = ideal(constraints, "video", "height", 360, 16, 1080) & ~1;
+    format.fps = ideal(constraints, "video", "frameRate", 30, 1, 60);
+    auto stream = std::make_shared<GstMediaStream>(QString());
+    for (int i = 0; i < 2; ++i) {
+        if (!sources[i]) continue;
+        auto track = std::make_shared<GstLocalTrack>(
+            m->pipeline, kinds[i], i == 0 ? QStringLiteral("camera") : QStringLiteral("microfon"),
+            sources[i], format,
+            m->options.stampTestPattern && m->options.capture == CaptureSource::test);
+        m->localTracks.insert(track->id(), track);
+        stream->addTrack(track);
+    }
+    co_return stream;
+}
+
+QCoro::Task<StreamPtr> GstRtcStack::createLocalStream(QString label) {
+    co_return std::make_shared<GstMediaStream>(label);
+}
+
+RendererPtr GstRtcStack::createRenderer() {
+    return std::make_unique<GstVideoRenderer>(m->pipeline);
+}
+
+QCoro::Task<> GstRtcStack::setPlayoutVolume(TrackPtr track, double volume) {
+    auto remote = std::dynamic_pointer_cast<GstRemoteTrack>(track);
+    if (!remote) throw RtcError(QStringLiteral("Volumul se aplică doar pistelor primite"));
+    remote->setVolume(volume);
+    co_return;
+}
+
+QCoro::Task<> GstRtcStack::setRelayAudioMode(bool enabled) {
+    if (enabled == m->relayMode) co_return;
+    m->relayMode = enabled;
+    if (enabled && m->relayTrack)
+        for (const auto& w : m->remoteAudio)
+            if (auto t = w.lock()) m->mix(t);
+    co_return;
+}
+
+QCoro::Task<Json> GstRtcStack::createRelayAudioTrack() {
+    if (!m->relayTrack) {
+        GstElement* mixer = GstMediaPipeline::make("audiomixer");
+        // A silent live input keeps the mix running while nothing is received.
+        GstElement* silence = GstMediaPipeline::make("audiotestsrc");
+        g_object_set(silence, "is-live", TRUE, "wave", 4 /* silence */, nullptr);
+        auto track = std::make_shared<GstLocalTrack>(m->pipeline, MediaKind::audio,
+                                                     QStringLiteral("relay-audio"), mixer);
+        track->setMixer(mixer);
+        gst_bin_add(GST_BIN(m->pipeline.bin()), silence);
+        gst_element_link(silence, mixer);
+        gst_element_sync_state_with_parent(silence);
+        m->relayTrack = track;
+        m->localTracks.insert(track->id(), track);
+        if (m->relayMode)
+            for (const auto& w : m->remoteAudio)
+                if (auto t = w.lock()) m->mix(t);
+    }
+    co_return Json{{"trackId", m->relayTrack->id().toStdString()}};
+}
+
+TrackPtr GstRtcStack::localAudioTrack(const QString& id, const QString&) {
+    auto track = m->localTracks.value(id).lock();
+    if (!track || track->kind() != MediaKind::audio) return nullptr;
+    return track;
+}
+
+QCoro::Task<> GstRtcStack::initialize(Json options) {
+    if (options.is_object() && options.contains("zeroPlayoutDelay") &&
+        options["zeroPlayoutDelay"].is_boolean() && options["zeroPlayoutDelay"].get<bool>())
+        m->options.latencyMs = 0;
+    co_return;
+}
+
+QList<MediaDeviceInfo> GstRtcStack::devices() const {
+    QList<MediaDeviceInfo> out;
+    GstDeviceMonitor* monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+    gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
+    if (gst_device_monitor_start(monitor)) {
+        GList* devices = gst_device_monitor_get_devices(monitor);
+        int n = 0;
+        for (GList* l = devices; l; l = l->next, ++n) {
+            GstDevice* d = GST_DEVICE(l->data);
+            gchar* name = gst_device_get_display_name(d);
+            const bool video = gst_device_has_classes(d, "Video/Source");
+            MediaDeviceInfo info;
+            info.label = QString::fromUtf8(name);
+            info.kind = video ? QStringLiteral("videoinput") : QStringLiteral("audioinput");
+            info.deviceId = QStringLiteral("%1:%2").arg(info.kind).arg(n);
+            info.groupId = info.label;
+            g_free(name);
+            out << info;
+        }
+        g_list_free_full(devices, gst_object_unref);
+        gst_device_monitor_stop(monitor);
+    }
+    gst_object_unref(monitor);
+    return out;
+}
+
+} // namespace quorvane::rtc::gst

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "rtc/rtc_stack.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace quorvane {
+class Timers;
+}
+
+namespace quorvane::rtc::gst {
+
+class GstMediaPipeline;
+
+// Where capture comes from.
+enum class CaptureSource {
+    devices,         // camera and microphone; a missing one is an RtcError
+    devicesElseTest, // a test pattern or tone stands in for a missing device
+    test,            // always the test pattern and tone
+};
+
+struct GstStackOptions {
+    CaptureSource capture = CaptureSource::devices;
+    // Playout element; "fakesink" where there is no sound card.
+    QString audioSink = QStringLiteral("autoaudiosink");
+    // ICE on 127.0.0.1 alone and no TCP candidates (tests on one machine).
+    bool loopbackOnly = false;
+    // A link whose peer sends nothing at all (no RTP, RTCP or DTLS) this long
+    // reports "disconnected", although ICE still says connected.
+    int silenceMs = 5000;
+    // webrtcbin's jitter-buffer latency; "zeroPlayoutDelay" sets it to 0.
+    int latencyMs = 200;
+    // Measuring only: the test pattern carries the wall-clock time of each
+    // frame (patternTimeMs reads it back), and a relay decodes and encodes
+    // again instead of forwarding (the reference the forwarding is weighed by).
+    bool stampTestPattern = false;
+    bool reencodeForwarded = false;
+    Timers* timers = nullptr; // the system clock when none
+};
+
+struct MediaDeviceInfo {
+    QString deviceId;
+    QString groupId;
+    QString kind; // "videoinput" or "audioinput"
+    QString label;
+};
+
+// The WebRTC stack on GStreamer webrtcbin and libnice. Everything runs in one
+// pipeline; every call and event stays on the thread that made the stack.
+class GstRtcStack final : public RtcStack {
+public:
+    explicit GstRtcStack(GstStackOptions options = {});
+    ~GstRtcStack() override;
+
+    QCoro::Task<PeerPtr> createPeerConnection(PeerConfig config) override;
+    QCoro::Task<StreamPtr> getUserMedia(Json constraints) override;
+    QCoro::Task<StreamPtr> createLocalStream(QString label) override;
+    RendererPtr createRenderer() override;
+    QCoro::Task<> setPlayoutVolume(TrackPtr track, double volume) override;
+    QCoro::Task<> setRelayAudioMode(bool enabled) override;
+    QCoro::Task<Json> createRelayAudioTrack() override;
+    TrackPtr localAudioTrack(const QString& id, const QString& label) override;
+    QCoro::Task<> initialize(Json options) override;
+
+    // The capture devices the device monitor sees now.
+    QList<MediaDeviceInfo> devices() const;
+    // Elements the backend needs that this machine lacks (empty: all there).
+    static QStringList missingElements();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+} // namespace quorvane::rtc::gst

@@ -1,0 +1,214 @@
+#include "gst_sender.h"
+
+#include <QRandomGenerator>
+
+namespace quorvane::rtc::gst {
+
+namespace {
+
+GstWebRTCRTPTransceiverDirection toGst(Direction d) {
+    switch (d) {
+    case Direction::sendRecv:
+        return GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV;
+    case Direction::sendOnly:
+        return GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY;
+    case Direction::recvOnly:
+        return GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY;
+    case Direction::inactive:
+        return GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE;
+    }
+    return GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE;
+}
+
+bool sends(Direction d) {
+    return d == Direction::sendRecv || d == Direction::sendOnly;
+}
+
+} // namespace
+
+GstCaps* GstSender::rtpCaps(MediaKind kind) {
+    if (kind == MediaKind::video)
+        return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video",
+                                   "encoding-name", G_TYPE_STRING, "VP8", "clock-rate", G_TYPE_INT,
+                                   90000, "payload", G_TYPE_INT, kVideoPayload, nullptr);
+    return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio",
+                               "encoding-name", G_TYPE_STRING, "OPUS", "clock-rate", G_TYPE_INT,
+                               48000, "encoding-params", G_TYPE_STRING, "2", "payload", G_TYPE_INT,
+                               kAudioPayload, nullptr);
+}
+
+GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind,
+                     Direction direction, std::optional<SendEncoding> encoding)
+    : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind), m_encoding(std::move(encoding)) {
+    GstCaps* caps = rtpCaps(kind);
+    if (sends(direction)) {
+        // Bundled sections of one codec are told apart by the SSRC the offer
+        // announces, so every sender has its own from the start.
+        m_ssrc = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
+        GstCaps* padCaps = gst_caps_copy(caps);
+        gst_caps_set_simple(padCaps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
+        // A pad requested with caps makes exactly this transceiver; without
+        // caps webrtcbin would add a send-receive one of its own.
+        GstPadTemplate* templ =
+            gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(webrtc), "sink_%u");
+        m_sinkPad = gst_element_request_pad(webrtc, templ, nullptr, padCaps);
+        gst_caps_unref(padCaps);
+        if (!m_sinkPad) {
+            gst_caps_unref(caps);
+            throw RtcError(QStringLiteral("Transceiverul nu a putut fi adăugat"));
+        }
+        g_object_get(m_sinkPad, "transceiver", &m_transceiver, nullptr);
+        buildSendPath();
+    } else {
+        g_signal_emit_by_name(webrtc, "add-transceiver", toGst(direction), caps, &m_transceiver);
+    }
+    if (!m_transceiver) {
+        gst_caps_unref(caps);
+        throw RtcError(QStringLiteral("Transceiverul nu a putut fi adăugat"));
+    }
+    if (m_ssrc) gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
+    g_object_set(m_transceiver, "direction", toGst(direction), "codec-preferences", caps, nullptr);
+    gst_caps_unref(caps);
+}
+
+GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc,
+                     GstWebRTCRTPTransceiver* transceiver)
+    : m_pipeline(pipeline), m_webrtc(webrtc), m_transceiver(transceiver) {
+    gst_object_ref(m_transceiver);
+    GstWebRTCKind kind = GST_WEBRTC_KIND_UNKNOWN;
+    g_object_get(transceiver, "kind", &kind, nullptr);
+    m_kind = kind == GST_WEBRTC_KIND_AUDIO ? MediaKind::audio : MediaKind::video;
+}
+
+GstSender::~GstSender() {
+    end();
+    if (m_transceiver) gst_object_unref(m_transceiver);
+}
+
+std::optional<QString> GstSender::mid() const {
+    gchar* mid = nullptr;
+    g_object_get(m_transceiver, "mid", &mid, nullptr);
+    if (!mid) return std::nullopt;
+    QString text = QString::fromUtf8(mid);
+    g_free(mid);
+    return text;
+}
+
+std::optional<int> GstSender::mlineIndex() const {
+    guint index = G_MAXUINT;
+    g_object_get(m_transceiver, "mlineindex", &index, nullptr);
+    if (index == G_MAXUINT) return std::nullopt;
+    return int(index);
+}
+
+void GstSender::buildSendPath() {
+    if (m_selector) return;
+    if (!m_sinkPad) {
+        // A transceiver made from the peer's offer: webrtcbin binds the pad
+        // named after its m-line to it.
+        const auto index = mlineIndex();
+        if (!index) throw RtcError(QStringLiteral("Secțiunea nu are încă un index"));
+        GstPadTemplate* templ =
+            gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(m_webrtc), "sink_%u");
+        GstCaps* caps = rtpCaps(m_kind);
+        m_ssrc = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
+        gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
+        const QByteArray name = QByteArray("sink_") + QByteArray::number(*index);
+        m_sinkPad = gst_element_request_pad(m_webrtc, templ, name.constData(), caps);
+        gst_caps_unref(caps);
+        if (!m_sinkPad) throw RtcError(QStringLiteral("Secțiunea nu poate trimite"));
+    }
+    m_selector = GstMediaPipeline::make("input-selector");
+    g_object_set(m_selector, "sync-streams", FALSE, "cache-buffers", FALSE, nullptr);
+    if (m_kind == MediaKind::video) {
+        m_payloader = GstMediaPipeline::make("rtpvp8pay");
+        g_object_set(m_payloader, "pt", guint(kVideoPayload), "picture-id-mode", 2, "ssrc", m_ssrc,
+                     nullptr);
+    } else {
+        m_payloader = GstMediaPipeline::make("rtpopuspay");
+        g_object_set(m_payloader, "pt", guint(kAudioPayload), "ssrc", m_ssrc, nullptr);
+    }
+    gst_bin_add_many(GST_BIN(m_pipeline.bin()), m_selector, m_payloader, nullptr);
+    gst_element_link(m_selector, m_payloader);
+    GstPad* out = gst_element_get_static_pad(m_payloader, "src");
+    if (gst_pad_link(out, m_sinkPad) != GST_PAD_LINK_OK)
+        m_pipeline.log(QStringLiteral("platitorul nu se leaga la webrtcbin"));
+    gst_object_unref(out);
+    m_idlePad = gst_element_request_pad_simple(m_selector, "sink_%u");
+    g_object_set(m_selector, "active-pad", m_idlePad, nullptr);
+    gst_element_sync_state_with_parent(m_payloader);
+    gst_element_sync_state_with_parent(m_selector);
+}
+
+QCoro::Task<> GstSender::replaceTrack(TrackPtr track) {
+    if (m_ended || track == m_track) co_return;
+    auto next = std::dynamic_pointer_cast<GstTrack>(track);
+    if (track && !next) throw RtcError(QStringLiteral("Pista nu aparține acestei conexiuni"));
+    if (next && next->kind() != m_kind)
+        throw RtcError(QStringLiteral("Pista nu are tipul secțiunii"));
+    buildSendPath();
+
+    // Old input out first: the selector then carries nothing until the new one.
+    g_object_set(m_selector, "active-pad", m_idlePad, nullptr);
+    if (auto old = std::dynamic_pointer_cast<GstTrack>(m_track); old && m_branchPad) {
+        GstElement* selector = GST_ELEMENT(gst_object_ref(m_selector));
+        GstPad* input = m_inputPad;
+        old->detach(m_branchPad, [selector, input] {
+            gst_element_release_request_pad(selector, input);
+            gst_object_unref(input);
+            gst_object_unref(selector);
+        });
+    } else if (m_inputPad) {
+        gst_element_release_request_pad(m_selector, m_inputPad);
+        gst_object_unref(m_inputPad);
+    }
+    m_inputPad = nullptr;
+    m_branchPad = nullptr;
+    m_track = track;
+    if (!next) co_return;
+
+    m_branchPad = next->attachEncoded(m_encoding);
+    if (!m_branchPad) co_return; // a stopped track feeds nothing
+    m_inputPad = gst_element_request_pad_simple(m_selector, "sink_%u");
+    if (gst_pad_link(m_branchPad, m_inputPad) != GST_PAD_LINK_OK)
+        m_pipeline.log(QStringLiteral("pista nu se leaga la transmitator"));
+    g_object_set(m_selector, "active-pad", m_inputPad, nullptr);
+    // The far side can decode from the switch on only after a key frame.
+    next->requestKeyFrame(m_branchPad);
+    co_return;
+}
+
+QCoro::Task<> GstSender::setDirection(Direction direction) {
+    if (m_ended) co_return;
+    if (sends(direction)) buildSendPath();
+    applyDirection(direction);
+    co_return;
+}
+
+void GstSender::applyDirection(Direction direction) {
+    g_object_set(m_transceiver, "direction", toGst(direction), nullptr);
+}
+
+void GstSender::end() {
+    if (m_ended) return;
+    m_ended = true;
+    QList<GstElement*> own;
+    if (m_selector) own << m_selector << m_payloader;
+    GstMediaPipeline* pipeline = &m_pipeline;
+    auto removeOwn = [pipeline, own] {
+        for (GstElement* e : own)
+            pipeline->removeElement(e);
+    };
+    if (auto old = std::dynamic_pointer_cast<GstTrack>(m_track); old && m_branchPad)
+        old->detach(m_branchPad, removeOwn);
+    else
+        removeOwn();
+    if (m_inputPad) gst_object_unref(m_inputPad);
+    if (m_idlePad) gst_object_unref(m_idlePad);
+    if (m_sinkPad) gst_object_unref(m_sinkPad);
+    m_inputPad = m_idlePad = m_sinkPad = nullptr;
+    m_branchPad = nullptr;
+    m_track.reset();
+}
+
+} // namespace quorvane::rtc::gst

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "gst_track.h"
+
+#include <gst/webrtc/webrtc.h>
+
+namespace quorvane::rtc::gst {
+
+// One transceiver of a connection. When it sends, an input selector feeds its
+// payloader: switching the selector's input replaces the track without a new
+// negotiation, and the one payloader keeps sequence numbers and timestamps
+// continuous across the switch.
+class GstSender final : public Transceiver {
+public:
+    static constexpr int kVideoPayload = 96;
+    static constexpr int kAudioPayload = 111;
+
+    // A sending transceiver: requests webrtcbin's sink pad with caps.
+    GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind, Direction direction,
+              std::optional<SendEncoding> encoding);
+    // A transceiver webrtcbin made from a remote offer (nothing to send yet).
+    GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, GstWebRTCRTPTransceiver* transceiver);
+    ~GstSender() override;
+
+    MediaKind kind() const override { return m_kind; }
+    std::optional<QString> mid() const override;
+    TrackPtr track() const override { return m_track; }
+    QCoro::Task<> replaceTrack(TrackPtr track) override;
+    QCoro::Task<> setDirection(Direction direction) override;
+
+    GstWebRTCRTPTransceiver* transceiver() const { return m_transceiver; }
+    std::optional<int> mlineIndex() const;
+    // The connection closed: let go of the track's branch and of the pads.
+    void end();
+
+    static GstCaps* rtpCaps(MediaKind kind);
+
+private:
+    void buildSendPath();
+    void applyDirection(Direction direction);
+
+    GstMediaPipeline& m_pipeline;
+    GstElement* m_webrtc;
+    MediaKind m_kind;
+    std::optional<SendEncoding> m_encoding;
+    GstWebRTCRTPTransceiver* m_transceiver = nullptr;
+    GstElement* m_selector = nullptr;
+    GstElement* m_payloader = nullptr;
+    GstPad* m_sinkPad = nullptr;   // webrtcbin's
+    GstPad* m_idlePad = nullptr;   // selector input that never carries anything
+    GstPad* m_inputPad = nullptr;  // selector input of the current track
+    GstPad* m_branchPad = nullptr; // the track's branch feeding m_inputPad
+    TrackPtr m_track;
+    guint m_ssrc = 0;
+    bool m_ended = false;
+};
+
+} // namespace quorvane::rtc::gst

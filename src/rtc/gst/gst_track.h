@@ -1,0 +1,105 @@
+#pragma once
+
+#include "gst_media_pipeline.h"
+#include "rtc/rtc_stack.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QUuid>
+
+namespace quorvane::rtc::gst {
+
+// What every track of this stack can do for the pipeline: hand out a branch
+// of encoded frames for a sender (VP8 or Opus, ready for a payloader), and a
+// branch of raw video for a renderer.
+class GstTrack : public MediaTrack {
+public:
+    GstTrack(GstMediaPipeline& pipeline, MediaKind kind, QString label)
+        : m_pipeline(pipeline), m_id(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+          m_kind(kind), m_label(std::move(label)) {}
+    QString id() const override { return m_id; }
+    MediaKind kind() const override { return m_kind; }
+    QString label() const override { return m_label; }
+
+    // A new branch for one sender; its source pad gives encoded frames.
+    virtual GstPad* attachEncoded(const std::optional<SendEncoding>& encoding) = 0;
+    // A new branch of raw video (RGBx is made by the renderer).
+    virtual GstPad* attachRaw() = 0;
+    // A key frame soon, on every branch (after a sender switched to it).
+    virtual void requestKeyFrame(GstPad* branch) = 0;
+    virtual bool stopped() const = 0;
+
+    // Ends a branch made by attachEncoded or attachRaw.
+    // after runs on the stack's thread once the branch is gone.
+    void detach(GstPad* branchPad, std::function<void()> after = {}) {
+        QMutexLocker lock(&m_branchesLock);
+        auto it = m_branches.find(branchPad);
+        if (it == m_branches.end()) {
+            lock.unlock();
+            if (after) after();
+            return;
+        }
+        const Branch b = *it;
+        m_branches.erase(it);
+        lock.unlock();
+        m_pipeline.removeBranch(b.teePad, b.elements, std::move(after));
+        gst_object_unref(b.teePad);
+    }
+
+protected:
+    struct Branch {
+        GstPad* teePad = nullptr;
+        QList<GstElement*> elements;
+    };
+    // Links a new chain to a request pad of tee; returns the chain's last src pad.
+    GstPad* branchFrom(GstElement* tee, QList<GstElement*> chain) {
+        for (GstElement* e : chain)
+            gst_bin_add(GST_BIN(m_pipeline.bin()), e);
+        for (int i = 1; i < chain.size(); ++i)
+            gst_element_link(chain[i - 1], chain[i]);
+        for (int i = int(chain.size()) - 1; i >= 0; --i)
+            gst_element_sync_state_with_parent(chain[i]);
+        GstPad* teePad = gst_element_request_pad_simple(tee, "src_%u");
+        GstPad* sink = gst_element_get_static_pad(chain.first(), "sink");
+        gst_pad_link(teePad, sink);
+        gst_object_unref(sink);
+        GstPad* out = gst_element_get_static_pad(chain.last(), "src");
+        QMutexLocker lock(&m_branchesLock);
+        m_branches.insert(out, Branch{teePad, chain});
+        gst_object_unref(out); // the element keeps it; callers use it while attached
+        return out;
+    }
+    // Ends every branch (the track stops).
+    void detachAll() {
+        QList<GstPad*> pads;
+        {
+            QMutexLocker lock(&m_branchesLock);
+            pads = m_branches.keys();
+        }
+        for (GstPad* p : pads)
+            detach(p);
+    }
+    QList<GstPad*> branchPads() const {
+        QMutexLocker lock(&m_branchesLock);
+        return m_branches.keys();
+    }
+
+    GstMediaPipeline& m_pipeline;
+
+private:
+    QString m_id;
+    MediaKind m_kind;
+    QString m_label;
+    mutable QMutex m_branchesLock;
+    QHash<GstPad*, Branch> m_branches;
+};
+
+// A leaky queue: a slow branch drops its own frames rather than stall the others.
+inline GstElement* makeBranchQueue() {
+    GstElement* q = GstMediaPipeline::make("queue");
+    g_object_set(q, "leaky", 2, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
+                 guint64(500 * GST_MSECOND), nullptr);
+    return q;
+}
+
+} // namespace quorvane::rtc::gst

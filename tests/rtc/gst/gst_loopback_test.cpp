@@ -1,0 +1,274 @@
+#include "gst_test_peers.h"
+#include "manual_timers.h"
+#include "rtc/gst/gst_video_renderer.h"
+#include "run_task.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+using namespace quorvane;
+using namespace quorvane::rtc;
+using namespace quorvane::rtc::gst;
+using namespace quorvane::rtc::gst::test;
+using quorvane::test::run;
+using quorvane::test::waitUntil;
+
+namespace {
+
+const Json kCamera = Json::parse(R"({"audio":true,"video":true})");
+
+QList<StatsReport> statsOf(const PeerPtr& pc) {
+    return run(pc->stats());
+}
+
+std::optional<StatsReport> inbound(const PeerPtr& pc, const char* kind) {
+    return firstReport(statsOf(pc), "inbound-rtp", [kind](const StatsReport& r) {
+        return r.values.value("kind", std::string()) == kind;
+    });
+}
+
+// Waits until the main video arriving at pc has the given width (sizes come
+// from key frames, so this also proves one arrived).
+bool videoArrives(const PeerPtr& pc, int width) {
+    return waitUntil(
+        [&] {
+            auto v = inbound(pc, "video");
+            return v && number(*v, "framesReceived") > 0 && int(number(*v, "frameWidth")) == width;
+        },
+        20000);
+}
+
+class GstLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString missing = missingElementsText();
+        if (!missing.isEmpty()) GTEST_FAIL() << missing.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(GstLoopback, SendsVideoAndAudioAndSwitchesTheSenderWithoutRenegotiation) {
+    auto a = loopbackStack();
+    auto b = loopbackStack();
+    Link link(*a, *b);
+    auto video =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto audio =
+        run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    auto camera = run(a->getUserMedia(kCamera));
+    run(video->replaceTrack(camera->videoTracks().first()));
+    run(audio->replaceTrack(camera->audioTracks().first()));
+    link.negotiate();
+    ASSERT_TRUE(link.waitConnected());
+
+    // Only send-only sections, in the order added, and the mids say which is which.
+    const auto offered = link.offerer->pc->getTransceivers();
+    ASSERT_EQ(offered.size(), 2);
+    ASSERT_TRUE(video->mid() && audio->mid());
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    for (const auto& t : link.answerer->tracks) {
+        ASSERT_TRUE(t.mid);
+        EXPECT_EQ(*t.mid, t.track->kind() == MediaKind::video ? *video->mid() : *audio->mid());
+    }
+
+    // Loopback UDP host candidates only, each naming its section both ways,
+    // and gathering ends with a candidate without text.
+    ASSERT_TRUE(waitUntil([&] {
+        return !link.offerer->candidates.isEmpty() && !link.offerer->candidates.last().candidate;
+    }));
+    for (const auto& c : link.offerer->candidates) {
+        if (!c.candidate) continue;
+        EXPECT_TRUE(c.candidate->contains(" 127.0.0.1 ")) << c.candidate->toStdString();
+        EXPECT_TRUE(c.candidate->contains(" UDP ", Qt::CaseInsensitive));
+        ASSERT_TRUE(c.sdpMLineIndex);
+        EXPECT_EQ(c.sdpMid, offered.at(*c.sdpMLineIndex)->mid());
+    }
+
+    // ICE and DTLS connected; video and a sounding tone arrive.
+    const auto transport = firstReport(statsOf(link.answerer->pc), "transport");
+    ASSERT_TRUE(transport);
+    EXPECT_EQ(transport->values.value("dtlsState", std::string()), "connected");
+    const std::string ice = transport->values.value("iceState", std::string());
+    EXPECT_TRUE(ice == "connected" || ice == "completed") << ice;
+    EXPECT_TRUE(videoArrives(link.answerer->pc, 640));
+    EXPECT_TRUE(waitUntil([&] {
+        auto au = inbound(link.answerer->pc, "audio");
+        return au && number(*au, "audioLevel") > 0.05;
+    }));
+
+    // Another camera on the same sender: its frames arrive on the same
+    // track, with no new offer and no new track event.
+    auto small = run(a->getUserMedia(
+        Json::parse(R"({"video":{"width":{"ideal":320},"height":{"ideal":180}}})")));
+    run(video->replaceTrack(small->videoTracks().first()));
+    EXPECT_TRUE(videoArrives(link.answerer->pc, 320));
+    EXPECT_EQ(link.answerer->tracks.size(), 2);
+    EXPECT_EQ(video->track(), small->videoTracks().first());
+
+    // Nothing, then the first camera again: it resumes from a key frame.
+    run(video->replaceTrack(nullptr));
+    EXPECT_FALSE(video->track());
+    run(video->replaceTrack(camera->videoTracks().first()));
+    EXPECT_TRUE(videoArrives(link.answerer->pc, 640));
+
+    run(link.offerer->pc->close());
+    run(link.answerer->pc->close());
+}
+
+TEST_F(GstLoopback, RelayForwardsReceivedTracksToItsChildWithoutDecoding) {
+    auto source = loopbackStack();
+    auto relay = loopbackStack();
+    auto leaf = loopbackStack();
+
+    Link up(*source, *relay);
+    auto video = run(up.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto audio = run(up.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    auto camera = run(source->getUserMedia(kCamera));
+    run(video->replaceTrack(camera->videoTracks().first()));
+    run(audio->replaceTrack(camera->audioTracks().first()));
+    up.negotiate();
+    ASSERT_TRUE(up.waitConnected());
+    ASSERT_TRUE(waitUntil([&] { return up.answerer->tracks.size() == 2; }));
+
+    // The relay offers its child the layout it always does; the senders then
+    // carry what it receives.
+    Link down(*relay, *leaf);
+    auto childVideo =
+        run(down.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto childAudio =
+        run(down.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    down.negotiate();
+    ASSERT_TRUE(down.waitConnected());
+    for (const auto& t : up.answerer->tracks)
+        run((t.track->kind() == MediaKind::video ? childVideo : childAudio)->replaceTrack(t.track));
+
+    EXPECT_TRUE(videoArrives(down.answerer->pc, 640));
+    EXPECT_TRUE(waitUntil([&] {
+        auto au = inbound(down.answerer->pc, "audio");
+        return au && number(*au, "audioLevel") > 0.05;
+    }));
+    // What the source changes reaches the leaf through the relay as it is.
+    auto small = run(source->getUserMedia(
+        Json::parse(R"({"video":{"width":{"ideal":320},"height":{"ideal":180}}})")));
+    run(video->replaceTrack(small->videoTracks().first()));
+    EXPECT_TRUE(videoArrives(down.answerer->pc, 320));
+}
+
+TEST_F(GstLoopback, MalformedDescriptionFromThePeerClosesTheLink) {
+    auto a = loopbackStack();
+    auto b = loopbackStack();
+    Link link(*a, *b);
+    run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto offer = run(link.offerer->pc->createOffer());
+    offer.sdp.replace("a=mid:", "a=x-mid:");
+    EXPECT_THROW(run(link.answerer->pc->setRemoteDescription(offer)), RtcError);
+    ASSERT_TRUE(waitUntil([&] { return !link.answerer->states.isEmpty(); }));
+    EXPECT_EQ(link.answerer->states.last(), PeerState::failed);
+    // The link is gone: further calls fail or do nothing, and nothing fires.
+    EXPECT_THROW(run(link.answerer->pc->createAnswer()), RtcError);
+    run(link.answerer->pc->addIceCandidate(
+        {QStringLiteral("candidate:1 1 UDP 1 127.0.0.1 9 typ host"), std::nullopt, 0}));
+    EXPECT_EQ(link.answerer->states.size(), 1);
+}
+
+TEST_F(GstLoopback, MalformedCandidateFromThePeerClosesTheLinkAndGuessesAreAccepted) {
+    auto a = loopbackStack();
+    auto b = loopbackStack();
+    Link link(*a, *b);
+    run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    link.negotiate();
+    // A guessed address from port prediction is a candidate like any other.
+    run(link.answerer->pc->addIceCandidate(
+        {QStringLiteral("candidate:pp 1 udp 1 127.0.0.1 40000 typ host"), std::nullopt, 0}));
+    EXPECT_TRUE(link.answerer->states.isEmpty() ||
+                link.answerer->states.last() != PeerState::failed);
+    EXPECT_THROW(
+        run(link.answerer->pc->addIceCandidate(
+            {QStringLiteral("candidate:1 1 udp 1 127.0.0.1 port typ host"), std::nullopt, 0})),
+        RtcError);
+    ASSERT_TRUE(waitUntil([&] {
+        return !link.answerer->states.isEmpty() &&
+               link.answerer->states.last() == PeerState::failed;
+    }));
+}
+
+TEST_F(GstLoopback, SilentPeerIsReportedDisconnectedButAnIdleLinkIsNot) {
+    auto a = loopbackStack(1500);
+    auto b = loopbackStack(1500);
+    Link link(*a, *b);
+    // Sections carrying nothing, as on a standby link or a held node.
+    run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    link.negotiate();
+    ASSERT_TRUE(link.waitConnected());
+
+    // The transport keeps hearing its peer well past the silence limit.
+    auto heard = [&] {
+        auto t = firstReport(statsOf(link.offerer->pc), "transport");
+        return t ? number(*t, "packetsReceived") : 0.0;
+    };
+    const double before = heard();
+    ASSERT_TRUE(waitUntil([&] { return heard() >= before + 4; }, 20000));
+    EXPECT_FALSE(link.offerer->states.contains(PeerState::disconnected));
+    EXPECT_FALSE(link.answerer->states.contains(PeerState::disconnected));
+
+    // The peer's process goes away without a word: ICE alone would stay connected.
+    run(link.answerer->pc->close());
+    link.answerer->pc.reset();
+    b.reset();
+    ASSERT_TRUE(
+        waitUntil([&] { return link.offerer->states.last() == PeerState::disconnected; }, 20000));
+}
+
+TEST_F(GstLoopback, EncodingsScaleTheVideoWeEncodeAndTheRendererShowsWhatArrives) {
+    auto a = loopbackStack(5000, true);
+    auto b = loopbackStack();
+    Link link(*a, *b);
+    SendEncoding guest;
+    guest.maxBitrate = 350000;
+    guest.maxFramerate = 15;
+    guest.scaleResolutionDownBy = 2.0;
+    auto full =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto scaled =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {guest}));
+    auto camera = run(a->getUserMedia(kCamera));
+    // One camera on both senders, each encoding it its own way.
+    run(full->replaceTrack(camera->videoTracks().first()));
+    run(scaled->replaceTrack(camera->videoTracks().first()));
+    link.negotiate();
+    ASSERT_TRUE(link.waitConnected());
+    auto widthOf = [&](const QString& mid) {
+        auto v = firstReport(statsOf(link.answerer->pc), "inbound-rtp", [&](const StatsReport& r) {
+            return r.values.value("mid", std::string()) == mid.toStdString();
+        });
+        return v ? int(number(*v, "frameWidth")) : 0;
+    };
+    EXPECT_TRUE(waitUntil([&] { return widthOf(*full->mid()) == 640; }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return widthOf(*scaled->mid()) == 320; }, 20000));
+
+    // The main video decoded into images that still carry the source's clock.
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    RemoteTrack main;
+    for (const auto& t : link.answerer->tracks)
+        if (t.mid == full->mid()) main = t;
+    ASSERT_TRUE(main.track);
+    auto renderer = b->createRenderer();
+    run(renderer->init());
+    auto shown = run(b->createLocalStream(QStringLiteral("program-video")));
+    shown->addTrack(main.track);
+    renderer->setStream(shown);
+    auto* gst = dynamic_cast<GstVideoRenderer*>(renderer.get());
+    ASSERT_TRUE(gst);
+    ASSERT_TRUE(waitUntil([&] { return gst->framesShown() > 5; }, 20000));
+    const QImage frame = gst->lastFrame();
+    EXPECT_EQ(frame.size(), QSize(640, 360));
+    const auto stamped = GstVideoRenderer::stampedTimeMs(frame);
+    ASSERT_TRUE(stamped);
+    const qint32 age = qint32(quint32(QDateTime::currentMSecsSinceEpoch()) - *stamped);
+    EXPECT_GE(age, 0);
+    run(renderer->dispose());
+    EXPECT_FALSE(renderer->stream());
+}
