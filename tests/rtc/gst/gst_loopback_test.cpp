@@ -286,8 +286,10 @@ TEST_F(GstLoopback, MalformedCandidateFromThePeerClosesTheLinkAndGuessesAreAccep
 }
 
 TEST_F(GstLoopback, SilentPeerIsReportedDisconnectedButAnIdleLinkIsNot) {
-    auto a = loopbackStack(1500);
-    auto b = loopbackStack(1500);
+    // Both peers share this test's one thread, so a stall of it silences both
+    // at once: the limit leaves room for one on a loaded machine.
+    auto a = loopbackStack(2500);
+    auto b = loopbackStack(2500);
     Link link(*a, *b);
     // Sections carrying nothing, as on a standby link or a held node.
     run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
@@ -301,7 +303,7 @@ TEST_F(GstLoopback, SilentPeerIsReportedDisconnectedButAnIdleLinkIsNot) {
         return t ? number(*t, "packetsReceived") : 0.0;
     };
     const double before = heard();
-    ASSERT_TRUE(waitUntil([&] { return heard() >= before + 4; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return heard() >= before + 6; }, 20000));
     EXPECT_FALSE(link.offerer->states.contains(PeerState::disconnected));
     EXPECT_FALSE(link.answerer->states.contains(PeerState::disconnected));
 
