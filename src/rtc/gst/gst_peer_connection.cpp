@@ -410,6 +410,9 @@ QCoro::Task<SessionDescription> GstPeerConnection::createOffer() {
 }
 
 QCoro::Task<SessionDescription> GstPeerConnection::createAnswer() {
+    if (m_closed) throw RtcError(QStringLiteral("Conexiunea e închisă"));
+    for (const auto& s : m_senders)
+        if (s->awaitsAnswer()) s->forAnswer();
     co_return co_await create("create-answer", "answer");
 }
 
@@ -471,6 +474,7 @@ QCoro::Task<> GstPeerConnection::apply(const char* signal, SessionDescription de
     GstSDPMessage* sdp = nullptr;
     const QByteArray text = description.sdp.toUtf8();
     gst_sdp_message_new_from_text(text.constData(), &sdp);
+    if (remote && description.type == "offer") prepareOfferedSections(sdp);
     GstWebRTCSessionDescription* desc = gst_webrtc_session_description_new(
         description.type == "offer" ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
     GstElement* webrtc = m_webrtc;
@@ -563,6 +567,36 @@ void GstPeerConnection::syncTransceivers() {
     });
 }
 
+void GstPeerConnection::prepareOfferedSections(const GstSDPMessage* offer) {
+    // Each section no transceiver of ours will take gets one that awaits the
+    // answer, so the engine can switch it to sending first. webrtcbin hands
+    // every section of a kind to the first free transceiver of that kind.
+    syncTransceivers();
+    QList<std::shared_ptr<GstSender>> free;
+    for (const auto& s : m_senders)
+        if (!s->mid() && !s->mlineIndex()) free << s;
+    const guint count = gst_sdp_message_medias_len(offer);
+    for (guint i = 0; i < count; ++i) {
+        const GstSDPMedia* m = gst_sdp_message_get_media(offer, i);
+        const QString media = QString::fromUtf8(gst_sdp_media_get_media(m));
+        if (media != "audio" && media != "video") continue;
+        const MediaKind kind = media == "video" ? MediaKind::video : MediaKind::audio;
+        const QString mid = QString::fromUtf8(gst_sdp_media_get_attribute_val(m, "mid"));
+        bool taken = false;
+        for (const auto& s : m_senders)
+            taken = taken || s->mid() == mid || s->mlineIndex() == int(i);
+        if (taken) continue;
+        auto spare = std::find_if(free.begin(), free.end(),
+                                  [kind](const auto& s) { return s->kind() == kind; });
+        if (spare != free.end()) {
+            free.erase(spare);
+            continue;
+        }
+        m_senders << std::make_shared<GstSender>(m_pipeline, m_webrtc, kind,
+                                                 GstSender::OfferedSection{});
+    }
+}
+
 std::shared_ptr<GstSender> GstPeerConnection::senderAt(int mline) const {
     for (const auto& s : m_senders)
         if (s->mlineIndex() == mline) return s;
@@ -595,7 +629,7 @@ QCoro::Task<QList<StatsReport>> GstPeerConnection::stats() {
     });
 
     // The transport's own states: connected here means ICE and DTLS both are.
-    if (!m_senders.isEmpty()) {
+    if (!m_senders.isEmpty() && m_senders.first()->transceiver()) {
         GstWebRTCRTPSender* rtpSender = nullptr;
         g_object_get(m_senders.first()->transceiver(), "sender", &rtpSender, nullptr);
         GstWebRTCDTLSTransport* dtls = nullptr;

@@ -52,6 +52,7 @@ private:
     QCoro::Task<SessionDescription> create(const char* signal, const char* field);
     QCoro::Task<> apply(const char* signal, SessionDescription description, bool remote);
     void syncTransceivers();
+    void prepareOfferedSections(const GstSDPMessage* offer);
     std::shared_ptr<GstSender> senderAt(int mline) const;
     void reportState(PeerState state);
     void dropLink(const QString& why);

@@ -39,7 +39,8 @@ GstCaps* GstSender::rtpCaps(MediaKind kind) {
 
 GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind,
                      Direction direction, std::optional<SendEncoding> encoding)
-    : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind), m_encoding(std::move(encoding)) {
+    : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind), m_encoding(std::move(encoding)),
+      m_direction(direction) {
     GstCaps* caps = rtpCaps(kind);
     if (sends(direction)) {
         // Bundled sections of one codec are told apart by the SSRC the offer
@@ -76,8 +77,33 @@ GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc,
     : m_pipeline(pipeline), m_webrtc(webrtc), m_transceiver(transceiver) {
     gst_object_ref(m_transceiver);
     GstWebRTCKind kind = GST_WEBRTC_KIND_UNKNOWN;
-    g_object_get(transceiver, "kind", &kind, nullptr);
+    GstWebRTCRTPTransceiverDirection direction = GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY;
+    g_object_get(transceiver, "kind", &kind, "direction", &direction, nullptr);
     m_kind = kind == GST_WEBRTC_KIND_AUDIO ? MediaKind::audio : MediaKind::video;
+    if (direction == GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV)
+        m_direction = Direction::sendRecv;
+    else if (direction == GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY)
+        m_direction = Direction::sendOnly;
+    else if (direction == GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE)
+        m_direction = Direction::inactive;
+}
+
+GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind, OfferedSection)
+    : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind) {}
+
+void GstSender::forAnswer() {
+    if (!awaitsAnswer()) return;
+    if (sends(m_direction)) {
+        buildSendPath();
+        if (m_track && !m_branchPad) attach(m_track);
+        return;
+    }
+    // Only the kind: the answer keeps whatever the offer proposes for the codec.
+    GstCaps* caps = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING,
+                                        m_kind == MediaKind::video ? "video" : "audio", nullptr);
+    g_signal_emit_by_name(m_webrtc, "add-transceiver", toGst(m_direction), caps, &m_transceiver);
+    gst_caps_unref(caps);
+    if (!m_transceiver) throw RtcError(QStringLiteral("Transceiverul nu a putut fi adăugat"));
 }
 
 GstSender::~GstSender() {
@@ -86,6 +112,7 @@ GstSender::~GstSender() {
 }
 
 std::optional<QString> GstSender::mid() const {
+    if (!m_transceiver) return std::nullopt;
     gchar* mid = nullptr;
     g_object_get(m_transceiver, "mid", &mid, nullptr);
     if (!mid) return std::nullopt;
@@ -95,29 +122,51 @@ std::optional<QString> GstSender::mid() const {
 }
 
 std::optional<int> GstSender::mlineIndex() const {
+    if (!m_transceiver) return std::nullopt;
     guint index = G_MAXUINT;
     g_object_get(m_transceiver, "mlineindex", &index, nullptr);
     if (index == G_MAXUINT) return std::nullopt;
     return int(index);
 }
 
+void GstSender::requestSinkPad() {
+    GstPadTemplate* templ =
+        gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(m_webrtc), "sink_%u");
+    GstCaps* caps = rtpCaps(m_kind);
+    if (!m_ssrc) m_ssrc = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
+    gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
+    const auto index = mlineIndex();
+    if (m_transceiver && !index) throw RtcError(QStringLiteral("Secțiunea nu are încă un index"));
+    // Bound to a section: the pad named after its m-line is its own. Otherwise
+    // (not yet answered) webrtcbin makes a sending transceiver for the pad.
+    const QByteArray name = index ? QByteArray("sink_") + QByteArray::number(*index) : QByteArray();
+    m_sinkPad = gst_element_request_pad(m_webrtc, templ, index ? name.constData() : nullptr, caps);
+    if (!m_sinkPad) {
+        gst_caps_unref(caps);
+        throw RtcError(QStringLiteral("Secțiunea nu poate trimite"));
+    }
+    GstWebRTCRTPTransceiver* bound = nullptr;
+    g_object_get(m_sinkPad, "transceiver", &bound, nullptr);
+    if (!m_transceiver && bound) {
+        m_transceiver = bound;
+        // The answer then announces our codec and SSRC for the section.
+        g_object_set(m_transceiver, "direction", toGst(m_direction), "codec-preferences", caps,
+                     nullptr);
+    } else if (bound) {
+        gst_object_unref(bound);
+    }
+    gst_caps_unref(caps);
+    if (!bound || bound != m_transceiver) {
+        gst_element_release_request_pad(m_webrtc, m_sinkPad);
+        gst_object_unref(m_sinkPad);
+        m_sinkPad = nullptr;
+        throw RtcError(QStringLiteral("Secțiunea nu poate trimite"));
+    }
+}
+
 void GstSender::buildSendPath() {
     if (m_selector) return;
-    if (!m_sinkPad) {
-        // A transceiver made from the peer's offer: webrtcbin binds the pad
-        // named after its m-line to it.
-        const auto index = mlineIndex();
-        if (!index) throw RtcError(QStringLiteral("Secțiunea nu are încă un index"));
-        GstPadTemplate* templ =
-            gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(m_webrtc), "sink_%u");
-        GstCaps* caps = rtpCaps(m_kind);
-        m_ssrc = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
-        gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
-        const QByteArray name = QByteArray("sink_") + QByteArray::number(*index);
-        m_sinkPad = gst_element_request_pad(m_webrtc, templ, name.constData(), caps);
-        gst_caps_unref(caps);
-        if (!m_sinkPad) throw RtcError(QStringLiteral("Secțiunea nu poate trimite"));
-    }
+    if (!m_sinkPad) requestSinkPad();
     m_selector = GstMediaPipeline::make("input-selector");
     g_object_set(m_selector, "sync-streams", FALSE, "cache-buffers", FALSE, nullptr);
     if (m_kind == MediaKind::video) {
@@ -146,6 +195,12 @@ QCoro::Task<> GstSender::replaceTrack(TrackPtr track) {
     if (track && !next) throw RtcError(QStringLiteral("Pista nu aparține acestei conexiuni"));
     if (next && next->kind() != m_kind)
         throw RtcError(QStringLiteral("Pista nu are tipul secțiunii"));
+    if (!m_selector && (!sends(m_direction) || awaitsAnswer())) {
+        // Nothing to send through yet: the track goes on once the section
+        // sends (switched to sending, or answered).
+        m_track = track;
+        co_return;
+    }
     buildSendPath();
 
     // Old input out first: the selector then carries nothing until the new one.
@@ -165,27 +220,46 @@ QCoro::Task<> GstSender::replaceTrack(TrackPtr track) {
     m_inputPad = nullptr;
     m_branchPad = nullptr;
     m_track = track;
-    if (!next) co_return;
+    attach(track);
+    co_return;
+}
 
+void GstSender::attach(TrackPtr track) {
+    auto next = std::dynamic_pointer_cast<GstTrack>(track);
+    if (!next) return;
     m_branchPad = next->attachEncoded(m_encoding);
-    if (!m_branchPad) co_return; // a stopped track feeds nothing
+    if (!m_branchPad) return; // a stopped track feeds nothing
     m_inputPad = gst_element_request_pad_simple(m_selector, "sink_%u");
     if (gst_pad_link(m_branchPad, m_inputPad) != GST_PAD_LINK_OK)
         m_pipeline.log(QStringLiteral("pista nu se leaga la transmitator"));
     g_object_set(m_selector, "active-pad", m_inputPad, nullptr);
     // The far side can decode from the switch on only after a key frame.
     next->requestKeyFrame(m_branchPad);
-    co_return;
 }
 
 QCoro::Task<> GstSender::setDirection(Direction direction) {
     if (m_ended) co_return;
-    if (sends(direction)) buildSendPath();
+    if (awaitsAnswer()) {
+        m_direction = direction; // made so when answering
+        co_return;
+    }
+    const Direction before = m_direction;
+    // webrtcbin gives a sink pad only to a transceiver that may send.
     applyDirection(direction);
+    if (sends(direction)) {
+        try {
+            buildSendPath();
+        } catch (...) {
+            applyDirection(before);
+            throw;
+        }
+        if (m_track && !m_branchPad) attach(m_track);
+    }
     co_return;
 }
 
 void GstSender::applyDirection(Direction direction) {
+    m_direction = direction;
     g_object_set(m_transceiver, "direction", toGst(direction), nullptr);
 }
 

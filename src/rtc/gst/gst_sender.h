@@ -20,6 +20,12 @@ public:
               std::optional<SendEncoding> encoding);
     // A transceiver webrtcbin made from a remote offer (nothing to send yet).
     GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, GstWebRTCRTPTransceiver* transceiver);
+    // A section of a remote offer not yet answered. webrtcbin 1.22 makes an
+    // answerer's transceivers only when it answers, so until then this one
+    // only records what the engine wants of the section; forAnswer() then
+    // makes the webrtcbin side, a sink pad when it is to send.
+    struct OfferedSection {};
+    GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind, OfferedSection);
     ~GstSender() override;
 
     MediaKind kind() const override { return m_kind; }
@@ -29,6 +35,10 @@ public:
     QCoro::Task<> setDirection(Direction direction) override;
 
     GstWebRTCRTPTransceiver* transceiver() const { return m_transceiver; }
+    bool awaitsAnswer() const { return !m_transceiver && !m_ended; }
+    // Called in m-line order just before the answer: webrtcbin gives each
+    // section to the first free transceiver of its kind.
+    void forAnswer();
     std::optional<int> mlineIndex() const;
     // The connection closed: let go of the track's branch and of the pads.
     void end();
@@ -37,6 +47,8 @@ public:
 
 private:
     void buildSendPath();
+    void requestSinkPad();
+    void attach(TrackPtr track);
     void applyDirection(Direction direction);
 
     GstMediaPipeline& m_pipeline;
@@ -51,6 +63,7 @@ private:
     GstPad* m_inputPad = nullptr;  // selector input of the current track
     GstPad* m_branchPad = nullptr; // the track's branch feeding m_inputPad
     TrackPtr m_track;
+    Direction m_direction = Direction::recvOnly;
     guint m_ssrc = 0;
     bool m_ended = false;
 };

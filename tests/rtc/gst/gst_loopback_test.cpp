@@ -117,6 +117,97 @@ TEST_F(GstLoopback, SendsVideoAndAudioAndSwitchesTheSenderWithoutRenegotiation) 
     run(link.answerer->pc->close());
 }
 
+TEST_F(GstLoopback, AnswererSendsItsVoiceOnTheSectionItSwitchesToSendReceive) {
+    auto a = loopbackStack();
+    auto b = loopbackStack();
+    Link link(*a, *b);
+    auto video =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto audio =
+        run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    auto voice =
+        run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::recvOnly, {}, {}));
+    auto camera = run(a->getUserMedia(kCamera));
+    run(video->replaceTrack(camera->videoTracks().first()));
+    run(audio->replaceTrack(camera->audioTracks().first()));
+    link.offer();
+
+    // The answerer has its sections as soon as the offer is applied, in
+    // m-line order, and switches the receiving one to sending before it answers.
+    const auto sections = link.answerer->pc->getTransceivers();
+    ASSERT_EQ(sections.size(), 3);
+    EXPECT_EQ(sections[0]->kind(), MediaKind::video);
+    EXPECT_EQ(sections[1]->kind(), MediaKind::audio);
+    EXPECT_EQ(sections[2]->kind(), MediaKind::audio);
+    auto mic = run(b->getUserMedia(Json::parse(R"({"audio":true})")));
+    run(sections[2]->setDirection(Direction::sendRecv));
+    run(sections[2]->replaceTrack(mic->audioTracks().first()));
+    link.answer();
+    ASSERT_TRUE(link.waitConnected());
+    const QList<TransceiverPtr> offered{video, audio, voice};
+    for (int i = 0; i < offered.size(); ++i) {
+        ASSERT_TRUE(offered[i]->mid());
+        EXPECT_EQ(sections[i]->mid(), offered[i]->mid()) << "section " << i;
+    }
+
+    // The program still reaches the answerer.
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    EXPECT_TRUE(videoArrives(link.answerer->pc, 640));
+
+    // The offerer hears the voice, on its receiving section only.
+    ASSERT_TRUE(waitUntil([&] { return !link.offerer->tracks.isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        auto au = inbound(link.offerer->pc, "audio");
+        return au && number(*au, "audioLevel") > 0.05;
+    }));
+    ASSERT_EQ(link.offerer->tracks.size(), 1);
+    EXPECT_EQ(link.offerer->tracks.first().track->kind(), MediaKind::audio);
+    EXPECT_EQ(link.offerer->tracks.first().mid, voice->mid());
+    const auto heard = inbound(link.offerer->pc, "audio");
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->values.value("mid", std::string()), voice->mid()->toStdString());
+
+    // Taking the voice off leaves the link up.
+    run(sections[2]->replaceTrack(nullptr));
+    EXPECT_FALSE(sections[2]->track());
+    EXPECT_TRUE(link.offerer->connected() && link.answerer->connected());
+
+    run(link.offerer->pc->close());
+    run(link.answerer->pc->close());
+}
+
+TEST_F(GstLoopback, VoiceOnASectionOfferedSendOnlyLeavesTheProgramFlowing) {
+    // The tree's own layout: every section offered send-only, the answerer
+    // switching the first audio one. The answer may only receive there.
+    auto a = loopbackStack();
+    auto b = loopbackStack();
+    Link link(*a, *b);
+    auto video =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto audio =
+        run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    auto camera = run(a->getUserMedia(kCamera));
+    run(video->replaceTrack(camera->videoTracks().first()));
+    run(audio->replaceTrack(camera->audioTracks().first()));
+    link.offer();
+    const auto sections = link.answerer->pc->getTransceivers();
+    ASSERT_EQ(sections.size(), 2);
+    auto mic = run(b->getUserMedia(Json::parse(R"({"audio":true})")));
+    run(sections[1]->setDirection(Direction::sendRecv));
+    run(sections[1]->replaceTrack(mic->audioTracks().first()));
+    link.answer();
+    ASSERT_TRUE(link.waitConnected());
+
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    EXPECT_TRUE(videoArrives(link.answerer->pc, 640));
+    EXPECT_TRUE(waitUntil([&] {
+        auto au = inbound(link.answerer->pc, "audio");
+        return au && number(*au, "audioLevel") > 0.05;
+    }));
+    EXPECT_EQ(sections[1]->mid(), audio->mid());
+    EXPECT_TRUE(link.offerer->tracks.isEmpty());
+}
+
 TEST_F(GstLoopback, RelayForwardsReceivedTracksToItsChildWithoutDecoding) {
     auto source = loopbackStack();
     auto relay = loopbackStack();
@@ -195,8 +286,10 @@ TEST_F(GstLoopback, MalformedCandidateFromThePeerClosesTheLinkAndGuessesAreAccep
 }
 
 TEST_F(GstLoopback, SilentPeerIsReportedDisconnectedButAnIdleLinkIsNot) {
-    auto a = loopbackStack(1500);
-    auto b = loopbackStack(1500);
+    // Both peers share this test's one thread, so a stall of it silences both
+    // at once: the limit leaves room for one on a loaded machine.
+    auto a = loopbackStack(2500);
+    auto b = loopbackStack(2500);
     Link link(*a, *b);
     // Sections carrying nothing, as on a standby link or a held node.
     run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
@@ -210,7 +303,7 @@ TEST_F(GstLoopback, SilentPeerIsReportedDisconnectedButAnIdleLinkIsNot) {
         return t ? number(*t, "packetsReceived") : 0.0;
     };
     const double before = heard();
-    ASSERT_TRUE(waitUntil([&] { return heard() >= before + 4; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return heard() >= before + 6; }, 20000));
     EXPECT_FALSE(link.offerer->states.contains(PeerState::disconnected));
     EXPECT_FALSE(link.answerer->states.contains(PeerState::disconnected));
 

@@ -67,14 +67,23 @@ Link::Link(GstRtcStack& offerStack, GstRtcStack& answerStack) {
 }
 
 void Link::negotiate() {
+    offer();
+    answer();
+}
+
+void Link::offer() {
     using quorvane::test::run;
-    const auto offer = run(offerer->pc->createOffer());
-    run(offerer->pc->setLocalDescription(offer));
-    run(answerer->pc->setRemoteDescription(offer));
+    const auto description = run(offerer->pc->createOffer());
+    run(offerer->pc->setLocalDescription(description));
+    run(answerer->pc->setRemoteDescription(description));
     run(flush(answerer));
-    const auto answer = run(answerer->pc->createAnswer());
-    run(answerer->pc->setLocalDescription(answer));
-    run(offerer->pc->setRemoteDescription(answer));
+}
+
+void Link::answer() {
+    using quorvane::test::run;
+    const auto description = run(answerer->pc->createAnswer());
+    run(answerer->pc->setLocalDescription(description));
+    run(offerer->pc->setRemoteDescription(description));
     run(flush(offerer));
 }
 

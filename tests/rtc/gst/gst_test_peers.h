@@ -29,6 +29,9 @@ struct Link {
     std::shared_ptr<Side> answerer = std::make_shared<Side>();
     Link(GstRtcStack& offerStack, GstRtcStack& answerStack);
     void negotiate();
+    // negotiate() in two halves: the answerer may change its sections between them.
+    void offer();
+    void answer();
     // Waits for both sides to report connected; false on time-out.
     bool waitConnected(int realMs = 20000);
 };
