@@ -55,10 +55,6 @@ std::vector<Route> routeTable() {
         row("/devices", "Dispozitive"),
         row("/soon/:title", "În curând"),
         // Decisions and activity domains.
-        row("/groups/:id/votes", "Voturi"),
-        row("/groups/:id/votes/new", "Propunere nouă"),
-        row("/groups/:id/votes/:did", "Vot", Loc),
-        row("/groups/:id/propuneri", "Propuneri"),
         row("/domenii/documente", "Documente pe domenii"),
         // Posts.
         row("/feed", "Postări"),
@@ -71,7 +67,6 @@ std::vector<Route> routeTable() {
         row("/settings/tiktok", "Setări TikTok"),
         row("/tiktok-login", "Conectare la TikTok"),
         // Calls and chat.
-        row("/groups/:id/chat", "Chat"),
         row("/groups/:id/calls", "Istoricul apelurilor"),
         row("/call/incoming", "Apel primit"),
         row("/call-setup", "Apeluri cu aplicația închisă"),

@@ -8,7 +8,7 @@ namespace quorvane {
 
 void registerChatRoutes(Router& router) {
     // Without the services the route keeps its placeholder.
-    router.setScreen(QStringLiteral("/groups/:id/chat"), [](const RouteMatch& m) -> QWidget* {
+    router.addRoute(routeRow("/groups/:id/chat", "Chat"), [](const RouteMatch& m) -> QWidget* {
         AppContext& c = m.context();
         if (!c.chat || !c.session) return nullptr;
         return new ChatScreen(*c.session, *c.chat, c.groups, m.param("id"));

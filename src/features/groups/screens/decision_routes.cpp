@@ -8,13 +8,13 @@ namespace quorvane {
 
 void registerDecisionRoutes(Router& router, Timers& timers) {
     // Keyed by the whole location: another decision is always a fresh screen.
-    router.setScreen(QStringLiteral("/groups/:id/votes/:did"),
-                     [&timers](const RouteMatch& m) -> QWidget* {
-                         AppContext& c = m.context();
-                         if (!c.groups || !c.session || !c.config) return nullptr;
-                         return new VoteDetailScreen(*c.session, *c.groups, *c.config, c.params,
-                                                     timers, m.param("id"), m.param("did"));
-                     });
+    router.addRoute(routeRow("/groups/:id/votes/:did", "Vot", Route::Key::Location),
+                    [&timers](const RouteMatch& m) -> QWidget* {
+                        AppContext& c = m.context();
+                        if (!c.groups || !c.session || !c.config) return nullptr;
+                        return new VoteDetailScreen(*c.session, *c.groups, *c.config, c.params,
+                                                    timers, m.param("id"), m.param("did"));
+                    });
 }
 
 } // namespace quorvane

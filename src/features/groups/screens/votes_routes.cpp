@@ -8,12 +8,12 @@ namespace quorvane {
 
 void registerVotesRoutes(Router& router, Timers& timers, std::function<QDateTime()> now) {
     // Without the groups service the route keeps its placeholder.
-    router.setScreen(QStringLiteral("/groups/:id/votes"),
-                     [&timers, now](const RouteMatch& m) -> QWidget* {
-                         AppContext& c = m.context();
-                         if (!c.groups) return nullptr;
-                         return new VotesScreen(*c.groups, timers, m.param("id"), now);
-                     });
+    router.addRoute(routeRow("/groups/:id/votes", "Voturi"),
+                    [&timers, now](const RouteMatch& m) -> QWidget* {
+                        AppContext& c = m.context();
+                        if (!c.groups) return nullptr;
+                        return new VotesScreen(*c.groups, timers, m.param("id"), now);
+                    });
 }
 
 } // namespace quorvane

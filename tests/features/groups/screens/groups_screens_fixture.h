@@ -41,6 +41,14 @@ protected:
         router = std::make_unique<Router>(context);
         setTimersOf(router.get(), &clock);
         registerGroupsRoutes(*router, clock);
+        // The group's other areas own these rows; they stand as placeholders
+        // until a test registers the area's screens.
+        for (const auto& [pattern, title] : {std::pair{"/groups/:id/votes", "Voturi"},
+                                             std::pair{"/groups/:id/votes/new", "Propunere nouă"},
+                                             std::pair{"/groups/:id/propuneri", "Propuneri"},
+                                             std::pair{"/groups/:id/chat", "Chat"}})
+            router->addRoute(routeRow(pattern, title), nullptr);
+        router->addRoute(routeRow("/groups/:id/votes/:did", "Vot", Route::Key::Location), nullptr);
         router->resize(520, 900);
         router->show();
     }
