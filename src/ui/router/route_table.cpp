@@ -42,7 +42,6 @@ std::vector<Route> routeTable() {
     return {
         pages,
         // Lives and creators.
-        row("/lives", "Live-uri"),
         row("/creator", "Creator Center"),
         row("/create", "Create Live"),
         row("/precheck/:id", "Pre-live check"),

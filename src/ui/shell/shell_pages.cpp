@@ -11,7 +11,7 @@ namespace quorvane {
 
 void registerShellPages(Router& router, AppConfig& config, Session& session, GroupsService* groups,
                         Timers& timers, quint16 natPort) {
-    router.setScreen(QStringLiteral("/lives"), [&session, groups, &timers](const RouteMatch&) {
+    router.addRoute(routeRow("/lives", "Live-uri"), [&session, groups, &timers](const RouteMatch&) {
         return new LivesScreen(session, groups, timers);
     });
     router.addRoute(routeRow("/search", "Căutare"),
