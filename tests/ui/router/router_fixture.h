@@ -46,9 +46,11 @@ protected:
             {"/groups/:id", "Grup"},
             {"/groups/:id/members", "Membri"},
             {"/roles", "Roluri și drepturi"},
+            {"/groups/:id/votes/new", "Propunere nouă"},
         };
         for (const auto& [pattern, title] : rows)
             r.addRoute(routeRow(pattern, title), nullptr);
+        r.addRoute(routeRow("/groups/:id/votes/:did", "Vot", Route::Key::Location), nullptr);
         r.addRoute(routeRow("/roles/user", "Drepturile utilizatorului", Route::Key::Path,
                             Route::Extra::OtherScreen, "/roles"),
                    nullptr);
