@@ -287,6 +287,7 @@ void TreeServer::drop(const QString& id) {
     for (const auto& backed : QStringList(n.standbyChildren))
         dropStandby(m_nodes.at(backed), true);
     const QStringList orphans = std::exchange(n.children, {});
+    const QStringList waiting = m_waiting;
     const qint64 now = m_timers.nowMs();
     for (const auto& c : orphans) {
         Node& orphan = m_nodes.at(c);
@@ -295,6 +296,8 @@ void TreeServer::drop(const QString& id) {
     }
     for (const auto& c : orphans)
         rehome(c, grand);
+    // Its slot is free now: those waiting before come after its own orphans.
+    placeWaiting(waiting);
     if (!grand || freeSlots(m_nodes.at(*grand)) <= 0) return;
     // The slot left free above goes to the orphan that healed elsewhere with
     // the tallest subtree, once it plays, so that the tree does not grow deeper.
@@ -344,10 +347,11 @@ void TreeServer::stalled(const QString& id) {
     // Silent because its parent is: it follows that parent, and so do its children.
     if (followsParent(n)) {
         n.following = true;
+        watchSilence(*p);
         return;
     }
     const qint64 now = m_timers.nowMs();
-    if (!suspect(*p)) p->suspectSince = now;
+    if (!suspect(*p)) suspectParent(*p);
     if (!n.standbyConnected || now - *p->suspectSince >= kStallHoldMs) {
         rehome(id);
         return;
@@ -361,12 +365,33 @@ void TreeServer::stalled(const QString& id) {
             if (!held.alive || held.linkId != link || held.parent != parent) return;
             if (!heard(m_nodes.at(parent)))
                 drop(parent);
-            else if (followsParent(held))
+            else if (followsParent(held)) {
                 held.following = true;
-            else
+                watchSilence(m_nodes.at(parent));
+            } else
                 rehome(id);
         }));
-    std::erase_if(m_holds, [](const Timer& t) { return !t || !t->active(); });
+}
+
+void TreeServer::suspectParent(Node& p) {
+    p.suspectSince = m_timers.nowMs();
+    watchSilence(p);
+}
+
+void TreeServer::watchSilence(const Node& p) {
+    // Those it feeds may never say more: once silent for long enough it is taken for dead.
+    const QString id = p.id;
+    const qint64 due = p.heardAt + kSilentMs + 1 - m_timers.nowMs();
+    const qint64 heardAt = p.heardAt;
+    m_holds.push_back(m_timers.once(int(std::max<qint64>(0, due)), [this, id, heardAt] {
+        const Node& silent = m_nodes.at(id);
+        if (!silent.alive || silent.heardAt != heardAt) return;
+        // A timer may fire a little early.
+        if (heard(silent))
+            watchSilence(silent);
+        else
+            drop(id);
+    }));
 }
 
 void TreeServer::healFollowers(const Node& healed) {
@@ -381,11 +406,10 @@ void TreeServer::healFollowers(const Node& healed) {
     }
 }
 
-void TreeServer::placeWaiting() {
-    const QStringList waiting = std::exchange(m_waiting, {});
-    for (const auto& id : waiting) {
+void TreeServer::placeWaiting(QStringList ids) {
+    for (const auto& id : ids) {
         Node& n = m_nodes.at(id);
-        if (!n.alive) continue;
+        if (!n.alive || !m_waiting.removeAll(id)) continue;
         if (n.placed)
             rehome(id);
         else
@@ -394,6 +418,8 @@ void TreeServer::placeWaiting() {
 }
 
 void TreeServer::receive(const QString& from, const Json& m) {
+    // Not from a timer's callback: the one that fired would go with it.
+    std::erase_if(m_holds, [](const Timer& t) { return !t || !t->active(); });
     Node* n = find(from);
     if (!n || !n->alive) return;
     const qint64 now = m_timers.nowMs();
@@ -412,18 +438,28 @@ void TreeServer::receive(const QString& from, const Json& m) {
         n->troubleAt = n->lastTroubleAt = now;
         n->delivering = false;
         n->following = false;
-        if (m.value("reason", std::string()) == "stalled")
+        if (m.value("reason", std::string()) == "stalled") {
             stalled(from);
-        else
+        } else {
+            // The parent it lost takes no children until heard from again.
+            Node* p = n->parent ? find(*n->parent) : nullptr;
+            if (p && !p->source && p->alive && !heard(*p)) {
+                drop(p->id);
+                return;
+            }
+            if (p && !p->source && p->alive && !suspect(*p)) suspectParent(*p);
             rehome(from);
+        }
     } else if (type == "metrics") {
         const auto kbps = m.find("inboundKbps");
         const bool bytes = kbps != m.end() && kbps->is_number() && kbps->get<double>() > 0;
         if (bytes && (!n->troubleAt || now - *n->troubleAt > kMetricsSpanMs)) {
             // Bytes flow again: whatever silenced the node is over.
+            const bool healed = !n->delivering || n->troubleAt;
             n->delivering = n->everDelivered = true;
             n->troubleAt.reset();
             n->following = false;
+            if (healed) placeWaiting(m_waiting);
         } else if (!bytes && n->everDelivered) {
             n->delivering = false;
         }
@@ -441,7 +477,7 @@ void TreeServer::receive(const QString& from, const Json& m) {
                 n->retireLink.clear();
             }
             if (!n->raiseTo.isEmpty()) raise(*n);
-            placeWaiting();
+            placeWaiting(m_waiting);
         } else if (kind == "standby" && linkId == n->standbyLink && !linkId.isEmpty()) {
             if (up)
                 n->standbyConnected = true;

@@ -30,7 +30,8 @@
 //    slot outside its own subtree ("via" "lateral"), else under the first
 //    such node whose slot is only held for a standby (that standby is closed).
 //    Cut-off nodes never take orphans. With no such parent it gets "waiting"
-//    and is placed when a node heals or a slot frees up.
+//    and is placed when a node heals (its link connects, or its "metrics"
+//    show bytes again) or a slot frees up.
 //  - "reattach" "stalled": the node stays where it is while its parent is in
 //    trouble itself, had trouble in the last 3 s, or its "metrics" show no
 //    bytes: it follows that parent as it heals, and so do its children. So
@@ -42,7 +43,10 @@
 //    "metrics" would have come), else after a hold of 400 ms that lets the
 //    parent's own report arrive (the standby stall takes 1.5 s, sampled
 //    every 250 ms).
-//  - "reattach" for any other reason makes the node an orphan at once.
+//  - A parent a node reports (stalled or otherwise) and then silent for 4.5 s
+//    is taken for dead, even when nobody reports it again.
+//  - "reattach" for any other reason makes the node an orphan at once; its
+//    parent is suspected, or taken for dead when already silent for 4.5 s.
 //  - Standby parents ("assignStandby", when asked): for a node below depth 1,
 //    a relay connected to the source with a slot free (standby children hold
 //    a slot), outside the subtree of the node's parent (which is what may
@@ -150,7 +154,10 @@ private:
     void raise(Node& n);
     void stalled(const QString& id);
     void healFollowers(const Node& healed);
-    void placeWaiting();
+    void suspectParent(Node& p);
+    void watchSilence(const Node& p);
+    // Those of ids still waiting, in order.
+    void placeWaiting(QStringList ids);
 
     Send m_send;
     Timers& m_timers;

@@ -316,4 +316,77 @@ TEST_F(TreeServerTest, AnOrphanTakesASlotHeldForAStandbyRatherThanWait) {
     EXPECT_EQ(to("B", "closeLink").size(), 1);
 }
 
+TEST_F(TreeServerTest, AParentReportedByItsChildIsTakenForDeadOnceSilent) {
+    // S and A take one child each: once B loses A, only A's slot under S is left.
+    struct Case {
+        const char* name;
+        const char* reason;
+        bool parentStarved;     // A's last metrics showed no bytes: B follows it
+        bool parentSpeaksAgain; // within the silence that makes it dead
+    };
+    const std::vector<Case> cases{
+        {"stalled, the parent silent", "stalled", false, false},
+        {"stalled under a starved parent that falls silent", "stalled", true, false},
+        {"parent lost, the parent silent", "parentLost", false, false},
+        {"parent lost, the parent heard from again in time", "parentLost", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        join("S", 1);
+        join("A", 1);
+        join("B", 0);
+        ASSERT_EQ(server().parentOf("B"), "A");
+        metrics("A", 800);
+        if (c.parentStarved) metrics("A", 0);
+        clock.advance(1000);
+        sent.clear();
+        server().receive(
+            "B", Json{{"type", "reattach"}, {"linkId", ss(lastLink("B"))}, {"reason", c.reason}});
+        // Heard from a second ago, A takes B back only if it is in trouble itself.
+        EXPECT_TRUE(to("B", "assign").isEmpty());
+        EXPECT_EQ(server().parentOf("B").value_or(""), c.parentStarved ? "A" : "");
+        EXPECT_EQ(server().waiting(), c.parentStarved ? QStringList{} : QStringList{"B"});
+
+        if (c.parentSpeaksAgain) metrics("A", 800);
+        clock.advance(TreeServer::kSilentMs);
+        if (c.parentSpeaksAgain) {
+            EXPECT_EQ(server().parentOf("A"), "S");
+            EXPECT_TRUE(to("S", "closeLink").isEmpty());
+            continue;
+        }
+        ASSERT_EQ(to("B", "assign").size(), 1);
+        EXPECT_EQ(to("B", "assign")[0]["parent"], "S");
+        EXPECT_EQ(to("S", "closeLink").size(), 1);
+        EXPECT_TRUE(server().waiting().isEmpty());
+    }
+
+    // Reported lost by its child long after it fell silent: dead at once.
+    fresh();
+    join("S", 1);
+    join("A", 1);
+    join("B", 0);
+    clock.advance(TreeServer::kSilentMs + 1000);
+    server().receive(
+        "B", Json{{"type", "reattach"}, {"linkId", ss(lastLink("B"))}, {"reason", "parentLost"}});
+    EXPECT_EQ(server().parentOf("B"), "S");
+    EXPECT_EQ(to("B", "assign").last()["via"], "grandparent");
+}
+
+TEST_F(TreeServerTest, ANodeWaitingForAFullTreeIsPlacedWhenARelayPlaysAgain) {
+    join("S", 1);
+    join("A", 1);
+    // A's first metrics come before it measured any bytes.
+    metrics("A", 0);
+    join("B", 0, false);
+    EXPECT_EQ(server().waiting(), QStringList{"B"});
+    EXPECT_EQ(to("B", "waiting").size(), 1);
+    metrics("A", 800);
+    EXPECT_EQ(server().parentOf("B"), "A");
+    EXPECT_TRUE(server().waiting().isEmpty());
+    // Further metrics place nothing twice.
+    metrics("A", 800);
+    EXPECT_EQ(to("B", "assign").size(), 1);
+}
+
 } // namespace

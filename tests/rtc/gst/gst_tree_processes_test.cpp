@@ -8,6 +8,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -36,6 +37,10 @@ protected:
     }
 
     void TearDown() override {
+        // What the server said and heard, for a failure seen only under load.
+        if (HasFailure())
+            for (const auto& line : m_transcript)
+                std::fprintf(stderr, "%s\n", qPrintable(line));
         for (auto& [id, p] : m_processes) {
             p->kill();
             p->waitForFinished(5000);
@@ -69,13 +74,21 @@ protected:
             m_reports[from] = m;
             return;
         }
+        if (type != "signal" && type != "metrics") note(QStringLiteral("<- ") + from, m);
         if (type == "reattach")
             m_reattachReasons[from] << QString::fromStdString(m.value("reason", std::string()));
         if (type == "signal" && m.contains("sdp")) ++m_descriptions;
         m_server.receive(from, m);
     }
 
+    void note(const QString& who, const Json& m) {
+        m_transcript << QStringLiteral("%1 %2 %3")
+                            .arg(Timers::system().nowMs())
+                            .arg(who, QString::fromStdString(m.dump()));
+    }
+
     void deliver(const QString& to, const Json& m) {
+        if (m.value("type", std::string()) != "signal") note(QStringLiteral("-> ") + to, m);
         if (QWebSocket* s = m_sockets.value(to))
             s->sendTextMessage(QString::fromStdString(m.dump()));
     }
@@ -111,6 +124,7 @@ protected:
     std::map<QString, Json> m_reports;
     QHash<QString, QStringList> m_reattachReasons;
     int m_descriptions = 0;
+    QStringList m_transcript;
 };
 
 } // namespace
