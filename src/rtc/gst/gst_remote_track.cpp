@@ -8,12 +8,14 @@
 namespace quorvane::rtc::gst {
 
 GstRemoteTrack::GstRemoteTrack(GstMediaPipeline& pipeline, MediaKind kind, GstPad* received,
-                               QString mid, guint ssrc, const QString& audioSink, bool reencode)
+                               QString mid, guint ssrc, const QString& audioSink, bool reencode,
+                               Clock clock)
     : GstTrack(pipeline, kind,
                kind == MediaKind::video ? QStringLiteral("remote-video")
                                         : QStringLiteral("remote-audio")),
-      m_mid(std::move(mid)), m_ssrc(ssrc), m_reencode(reencode) {
-    m_clock.start();
+      m_mid(std::move(mid)), m_ssrc(ssrc), m_reencode(reencode), m_clock(std::move(clock)) {
+    m_elapsed.start();
+    if (!m_clock) m_clock = [this] { return m_elapsed.elapsed(); };
     GstElement* depay =
         GstMediaPipeline::make(kind == MediaKind::video ? "rtpvp8depay" : "rtpopusdepay");
     if (kind == MediaKind::video)
@@ -131,7 +133,7 @@ GstPadProbeReturn GstRemoteTrack::onBuffer(GstPad*, GstPadProbeInfo* info, gpoin
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_PAD_PROBE_OK;
-    const qint64 now = self->m_clock.elapsed();
+    const qint64 now = self->m_clock();
     QMutexLocker lock(&self->m_factsLock);
     TrackFacts& f = self->m_facts;
     ++f.frames;
@@ -161,7 +163,7 @@ GstPadProbeReturn GstRemoteTrack::onUpstreamEvent(GstPad*, GstPadProbeInfo* info
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
     if (!gst_video_event_is_force_key_unit(event)) return GST_PAD_PROBE_OK;
     // Many children joining at once become one request towards the source.
-    const qint64 now = self->m_clock.elapsed();
+    const qint64 now = self->m_clock();
     qint64 last = self->m_lastKeyRequest.load();
     if (now - last < kKeyFrameIntervalMs ||
         !self->m_lastKeyRequest.compare_exchange_strong(last, now))

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <atomic>
+#include <functional>
 
 namespace quorvane::rtc::gst {
 
@@ -22,9 +23,11 @@ struct TrackFacts {
 // child it is forwarded to (no decoding), by its renderer and by the playout.
 class GstRemoteTrack final : public GstTrack {
 public:
+    // Milliseconds of a monotonic clock, read on streaming threads.
+    using Clock = std::function<qint64()>;
     // Built inside webrtcbin's pad-added, on a streaming thread.
     GstRemoteTrack(GstMediaPipeline& pipeline, MediaKind kind, GstPad* received, QString mid,
-                   guint ssrc, const QString& audioSink, bool reencode = false);
+                   guint ssrc, const QString& audioSink, bool reencode = false, Clock clock = {});
     ~GstRemoteTrack() override;
 
     bool enabled() const override { return m_enabled; }
@@ -66,7 +69,8 @@ private:
 
     mutable QMutex m_factsLock;
     TrackFacts m_facts;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_elapsed;
+    Clock m_clock;
     qint64 m_windowStart = 0;
     quint64 m_windowFrames = 0;
     std::atomic<qint64> m_lastKeyRequest{-kKeyFrameIntervalMs};
