@@ -1,28 +1,12 @@
 #include "articles_plan.h"
 
+#include "vote_colors.h"
+
 #include "vote_stages.h"
 
 namespace quorvane {
 
 namespace {
-constexpr quint32 green = 0xFF22C55E;
-constexpr quint32 red = 0xFFEF4444;
-constexpr quint32 amber = 0xFFF59E0B;
-
-QString stepLabel(qint64 phase) {
-    switch (phase) {
-    case 1:
-        return QStringLiteral("amendamente la articole");
-    case 2:
-        return QStringLiteral("vot pe amendamente");
-    case 3:
-        return QStringLiteral("redactarea articolelor cu amendamente");
-    case 4:
-        return QStringLiteral("vot pe articole, în forma finală");
-    default:
-        return QStringLiteral("votul pe articole");
-    }
-}
 
 std::optional<QString> stepHint(qint64 phase, bool redactor) {
     switch (phase) {
@@ -53,15 +37,15 @@ AmendmentTilePlan tileOf(const AmendmentItem& a, bool voting) {
     switch (a.state) {
     case AmendmentState::passed:
         state = QStringLiteral("a trecut");
-        tile.stateColor = green;
+        tile.stateColor = VoteColor::green;
         break;
     case AmendmentState::rejected:
         state = QStringLiteral("respins");
-        tile.stateColor = red;
+        tile.stateColor = VoteColor::red;
         break;
     default:
         state = QStringLiteral("depus");
-        tile.stateColor = amber;
+        tile.stateColor = VoteColor::amber;
     }
     tile.stateLine = QStringLiteral("%1 · Da %2 · Nu %3").arg(state).arg(a.yes).arg(a.no);
     if (!a.abrogate) tile.text = a.text;
@@ -79,16 +63,16 @@ ArticleCardPlan cardOf(const ArticleItem& item, std::optional<qint64> phase, boo
         switch (item.state) {
         case ArticleState::passed:
             state = item.abrogated ? QStringLiteral("abrogat") : QStringLiteral("a trecut");
-            card.countsColor = green;
+            card.countsColor = VoteColor::green;
             break;
         case ArticleState::fallen:
             state = item.abrogated ? QStringLiteral("abrogarea a căzut: rămâne cum era")
                                    : QStringLiteral("a căzut");
-            card.countsColor = red;
+            card.countsColor = VoteColor::red;
             break;
         default:
             state = QStringLiteral("se votează");
-            card.countsColor = amber;
+            card.countsColor = VoteColor::amber;
         }
         card.counts = QStringLiteral("%1 · Da %2 · Nu %3").arg(state).arg(item.yes).arg(item.no);
     }
@@ -140,7 +124,7 @@ ArticlesPlan ArticlesPlan::of(const ArticlesView& view, const QDateTime& now) {
     ArticlesPlan plan;
     QStringList parts;
     if (view.phase)
-        parts << QStringLiteral("pasul %1 din 4: ").arg(*view.phase) + stepLabel(*view.phase);
+        parts << QStringLiteral("pasul %1 din 4: ").arg(*view.phase) + stepName(*view.phase);
     parts << QStringLiteral("%1 articole").arg(view.total);
     if (view.fallen > 0) parts << QStringLiteral("căzute: %1").arg(view.fallen);
     if (view.until) parts << QStringLiteral("⏱ ") + timeLeft(view.until, now);
@@ -165,6 +149,21 @@ QStringList ArticlesPlan::lines(const QString& text) {
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (!line.trimmed().isEmpty()) out << line;
     return out;
+}
+
+QString ArticlesPlan::stepName(qint64 phase) {
+    switch (phase) {
+    case 1:
+        return QStringLiteral("amendamente la articole");
+    case 2:
+        return QStringLiteral("vot pe amendamente");
+    case 3:
+        return QStringLiteral("redactarea articolelor cu amendamente");
+    case 4:
+        return QStringLiteral("vot pe articole, în forma finală");
+    default:
+        return QStringLiteral("votul pe articole");
+    }
 }
 
 } // namespace quorvane

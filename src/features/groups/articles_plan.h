@@ -66,6 +66,8 @@ struct ArticlesPlan {
     static std::optional<ArticleEdit> edit(bool abrogate, const QString& text);
     // An article's text as shown: its non-blank lines, unchanged.
     static QStringList lines(const QString& text);
+    // The name of a step of the articles vote (1 to 4; anything else: the vote as a whole).
+    static QString stepName(qint64 phase);
 };
 
 } // namespace quorvane

@@ -1,5 +1,7 @@
 #include "decision_display.h"
 
+#include "vote_colors.h"
+
 #include "vote_stages.h"
 
 #include "core/api.h"
@@ -10,12 +12,6 @@
 namespace quorvane {
 
 namespace {
-
-constexpr quint32 indigo = 0xFF6366F1;
-constexpr quint32 amber = 0xFFF59E0B;
-constexpr quint32 green = 0xFF22C55E;
-constexpr quint32 red = 0xFFEF4444;
-constexpr quint32 grey = 0xFF667085;
 
 // A text of the details; none when missing or not text.
 std::optional<QString> detailText(const Json& details, const char* key) {
@@ -44,21 +40,21 @@ QString statusTitle(DecisionStatus status) {
 quint32 statusColor(DecisionStatus status) {
     switch (status) {
     case DecisionStatus::proposal:
-        return indigo;
+        return VoteColor::indigo;
     case DecisionStatus::open:
-        return amber;
+        return VoteColor::amber;
     case DecisionStatus::passed:
-        return green;
+        return VoteColor::green;
     default:
-        return grey;
+        return VoteColor::grey;
     }
 }
 
 quint32 optionColor(const std::optional<QString>& ref) {
-    if (ref == QStringLiteral("yes")) return green;
-    if (ref == QStringLiteral("no")) return red;
-    if (ref == QStringLiteral("abstain")) return grey;
-    return indigo;
+    if (ref == QStringLiteral("yes")) return VoteColor::green;
+    if (ref == QStringLiteral("no")) return VoteColor::red;
+    if (ref == QStringLiteral("abstain")) return VoteColor::grey;
+    return VoteColor::indigo;
 }
 
 QString subjectLine(const DecisionView& d) {

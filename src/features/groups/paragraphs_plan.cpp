@@ -1,13 +1,12 @@
 #include "paragraphs_plan.h"
 
+#include "vote_colors.h"
+
 #include "vote_stages.h"
 
 namespace quorvane {
 
 namespace {
-constexpr quint32 green = 0xFF22C55E;
-constexpr quint32 red = 0xFFEF4444;
-constexpr quint32 amber = 0xFFF59E0B;
 
 struct StateLook {
     QString text;
@@ -17,17 +16,17 @@ struct StateLook {
 StateLook lookOf(ParagraphState state) {
     switch (state) {
     case ParagraphState::admitted:
-        return {QStringLiteral("a trecut"), green};
+        return {QStringLiteral("a trecut"), VoteColor::green};
     case ParagraphState::amended:
-        return {QStringLiteral("forma nouă a trecut"), green};
+        return {QStringLiteral("forma nouă a trecut"), VoteColor::green};
     case ParagraphState::fallen:
-        return {QStringLiteral("a căzut"), red};
+        return {QStringLiteral("a căzut"), VoteColor::red};
     case ParagraphState::rejected:
-        return {QStringLiteral("respins"), red};
+        return {QStringLiteral("respins"), VoteColor::red};
     case ParagraphState::rewritten:
-        return {QStringLiteral("forma nouă, la vot"), amber};
+        return {QStringLiteral("forma nouă, la vot"), VoteColor::amber};
     default:
-        return {QStringLiteral("se votează"), amber};
+        return {QStringLiteral("se votează"), VoteColor::amber};
     }
 }
 

@@ -1,5 +1,9 @@
 #include "vote_lines.h"
 
+#include "vote_colors.h"
+
+#include "articles_plan.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -78,21 +82,6 @@ QString paragraphRound(const std::optional<qint64>& phase) {
     }
 }
 
-QString articleRound(const std::optional<qint64>& phase) {
-    switch (phase.value_or(0)) {
-    case 1:
-        return QStringLiteral("amendamente la articole");
-    case 2:
-        return QStringLiteral("vot pe amendamente");
-    case 3:
-        return QStringLiteral("redactarea articolelor cu amendamente");
-    case 4:
-        return QStringLiteral("vot pe articole, în forma finală");
-    default:
-        return QStringLiteral("votul pe articole");
-    }
-}
-
 QString appliedText(ApplyState state) {
     switch (state) {
     case ApplyState::running:
@@ -140,18 +129,18 @@ quint32 rowStatusColor(DecisionStatus status) {
     case DecisionStatus::proposal:
     case DecisionStatus::drafting:
     case DecisionStatus::raised:
-        return 0xFF6366F1;
+        return VoteColor::indigo;
     case DecisionStatus::presenting:
     case DecisionStatus::validating:
-        return 0xFFEE3D6C;
+        return VoteColor::rose;
     case DecisionStatus::paragraphs:
     case DecisionStatus::articles:
     case DecisionStatus::open:
-        return 0xFFF59E0B;
+        return VoteColor::amber;
     case DecisionStatus::passed:
-        return 0xFF22C55E;
+        return VoteColor::green;
     default:
-        return 0xFF667085;
+        return VoteColor::grey;
     }
 }
 
@@ -188,7 +177,7 @@ QString voteStateLine(const DecisionView& d, VoteStage stage, const QDateTime& n
         return paragraphRound(d.paragraphPhase) + QStringLiteral(" · ") +
                num(d.paragraphTotal.value_or(0)) + QStringLiteral(" paragrafe · ⏱ ") + left;
     case S::articles:
-        return articleRound(d.articlePhase) + QStringLiteral(" · ") +
+        return ArticlesPlan::stepName(d.articlePhase.value_or(0)) + QStringLiteral(" · ") +
                num(d.articleTotal.value_or(0)) + QStringLiteral(" articole · ⏱ ") + left;
     case S::open:
         if (d.groupVotes) return QStringLiteral("la vot · votează grupurile · ⏱ ") + left;

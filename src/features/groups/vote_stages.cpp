@@ -1,5 +1,7 @@
 #include "vote_stages.h"
 
+#include "vote_colors.h"
+
 #include "core/live_records.h"
 
 #include <QTime>
@@ -75,17 +77,17 @@ QString subLabel(VoteSub sub) {
 quint32 subColor(VoteSub sub) {
     switch (sub) {
     case VoteSub::running:
-        return 0xFFF59E0B;
+        return VoteColor::amber;
     case VoteSub::drafting:
-        return 0xFF6366F1;
+        return VoteColor::indigo;
     case VoteSub::validating:
-        return 0xFFEE3D6C;
+        return VoteColor::rose;
     case VoteSub::accepted:
-        return 0xFF22C55E;
+        return VoteColor::green;
     case VoteSub::refused:
-        return 0xFFEF4444;
+        return VoteColor::red;
     }
-    return 0xFF667085;
+    return VoteColor::grey;
 }
 
 std::optional<VoteSub> placeOf(const DecisionView& d, VoteStage stage) {
