@@ -39,6 +39,24 @@ bool videoArrives(const PeerPtr& pc, int width) {
         20000);
 }
 
+// The program as a source sends it: main video and audio, send-only, fed by
+// the stack's test camera.
+struct Program {
+    TransceiverPtr video;
+    TransceiverPtr audio;
+    StreamPtr camera;
+};
+
+Program sendProgram(GstRtcStack& stack, Side& side) {
+    Program p;
+    p.video = run(side.pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    p.audio = run(side.pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    p.camera = run(stack.getUserMedia(kCamera));
+    run(p.video->replaceTrack(p.camera->videoTracks().first()));
+    run(p.audio->replaceTrack(p.camera->audioTracks().first()));
+    return p;
+}
+
 class GstLoopback : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,13 +71,7 @@ TEST_F(GstLoopback, SendsVideoAndAudioAndSwitchesTheSenderWithoutRenegotiation) 
     auto a = loopbackStack();
     auto b = loopbackStack();
     Link link(*a, *b);
-    auto video =
-        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
-    auto audio =
-        run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
-    auto camera = run(a->getUserMedia(kCamera));
-    run(video->replaceTrack(camera->videoTracks().first()));
-    run(audio->replaceTrack(camera->audioTracks().first()));
+    auto [video, audio, camera] = sendProgram(*a, *link.offerer);
     link.negotiate();
     ASSERT_TRUE(link.waitConnected());
 
@@ -121,15 +133,9 @@ TEST_F(GstLoopback, AnswererSendsItsVoiceOnTheSectionItSwitchesToSendReceive) {
     auto a = loopbackStack();
     auto b = loopbackStack();
     Link link(*a, *b);
-    auto video =
-        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
-    auto audio =
-        run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    auto [video, audio, camera] = sendProgram(*a, *link.offerer);
     auto voice =
         run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::recvOnly, {}, {}));
-    auto camera = run(a->getUserMedia(kCamera));
-    run(video->replaceTrack(camera->videoTracks().first()));
-    run(audio->replaceTrack(camera->audioTracks().first()));
     link.offer();
 
     // The answerer has its sections as soon as the offer is applied, in
@@ -182,13 +188,7 @@ TEST_F(GstLoopback, VoiceOnASectionOfferedSendOnlyLeavesTheProgramFlowing) {
     auto a = loopbackStack();
     auto b = loopbackStack();
     Link link(*a, *b);
-    auto video =
-        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
-    auto audio =
-        run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
-    auto camera = run(a->getUserMedia(kCamera));
-    run(video->replaceTrack(camera->videoTracks().first()));
-    run(audio->replaceTrack(camera->audioTracks().first()));
+    auto [video, audio, camera] = sendProgram(*a, *link.offerer);
     link.offer();
     const auto sections = link.answerer->pc->getTransceivers();
     ASSERT_EQ(sections.size(), 2);
@@ -214,11 +214,7 @@ TEST_F(GstLoopback, RelayForwardsReceivedTracksToItsChildWithoutDecoding) {
     auto leaf = loopbackStack();
 
     Link up(*source, *relay);
-    auto video = run(up.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
-    auto audio = run(up.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
-    auto camera = run(source->getUserMedia(kCamera));
-    run(video->replaceTrack(camera->videoTracks().first()));
-    run(audio->replaceTrack(camera->audioTracks().first()));
+    auto [video, audio, camera] = sendProgram(*source, *up.offerer);
     up.negotiate();
     ASSERT_TRUE(up.waitConnected());
     ASSERT_TRUE(waitUntil([&] { return up.answerer->tracks.size() == 2; }));
