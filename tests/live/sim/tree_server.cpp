@@ -443,11 +443,13 @@ void TreeServer::receive(const QString& from, const Json& m) {
         } else {
             // The parent it lost takes no children until heard from again.
             Node* p = n->parent ? find(*n->parent) : nullptr;
-            if (p && !p->source && p->alive && !heard(*p)) {
-                drop(p->id);
-                return;
+            if (p && !p->source && p->alive) {
+                if (!heard(*p)) {
+                    drop(p->id);
+                    return;
+                }
+                if (!suspect(*p)) suspectParent(*p);
             }
-            if (p && !p->source && p->alive && !suspect(*p)) suspectParent(*p);
             rehome(from);
         }
     } else if (type == "metrics") {
