@@ -75,12 +75,7 @@ GstLocalTrack::GstLocalTrack(GstMediaPipeline& pipeline, MediaKind kind, QString
         g_object_set(encoder, "bitrate", 64000, nullptr);
         m_chain = {source, convert, resample, caps, m_gate, encoder, m_tee};
     }
-    for (GstElement* e : m_chain)
-        gst_bin_add(GST_BIN(pipeline.bin()), e);
-    for (int i = 1; i < m_chain.size(); ++i)
-        gst_element_link(m_chain[i - 1], m_chain[i]);
-    for (int i = int(m_chain.size()) - 1; i >= 0; --i)
-        gst_element_sync_state_with_parent(m_chain[i]);
+    pipeline.addChain(m_chain);
 }
 
 GstLocalTrack::~GstLocalTrack() {

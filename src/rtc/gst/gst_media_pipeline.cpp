@@ -66,7 +66,7 @@ GstElement* GstMediaPipeline::make(const char* factory, const char* name) {
     return e;
 }
 
-void GstMediaPipeline::addChain(std::initializer_list<GstElement*> chain) {
+void GstMediaPipeline::addChain(const QList<GstElement*>& chain) {
     GstElement* previous = nullptr;
     for (GstElement* e : chain) {
         gst_bin_add(GST_BIN(m_pipeline), e);
@@ -77,8 +77,7 @@ void GstMediaPipeline::addChain(std::initializer_list<GstElement*> chain) {
         previous = e;
     }
     // Downstream first, so no element pushes into one that is not running.
-    std::vector<GstElement*> reversed(chain.begin(), chain.end());
-    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it)
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         gst_element_sync_state_with_parent(*it);
 }
 

@@ -28,7 +28,7 @@ public:
     // Makes an element; throws RtcError naming the missing element.
     static GstElement* make(const char* factory, const char* name = nullptr);
     // Adds elements, links them in order and starts them with the pipeline.
-    void addChain(std::initializer_list<GstElement*> chain);
+    void addChain(const QList<GstElement*>& chain);
     // Unlinks the branch fed from upstreamSrc once no buffer passes there,
     // releases that pad when requested and removes the branch's elements.
     // after runs on the stack's thread once that is done.

@@ -44,18 +44,10 @@ GstRemoteTrack::GstRemoteTrack(GstMediaPipeline& pipeline, MediaKind kind, GstPa
                           nullptr);
         gst_object_unref(levelPad);
     }
-    for (GstElement* e : m_chain)
-        gst_bin_add(GST_BIN(pipeline.bin()), e);
-    for (GstElement* e : m_playout)
-        gst_bin_add(GST_BIN(pipeline.bin()), e);
-    gst_element_link(depay, m_tee);
-    for (int i = 1; i < m_playout.size(); ++i)
-        gst_element_link(m_playout[i - 1], m_playout[i]);
+    // Downstream first: the playout, then depayloader and tee.
+    pipeline.addChain(m_playout);
+    pipeline.addChain(m_chain);
     if (!m_playout.isEmpty()) gst_element_link(m_tee, m_playout.first());
-    for (int i = int(m_playout.size()) - 1; i >= 0; --i)
-        gst_element_sync_state_with_parent(m_playout[i]);
-    gst_element_sync_state_with_parent(m_tee);
-    gst_element_sync_state_with_parent(depay);
 
     GstPad* out = gst_element_get_static_pad(depay, "src");
     gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, &GstRemoteTrack::onBuffer, this, nullptr);

@@ -53,12 +53,7 @@ protected:
     };
     // Links a new chain to a request pad of tee; returns the chain's last src pad.
     GstPad* branchFrom(GstElement* tee, QList<GstElement*> chain) {
-        for (GstElement* e : chain)
-            gst_bin_add(GST_BIN(m_pipeline.bin()), e);
-        for (int i = 1; i < chain.size(); ++i)
-            gst_element_link(chain[i - 1], chain[i]);
-        for (int i = int(chain.size()) - 1; i >= 0; --i)
-            gst_element_sync_state_with_parent(chain[i]);
+        m_pipeline.addChain(chain);
         GstPad* teePad = gst_element_request_pad_simple(tee, "src_%u");
         GstPad* sink = gst_element_get_static_pad(chain.first(), "sink");
         gst_pad_link(teePad, sink);
@@ -79,11 +74,6 @@ protected:
         for (GstPad* p : pads)
             detach(p);
     }
-    QList<GstPad*> branchPads() const {
-        QMutexLocker lock(&m_branchesLock);
-        return m_branches.keys();
-    }
-
     GstMediaPipeline& m_pipeline;
 
 private:
