@@ -553,10 +553,6 @@ QStringList TreeServer::childrenOf(const QString& id) const {
     return m_nodes.at(id).children;
 }
 
-bool TreeServer::connectedToSource(const QString& id) const {
-    return connected(m_nodes.at(id));
-}
-
 int TreeServer::depthOf(const QString& id) const {
     int depth = 0;
     const Node* at = &m_nodes.at(id);

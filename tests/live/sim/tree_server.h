@@ -87,7 +87,6 @@ public:
     std::optional<QString> standbyParentOf(const QString& id) const;
     QStringList childrenOf(const QString& id) const;
     int depthOf(const QString& id) const;
-    bool connectedToSource(const QString& id) const;
     QStringList waiting() const { return m_waiting; }
     qint64 messagesSent() const { return m_sent; }
     int leavesMoved() const { return m_moves; }

@@ -71,7 +71,6 @@ public:
     // Runs onRefresh (the refresh button and F5); one at a time, the button
     // disabled until it completes.
     void refresh();
-    bool refreshing() const { return m_refreshing; }
     // Tests measure the period from a fixed instant.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 

@@ -122,13 +122,6 @@ void VoteDetailScreen::refreshOnReturn() {
     m_reloads.now();
 }
 
-std::function<void()> VoteDetailScreen::changeCallback() {
-    QPointer<VoteDetailScreen> self(this);
-    return [self] {
-        if (self) self->m_reloads.now();
-    };
-}
-
 NowFn VoteDetailScreen::nowFn() const {
     // The clock as it is set when asked, not when the card was built.
     QPointer<const VoteDetailScreen> self(this);

@@ -55,8 +55,6 @@ public:
     NowFn nowFn() const;
 
     QCoro::Task<> load();
-    // The loading step as the hosted panels get it: started, not awaited.
-    std::function<void()> changeCallback();
 
 protected:
     void refreshOnReturn() override;
