@@ -8,8 +8,6 @@
 #include "features/groups/groups_api.h"
 #include "yes_no_row.h"
 
-#include "core/failure.h"
-#include "core/session.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/load_state.h"
 #include "ui/kit/toast.h"
@@ -25,8 +23,8 @@ namespace quorvane {
 
 ArticlesPanel::ArticlesPanel(Session& session, DecisionView decision, Changed changed,
                              QWidget* parent)
-    : QWidget(parent), m_session(session), m_decision(std::move(decision)),
-      m_changed(std::move(changed)) {
+    : QWidget(parent), m_decision(std::move(decision)), m_changed(std::move(changed)),
+      m_calls(*this, session, [this] { rebuild(); }) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
@@ -39,52 +37,23 @@ void ArticlesPanel::setDecision(DecisionView decision) {
     m_decision = std::move(decision);
     if (reload) {
         load();
-    } else if (m_line && m_view) {
-        m_line->setText(ArticlesPlan::of(*m_view, QDateTime::currentDateTime()).line);
+    } else if (m_line && m_calls.view) {
+        m_line->setText(ArticlesPlan::of(*m_calls.view, QDateTime::currentDateTime()).line);
     }
 }
 
 QCoro::Task<> ArticlesPanel::load() {
-    QPointer<ArticlesPanel> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    GroupsApi api(m_session.api());
     const QString id = m_decision.id;
-    try {
-        ArticlesView view = co_await api.articles(id);
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_error.reset();
-        self->m_view = std::move(view);
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_error = failureText(e);
-    }
-    self->rebuild();
+    return m_calls.load([id](GroupsApi& api) { return api.articles(id); });
 }
 
 QCoro::Task<> ArticlesPanel::act(QString key, Call call, Switches switches) {
-    if (m_busy) co_return;
-    QPointer<ArticlesPanel> self(this);
-    GroupsApi api(m_session.api());
-    Changed changed = m_changed;
-    m_busy = true;
-    m_pressed = key;
-    rebuild();
-    try {
-        ArticlesView view = co_await call(api);
-        if (!self) co_return;
-        self->m_loads.take(self->m_loads.begin());
-        self->m_view = std::move(view);
-        self->m_error.reset();
-        if (switches.close) self->m_open.reset();
-        self->rebuild();
-        if (switches.reload && changed) co_await changed();
-    } catch (const std::exception& e) {
-        if (self) showToast(self, failureText(e));
-    }
-    if (!self) co_return;
-    self->m_busy = false;
-    self->m_pressed.clear();
-    self->rebuild();
+    return m_calls.act(
+        std::move(key), std::move(call),
+        [this, close = switches.close] {
+            if (close) m_open.reset();
+        },
+        switches.reload ? m_changed : Changed());
 }
 
 void ArticlesPanel::toggleEditor(qint64 idx, const QString& text, bool abrogate) {
@@ -133,14 +102,14 @@ void ArticlesPanel::rebuild() {
         m_body->deleteLater();
     }
     m_line = nullptr;
-    m_body = m_view ? buildView()
-                    : loadStateView(m_error, QStringLiteral("articles-error"),
-                                    QStringLiteral("articles-loading"));
+    m_body = m_calls.view ? buildView()
+                          : loadStateView(m_calls.error, QStringLiteral("articles-error"),
+                                          QStringLiteral("articles-loading"));
     m_layout->addWidget(m_body);
 }
 
 QWidget* ArticlesPanel::buildView() {
-    const ArticlesPlan plan = ArticlesPlan::of(*m_view, QDateTime::currentDateTime());
+    const ArticlesPlan plan = ArticlesPlan::of(*m_calls.view, QDateTime::currentDateTime());
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("articles-panel"));
     auto* column = new QVBoxLayout(body);
@@ -159,13 +128,13 @@ QWidget* ArticlesPanel::buildView() {
         column->addWidget(draftButton(
             QStringLiteral("Gata, la votul pe articole"), QStringLiteral("articles-done"),
             DraftStyle::main,
-            m_busy ? std::function<void()>{}
+            m_calls.busy ? std::function<void()>{}
                    : [this, id] {
                          act(QStringLiteral("articles-done"),
                              [id](GroupsApi& api) { return api.articlesDone(id); },
                              {.reload = true});
                      },
-            m_pressed == QStringLiteral("articles-done")));
+            m_calls.pressed == QStringLiteral("articles-done")));
     }
     return body;
 }
@@ -205,7 +174,7 @@ QWidget* ArticlesPanel::buildCard(const ArticleCardPlan& card, bool merging) {
     for (const auto& tile : card.amendments) {
         const qint64 amendment = tile.id;
         column->addWidget(
-            new AmendmentTile(tile, m_busy, [this, id, amendment](const QString& choice) {
+            new AmendmentTile(tile, m_calls.busy, [this, id, amendment](const QString& choice) {
                 act(QStringLiteral("amendment-%1-%2").arg(amendment).arg(choice),
                     [id, amendment, choice](GroupsApi& api) {
                         return api.amendmentVote(id, amendment, choice);
@@ -217,7 +186,7 @@ QWidget* ArticlesPanel::buildCard(const ArticleCardPlan& card, bool merging) {
     const QString source = card.sourceText;
     const bool sourceAbrogate = card.sourceAbrogate;
     auto opener = [this, idx, source, sourceAbrogate]() -> std::function<void()> {
-        if (m_busy) return {};
+        if (m_calls.busy) return {};
         return [this, idx, source, sourceAbrogate] { toggleEditor(idx, source, sourceAbrogate); };
     };
     if (card.amendButton)
@@ -241,7 +210,7 @@ QWidget* ArticlesPanel::buildCard(const ArticleCardPlan& card, bool merging) {
                                          self->m_abrogate[idx] = on;
                                          self->rebuild();
                                      },
-                                 .busy = m_busy,
+                                 .busy = m_calls.busy,
                                  .onSave = [this, idx, merging] { save(idx, merging); },
                                  .onWithdraw = {},
                                  .fieldLabel = merging
@@ -259,7 +228,7 @@ QWidget* ArticlesPanel::buildCard(const ArticleCardPlan& card, bool merging) {
         column->addWidget(
             new YesNoRow({.keyPrefix = QStringLiteral("article-") + n,
                           .choice = card.myChoice,
-                          .busy = m_busy,
+                          .busy = m_calls.busy,
                           .onVote =
                               [this, id, idx](const QString& choice) {
                                   act(QStringLiteral("article-%1-%2").arg(idx).arg(choice),

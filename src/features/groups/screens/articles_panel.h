@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/generation.h"
+#include "draft_calls.h"
 #include "features/groups/decision_records.h"
 #include "features/groups/drafting_records.h"
 
@@ -37,12 +37,12 @@ public:
     // view again, anything else only moves the clock.
     void setDecision(DecisionView decision);
 
-    const std::optional<ArticlesView>& view() const { return m_view; }
-    bool busy() const { return m_busy; }
+    const std::optional<ArticlesView>& view() const { return m_calls.view; }
+    bool busy() const { return m_calls.busy; }
     std::optional<qint64> openEditor() const { return m_open; }
 
 private:
-    using Call = std::function<QCoro::Task<ArticlesView>(GroupsApi&)>;
+    using Call = DraftCalls<ArticlesView>::Call;
     struct Switches {
         bool close = false;
         bool reload = false;
@@ -55,14 +55,9 @@ private:
     QWidget* buildView();
     QWidget* buildCard(const ArticleCardPlan& card, bool merging);
 
-    Session& m_session;
     DecisionView m_decision;
     Changed m_changed;
-    Generation m_loads;
-    std::optional<ArticlesView> m_view;
-    std::optional<QString> m_error;
-    bool m_busy = false;
-    QString m_pressed;
+    DraftCalls<ArticlesView> m_calls;
     std::optional<qint64> m_open; // the article whose editor is open
     QHash<qint64, QPlainTextEdit*> m_fields;
     QHash<qint64, bool> m_abrogate;

@@ -6,8 +6,6 @@
 #include "features/groups/groups_api.h"
 #include "features/groups/groups_service.h"
 
-#include "core/failure.h"
-#include "core/session.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/field_label.h"
 #include "ui/kit/load_state.h"
@@ -25,8 +23,8 @@ namespace quorvane {
 
 DocCyclePanel::DocCyclePanel(Session& session, GroupsService& groups, DecisionView decision,
                              Changed changed, QWidget* parent)
-    : QWidget(parent), m_session(session), m_groups(groups), m_decision(std::move(decision)),
-      m_changed(std::move(changed)) {
+    : QWidget(parent), m_groups(groups), m_decision(std::move(decision)),
+      m_changed(std::move(changed)), m_calls(*this, session, [this] { rebuild(); }) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_reason = draftField(1, 3, this);
@@ -45,53 +43,24 @@ void DocCyclePanel::setDecision(DecisionView decision) {
 }
 
 QCoro::Task<> DocCyclePanel::load() {
-    QPointer<DocCyclePanel> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    GroupsApi api(m_session.api());
     const QString id = m_decision.id;
-    try {
-        DocCycleView cycle = co_await api.cycle(id);
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_error.reset();
-        self->m_chosen.clear();
-        for (const auto& v : cycle.validatori)
-            self->m_chosen.insert(v.uid);
-        self->m_cycle = std::move(cycle);
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_error = failureText(e);
-    }
-    self->rebuild();
+    return m_calls.load([id](GroupsApi& api) { return api.cycle(id); },
+                        [this](const DocCycleView& cycle) {
+                            m_chosen.clear();
+                            for (const auto& v : cycle.validatori)
+                                m_chosen.insert(v.uid);
+                        });
 }
 
 QCoro::Task<> DocCyclePanel::act(QString key, Call call, QString success) {
-    if (m_busy) co_return;
-    QPointer<DocCyclePanel> self(this);
-    GroupsApi api(m_session.api());
-    Changed changed = m_changed;
-    m_busy = true;
-    m_pressed = key;
-    rebuild();
-    try {
-        DocCycleView cycle = co_await call(api);
-        if (!self) co_return;
-        // The reply is newer than any load still on its way.
-        self->m_loads.take(self->m_loads.begin());
-        self->m_cycle = std::move(cycle);
-        self->m_error.reset();
-        self->m_backOpen = false;
-        self->m_pickerOpen = false;
-        self->m_reason->clear();
-        self->rebuild();
-        showToast(self, success);
-        if (changed) co_await changed();
-    } catch (const std::exception& e) {
-        if (self) showToast(self, failureText(e));
-    }
-    if (!self) co_return;
-    self->m_busy = false;
-    self->m_pressed.clear();
-    self->rebuild();
+    return m_calls.act(
+        std::move(key), std::move(call),
+        [this] {
+            m_backOpen = false;
+            m_pickerOpen = false;
+            m_reason->clear();
+        },
+        m_changed, std::move(success));
 }
 
 QCoro::Task<> DocCyclePanel::loadMembers() {
@@ -133,14 +102,14 @@ void DocCyclePanel::rebuild() {
         m_body->hide();
         m_body->deleteLater();
     }
-    m_body = m_cycle ? buildCycle()
-                     : loadStateView(m_error, QStringLiteral("doc-cycle-error"),
-                                     QStringLiteral("doc-cycle-loading"));
+    m_body = m_calls.view ? buildCycle()
+                          : loadStateView(m_calls.error, QStringLiteral("doc-cycle-error"),
+                                          QStringLiteral("doc-cycle-loading"));
     m_layout->addWidget(m_body);
 }
 
 QWidget* DocCyclePanel::buildCycle() {
-    const DocCycleView& cycle = *m_cycle;
+    const DocCycleView& cycle = *m_calls.view;
     const DocCyclePlan plan = DocCyclePlan::of(m_decision.status, m_decision.createdBy, cycle);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("doc-cycle"));
@@ -181,7 +150,7 @@ QWidget* DocCyclePanel::buildCycle() {
 
     // Without a handler a button stays disabled: so it is while an action runs.
     auto when = [this](std::function<void()> f) {
-        return m_busy ? std::function<void()>{} : std::move(f);
+        return m_calls.busy ? std::function<void()>{} : std::move(f);
     };
     const QString id = m_decision.id;
     auto* actions = new QHBoxLayout;
@@ -195,7 +164,7 @@ QWidget* DocCyclePanel::buildCycle() {
                                 [id](GroupsApi& api) { return api.draftingDone(id); },
                                 QStringLiteral("Redactarea e gata"));
                         }),
-                        m_pressed == QStringLiteral("doc-cycle-done")));
+                        m_calls.pressed == QStringLiteral("doc-cycle-done")));
     if (plan.setValidators)
         actions->addWidget(draftButton(QStringLiteral("Stabilește validatorii"),
                                        QStringLiteral("doc-cycle-validators"),
@@ -212,7 +181,7 @@ QWidget* DocCyclePanel::buildCycle() {
                                 [id](GroupsApi& api) { return api.validation(id, true); },
                                 QStringLiteral("Ai validat documentul"));
                         }),
-                        m_pressed == QStringLiteral("doc-cycle-ok")));
+                        m_calls.pressed == QStringLiteral("doc-cycle-ok")));
         actions->addWidget(draftButton(QStringLiteral("Înapoi la redactare"),
                                        QStringLiteral("doc-cycle-back-open"), DraftStyle::secondary,
                                        when([this] {
@@ -227,7 +196,7 @@ QWidget* DocCyclePanel::buildCycle() {
         withdraw->setCursor(Qt::PointingHandCursor);
         withdraw->setStyleSheet(
             QStringLiteral("color: %1; font-weight: bold;").arg(Palette::of(Palette::red).name()));
-        withdraw->setEnabled(!m_busy);
+        withdraw->setEnabled(!m_calls.busy);
         connect(withdraw, &QPushButton::clicked, this, [this, id] {
             act(
                 QStringLiteral("doc-cycle-withdraw"),
@@ -245,7 +214,7 @@ QWidget* DocCyclePanel::buildCycle() {
         column->addWidget(draftButton(QStringLiteral("Trimite înapoi"),
                                       QStringLiteral("doc-cycle-back-send"), DraftStyle::main,
                                       when([this] { sendBack(); }),
-                                      m_pressed == QStringLiteral("doc-cycle-back-send")));
+                                      m_calls.pressed == QStringLiteral("doc-cycle-back-send")));
     }
 
     if (m_pickerOpen) {
@@ -271,7 +240,7 @@ QWidget* DocCyclePanel::buildCycle() {
                     [id, uids](GroupsApi& api) { return api.setValidators(id, uids); },
                     QStringLiteral("Validatorii sunt stabiliți"));
             }),
-            m_pressed == QStringLiteral("doc-cycle-validators-save")));
+            m_calls.pressed == QStringLiteral("doc-cycle-validators-save")));
     }
     return body;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/generation.h"
+#include "draft_calls.h"
 #include "features/groups/decision_records.h"
 #include "features/groups/drafting_records.h"
 #include "features/groups/groups_records.h"
@@ -38,11 +38,11 @@ public:
     // The host's newer decision; a changed status loads the cycle again.
     void setDecision(DecisionView decision);
 
-    const std::optional<DocCycleView>& cycle() const { return m_cycle; }
-    bool busy() const { return m_busy; }
+    const std::optional<DocCycleView>& cycle() const { return m_calls.view; }
+    bool busy() const { return m_calls.busy; }
 
 private:
-    using Call = std::function<QCoro::Task<DocCycleView>(GroupsApi&)>;
+    using Call = DraftCalls<DocCycleView>::Call;
     QCoro::Task<> load();
     QCoro::Task<> act(QString key, Call call, QString success);
     QCoro::Task<> loadMembers();
@@ -50,15 +50,10 @@ private:
     void rebuild();
     QWidget* buildCycle();
 
-    Session& m_session;
     GroupsService& m_groups;
     DecisionView m_decision;
     Changed m_changed;
-    Generation m_loads;
-    std::optional<DocCycleView> m_cycle;
-    std::optional<QString> m_error;
-    bool m_busy = false;
-    QString m_pressed; // the action showing the spinner
+    DraftCalls<DocCycleView> m_calls;
     bool m_backOpen = false;
     bool m_pickerOpen = false;
     QSet<QString> m_chosen;

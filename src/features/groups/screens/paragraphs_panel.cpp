@@ -4,8 +4,6 @@
 #include "features/groups/groups_api.h"
 #include "features/groups/paragraphs_plan.h"
 
-#include "core/failure.h"
-#include "core/session.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/field_label.h"
 #include "ui/kit/load_state.h"
@@ -15,15 +13,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace quorvane {
 
 ParagraphsPanel::ParagraphsPanel(Session& session, DecisionView decision, Changed changed,
                                  QWidget* parent)
-    : QWidget(parent), m_session(session), m_decision(std::move(decision)),
-      m_changed(std::move(changed)) {
+    : QWidget(parent), m_decision(std::move(decision)), m_changed(std::move(changed)),
+      m_calls(*this, session, [this] { rebuild(); }) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_reason = draftField(1, 3, this);
@@ -37,53 +34,24 @@ void ParagraphsPanel::setDecision(DecisionView decision) {
     m_decision = std::move(decision);
     if (reload) {
         load();
-    } else if (m_line && m_view) {
-        m_line->setText(ParagraphsPlan::of(*m_view, QDateTime::currentDateTime()).line);
+    } else if (m_line && m_calls.view) {
+        m_line->setText(ParagraphsPlan::of(*m_calls.view, QDateTime::currentDateTime()).line);
     }
 }
 
 QCoro::Task<> ParagraphsPanel::load() {
-    QPointer<ParagraphsPanel> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    GroupsApi api(m_session.api());
     const QString id = m_decision.id;
-    try {
-        ParagraphsView view = co_await api.paragraphs(id);
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_error.reset();
-        self->m_view = std::move(view);
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_error = failureText(e);
-    }
-    self->rebuild();
+    return m_calls.load([id](GroupsApi& api) { return api.paragraphs(id); });
 }
 
 QCoro::Task<> ParagraphsPanel::act(QString key, Call call, bool reload) {
-    if (m_busy) co_return;
-    QPointer<ParagraphsPanel> self(this);
-    GroupsApi api(m_session.api());
-    Changed changed = m_changed;
-    m_busy = true;
-    m_pressed = key;
-    rebuild();
-    try {
-        ParagraphsView view = co_await call(api);
-        if (!self) co_return;
-        self->m_loads.take(self->m_loads.begin());
-        self->m_view = std::move(view);
-        self->m_error.reset();
-        self->m_reasonOpen.reset();
-        self->m_reason->clear();
-        self->rebuild();
-        if (reload && changed) co_await changed();
-    } catch (const std::exception& e) {
-        if (self) showToast(self, failureText(e));
-    }
-    if (!self) co_return;
-    self->m_busy = false;
-    self->m_pressed.clear();
-    self->rebuild();
+    return m_calls.act(
+        std::move(key), std::move(call),
+        [this] {
+            m_reasonOpen.reset();
+            m_reason->clear();
+        },
+        reload ? m_changed : Changed());
 }
 
 void ParagraphsPanel::toggleReason(qint64 idx) {
@@ -126,14 +94,14 @@ void ParagraphsPanel::rebuild() {
         m_body->deleteLater();
     }
     m_line = nullptr;
-    m_body = m_view ? buildView()
-                    : loadStateView(m_error, QStringLiteral("paragraphs-error"),
-                                    QStringLiteral("paragraphs-loading"));
+    m_body = m_calls.view ? buildView()
+                          : loadStateView(m_calls.error, QStringLiteral("paragraphs-error"),
+                                          QStringLiteral("paragraphs-loading"));
     m_layout->addWidget(m_body);
 }
 
 QWidget* ParagraphsPanel::buildView() {
-    const ParagraphsPlan plan = ParagraphsPlan::of(*m_view, QDateTime::currentDateTime());
+    const ParagraphsPlan plan = ParagraphsPlan::of(*m_calls.view, QDateTime::currentDateTime());
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("paragraphs-panel"));
     auto* column = new QVBoxLayout(body);
@@ -153,12 +121,12 @@ QWidget* ParagraphsPanel::buildView() {
         column->addWidget(draftButton(
             QStringLiteral("Gata, la runda 2"), QStringLiteral("paragraphs-done"),
             DraftStyle::main,
-            m_busy ? std::function<void()>{}
+            m_calls.busy ? std::function<void()>{}
                    : [this, id] {
                          act(QStringLiteral("paragraphs-done"),
                              [id](GroupsApi& api) { return api.paragraphsDone(id); }, true);
                      },
-            m_pressed == QStringLiteral("paragraphs-done")));
+            m_calls.pressed == QStringLiteral("paragraphs-done")));
     }
     return body;
 }
@@ -206,17 +174,17 @@ QWidget* ParagraphsPanel::buildCard(const ParagraphCard& card) {
         row->addWidget(draftButton(
             card.myChoice == QStringLiteral("yes") ? QStringLiteral("✓ Da") : QStringLiteral("Da"),
             yesKey, DraftStyle::light,
-            m_busy ? std::function<void()>{}
+            m_calls.busy ? std::function<void()>{}
                    : [this, id, idx, yesKey] {
                          act(yesKey, [id, idx](GroupsApi& api) {
                              return api.paragraphVote(id, idx, QStringLiteral("yes"));
                          });
                      },
-            m_pressed == yesKey));
+            m_calls.pressed == yesKey));
         row->addWidget(draftButton(
             card.myChoice == QStringLiteral("no") ? QStringLiteral("✓ Nu") : QStringLiteral("Nu"),
             QStringLiteral("paragraph-no-") + n, DraftStyle::secondary,
-            m_busy ? std::function<void()>{} : [this, idx] { toggleReason(idx); }));
+            m_calls.busy ? std::function<void()>{} : [this, idx] { toggleReason(idx); }));
         column->addLayout(row);
         if (m_reasonOpen == idx) {
             column->addWidget(new FieldLabel(QStringLiteral("De ce nu ești de acord *")));
@@ -226,8 +194,8 @@ QWidget* ParagraphsPanel::buildCard(const ParagraphCard& card) {
             const QString sendKey = QStringLiteral("paragraph-no-send-") + n;
             column->addWidget(draftButton(
                 QStringLiteral("Votează Nu"), sendKey, DraftStyle::main,
-                m_busy ? std::function<void()>{} : [this, idx] { voteNo(idx); },
-                m_pressed == sendKey));
+                m_calls.busy ? std::function<void()>{} : [this, idx] { voteNo(idx); },
+                m_calls.pressed == sendKey));
         }
     }
     if (card.rewriteBox) {
@@ -239,14 +207,14 @@ QWidget* ParagraphsPanel::buildCard(const ParagraphCard& card) {
         const QString saveKey = QStringLiteral("paragraph-rewrite-save-") + n;
         column->addWidget(draftButton(
             QStringLiteral("Salvează forma nouă"), saveKey, DraftStyle::secondary,
-            m_busy ? std::function<void()>{}
+            m_calls.busy ? std::function<void()>{}
                    : [this, id, idx, field, saveKey] {
                          const QString text = ParagraphsPlan::rewrite(field->toPlainText()).text;
                          act(saveKey, [id, idx, text](GroupsApi& api) {
                              return api.paragraphRewrite(id, idx, text);
                          });
                      },
-            m_pressed == saveKey));
+            m_calls.pressed == saveKey));
     }
     return frame;
 }

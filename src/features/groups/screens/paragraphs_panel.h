@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/generation.h"
+#include "draft_calls.h"
 #include "features/groups/decision_records.h"
 #include "features/groups/drafting_records.h"
 
@@ -36,11 +36,11 @@ public:
     // the view again, anything else only moves the clock.
     void setDecision(DecisionView decision);
 
-    const std::optional<ParagraphsView>& view() const { return m_view; }
-    bool busy() const { return m_busy; }
+    const std::optional<ParagraphsView>& view() const { return m_calls.view; }
+    bool busy() const { return m_calls.busy; }
 
 private:
-    using Call = std::function<QCoro::Task<ParagraphsView>(GroupsApi&)>;
+    using Call = DraftCalls<ParagraphsView>::Call;
     QCoro::Task<> load();
     QCoro::Task<> act(QString key, Call call, bool reload = false);
     void toggleReason(qint64 idx);
@@ -50,14 +50,9 @@ private:
     QWidget* buildView();
     QWidget* buildCard(const ParagraphCard& card);
 
-    Session& m_session;
     DecisionView m_decision;
     Changed m_changed;
-    Generation m_loads;
-    std::optional<ParagraphsView> m_view;
-    std::optional<QString> m_error;
-    bool m_busy = false;
-    QString m_pressed;
+    DraftCalls<ParagraphsView> m_calls;
     std::optional<qint64> m_reasonOpen; // the paragraph whose No box is open
     QPlainTextEdit* m_reason = nullptr;
     QHash<qint64, QPlainTextEdit*> m_rewrites;
