@@ -1,8 +1,9 @@
 #include "features/gog/gog_dates.h"
 
 #include <QDateTime>
-#include <ctime>
 #include <gtest/gtest.h>
+
+#include "time_zone.h"
 
 using namespace quorvane;
 
@@ -11,23 +12,7 @@ namespace {
 // Runs the cases on a device two hours ahead of UTC.
 class GogDatesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = qgetenv("TZ");
-        m_had = qEnvironmentVariableIsSet("TZ");
-        qputenv("TZ", "UTC-2");
-        tzset();
-    }
-    void TearDown() override {
-        if (m_had)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_saved;
-    bool m_had = false;
+    test::ScopedTimeZone m_zone{"UTC-2"};
 };
 
 QString isoFromNow(qint64 seconds) {

@@ -1,8 +1,9 @@
 #include "features/groups/vote_lines.h"
 
 #include <QDateTime>
-#include <ctime>
 #include <gtest/gtest.h>
+
+#include "time_zone.h"
 
 using namespace quorvane;
 
@@ -12,23 +13,7 @@ namespace {
 // of UTC, against a fixed clock.
 class VoteLinesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = qgetenv("TZ");
-        m_had = qEnvironmentVariableIsSet("TZ");
-        qputenv("TZ", "UTC-2");
-        tzset();
-    }
-    void TearDown() override {
-        if (m_had)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_saved;
-    bool m_had = false;
+    test::ScopedTimeZone m_zone{"UTC-2"};
 };
 
 const QDateTime now = QDateTime(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC);

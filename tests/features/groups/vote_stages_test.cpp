@@ -2,8 +2,9 @@
 #include "features/groups/vote_stages.h"
 
 #include <QDateTime>
-#include <ctime>
 #include <gtest/gtest.h>
+
+#include "time_zone.h"
 
 using namespace quorvane;
 
@@ -12,24 +13,8 @@ namespace {
 // Runs the cases on a device two hours ahead of UTC, against a fixed clock.
 class VoteStagesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = qgetenv("TZ");
-        m_had = qEnvironmentVariableIsSet("TZ");
-        qputenv("TZ", "UTC-2");
-        tzset();
-    }
-    void TearDown() override {
-        if (m_had)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
+    test::ScopedTimeZone m_zone{"UTC-2"};
     static QDateTime now() { return QDateTime(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC); }
-
-private:
-    QByteArray m_saved;
-    bool m_had = false;
 };
 
 DecisionView decision(DecisionStatus status,

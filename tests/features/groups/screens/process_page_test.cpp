@@ -7,8 +7,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
-#include <ctime>
 #include <gtest/gtest.h>
+
+#include "time_zone.h"
 
 using namespace quorvane;
 
@@ -28,10 +29,9 @@ QDateTime utc(int y, int m, int d) {
 // A page over a few items, measured from 15 June 2025 two hours east of UTC.
 class ProcessPageTest : public ::testing::Test {
 protected:
+    // First, so that it goes last, after the page.
+    test::ScopedTimeZone m_zone{"UTC-2"};
     void SetUp() override {
-        m_tz = qgetenv("TZ");
-        qputenv("TZ", "UTC-2");
-        tzset();
         items = {
             {"Curățenie în parc", "d1", utc(2025, 5, 20), "x"},
             {"Bancă nouă", "d2", utc(2025, 1, 3), "x"},
@@ -40,11 +40,7 @@ protected:
             {"Mai mulți copaci", "d5", utc(2025, 3, 1), "z"},
         };
     }
-    void TearDown() override {
-        page.reset();
-        qputenv("TZ", m_tz);
-        tzset();
-    }
+    void TearDown() override { page.reset(); }
 
     std::vector<ProcessStage> build(const ProcessFilter& f) {
         ++builds;
@@ -118,7 +114,6 @@ protected:
     std::unique_ptr<ProcessPage> page;
 
 private:
-    QByteArray m_tz;
 };
 
 } // namespace
