@@ -208,15 +208,7 @@ QCoro::Task<> GroupScreen::loadGog() {
 }
 
 void GroupScreen::scheduleRebuild() {
-    if (m_rebuildQueued) return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    m_rebuild.schedule();
 }
 
 void GroupScreen::push(const QString& location) {

@@ -7,6 +7,7 @@
 #include "group_live_banner.h"
 #include "group_votes.h"
 #include "reload_queue.h"
+#include "ui/kit/queued_call.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -89,7 +90,7 @@ private:
     Generation m_loads;
     ReloadQueue m_reloads;
     int m_loadsStarted = 0;
-    bool m_rebuildQueued = false;
+    QueuedCall m_rebuild{this, [this] { rebuild(); }};
     bool m_handedOver = false;
     QVBoxLayout* m_page = nullptr;
     QWidget* m_content = nullptr;

@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 
 namespace quorvane {
@@ -134,12 +133,7 @@ void MembersScreen::refreshOnReturn() {
 }
 
 void MembersScreen::scheduleRebuild() {
-    if (m_rebuildQueued) return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        rebuild();
-    });
+    m_rebuild.schedule();
 }
 
 QCoro::Task<> MembersScreen::load() {

@@ -5,6 +5,7 @@
 #include "ui/router/refresh_on_return.h"
 
 #include "core/generation.h"
+#include "ui/kit/queued_call.h"
 
 #include <QWidget>
 #include <functional>
@@ -59,7 +60,7 @@ private:
     std::optional<QString> m_error;
     QVBoxLayout* m_page = nullptr;
     QWidget* m_content = nullptr;
-    bool m_rebuildQueued = false;
+    QueuedCall m_rebuild{this, [this] { rebuild(); }};
     Generation m_loads;
     ReloadQueue m_reloads;
 };

@@ -252,15 +252,7 @@ void VoteDetailScreen::tick() {
 
 void VoteDetailScreen::scheduleRebuild() {
     // Presses rebuild the screen: never under the button being pressed.
-    if (m_rebuildQueued) return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    m_rebuild.schedule();
 }
 
 void VoteDetailScreen::rebuild() {

@@ -5,6 +5,7 @@
 #include "decision_widgets.h"
 #include "features/groups/decision_records.h"
 #include "reload_queue.h"
+#include "ui/kit/queued_call.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -95,7 +96,7 @@ private:
     bool m_changing = false;
     bool m_startingLive = false;
     bool m_detailsOpen = false;
-    bool m_rebuildQueued = false;
+    QueuedCall m_rebuild{this, [this] { rebuild(); }};
     int m_loadsStarted = 0;
     // What the presentation panel was last built with, read from the cache.
     QString m_builtGroupName;
