@@ -7,6 +7,8 @@
 namespace quorvane {
 
 namespace {
+constexpr double kTwo63 = 9223372036854775808.0;
+
 [[noreturn]] void typeError(const char* key, const char* expected) {
     throw JsonTypeError(QStringLiteral("Răspuns neașteptat: cheia \"%1\" nu este %2.")
                             .arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
@@ -109,12 +111,42 @@ qint64 toInteger(const Json& v, const char* key) {
     if (v.is_number_integer()) return v.get<qint64>();
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        // Outside the 64-bit range a cast is undefined: such a reply is malformed.
-        if (!std::isfinite(d) || d >= 9.2233720368547758e18 || d <= -9.2233720368547758e18)
-            typeError(key, "număr");
-        return static_cast<qint64>(std::trunc(d));
+        // Outside the 64-bit range such a reply is malformed, not clamped.
+        if (!std::isfinite(d) || d >= kTwo63 || d < -kTwo63) typeError(key, "număr");
+        return *clampedInteger(d);
     }
     typeError(key, "număr");
+}
+
+std::optional<qint64> clampedInteger(double d, qint64 lo, qint64 hi) {
+    if (std::isnan(d)) return std::nullopt;
+    const double t = std::trunc(d);
+    // Compared as reals first: only a value inside [-2^63, 2^63) may be cast.
+    qint64 n = 0;
+    if (t >= kTwo63)
+        n = kIntegerMax;
+    else if (t < -kTwo63)
+        n = kIntegerMin;
+    else
+        n = static_cast<qint64>(t);
+    return std::clamp(n, lo, hi);
+}
+
+std::optional<qint64> clampedInteger(const Json& v, qint64 lo, qint64 hi) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        return std::clamp(u > std::uint64_t(kIntegerMax) ? kIntegerMax : qint64(u), lo, hi);
+    }
+    if (v.is_number_integer()) return std::clamp(v.get<qint64>(), lo, hi);
+    if (v.is_number_float()) return clampedInteger(v.get<double>(), lo, hi);
+    return std::nullopt;
+}
+
+std::optional<int> clampedInt(const Json& v) {
+    const auto n =
+        clampedInteger(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (!n) return std::nullopt;
+    return int(*n);
 }
 
 qint64 integer(const Json& obj, const char* key, qint64 fallback) {

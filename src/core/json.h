@@ -19,8 +19,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <concepts>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -75,6 +78,28 @@ std::optional<QString> textOpt(const Json& obj, const char* key);
 qint64 integer(const Json& obj, const char* key, qint64 fallback = 0);
 std::optional<qint64> integerOpt(const Json& obj, const char* key);
 qint64 toInteger(const Json& value, const char* key); // number → truncated, else JsonTypeError
+
+// Every place a server number becomes an integer goes through these: a cast
+// of a real beyond the target's range, or arithmetic on an extreme value, is
+// undefined. A real is truncated toward zero, then anything beyond [lo, hi] is
+// clamped to the nearer end; NaN and values that are not numbers give nothing.
+constexpr qint64 kIntegerMin = std::numeric_limits<qint64>::min();
+constexpr qint64 kIntegerMax = std::numeric_limits<qint64>::max();
+std::optional<qint64> clampedInteger(double value, qint64 lo = kIntegerMin,
+                                     qint64 hi = kIntegerMax);
+std::optional<qint64> clampedInteger(const Json& value, qint64 lo = kIntegerMin,
+                                     qint64 hi = kIntegerMax);
+// The same within the range of an int, for counts, sizes and levels shown or
+// used in arithmetic.
+std::optional<int> clampedInt(const Json& value);
+template <std::integral I> I clampTo(qint64 value) {
+    if constexpr (sizeof(I) < sizeof(qint64) || std::is_unsigned_v<I>)
+        return I(std::clamp<qint64>(
+            value, qint64(std::numeric_limits<I>::min()),
+            qint64(std::min<quint64>(std::numeric_limits<I>::max(), quint64(kIntegerMax)))));
+    else
+        return I(value);
+}
 // Reals (kept with a fraction)
 double real(const Json& obj, const char* key, double fallback = 0);
 std::optional<double> realOpt(const Json& obj, const char* key);

@@ -120,7 +120,7 @@ namespace treemsg {
 
 qint64 rounded(double value) {
     if (!std::isfinite(value)) return 0;
-    return qint64(std::llround(value));
+    return *read::clampedInteger(std::round(value));
 }
 
 double roundedTo(double value, int decimals) {

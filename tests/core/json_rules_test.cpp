@@ -1,8 +1,12 @@
 #include "core/json.h"
 
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 
 using namespace quorvane;
 
@@ -129,6 +133,57 @@ TEST(JsonRules, IntegersBeyondTheSignedRangeFailTheRead) {
             EXPECT_THROW(read::integerOpt(o, "n"), JsonTypeError) << row.name;
         }
     }
+}
+
+TEST(JsonRules, ServerNumbersBecomeIntegersClampedToTheirRange) {
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Row {
+        const char* name;
+        Json value;
+        std::optional<qint64> whole;  // any 64-bit value
+        std::optional<qint64> ranged; // within [-10, 10]
+        std::optional<int> asInt;
+    };
+    const std::vector<Row> rows{
+        {"in range", 7, 7, 7, 7},
+        {"negative", -3, -3, -3, -3},
+        {"fraction cut toward zero", 4.9, 4, 4, 4},
+        {"negative fraction cut toward zero", -4.9, -4, -4, -4},
+        {"largest signed", kMax, kMax, 10, std::numeric_limits<int>::max()},
+        {"smallest signed", kMin, kMin, -10, std::numeric_limits<int>::min()},
+        {"two to the 63 unsigned", Json(std::uint64_t(1) << 63), kMax, 10,
+         std::numeric_limits<int>::max()},
+        {"two to the 63 real", 9223372036854775808.0, kMax, 10, std::numeric_limits<int>::max()},
+        {"minus two to the 63 real", -9223372036854775808.0, kMin, -10,
+         std::numeric_limits<int>::min()},
+        {"1e300", 1e300, kMax, 10, std::numeric_limits<int>::max()},
+        {"-1e300", -1e300, kMin, -10, std::numeric_limits<int>::min()},
+        {"infinity", kInf, kMax, 10, std::numeric_limits<int>::max()},
+        {"minus infinity", -kInf, kMin, -10, std::numeric_limits<int>::min()},
+        {"just above an int", 2147483648.5, 2147483648, 10, std::numeric_limits<int>::max()},
+        {"not a number", kNan, std::nullopt, std::nullopt, std::nullopt},
+        {"text", "5", std::nullopt, std::nullopt, std::nullopt},
+        {"null", Json(), std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(read::clampedInteger(row.value), row.whole);
+        EXPECT_EQ(read::clampedInteger(row.value, -10, 10), row.ranged);
+        EXPECT_EQ(read::clampedInt(row.value), row.asInt);
+        if (row.value.is_number_float())
+            EXPECT_EQ(read::clampedInteger(row.value.get<double>()), row.whole);
+    }
+    EXPECT_EQ(read::clampTo<int>(kMin), std::numeric_limits<int>::min());
+    EXPECT_EQ(read::clampTo<int>(kMax), std::numeric_limits<int>::max());
+    EXPECT_EQ(read::clampTo<int>(-5), -5);
+    EXPECT_EQ(read::clampTo<quint64>(-5), 0u);
+    // The record rule refuses what does not fit rather than clamping it.
+    for (const double d : {1e300, -1e300, 9223372036854775808.0})
+        EXPECT_THROW(read::toInteger(Json(d), "n"), JsonTypeError) << d;
+    EXPECT_EQ(read::toInteger(Json(-9223372036854775808.0), "n"), kMin);
 }
 
 namespace {

@@ -314,14 +314,16 @@ QString groupVotesTotal(const DecisionView& d) {
 qint64 gogLevel(const DecisionView& d) {
     const Json details = voteDetails(d);
     auto it = details.find("gogLevel");
-    if (it == details.end() || !it->is_number()) return 1;
-    if (it->is_number_float()) return qint64(std::trunc(it->get<double>()));
-    return it->get<qint64>();
+    if (it == details.end()) return 1;
+    // Within an int, so the row titles can count down from it.
+    return read::clampedInt(*it).value_or(1);
 }
 
 QString groupRowTitle(const GroupWeightVote& v, int depth, qint64 level) {
     if (!v.children) return v.name + QStringLiteral(" – grup");
-    return v.name + QStringLiteral(" – supergrup nivel ") + num(level - depth - 1);
+    // Counted within an int: an extreme level must not overflow.
+    const qint64 shown = qint64(read::clampTo<int>(level)) - depth - 1;
+    return v.name + QStringLiteral(" – supergrup nivel ") + num(shown);
 }
 
 QString groupRowLeader(const GroupWeightVote& v) {

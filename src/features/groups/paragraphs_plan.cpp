@@ -66,7 +66,7 @@ ParagraphsPlan ParagraphsPlan::of(const ParagraphsView& view, const QDateTime& n
         if (!listed(item, phase)) continue;
         ParagraphCard card;
         card.idx = item.idx;
-        card.number = QStringLiteral("§ %1").arg(item.idx + 1);
+        card.number = QStringLiteral("§ %1").arg(qint64(read::clampTo<int>(item.idx)) + 1);
         const StateLook look = lookOf(item.state);
         card.stateLine =
             QStringLiteral("%1 · Da %2 · Nu %3").arg(look.text).arg(item.yes).arg(item.no);

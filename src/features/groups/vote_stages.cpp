@@ -324,9 +324,8 @@ Json voteDetails(const DecisionView& d) {
 qint64 splitMinLeave(const DecisionView& d) {
     const Json details = voteDetails(d);
     auto it = details.find("minLeave");
-    if (it == details.end() || !it->is_number()) return 3;
-    if (it->is_number_float()) return qint64(std::trunc(it->get<double>()));
-    return it->get<qint64>();
+    if (it == details.end()) return 3;
+    return read::clampedInteger(*it).value_or(3);
 }
 
 bool supergroupLevel(const DecisionView& d) {

@@ -474,7 +474,9 @@ QCoro::Task<> StoreSync::runFlush() {
 
 qint64 StoreSync::pullSec() const {
     try {
-        return std::max<qint64>(1, m_params.intOf(QStringLiteral("storage.pullSec"), 60));
+        // Up to what a timer's milliseconds can hold, so the products below stay sound.
+        return std::clamp<qint64>(m_params.intOf(QStringLiteral("storage.pullSec"), 60), 1,
+                                  std::numeric_limits<int>::max() / 1000);
     } catch (const std::exception&) {
         return 60;
     }
@@ -861,7 +863,8 @@ QCoro::Task<> StoreSync::start() {
             const Json doc = parseJson(cursors->toUtf8());
             if (doc.is_object())
                 for (auto it = doc.begin(); it != doc.end(); ++it)
-                    if (it->is_number()) m_cursors.insert(qs(it.key()), qint64(it->get<double>()));
+                    if (const auto n = read::clampedInteger(*it))
+                        m_cursors.insert(qs(it.key()), *n);
         }
     } catch (const std::exception&) {
         // What was read before the failure counts.

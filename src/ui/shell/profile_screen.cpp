@@ -145,8 +145,8 @@ void ProfileScreen::draw() {
         if (m_stats) {
             if (const auto it = m_stats->find("livesCount"); it != m_stats->end() && !it->is_null())
                 livesCount = jsonText(*it);
-            if (const auto it = m_stats->find("audience"); it != m_stats->end() && it->is_number())
-                audience = it->is_number_float() ? qint64(it->get<double>()) : it->get<qint64>();
+            if (const auto it = m_stats->find("audience"); it != m_stats->end())
+                audience = read::clampedInteger(*it).value_or(0);
         }
         second = QStringLiteral("Creator Live · ") + livesCount + QStringLiteral(" live-uri · ") +
                  fmtCount(audience) + QStringLiteral(" audienta");

@@ -125,7 +125,7 @@ void SearchScreen::draw() {
                                                     : QString();
         };
         const auto lives = c.find("lives");
-        const qint64 count = lives != c.end() && lives->is_number() ? lives->get<qint64>() : 0;
+        const qint64 count = lives != c.end() ? read::clampedInteger(*lives).value_or(0) : 0;
         m_results->addWidget(new InfoCard(
             {.title = text("displayName"),
              .subtitle = QStringLiteral("@") + text("username") + QStringLiteral(" · ") +

@@ -1,6 +1,8 @@
 #include "features/groups/decision_display.h"
+#include "features/groups/vote_stages.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 // Failures print texts as texts.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -236,4 +238,54 @@ TEST(DecisionDisplay, PresentationLines) {
         EXPECT_EQ(presentUntilLine(decisionOf(r.json), now), r.line);
     }
     EXPECT_EQ(presentLiveLine(decisionOf({})), "Live-ul de prezentare: încă nu s-a ținut.");
+}
+
+// Numbers chosen by a hostile server: extreme or beyond every integer. Each
+// reads as the nearest value in range, never as what a wrapped or undefined
+// conversion would leave.
+TEST(DecisionDisplay, ExtremeNumbersInTheDetailsReadClamped) {
+    struct Row {
+        const char* name;
+        const char* details;
+        qint64 level;
+        QString title; // the first supergroup row
+        qint64 minLeave;
+    };
+    const Row rows[] = {
+        {"ordinary", R"({"gogLevel":3,"minLeave":5})", 3, "A – supergrup nivel 2", 5},
+        {"smallest signed level", R"({"gogLevel":-9223372036854775808})",
+         std::numeric_limits<int>::min(), "A – supergrup nivel -2147483649", 3},
+        {"largest signed level", R"({"gogLevel":9223372036854775807})",
+         std::numeric_limits<int>::max(), "A – supergrup nivel 2147483646", 3},
+        {"level 1e300", R"({"gogLevel":1e300})", std::numeric_limits<int>::max(),
+         "A – supergrup nivel 2147483646", 3},
+        {"level -1e300", R"({"gogLevel":-1e300})", std::numeric_limits<int>::min(),
+         "A – supergrup nivel -2147483649", 3},
+        {"minLeave 1e300", R"({"minLeave":1e300})", 1, "A – supergrup nivel 0",
+         std::numeric_limits<qint64>::max()},
+        {"minLeave -1e300", R"({"minLeave":-1e300})", 1, "A – supergrup nivel 0",
+         std::numeric_limits<qint64>::min()},
+        {"minLeave beyond signed", R"({"minLeave":18446744073709551615})", 1,
+         "A – supergrup nivel 0", std::numeric_limits<qint64>::max()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QByteArray reply = QByteArray(R"({"id":"d1","subkind":"split","details":)") +
+                                 r.details +
+                                 R"(,"groupVotes":[{"name":"A","children":[{"name":"B"}]}]})";
+        const DecisionView d = DecisionView::fromJson(parseJson(reply));
+        EXPECT_EQ(gogLevel(d), r.level);
+        const auto rows = groupRows(*d.groupVotes);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(groupRowTitle(*rows[0].vote, rows[0].depth, gogLevel(d)), r.title);
+        EXPECT_EQ(splitMinLeave(d), r.minLeave);
+        EXPECT_EQ(voteTypeLabel(d.kind, d.subkind, splitMinLeave(d), d.roundMode),
+                  QStringLiteral("Minimum %1 membri").arg(r.minLeave));
+        EXPECT_TRUE(countLine(d).endsWith(QString::number(r.minLeave)));
+    }
+    // A level given directly is counted within an int too.
+    const GroupWeightVote parent =
+        GroupWeightVote::fromJson(Json{{"name", "A"}, {"children", Json::array()}});
+    EXPECT_EQ(groupRowTitle(parent, 0, std::numeric_limits<qint64>::min()),
+              "A – supergrup nivel -2147483649");
 }
