@@ -1,10 +1,19 @@
 #include "json.h"
 
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <cstdint>
 #include <limits>
 
 namespace quorvane {
+
+const jsonhash::Key& jsonhash::processKey() {
+    static const Key key = [] {
+        QRandomGenerator* random = QRandomGenerator::system();
+        return Key{random->generate64(), random->generate64()};
+    }();
+    return key;
+}
 
 namespace {
 constexpr double kTwo63 = 9223372036854775808.0;

@@ -5,12 +5,15 @@
 // once an object grows past a few members so that lookups and inserts stay
 // constant-time. A plain ordered vector makes parsing an object of n keys
 // quadratic, which a hostile or merely large reply turns into a frozen window.
+// The index hashes keys with a key drawn once per process, so that nobody can
+// choose keys that share slots and make the index as slow as that vector.
 
 #include <algorithm>
 #include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -22,6 +25,62 @@
 #include <vector>
 
 namespace quorvane {
+
+namespace jsonhash {
+
+// The process's secret hash key, drawn from the system's random source on first use.
+struct Key {
+    std::uint64_t k0;
+    std::uint64_t k1;
+};
+const Key& processKey();
+
+// SipHash-1-3: a keyed hash whose collisions cannot be found without the key.
+inline std::uint64_t sip13(const Key& key, std::string_view text) {
+    std::uint64_t v0 = 0x736f6d6570736575ULL ^ key.k0;
+    std::uint64_t v1 = 0x646f72616e646f6dULL ^ key.k1;
+    std::uint64_t v2 = 0x6c7967656e657261ULL ^ key.k0;
+    std::uint64_t v3 = 0x7465646279746573ULL ^ key.k1;
+    const auto round = [&] {
+        v0 += v1;
+        v1 = std::rotl(v1, 13);
+        v1 ^= v0;
+        v0 = std::rotl(v0, 32);
+        v2 += v3;
+        v3 = std::rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = std::rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = std::rotl(v1, 17);
+        v1 ^= v2;
+        v2 = std::rotl(v2, 32);
+    };
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    const std::size_t whole = n - n % 8;
+    for (std::size_t i = 0; i < whole; i += 8) {
+        std::uint64_t m;
+        std::memcpy(&m, p + i, 8);
+        v3 ^= m;
+        round();
+        v0 ^= m;
+    }
+    std::uint64_t last = std::uint64_t(n) << 56;
+    for (std::size_t i = whole; i < n; ++i)
+        last |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * (i - whole));
+    v3 ^= last;
+    round();
+    v0 ^= last;
+    v2 ^= 0xff;
+    round();
+    round();
+    round();
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
+} // namespace jsonhash
 
 template <class K>
 concept JsonKeyLike = std::is_convertible_v<const K&, std::string_view>;
@@ -165,11 +224,26 @@ public:
     friend bool operator==(const JsonMap& a, const JsonMap& b) { return a.m_items == b.m_items; }
     friend auto operator<=>(const JsonMap& a, const JsonMap& b) { return a.m_items <=> b.m_items; }
 
+    // The most slots one lookup of a present key visits; 0 while the members are
+    // searched in order. For tests of how evenly the index spreads keys.
+    size_type longestProbe() const {
+        size_type longest = 0;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t s = 0; s < m_slots.size(); ++s) {
+            if (m_slots[s] == 0) continue;
+            const std::size_t home = hashOf(std::string_view(m_items[m_slots[s] - 1].first)) & mask;
+            longest = std::max(longest, size_type(((s - home) & mask) + 1));
+        }
+        return longest;
+    }
+
 private:
     static constexpr size_type npos = size_type(-1);
     using Slot = std::uint32_t; // member position + 1; 0 is an empty slot
 
-    static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    static std::size_t hashOf(std::string_view key) {
+        return std::size_t(jsonhash::sip13(jsonhash::processKey(), key));
+    }
 
     size_type indexOf(std::string_view key) const {
         if (m_slots.empty()) {

@@ -316,3 +316,32 @@ TEST(JsonObjects, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
     EXPECT_TRUE(o["k5"].is_null());
     EXPECT_EQ(parseJson(R"({"b":1,"a":2,"b":3})").dump(), R"({"b":3,"a":2})");
 }
+
+// Keys chosen to share a few slots under an unkeyed string hash (the
+// standard library's, fixed for every process): parsed as one object, they
+// must still spread over the index instead of piling into one long run.
+TEST(JsonObjects, KeysCollidingUnderAFixedHashSpreadOverTheIndex) {
+    constexpr int kKeys = 2000;
+    constexpr std::size_t kSlots = 4096; // the index of an object of that size
+    std::string text = "{";
+    int found = 0;
+    for (std::uint64_t i = 0; found < kKeys; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        if ((std::hash<std::string_view>{}(key) & (kSlots - 1)) >= 16) continue;
+        text += (found ? ",\"" : "\"") + key + "\":" + std::to_string(found);
+        ++found;
+    }
+    text += '}';
+    const Json o = parseJson(QByteArray::fromStdString(text));
+    ASSERT_EQ(o.size(), std::size_t(kKeys));
+    // Those 2000 keys in 16 home slots would need runs of close to 2000.
+    EXPECT_LT(o.get_ref<const Json::object_t&>().longestProbe(), 100u);
+    int i = 0;
+    for (const auto& [k, v] : o.items())
+        EXPECT_EQ(v, i++) << k;
+    EXPECT_EQ(i, kKeys);
+
+    Json small = Json::object();
+    small["a"] = 1;
+    EXPECT_EQ(small.get_ref<const Json::object_t&>().longestProbe(), 0u);
+}
