@@ -24,6 +24,14 @@ LocRequired& Api::locRequired() {
 }
 
 namespace {
+// Errors of the connection or the protocol. The others follow an HTTP status
+// the server chose (4xx, 5xx; Qt reports a 400 as an invalid operation) and
+// are decoded from its reply.
+bool transportFailed(QNetworkReply::NetworkError error) {
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
 bool dotsOnly(const QString& segment) {
     return segment == QLatin1String(".") || segment == QLatin1String("..");
 }
@@ -39,6 +47,10 @@ QString Api::transportText(int networkError, const QString& systemText) {
     switch (networkError) {
     case QNetworkReply::ConnectionRefusedError:
         return prefix + QStringLiteral("conexiunea a fost refuzată.");
+    case QNetworkReply::RemoteHostClosedError:
+        return prefix + QStringLiteral("conexiunea s-a închis înainte de sfârșitul răspunsului.");
+    case QNetworkReply::ProtocolFailure:
+        return prefix + QStringLiteral("răspunsul serverului nu respectă protocolul HTTP.");
     case QNetworkReply::HostNotFoundError:
         return prefix + QStringLiteral("adresa serverului nu a fost găsită.");
     case QNetworkReply::TimeoutError:
@@ -95,7 +107,12 @@ QNetworkRequest Api::request(const QUrl& url, const QByteArray& contentType) con
 }
 
 Json Api::decode(int status, const QByteArray& body) {
-    const Json value = body.isEmpty() ? Json() : parseJson(body);
+    Json value;
+    try {
+        if (!body.isEmpty()) value = parseJson(body, kMaxReplyValues);
+    } catch (const JsonTooLargeError& e) {
+        throw ReplyTooLargeError(e.text());
+    }
     if (status >= 200 && status <= 299) return value;
     QString code = QStringLiteral("error");
     QString message = QStringLiteral("Eroare %1").arg(status);
@@ -159,7 +176,9 @@ QCoro::Task<Json> Api::send(QByteArray verb, QUrl url, std::optional<QByteArray>
     if (raw->error() == QNetworkReply::InsecureRedirectError || (status >= 300 && status <= 399))
         throw RedirectError(QStringLiteral(
             "Serverul a redirecționat cererea către altă adresă; cererea a fost oprită."));
-    if (!statusAttr.isValid())
+    // A failed exchange fails whatever status came first: a connection closed
+    // in the middle of the body leaves a status 200 over a cut reply.
+    if (!statusAttr.isValid() || transportFailed(raw->error()))
         throw TransportError(transportText(raw->error(), raw->errorString()));
     co_return decode(status, raw->readAll());
 }

@@ -103,14 +103,18 @@ public:
 
     static constexpr int kTimeoutMs = 15000;
     static constexpr int kUploadTimeoutMs = 30000;
-    // Largest JSON reply read into memory.
+    // Largest JSON reply read into memory, and the most values it may hold:
+    // bytes bound long texts, values bound what the parsed tree costs (a
+    // value takes 16 bytes and more once parsed, against 2 bytes as "0,").
     static constexpr qint64 kMaxReplyBytes = 32 * 1024 * 1024;
+    static constexpr qint64 kMaxReplyValues = 500'000;
 
     // The Romanian text of a failed exchange (a QNetworkReply::NetworkError
     // code); the system's own text only for the uncommon causes.
     static QString transportText(int networkError, const QString& systemText);
 
-    // Decodes a finished reply's status and body, as every verb does.
+    // Decodes a finished reply's status and body, as every verb does; a body
+    // beyond kMaxReplyValues is a ReplyTooLargeError.
     static Json decode(int status, const QByteArray& body);
 
 private:

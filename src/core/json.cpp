@@ -1,5 +1,6 @@
 #include "json.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <cstdint>
@@ -27,9 +28,11 @@ constexpr double kTwo63 = 9223372036854775808.0;
 namespace {
 // One pass over the raw bytes, before the parser builds anything: a NUL byte
 // (the parser would take it for the end of the input) and nesting beyond the
-// limit both make the body malformed.
-void prescan(const QByteArray& bytes) {
+// limit both make the body malformed. The same pass counts the values for a
+// caller that caps them.
+void prescan(const QByteArray& bytes, qint64 maxValues) {
     int depth = 0;
+    qint64 values = 1;
     bool inString = false;
     bool escaped = false;
     for (const char c : bytes) {
@@ -48,8 +51,12 @@ void prescan(const QByteArray& bytes) {
         case '"':
             inString = true;
             break;
+        case ',':
+            ++values;
+            break;
         case '[':
         case '{':
+            ++values;
             if (++depth > kMaxJsonDepth)
                 throw JsonFormatError(
                     QStringLiteral("Răspunsul serverului are prea multe niveluri (peste %1).")
@@ -63,15 +70,23 @@ void prescan(const QByteArray& bytes) {
             break;
         }
     }
+    if (maxValues >= 0 && values > maxValues)
+        throw JsonTooLargeError(
+            QStringLiteral("Răspunsul serverului are prea multe valori (peste %1).")
+                .arg(QLocale(QLocale::Romanian).toString(maxValues)));
 }
 } // namespace
 
 Json parseJson(const QByteArray& bytes) {
+    return parseJson(bytes, -1);
+}
+
+Json parseJson(const QByteArray& bytes, qint64 maxValues) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)decoder.decode(bytes);
     if (decoder.hasError())
         throw JsonFormatError(QStringLiteral("Răspunsul serverului nu este text UTF-8 valid."));
-    prescan(bytes);
+    prescan(bytes, maxValues);
     try {
         return Json::parse(bytes.cbegin(), bytes.cend());
     } catch (const Json::exception&) {

@@ -62,6 +62,16 @@ public:
 };
 constexpr int kMaxJsonDepth = 256;
 Json parseJson(const QByteArray& bytes);
+// A body with more values than a caller takes into memory: each value costs
+// far more once parsed than its text, so a byte cap alone does not bound it.
+class JsonTooLargeError final : public JsonFormatError {
+public:
+    explicit JsonTooLargeError(const QString& what) : JsonFormatError(what) {}
+};
+// The same, refusing with JsonTooLargeError a body of more than maxValues
+// values (counted by the same pass, before parsing; an upper bound: every
+// array, object and separator counts).
+Json parseJson(const QByteArray& bytes, qint64 maxValues);
 QByteArray dumpJson(const Json& value);
 
 // The text form of any JSON value: a string as itself, others as their JSON text.

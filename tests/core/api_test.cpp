@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -105,6 +106,57 @@ TEST_F(ApiTest, RepliesBeyondTheCapAreRefused) {
     // The client still works afterwards.
     platform.server.setReply("GET", "/api/small", fake::Reply::json({{"ok", true}}));
     EXPECT_EQ(run(api().get("/small"))["ok"], true);
+}
+
+TEST_F(ApiTest, RepliesWithTooManyValuesAreRefused) {
+    // Small as text, large once parsed: every value costs 16 bytes and more.
+    const struct {
+        const char* name;
+        QByteArray body;
+    } rows[] = {
+        {"numbers", "[0" + QByteArray(",0").repeated(Api::kMaxReplyValues) + "]"},
+        {"empty lists", "[[]" + QByteArray(",[]").repeated(Api::kMaxReplyValues / 2) + "]"},
+        {"keys", "{\"k0\":0" + QByteArray(",\"k\":0").repeated(Api::kMaxReplyValues) + "}"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform.server.setReply("GET", "/api/many",
+                                 fake::Reply::raw(200, row.body, "application/json"));
+        try {
+            run(api().get("/many"));
+            ADD_FAILURE() << "accepted";
+        } catch (const ReplyTooLargeError& e) {
+            EXPECT_EQ(e.text(), "Răspunsul serverului are prea multe valori (peste 500.000).");
+        }
+    }
+    // Just under the cap is read whole.
+    const QByteArray under = "[0" + QByteArray(",0").repeated(Api::kMaxReplyValues - 2) + "]";
+    platform.server.setReply("GET", "/api/many", fake::Reply::raw(200, under, "application/json"));
+    EXPECT_EQ(run(api().get("/many")).size(), std::size_t(Api::kMaxReplyValues - 1));
+}
+
+// A server that announces 4096 bytes, sends 11 that read as JSON and closes.
+TEST_F(ApiTest, ABodyCutByAClosedConnectionFailsWhateverTheStatus) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (!socket->readAll().contains("\r\n\r\n")) return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 4096\r\n\r\n{\"ok\":true}");
+            socket->disconnectFromHost();
+        });
+    });
+    config->setServerUrl(QString("http://127.0.0.1:%1").arg(server.serverPort()));
+    try {
+        const Json reply = run(api().get("/me"));
+        ADD_FAILURE() << "accepted " << dumpJson(reply).toStdString();
+    } catch (const TransportError& e) {
+        EXPECT_EQ(
+            e.text(),
+            "Nu pot contacta serverul: conexiunea s-a închis înainte de sfârșitul răspunsului.");
+    }
 }
 
 TEST_F(ApiTest, SegmentsCannotChangeTheEndpoint) {
@@ -308,7 +360,7 @@ TEST(ApiTransportText, CommonCausesInRomanianTheRestAsTheSystemSaysThem) {
          "Nu pot contacta serverul: Too many open files"},
         {"closed by the server", QNetworkReply::RemoteHostClosedError,
          "Remote host closed the connection",
-         "Nu pot contacta serverul: Remote host closed the connection"},
+         "Nu pot contacta serverul: conexiunea s-a închis înainte de sfârșitul răspunsului."},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Api::transportText(row.error, row.system), row.expected) << row.name;
