@@ -2,6 +2,7 @@
 
 #include "docs_api.h"
 
+#include "core/atomic_file.h"
 #include "core/json.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace quorvane {
@@ -45,14 +45,7 @@ bool writeManifest(const QString& file, const QMap<QString, QString>& manifest) 
     Json value = Json::object();
     for (auto it = manifest.cbegin(); it != manifest.cend(); ++it)
         value[ss(it.key())] = ss(it.value());
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = dumpJson(value);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return !writeWholeFile(file, dumpJson(value));
 }
 
 // True when `file`'s folder, or its nearest existing ancestor while the
@@ -185,13 +178,7 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
             if (!within(*dir, file)) continue;
             if (!QDir().mkpath(QFileInfo(file).absolutePath())) throw DiskFailure{};
             if (!within(*dir, file)) continue;
-            QSaveFile out(file);
-            if (!out.open(QIODevice::WriteOnly)) throw DiskFailure{};
-            if (out.write(data) != data.size()) {
-                out.cancelWriting();
-                throw DiskFailure{};
-            }
-            if (!out.commit()) throw DiskFailure{};
+            if (writeWholeFile(file, data)) throw DiskFailure{};
         } catch (const DiskFailure&) {
             break;
         }

@@ -1,9 +1,10 @@
 #include "local_store.h"
 
+#include "core/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -132,11 +133,7 @@ std::shared_ptr<LocalStore> openStoreNow(const QString& key) {
 }
 
 void writeFileAtomic(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw LocalStoreError(
-            QStringLiteral("Nu pot scrie fișierul %1: %2").arg(path, file.errorString()));
+    if (const auto failure = writeWholeFile(path, bytes)) throw LocalStoreError(*failure);
 }
 
 } // namespace quorvane

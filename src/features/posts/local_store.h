@@ -54,8 +54,7 @@ QCoro::Task<std::shared_ptr<LocalStore>> openStore(QString key);
 // The same, for callers that must write before they return.
 std::shared_ptr<LocalStore> openStoreNow(const QString& key);
 
-// Writes the whole file through a temporary name and a rename (QSaveFile), so
-// a crash never leaves a half-written file under the final name.
+// writeWholeFile for the store's callers: a failure throws LocalStoreError.
 void writeFileAtomic(const QString& path, const QByteArray& bytes);
 
 } // namespace quorvane

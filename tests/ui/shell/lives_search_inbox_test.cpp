@@ -51,8 +51,7 @@ TEST_F(LivesTest, PollsEveryEightSecondsAndKeepsListsThroughAFailure) {
     platform.server.clearReply("GET", "/api/lives");
     platform.notifications.addUnread(platform.accounts.all().first()->uid, 1);
     clock.advance(LivesScreen::kPollMs);
-    ASSERT_TRUE(waitUntil([&] { return !shows("lives-error"); }));
-    EXPECT_EQ(badge(), 3);
+    ASSERT_TRUE(waitUntil([&] { return !shows("lives-error") && badge() == 3; })) << badge();
 }
 
 TEST_F(LivesTest, CardsShowAudienceAndOnlyTheFirstIsLiveNow) {

@@ -250,6 +250,8 @@ TEST_F(HubTest, UnreadCountFollowsTheRepliesAndKeepsItThroughFailures) {
         platform.server.setReply("GET", "/api/notifications", s.reply);
         clock.advance(WelcomeScreen::kPollMs);
         ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/notifications") > before; }));
+        EXPECT_TRUE(waitUntil([&] { return unreadShown(hub) == s.shown; }));
+        // A kept count looks the same before the answer lands: give it time to undo it.
         settle(30);
         EXPECT_EQ(unreadShown(hub), s.shown);
     }

@@ -94,9 +94,9 @@ TEST_F(SupergroupsList, WithoutSupergroupsOrFormingGroupsOnlyTheEmptyLineShows) 
     platform.groups.group("g-wait")->members.back().role = "pending";
     auto* screen = open<SupergroupsScreen>("/gog");
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/gog") > 0; }));
-    flush();
-    EXPECT_EQ(text("supergroups-empty"), "Grupurile tale nu sunt încă în niciun supergrup.");
+    ASSERT_TRUE(waitUntil([&] {
+        return text("supergroups-empty") == "Grupurile tale nu sunt încă în niciun supergrup.";
+    }));
     EXPECT_FALSE(shows("my-supergroups"));
     EXPECT_EQ(requests("GET", "/api/groups/g-start/gog"), 0);
     EXPECT_EQ(requests("GET", "/api/groups/g-wait/gog"), 0);

@@ -74,8 +74,7 @@ TEST_F(DomeniiTest, TypingWaitsForAPauseAndKeepsOnlyTheNewestAnswer) {
     clock.advance(1);
     ASSERT_TRUE(waitUntil([&] { return queriesAsked().size() == 1; }));
     EXPECT_EQ(queriesAsked(), QStringList{"cod=&q=Ind"});
-    ASSERT_TRUE(waitUntil([&] { return !shows("dom-cod-A"); }));
-    EXPECT_TRUE(shows("dom-cod-C"));
+    ASSERT_TRUE(waitUntil([&] { return !shows("dom-cod-A") && shows("dom-cod-C"); }));
 
     // A slow answer for "Ind" crosses the answer for "Indx": the newer one stays.
     platform.server.setDelay("GET", "/api/domenii", 300);

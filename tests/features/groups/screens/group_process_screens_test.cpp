@@ -45,8 +45,10 @@ protected:
         platform.evenimente.addEvent(
             "g1", {{"titlu", title}, {"stare", stare}, {"inceput", inceput}}, ana->uid);
     }
-    // Opens the group screen and then one of its rows' pages.
-    QWidget* openFromGroup(const QString& row) {
+    // Opens the group screen and then one of its rows' pages, and waits until
+    // that page shows what `loaded` looks for. The group screen's own boxes
+    // ask for the same lists, so requests alone say nothing about the page.
+    QWidget* openFromGroup(const QString& row, const std::function<bool()>& loaded) {
         run(groups->refresh());
         router->go("/home");
         flush();
@@ -56,9 +58,11 @@ protected:
             return shows(row);
         }));
         tap(row);
-        EXPECT_TRUE(waitUntil([&] { return requests("GET", "/api/groups/g1/decisions") > 0; }));
-        settle(80);
-        flush();
+        EXPECT_TRUE(waitUntil([&] {
+            flush();
+            return loaded();
+        }));
+        flush(); // the rows built by the last load show
         return router->topScreen();
     }
     // Ids of the rows a sub-section shows, in order.
@@ -73,6 +77,11 @@ protected:
             if (w->objectName().startsWith(rowPrefix) && w->parent())
                 out << w->objectName().mid(rowPrefix.size());
         return out;
+    }
+    // The topics the top page holds, or -1 when it is not the topics screen.
+    int topicsShown() const {
+        auto* screen = qobject_cast<GroupTopicsScreen*>(router->topScreen());
+        return screen ? int(screen->topics().size()) : -1;
     }
     QString subButton(const QString& key) const {
         auto* b = find<QPushButton>(key);
@@ -104,7 +113,11 @@ TEST_F(GroupProcessTest, EventsStandInTheirSubSectionsByStartInstant) {
     for (const auto& e : platform.evenimente.events)
         ids << QString::fromStdString(e.data.value("id", std::string()));
 
-    openFromGroup("group-events");
+    openFromGroup("group-events", [&] {
+        // Decisions and events arrive together.
+        return qobject_cast<GroupEventsScreen*>(router->topScreen()) &&
+               subButton("evp-sub-decise-running").startsWith(QStringLiteral("În curs\n4"));
+    });
     ASSERT_NE(qobject_cast<GroupEventsScreen*>(router->topScreen()), nullptr);
     EXPECT_EQ(platform.server.last("GET", "/api/evenimente")->query.toStdString(), "grup=g1");
 
@@ -149,7 +162,7 @@ TEST_F(GroupProcessTest, TopicsHoldOnlyDocumentTopics) {
     decision("t3", "Ciornă", "document", "draft", "drafting");
     decision("t4", "Eveniment", "event", "rally", "passed");
 
-    openFromGroup("group-topics");
+    openFromGroup("group-topics", [&] { return topicsShown() == 2; });
     auto* screen = qobject_cast<GroupTopicsScreen*>(router->topScreen());
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(subButton("top-sub-decisions-accepted").startsWith(QStringLiteral("Decise\n1")));
@@ -189,7 +202,12 @@ TEST_F(GroupProcessTest, ReloadRowsOfTheMemberAndProcessScreens) {
             flush();
         };
     };
-    auto fromGroup = [this](QString row) { return [this, row] { openFromGroup(row); }; };
+    // The table below waits for the screen's own load.
+    auto fromGroup = [this](QString row) {
+        return [this, row] {
+            openFromGroup(row, [this] { return router->location() != "/groups/g1"; });
+        };
+    };
     const Screen screens[] = {
         {"Members", routeTo("/groups/g1/members"), "/api/groups/g1"},
         {"NewMembers", routeTo("/groups/g1/membri-noi"), "/api/groups/g1"},
@@ -245,7 +263,7 @@ TEST_F(GroupProcessTest, ReloadRowsOfTheMemberAndProcessScreens) {
 
 TEST_F(GroupProcessTest, AnOlderListArrivingLateDoesNotUndoANewerOne) {
     decision("t1", "Statut", "document", "topicNew", "proposal");
-    openFromGroup("group-topics");
+    openFromGroup("group-topics", [&] { return topicsShown() == 1; });
     auto* screen = qobject_cast<GroupTopicsScreen*>(router->topScreen());
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->topics().size(), 1u);

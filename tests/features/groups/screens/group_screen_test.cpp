@@ -195,9 +195,10 @@ TEST_F(GroupScreenTest, AFailedLoadOfMyPlaceOffersARetryInsteadOfNotChosen) {
                                            {"sectie", 101},
                                            {"sediu", "Școala"}});
     click("my-sectie-retry");
-    ASSERT_TRUE(waitUntil([&] { return !shows("my-sectie-error"); }));
-    flush();
-    EXPECT_EQ(text("my-sectie-current"), "Secția 101 · Cluj-Napoca, Cluj\nȘcoala");
+    ASSERT_TRUE(waitUntil([&] {
+        return !shows("my-sectie-error") &&
+               text("my-sectie-current") == "Secția 101 · Cluj-Napoca, Cluj\nȘcoala";
+    })) << text("my-sectie-current").toStdString();
     EXPECT_TRUE(shows("my-sectie-settings-reset"));
 }
 

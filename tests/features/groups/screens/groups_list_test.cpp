@@ -118,9 +118,9 @@ TEST_F(GroupsList, AcceptingAndDecliningGoThroughTheCards) {
     click("invite-decline-" + out);
     ASSERT_TRUE(
         waitUntil([&] { return requests("POST", "/api/invites/" + out + "/decline") == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return !shows("groups-invites"); }));
-    flush();
-    EXPECT_EQ(order(screen), QStringList{"group-g1"});
+    ASSERT_TRUE(waitUntil([&] {
+        return !shows("groups-invites") && order(screen) == QStringList{"group-g1"};
+    })) << order(screen).join(' ').toStdString();
 }
 
 TEST_F(GroupsList, AFailedRefreshKeepsTheListUnderItsMessage) {
