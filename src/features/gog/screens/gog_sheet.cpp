@@ -117,9 +117,8 @@ void GogSheet::build() {
         for (const GogGroupVote& v : s.pending->votes)
             if (v.choice != GroupChoice::pending) ++decided;
         col->addWidget(gogLabel(QStringLiteral("La vot: %1 · %2 din %3 grupuri au hotărât")
-                                    .arg(s.pending->title)
-                                    .arg(decided)
-                                    .arg(s.pending->voters),
+                                    .arg(s.pending->title, QString::number(decided),
+                                         QString::number(s.pending->voters)),
                                 Palette::text, QStringLiteral("gog-pending")));
     }
     m_layout->addWidget(m_body);

@@ -340,7 +340,7 @@ QWidget* SupergroupGroupsPage::sessionCard(const GogSession& session) {
                              : v.choice == GroupChoice::no ? QStringLiteral("nu")
                                                            : QStringLiteral("votează");
         auto* chip = new QLabel(v.groupName + QStringLiteral(": ") + word);
-        chip->setObjectName(QStringLiteral("gog-chip-%1-%2").arg(session.id).arg(i++));
+        chip->setObjectName(QStringLiteral("gog-chip-%1-%2").arg(session.id, QString::number(i++)));
         chip->setStyleSheet(QStringLiteral(
             "background: #F2F3F5; border-radius: 9px; padding: 2px 8px; color: #111827;"));
         chips->addWidget(chip);

@@ -292,21 +292,27 @@ TEST_F(SupergroupsList, SheetButtonsFollowTheDatesTheVotesAndTheSize) {
 }
 
 TEST_F(SupergroupsList, ThePendingLineCountsTheGroupsThatDecided) {
-    GroupGog state;
-    state.groupId = "g1";
-    state.active = true;
-    GogSession pending;
-    pending.title = "Primim Unu";
-    pending.voters = 3;
-    pending.votes = {{"a", "A", GroupChoice::yes, {}},
-                     {"b", "B", GroupChoice::pending, {}},
-                     {"c", "C", GroupChoice::no, {}}};
-    state.pending = pending;
-    GogSheet sheet(*session, *groups, "g1", state, false);
-    auto* line = sheet.findChild<QLabel*>("gog-pending");
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text(), "La vot: Primim Unu · 2 din 3 grupuri au hotărât");
-    EXPECT_FALSE(sheet.findChild<BigButton*>("gog-join")->isEnabled());
+    // A title is the server's text: its "%1" stays as typed and takes no count.
+    const char* titles[] = {"Primim Unu", "Afiliere 100%1", "%3 %2 %1", "100%"};
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        GroupGog state;
+        state.groupId = "g1";
+        state.active = true;
+        GogSession pending;
+        pending.title = QString::fromUtf8(title);
+        pending.voters = 3;
+        pending.votes = {{"a", "A", GroupChoice::yes, {}},
+                         {"b", "B", GroupChoice::pending, {}},
+                         {"c", "C", GroupChoice::no, {}}};
+        state.pending = pending;
+        GogSheet sheet(*session, *groups, "g1", state, false);
+        auto* line = sheet.findChild<QLabel*>("gog-pending");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(),
+                  "La vot: " + QString::fromUtf8(title) + " · 2 din 3 grupuri au hotărât");
+        EXPECT_FALSE(sheet.findChild<BigButton*>("gog-join")->isEnabled());
+    }
 }
 
 TEST_F(SupergroupsList, AFailedSheetLoadShowsItsErrorAndTheSectionStillReloads) {
