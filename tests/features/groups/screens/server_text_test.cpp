@@ -1,3 +1,4 @@
+#include "features/calls/calls_service.h"
 #include "features/groups/screens/decision_routes.h"
 #include "features/groups/screens/votes_routes.h"
 #include "groups_screens_fixture.h"
@@ -15,6 +16,8 @@ class ServerTextTest : public GroupsScreensFixture {
 protected:
     void SetUp() override {
         GroupsScreensFixture::SetUp();
+        calls = std::make_unique<CallsService>(*session, *realtime);
+        context.calls = calls.get();
         registerDecisionRoutes(*router, clock);
         registerVotesRoutes(*router, clock);
         ana = &signInAna();
@@ -33,6 +36,12 @@ protected:
         return out;
     }
 
+    void TearDown() override {
+        GroupsScreensFixture::TearDown();
+        calls.reset();
+    }
+
+    std::unique_ptr<CallsService> calls;
     fake::FakeUser* ana = nullptr;
     fake::FakeUser* dan = nullptr;
 };
@@ -44,15 +53,27 @@ TEST_F(ServerTextTest, TitlesNamesAndTextsShowAsTypedOnEveryScreen) {
     d["description"] = kHostile.toStdString();
     dan->displayName = kHostile;
     run(groups->refresh());
-    const std::pair<const char*, const char*> rows[] = {
-        {"DecisionScreen", "/groups/g1/votes/d1"},
-        {"DeVotatBox", "/groups/g1"},
-        {"VotesList", "/groups/g1/votes"},
-        {"MembersScreen", "/groups/g1/members"},
+    struct Row {
+        const char* name;
+        const char* route;
+        QStringList taps; // to reach the text
     };
-    for (const auto& [name, route] : rows) {
-        SCOPED_TRACE(name);
-        router->go(QString::fromUtf8(route));
+    const Row rows[] = {
+        {"DecisionScreen", "/groups/g1/votes/d1", {}},
+        {"DeVotatBox", "/groups/g1", {}},
+        {"VotesList", "/groups/g1/votes", {"vote-tab-initiatives", "vote-sub-initiatives-running"}},
+        {"MembersScreen", "/groups/g1/members", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        router->go(QString::fromUtf8(row.route));
+        for (const QString& key : row.taps) {
+            ASSERT_TRUE(waitUntil([&] {
+                flush();
+                return shows(key);
+            })) << key.toStdString();
+            click(key);
+        }
         ASSERT_TRUE(waitUntil([&] {
             flush();
             return !labelsShowing(kHostile).isEmpty();
