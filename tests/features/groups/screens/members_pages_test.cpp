@@ -122,6 +122,11 @@ TEST_F(MembersPagesTest, CallButtonsPostTheCallAndOpenItsLive) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        // Back from the live page the screen reloads; its rows are in place when shown.
+        ASSERT_TRUE(waitUntil([&] {
+            flush();
+            return shows(r.key);
+        }));
         click(r.key);
         ASSERT_TRUE(waitUntil([&] { return router->location() == r.route; }))
             << router->location().toStdString();
@@ -164,8 +169,11 @@ TEST_F(MembersPagesTest, ACallButtonSendsOnceUntilItsRequestEnds) {
         platform.calls.placed.clear();
         platform.calls.refusal = r.refusal;
         openAt<MembersScreen>("/groups/g1/members");
+        ASSERT_TRUE(waitUntil([&] {
+            flush();
+            return shows(r.key);
+        }));
         auto* button = find<QAbstractButton>(r.key);
-        ASSERT_NE(button, nullptr);
         button->click();
         EXPECT_FALSE(button->isEnabled()) << "busy while the call is placed";
         button->click();
