@@ -3,6 +3,7 @@
 #include "app_shell.h"
 #include "core/app_config.h"
 #include "start_up.h"
+#include "ui/kit/plain_labels.h"
 #include "ui/kit/theme.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ QCoro::Task<> startApp(QPointer<QMainWindow> window) {
 
 void appMain(QMainWindow& window, const QStringList& args) {
     Q_UNUSED(args); // the application reads no arguments
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) usePlainLabels(*app);
     startApp(&window);
 }
 

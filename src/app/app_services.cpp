@@ -1,6 +1,7 @@
 #include "app_services.h"
 
 #include "core/app_config.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "features/calls/calls_service.h"
 #include "features/chat/chat_service.h"
@@ -227,13 +228,15 @@ std::optional<AppServices::NoticeRoute> AppServices::noticeRoute(const QString& 
     };
     if (auto v = after("post:")) {
         const int colon = v->indexOf(':');
-        if (colon < 0) return NoticeRoute{"/groups/" + *v, false};
-        return NoticeRoute{"/reels?group=" + v->left(colon) + "&start=" + v->mid(colon + 1), false};
+        if (colon < 0) return NoticeRoute{RoutePath("/groups").id(*v), false};
+        return NoticeRoute{
+            RoutePath("/reels").query("group", v->left(colon)).query("start", v->mid(colon + 1)),
+            false};
     }
-    if (auto v = after("chat:")) return NoticeRoute{"/groups/" + *v + "/chat", false};
-    if (auto v = after("group:")) return NoticeRoute{"/groups/" + *v, false};
-    if (auto v = after("cal:")) return NoticeRoute{"/calendar/programari/" + *v, false};
-    if (auto v = after("live:")) return NoticeRoute{"/live/" + *v, true};
+    if (auto v = after("chat:")) return NoticeRoute{RoutePath("/groups").id(*v).add("chat"), false};
+    if (auto v = after("group:")) return NoticeRoute{RoutePath("/groups").id(*v), false};
+    if (auto v = after("cal:")) return NoticeRoute{RoutePath("/calendar/programari").id(*v), false};
+    if (auto v = after("live:")) return NoticeRoute{RoutePath("/live").id(*v), true};
     return std::nullopt;
 }
 

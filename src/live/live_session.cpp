@@ -263,7 +263,8 @@ QCoro::Task<> LiveSession::pump() {
         const qint64 waited = m_deps.timers.nowMs() - entry.arrivedAt;
         const QString type = jsonText(entry.message.value("type", Json("")));
         if (waited > kWaitLogMs)
-            engineLog(QStringLiteral("mesajul %1 a asteptat %2 ms la rand").arg(type).arg(waited));
+            engineLog(QStringLiteral("mesajul %1 a asteptat %2 ms la rand")
+                          .arg(type, QString::number(waited)));
         m_handlingType = type;
         m_handlingSince = m_deps.timers.nowMs();
         m_stuckLogs = 0;
@@ -300,9 +301,7 @@ QCoro::Task<> LiveSession::runLimited(Json message) {
     engineLog(
         QStringLiteral(
             "TRECUT PESTE: mesajul %1 tot nu s-a terminat dupa %2 s (pasul: %3); merg mai departe")
-            .arg(type)
-            .arg(kHandlerLimitMs / 1000)
-            .arg(step));
+            .arg(type, QString::number(kHandlerLimitMs / 1000), step));
 }
 
 void LiveSession::checkStuck() {
@@ -315,9 +314,7 @@ void LiveSession::checkStuck() {
     m_stuckLogs = int(k + 1);
     if (m_engine)
         m_engine->log(QStringLiteral("BLOCAT: mesajul %1 de %2 s, la pasul: %3")
-                          .arg(*m_handlingType)
-                          .arg(seconds)
-                          .arg(m_engine->step()));
+                          .arg(*m_handlingType, QString::number(seconds), m_engine->step()));
 }
 
 // ---- messages

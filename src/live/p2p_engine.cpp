@@ -633,9 +633,8 @@ QCoro::Task<> P2PEngine::onAssign(Json message) {
     if (!m_upstream || m_upstream->state != rtc::PeerState::connected)
         m_status = a.via == "join" ? NodeStatus::connecting : NodeStatus::failover;
     log(QStringLiteral("assign parinte=%1 via=%2 depth=%3 %4")
-            .arg(m_parentName.value_or(a.parent), a.via)
-            .arg(m_depth)
-            .arg(a.promoted ? "(PROMOVAT)" : ""));
+            .arg(m_parentName.value_or(a.parent), a.via, QString::number(m_depth),
+                 a.promoted ? QStringLiteral("(PROMOVAT)") : QString()));
     notify();
 }
 
@@ -992,8 +991,7 @@ QCoro::Task<> P2PEngine::onStandbyUse(Json message) {
     // The heal time covers the whole silence, from the old parent's last delivery.
     if (!m_failoverSince) m_failoverSince = m_lastProgressAt;
     log(QStringLiteral("rezerva folosita: parinte=%1 depth=%2")
-            .arg(m_parentName.value_or(m_parent.value_or(QString())))
-            .arg(m_depth));
+            .arg(m_parentName.value_or(m_parent.value_or(QString())), QString::number(m_depth)));
     co_await promote(link);
     if (!self) co_return;
     if (link->state != rtc::PeerState::connected) upstreamLost(link, QStringLiteral("parentLost"));
@@ -1393,18 +1391,16 @@ QCoro::Task<> P2PEngine::enterStage(int slot, bool camera) {
 QCoro::Task<> P2PEngine::startStageUplink(QString linkId, QString peer, int slot, bool audio,
                                           bool camera) {
     log(QStringLiteral("scena: legatura %1 catre %2, locul %3 (audio=%4, camera=%5)")
-            .arg(linkId, peer)
-            .arg(slot)
-            .arg(audio ? "da" : "nu", camera ? "da" : "nu"));
+            .arg(linkId, peer, QString::number(slot), QLatin1String(audio ? "da" : "nu"),
+                 QLatin1String(camera ? "da" : "nu")));
     co_return;
 }
 
 QCoro::Task<> P2PEngine::acceptStageLink(QString linkId, QString peer, int slot, bool forward,
                                          bool camera) {
     log(QStringLiteral("scena: primesc legatura %1 de la %2, locul %3 (inainte=%4, camera=%5)")
-            .arg(linkId, peer)
-            .arg(slot)
-            .arg(forward ? "da" : "nu", camera ? "da" : "nu"));
+            .arg(linkId, peer, QString::number(slot), QLatin1String(forward ? "da" : "nu"),
+                 QLatin1String(camera ? "da" : "nu")));
     co_return;
 }
 

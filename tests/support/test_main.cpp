@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 
 #ifdef QUORVANE_TEST_GUI
+#include "ui/kit/plain_labels.h"
+
 #include <QApplication>
 using TestApp = QApplication;
 #else
@@ -22,6 +24,10 @@ int main(int argc, char** argv) {
     TestApp app(argc, argv);
     TestApp::setOrganizationName("QuorvaneTests");
     TestApp::setApplicationName("QuorvaneTests");
+#ifdef QUORVANE_TEST_GUI
+    // As the application's entry does.
+    quorvane::usePlainLabels(app);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,20 +1,19 @@
 #include "cal_route.h"
 
-#include "core/api.h"
+#include "core/route_path.h"
 
 namespace quorvane {
 
 QString calRoute(const CalItem& item) {
-    const QString ref = Api::seg(item.ref);
     switch (item.kind) {
     case CalKind::event:
-        return "/evenimente/" + ref;
+        return RoutePath("/evenimente").id(item.ref);
     case CalKind::live:
-        return "/live/" + ref;
+        return RoutePath("/live").id(item.ref);
     case CalKind::prog:
-        return "/calendar/programari/" + ref;
+        return RoutePath("/calendar/programari").id(item.ref);
     default:
-        return "/groups/" + Api::seg(item.groupId) + "/votes/" + ref;
+        return RoutePath("/groups").id(item.groupId).add("votes").id(item.ref);
     }
 }
 

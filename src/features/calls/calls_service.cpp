@@ -1,6 +1,7 @@
 #include "calls_service.h"
 
 #include "core/api.h"
+#include "core/route_path.h"
 #include "core/session.h"
 
 #include <QPointer>
@@ -54,8 +55,9 @@ void CallsService::clear() {
 }
 
 QString CallsService::liveRoute(const QString& liveId, const QString& callId, bool audioOnly) {
-    QString route = "/live/" + liveId + "?call=" + callId;
-    if (audioOnly) route += "&audio=1";
+    RoutePath route(QStringLiteral("/live"));
+    route.id(liveId).query(QStringLiteral("call"), callId);
+    if (audioOnly) route.query(QStringLiteral("audio"), QStringLiteral("1"));
     return route;
 }
 

@@ -6,6 +6,7 @@ namespace quorvane {
 
 FieldLabel::FieldLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setObjectName(QStringLiteral("field-label"));
+    setTextFormat(Qt::PlainText);
     setFont(kitFont(0, QFont::Bold));
     setWordWrap(true);
     QPalette pal = palette();

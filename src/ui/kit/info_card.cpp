@@ -26,6 +26,7 @@ InfoCard::InfoCard(Args args, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title = new QLabel(args.title, this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("info-card-title"));
     m_title->setWordWrap(true);
     m_title->setFont(kitFont(0, QFont::Bold));
@@ -35,6 +36,7 @@ InfoCard::InfoCard(Args args, QWidget* parent)
     texts->addWidget(m_title);
     if (!args.subtitle.isEmpty()) {
         m_subtitle = new QLabel(args.subtitle, this);
+        m_subtitle->setTextFormat(Qt::PlainText);
         m_subtitle->setObjectName(QStringLiteral("info-card-subtitle"));
         m_subtitle->setWordWrap(true);
         QPalette muted = palette();

@@ -17,6 +17,7 @@ InfoPara::InfoPara(std::optional<QString> title, const QString& text, QWidget* p
     ink.setColor(QPalette::WindowText, Palette::of(Palette::text));
     if (title && !title->isEmpty()) {
         m_title = new QLabel(*title, this);
+        m_title->setTextFormat(Qt::PlainText);
         m_title->setWordWrap(true);
         m_title->setFont(kitFont(0, QFont::ExtraBold));
         m_title->setPalette(ink);

@@ -15,6 +15,7 @@ QWidget* loadStateView(const std::optional<QString>& error, const QString& error
     centre->addStretch(1);
     if (error) {
         auto* label = new QLabel(*error);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setObjectName(errorKey);
         QPalette pal = label->palette();

@@ -5,6 +5,7 @@
 namespace quorvane {
 
 Pill::Pill(Args args, QWidget* parent) : QLabel(args.text, parent), m_color(args.color) {
+    setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("pill"));
     QFont f = kitFont(0, QFont::ExtraBold);
     if (args.fontSize > 0) f.setPixelSize(args.fontSize);

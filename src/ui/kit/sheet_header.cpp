@@ -19,6 +19,7 @@ namespace {
 class TwoLineTitle final : public QLabel {
 public:
     explicit TwoLineTitle(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
         setWordWrap(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }

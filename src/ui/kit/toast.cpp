@@ -24,6 +24,7 @@ constexpr int fadeStepMs = 20;
 class Toast final : public QLabel {
 public:
     Toast(const QString& text, QWidget* window) : QLabel(text, window), m_window(window) {
+        setTextFormat(Qt::PlainText);
         setObjectName(QStringLiteral("toast"));
         setWordWrap(true);
         setAlignment(Qt::AlignCenter);

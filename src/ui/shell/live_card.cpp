@@ -1,5 +1,6 @@
 #include "live_card.h"
 
+#include "core/route_path.h"
 #include "ui/kit/formatters.h"
 #include "ui/kit/pill.h"
 #include "ui/router/router.h"
@@ -32,7 +33,7 @@ InfoCard* makeLiveCard(const LiveInfo& live, int position, QWidget* parent) {
     bottom->setObjectName(QStringLiteral("live-card-bottom"));
     // The tap needs the card itself to find its router.
     auto self = std::make_shared<QPointer<InfoCard>>();
-    const QString location = QStringLiteral("/live/") + live.id;
+    const QString location = RoutePath(QStringLiteral("/live")).id(live.id);
     auto* card = new InfoCard({.title = live.title,
                                .subtitle = liveCardSubtitle(live, position),
                                .trailing = new Pill({.text = QStringLiteral("LIVE")}),

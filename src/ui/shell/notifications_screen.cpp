@@ -1,6 +1,7 @@
 #include "notifications_screen.h"
 
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "shell_page.h"
 #include "ui/kit/bottom_nav.h"
@@ -33,7 +34,7 @@ std::vector<NotificationItem> itemsOf(const Json& reply) {
 std::optional<QString> noticeRoute(const NotificationItem& notice) {
     if (notice.type == QLatin1String("group_invite") || notice.type == QLatin1String("call_missed"))
         return QStringLiteral("/groups");
-    if (notice.liveId) return QStringLiteral("/live/") + *notice.liveId;
+    if (notice.liveId) return RoutePath(QStringLiteral("/live")).id(*notice.liveId).text();
     return std::nullopt;
 }
 

@@ -23,7 +23,7 @@ PeoplePicker::PeoplePicker(const QString& title, const std::vector<Member>& cand
     : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* heading = new QLabel(QStringLiteral("%1 (1 – %2) *").arg(title).arg(most));
+    auto* heading = new QLabel(QStringLiteral("%1 (1 – %2) *").arg(title, QString::number(most)));
     heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
     layout->addWidget(heading);
     // Chips wrap onto as many rows of four as needed.

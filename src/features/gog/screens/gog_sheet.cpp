@@ -8,6 +8,7 @@
 #include "features/groups/groups_service.h"
 #include "gog_controls.h"
 #include "ui/kit/big_button.h"
+#include "ui/kit/send_action.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/sheet_header.h"
 #include "ui/kit/theme.h"
@@ -42,6 +43,7 @@ GogSheet::GogSheet(Session& session, GroupsService& groups, QString groupId, Gro
     : QWidget(parent), m_session(session), m_groups(groups), m_groupId(std::move(groupId)),
       m_state(std::move(state)), m_fromGog(fromGog) {
     setObjectName(QStringLiteral("gog-sheet"));
+    m_joining = new SendAction(this);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(16, 12, 16, 20);
     m_layout->setSpacing(10);
@@ -70,7 +72,7 @@ void GogSheet::build() {
                                     .busy = m_busy,
                                     .height = 48,
                                     .key = QStringLiteral("gog-join")});
-        if (s.active && !underWay && reached) join->setOnPressed([this] { askToJoin(); });
+        if (s.active && !underWay && reached) m_joining->bind(join, [this] { return askToJoin(); });
         col->addWidget(join);
         if (!reached)
             col->addWidget(gogLabel(QStringLiteral("Grupul se poate afilia de la ") +
@@ -117,9 +119,8 @@ void GogSheet::build() {
         for (const GogGroupVote& v : s.pending->votes)
             if (v.choice != GroupChoice::pending) ++decided;
         col->addWidget(gogLabel(QStringLiteral("La vot: %1 · %2 din %3 grupuri au hotărât")
-                                    .arg(s.pending->title)
-                                    .arg(decided)
-                                    .arg(s.pending->voters),
+                                    .arg(s.pending->title, QString::number(decided),
+                                         QString::number(s.pending->voters)),
                                 Palette::text, QStringLiteral("gog-pending")));
     }
     m_layout->addWidget(m_body);

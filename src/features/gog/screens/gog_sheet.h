@@ -12,6 +12,7 @@ namespace quorvane {
 
 class BigButton;
 class GroupsService;
+class SendAction;
 class Session;
 
 // A group's supergroup sheet: its standing (independent, or in which
@@ -38,6 +39,8 @@ private:
     GroupGog m_state;
     bool m_fromGog = false;
     bool m_busy = false;
+    // "Cerem afilierea": busy from the press through the candidates, the pick and the send.
+    SendAction* m_joining = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_body = nullptr;
 };

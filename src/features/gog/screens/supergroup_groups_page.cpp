@@ -14,6 +14,7 @@
 #include "ui/kit/info_line.h"
 #include "ui/kit/load_state.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/send_action.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
@@ -128,8 +129,7 @@ QCoro::Task<> callGogLeaders(QWidget* context, CallsService& calls, Gog gog, boo
         const CallStarted started = co_await calls.callGroup(*gog.groupId, video, true);
         if (!ctx) co_return;
         if (Router* r = Router::of(ctx))
-            r->push(QStringLiteral("/live/") + Api::seg(started.liveId) +
-                    QStringLiteral("?call=group"));
+            r->push(CallsService::liveRoute(started.liveId, QStringLiteral("group")));
     } catch (const std::exception& e) {
         if (ctx) showToast(ctx, failureText(e));
     }
@@ -140,6 +140,7 @@ SupergroupGroupsPage::SupergroupGroupsPage(Session& session, GroupsService& grou
     : QWidget(parent), RefreshOnReturn(this), m_session(session), m_groups(groups), m_calls(calls),
       m_id(std::move(gogId)), m_reloads([this] { return reload(); }) {
     setObjectName(QStringLiteral("supergroup-groups-page"));
+    m_calling = new SendAction(this);
     m_page = new QVBoxLayout(this);
     m_page->setContentsMargins(0, 0, 0, 0);
     rebuild();
@@ -223,16 +224,16 @@ QWidget* SupergroupGroupsPage::buildBody() {
         t->setFont(kitFont(0, QFont::Bold));
         row->addWidget(t, 1);
         QPointer<SupergroupGroupsPage> self(this);
-        auto call = [self](bool video) {
+        auto call = [self](bool video) -> QCoro::Task<> {
             if (self && self->m_calls && self->m_gog)
-                callGogLeaders(self, *self->m_calls, *self->m_gog, video);
+                co_await callGogLeaders(self, *self->m_calls, *self->m_gog, video);
         };
         auto* audio = smallButton(QStringLiteral("☎"), QStringLiteral("Sună toți liderii (audio)"),
                                   QStringLiteral("gog-call-leaders-audio"));
-        connect(audio, &QToolButton::clicked, this, [call] { call(false); });
+        m_calling->bind(audio, [call] { return call(false); });
         auto* videoB = smallButton(QStringLiteral("🎥"), QStringLiteral("Sună toți liderii (video)"),
                                    QStringLiteral("gog-call-leaders-video"));
-        connect(videoB, &QToolButton::clicked, this, [call] { call(true); });
+        m_calling->bind(videoB, [call] { return call(true); });
         row->addWidget(audio);
         row->addWidget(videoB);
         items->addWidget(card);
@@ -307,10 +308,10 @@ QWidget* SupergroupGroupsPage::childRow(const GogChild& child, bool mayCall) {
     if (mayCall && child.leader && child.leader->uid != me) {
         auto* audio = smallButton(QStringLiteral("☎"), QStringLiteral("Sună liderul"),
                                   QStringLiteral("gog-call-leader-audio-") + gid);
-        connect(audio, &QToolButton::clicked, this, [this, child] { callLeader(child, false); });
+        m_calling->bind(audio, [this, child] { return callLeader(child, false); });
         auto* video = smallButton(QStringLiteral("🎥"), QStringLiteral("Apel video cu liderul"),
                                   QStringLiteral("gog-call-leader-video-") + gid);
-        connect(video, &QToolButton::clicked, this, [this, child] { callLeader(child, true); });
+        m_calling->bind(video, [this, child] { return callLeader(child, true); });
         row->addWidget(audio);
         row->addWidget(video);
     }
@@ -340,7 +341,7 @@ QWidget* SupergroupGroupsPage::sessionCard(const GogSession& session) {
                              : v.choice == GroupChoice::no ? QStringLiteral("nu")
                                                            : QStringLiteral("votează");
         auto* chip = new QLabel(v.groupName + QStringLiteral(": ") + word);
-        chip->setObjectName(QStringLiteral("gog-chip-%1-%2").arg(session.id).arg(i++));
+        chip->setObjectName(QStringLiteral("gog-chip-%1-%2").arg(session.id, QString::number(i++)));
         chip->setStyleSheet(QStringLiteral(
             "background: #F2F3F5; border-radius: 9px; padding: 2px 8px; color: #111827;"));
         chips->addWidget(chip);

@@ -16,6 +16,7 @@ namespace quorvane {
 
 class CallsService;
 class GroupsService;
+class SendAction;
 class Session;
 
 // The name a member of a supergroup goes by: its supergroup's, else its group's.
@@ -64,6 +65,8 @@ private:
     Generation m_loads;
     ReloadQueue m_reloads;
     int m_loadsStarted = 0;
+    // One call being started at a time: rows rebuilt meanwhile stay busy.
+    SendAction* m_calling = nullptr;
     QVBoxLayout* m_page = nullptr;
     QWidget* m_content = nullptr;
 };

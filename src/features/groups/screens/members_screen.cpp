@@ -7,6 +7,7 @@
 #include "features/groups/groups_service.h"
 #include "group_texts.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/send_action.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
@@ -63,20 +64,20 @@ QLabel* coloured(const QString& text, QRgb color, int delta = 0,
 }
 
 QToolButton* callButton(const QString& key, const QString& glyph, const QString& tip,
-                        std::function<void()> onTap) {
+                        SendAction* calling, SendAction::Send send) {
     auto* b = new QToolButton;
     b->setObjectName(key);
     b->setText(glyph);
     b->setToolTip(tip);
     b->setAutoRaise(true);
-    QObject::connect(b, &QToolButton::clicked, b, [onTap = std::move(onTap)] { onTap(); });
+    calling->bind(b, std::move(send));
     return b;
 }
 
 } // namespace
 
-MemberRow::MemberRow(const Member& m, bool supergroup, bool me, bool online,
-                     std::function<void(bool)> call, QWidget* parent)
+MemberRow::MemberRow(const Member& m, bool supergroup, bool me, bool online, SendAction* calling,
+                     std::function<QCoro::Task<>(bool)> call, QWidget* parent)
     : QWidget(parent), m_online(online) {
     setObjectName(QStringLiteral("member-") + m.user.uid);
     auto* row = new QHBoxLayout(this);
@@ -104,18 +105,20 @@ MemberRow::MemberRow(const Member& m, bool supergroup, bool me, bool online,
     texts->addWidget(place);
     row->addLayout(texts, 1);
 
-    if (!me && m.acceptsCalls && call) {
+    if (!me && m.acceptsCalls && call && calling) {
         row->addWidget(callButton(QStringLiteral("call-audio-") + m.user.uid, QStringLiteral("☎"),
-                                  QStringLiteral("Sună"), [call] { call(false); }));
+                                  QStringLiteral("Sună"), calling, [call] { return call(false); }));
         row->addWidget(callButton(QStringLiteral("call-video-") + m.user.uid, QStringLiteral("🎥"),
-                                  QStringLiteral("Apel video"), [call] { call(true); }));
+                                  QStringLiteral("Apel video"), calling,
+                                  [call] { return call(true); }));
     }
 }
 
 MembersScreen::MembersScreen(GroupsService& groups, CallsService& calls, const Session& session,
                              QString groupId, QWidget* parent)
     : QWidget(parent), RefreshOnReturn(this), m_groups(groups), m_calls(calls), m_session(session),
-      m_id(std::move(groupId)), m_reloads([this] { return load(); }) {
+      m_id(std::move(groupId)), m_calling(new SendAction(this)),
+      m_reloads([this] { return load(); }) {
     setObjectName(QStringLiteral("members-screen"));
     m_page = new QVBoxLayout(this);
     m_page->setContentsMargins(0, 0, 0, 0);
@@ -171,8 +174,7 @@ QCoro::Task<> MembersScreen::callAll(bool video) {
         const CallStarted started = co_await m_calls.callGroup(m_id, video);
         if (!self) co_return;
         if (Router* r = Router::of(self))
-            r->push(QStringLiteral("/live/") + Api::seg(started.liveId) +
-                    QStringLiteral("?call=group"));
+            r->push(CallsService::liveRoute(started.liveId, QStringLiteral("group")));
     } catch (const std::exception& e) {
         if (self) showToast(self, failureText(e));
     }
@@ -231,13 +233,11 @@ void MembersScreen::rebuild() {
             row->addWidget(
                 coloured(QStringLiteral("Sună toți membrii"), Palette::text, 0, QFont::Bold), 1);
             row->addWidget(callButton(QStringLiteral("group-call-audio"), QStringLiteral("☎"),
-                                      QStringLiteral("Sună toți membrii (audio)"), [self] {
-                                          if (self) self->callAll(false);
-                                      }));
+                                      QStringLiteral("Sună toți membrii (audio)"), m_calling,
+                                      [self] { return self->callAll(false); }));
             row->addWidget(callButton(QStringLiteral("group-call-video"), QStringLiteral("🎥"),
-                                      QStringLiteral("Sună toți membrii (video)"), [self] {
-                                          if (self) self->callAll(true);
-                                      }));
+                                      QStringLiteral("Sună toți membrii (video)"), m_calling,
+                                      [self] { return self->callAll(true); }));
             list->addWidget(box);
         }
         list->addSpacing(8);
@@ -248,13 +248,12 @@ void MembersScreen::rebuild() {
         const QSet<QString> online = m_groups.online().value(m_id);
         const bool partial = qint64(d.members.size()) < d.group.memberCount;
         for (const Member& m : d.members) {
-            std::function<void(bool)> action;
+            std::function<QCoro::Task<>(bool)> action;
             if (!supergroup || partial || m.role == MemberRole::leader)
-                action = [self, m](bool video) {
-                    if (self) self->call(m, video);
-                };
+                action = [self, m](bool video) { return self->call(m, video); };
             list->addWidget(new MemberRow(m, supergroup, m.user.uid == myUid,
-                                          online.contains(m.user.uid), std::move(action)));
+                                          online.contains(m.user.uid), m_calling,
+                                          std::move(action)));
         }
     }
     list->addStretch(1);

@@ -17,6 +17,7 @@ namespace quorvane {
 
 class CallsService;
 class GroupsService;
+class SendAction;
 class Session;
 
 // One member: avatar with the online dot, name with " (tu)" or the leader
@@ -24,8 +25,9 @@ class Session;
 class MemberRow final : public QWidget {
     Q_OBJECT
 public:
-    MemberRow(const Member& member, bool supergroup, bool me, bool online,
-              std::function<void(bool video)> call, QWidget* parent = nullptr);
+    // Calls go through `calling`, one at a time for the whole screen.
+    MemberRow(const Member& member, bool supergroup, bool me, bool online, SendAction* calling,
+              std::function<QCoro::Task<>(bool video)> call, QWidget* parent = nullptr);
 
     bool online() const { return m_online; }
 
@@ -61,6 +63,8 @@ private:
     QVBoxLayout* m_page = nullptr;
     QWidget* m_content = nullptr;
     QueuedCall m_rebuild{this, [this] { rebuild(); }};
+    // One call being started at a time: rows rebuilt meanwhile stay busy.
+    SendAction* m_calling = nullptr;
     Generation m_loads;
     ReloadQueue m_reloads;
 };

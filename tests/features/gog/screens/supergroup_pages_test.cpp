@@ -195,6 +195,51 @@ TEST_F(SupergroupPages, TheLeadersCallRowAndCallButtonsAreOnlyForAMemberGroupsLe
     EXPECT_EQ(router->location(), "/gog/sg-a/grupuri");
 }
 
+// A second press while a call is being placed places nothing; the button
+// takes presses again once the request ends, whether it worked or not.
+TEST_F(SupergroupPages, ACallButtonSendsOnceUntilItsRequestEnds) {
+    addGroup("g-ana", "Grădina", "primary", ana);
+    addGroup("g-dan", "Parcul", "primary", dan);
+    addGog("sg-a", 1, {"g-ana", "g-dan"});
+    struct Row {
+        const char* name;
+        const char* key;
+        const char* path;
+        bool placed;
+    };
+    const Row rows[] = {
+        {"leadersPlaced", "gog-call-leaders-audio", "/api/calls/group", true},
+        {"leadersRefused", "gog-call-leaders-video", "/api/calls/group", false},
+        {"leaderPlaced", "gog-call-leader-audio-g-dan", "/api/calls", true},
+        {"leaderRefused", "gog-call-leader-video-g-dan", "/api/calls", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        platform.server.clearRequests();
+        platform.server.setReply("POST", r.path,
+                                 r.placed ? fake::Reply::json({{"callId", "c1"}, {"liveId", "l1"}})
+                                          : fake::Reply::error(409, "Liderul e ocupat."));
+        openPage("sg-a");
+        auto* button = find<QAbstractButton>(r.key);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_FALSE(button->isEnabled()) << "busy while the call is placed";
+        button->click();
+        if (r.placed) {
+            ASSERT_TRUE(waitUntil([&] { return router->location().startsWith("/live/l1"); }));
+            router->pop();
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            flush();
+            auto* again = find<QAbstractButton>(r.key);
+            return again && again->isEnabled() && (r.placed || !toast().isEmpty());
+        }));
+        EXPECT_EQ(requests("POST", r.path), 1);
+        EXPECT_EQ(router->location(), "/gog/sg-a/grupuri");
+        platform.server.clearReply("POST", r.path);
+    }
+}
+
 TEST_F(SupergroupPages, AUserWhoLeadsNoMemberGetsNoCalls) {
     addGroup("g-dan", "Parcul", "primary", dan);
     addGroup("g-eva", "Lacul", "primary", eva);

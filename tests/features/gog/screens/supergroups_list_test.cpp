@@ -240,6 +240,39 @@ TEST_F(SupergroupsList, JoiningFromTheSheetStartsTheVoteAndReloads) {
     ASSERT_TRUE(waitUntil([&] { return s->loadsStarted() > loads + 1; }));
 }
 
+// "Cerem afilierea" is busy from the press until the pick is over: a second
+// press meanwhile asks for no second list and opens no second picker.
+TEST_F(SupergroupsList, AskingToJoinTwiceOpensOnePicker) {
+    addGroup("g1", "Unu", "primary", dan);
+    platform.groups.addMember("g1", platform.accounts.addUser("eva", "eva@q.test", "p").uid);
+    platform.groups.group("g1")->group["status"] = "active";
+    platform.gog.groupGog("g1")["active"] = true;
+    platform.gog.candidates.insert(
+        "g1",
+        Json::array({{{"id", "g-y"}, {"name", "Vecinii"}, {"isGog", false}, {"members", 7}}}));
+    ASSERT_NE(openList(), nullptr);
+    tap("gog-independent-g1");
+    ASSERT_TRUE(waitUntil([&] { return shows("gog-sheet"); }));
+    flush();
+    auto* join = find<BigButton>("gog-join");
+    ASSERT_NE(join, nullptr);
+    join->click();
+    EXPECT_TRUE(join->busy());
+    join->click();
+    ASSERT_TRUE(waitUntil([&] { return shows("gog-cand-g-y"); }));
+    flush();
+    ASSERT_FALSE(sheets().isEmpty());
+    sheets().back()->dismiss();
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        auto* again = find<BigButton>("gog-join");
+        return again && !again->busy();
+    }));
+    EXPECT_EQ(requests("GET", "/api/groups/g1/gog/candidates"), 1);
+    EXPECT_FALSE(shows("gog-cand-g-y"));
+    EXPECT_EQ(requests("POST", "/api/groups/g1/gog/join"), 0);
+}
+
 TEST_F(SupergroupsList, SheetButtonsFollowTheDatesTheVotesAndTheSize) {
     struct Row {
         const char* name;
@@ -292,21 +325,27 @@ TEST_F(SupergroupsList, SheetButtonsFollowTheDatesTheVotesAndTheSize) {
 }
 
 TEST_F(SupergroupsList, ThePendingLineCountsTheGroupsThatDecided) {
-    GroupGog state;
-    state.groupId = "g1";
-    state.active = true;
-    GogSession pending;
-    pending.title = "Primim Unu";
-    pending.voters = 3;
-    pending.votes = {{"a", "A", GroupChoice::yes, {}},
-                     {"b", "B", GroupChoice::pending, {}},
-                     {"c", "C", GroupChoice::no, {}}};
-    state.pending = pending;
-    GogSheet sheet(*session, *groups, "g1", state, false);
-    auto* line = sheet.findChild<QLabel*>("gog-pending");
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text(), "La vot: Primim Unu · 2 din 3 grupuri au hotărât");
-    EXPECT_FALSE(sheet.findChild<BigButton*>("gog-join")->isEnabled());
+    // A title is the server's text: its "%1" stays as typed and takes no count.
+    const char* titles[] = {"Primim Unu", "Afiliere 100%1", "%3 %2 %1", "100%"};
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        GroupGog state;
+        state.groupId = "g1";
+        state.active = true;
+        GogSession pending;
+        pending.title = QString::fromUtf8(title);
+        pending.voters = 3;
+        pending.votes = {{"a", "A", GroupChoice::yes, {}},
+                         {"b", "B", GroupChoice::pending, {}},
+                         {"c", "C", GroupChoice::no, {}}};
+        state.pending = pending;
+        GogSheet sheet(*session, *groups, "g1", state, false);
+        auto* line = sheet.findChild<QLabel*>("gog-pending");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(),
+                  "La vot: " + QString::fromUtf8(title) + " · 2 din 3 grupuri au hotărât");
+        EXPECT_FALSE(sheet.findChild<BigButton*>("gog-join")->isEnabled());
+    }
 }
 
 TEST_F(SupergroupsList, AFailedSheetLoadShowsItsErrorAndTheSectionStillReloads) {

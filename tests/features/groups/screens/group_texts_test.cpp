@@ -116,6 +116,10 @@ TEST(GroupPlaceShort, KeepsEmptyPartsAndZero) {
     p.uat = "Cluj-Napoca";
     p.judetNume = "Cluj";
     EXPECT_EQ(groupPlaceShort(p), "Secția 101 · Cluj-Napoca, Cluj");
+    // Place names are the server's text: a "%1" in one is not filled in.
+    p.uat = "Sat %2";
+    p.judetNume = "%1";
+    EXPECT_EQ(groupPlaceShort(p), "Secția 101 · Sat %2, %1");
 }
 
 TEST(LiveCardSubtitle, JoinsPrefixCreatorTimeAndViewers) {

@@ -122,6 +122,11 @@ TEST_F(MembersPagesTest, CallButtonsPostTheCallAndOpenItsLive) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        // Back from the live page the screen reloads; its rows are in place when shown.
+        ASSERT_TRUE(waitUntil([&] {
+            flush();
+            return shows(r.key);
+        }));
         click(r.key);
         ASSERT_TRUE(waitUntil([&] { return router->location() == r.route; }))
             << router->location().toStdString();
@@ -142,6 +147,50 @@ TEST_F(MembersPagesTest, CallButtonsPostTheCallAndOpenItsLive) {
     ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
     EXPECT_EQ(toast(), QStringLiteral("Membrul nu poate fi apelat acum."));
     EXPECT_EQ(router->location(), QStringLiteral("/groups/g1/members"));
+}
+
+// A second press while a call is being placed places nothing; the button
+// takes presses again once the request ends, whether it worked or not.
+TEST_F(MembersPagesTest, ACallButtonSendsOnceUntilItsRequestEnds) {
+    struct Row {
+        const char* name;
+        QString key;
+        const char* path;
+        QString refusal; // empty: the call is placed
+    };
+    const Row rows[] = {
+        {"toOnePlaced", "call-audio-" + dan->uid, "/calls", {}},
+        {"toOneRefused", "call-video-" + dan->uid, "/calls", "Membrul nu poate fi apelat acum."},
+        {"toAllPlaced", "group-call-audio", "/calls/group", {}},
+        {"toAllRefused", "group-call-video", "/calls/group", "Apelul nu poate începe acum."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        platform.calls.placed.clear();
+        platform.calls.refusal = r.refusal;
+        openAt<MembersScreen>("/groups/g1/members");
+        ASSERT_TRUE(waitUntil([&] {
+            flush();
+            return shows(r.key);
+        }));
+        auto* button = find<QAbstractButton>(r.key);
+        button->click();
+        EXPECT_FALSE(button->isEnabled()) << "busy while the call is placed";
+        button->click();
+        if (r.refusal.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return router->location().startsWith("/live/"); }));
+            router->pop();
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            flush();
+            auto* again = find<QAbstractButton>(r.key);
+            return again && again->isEnabled() && (r.refusal.isEmpty() || !toast().isEmpty());
+        }));
+        EXPECT_EQ(platform.calls.placed.size(), 1u);
+        EXPECT_EQ(platform.calls.placed.back().path, QString(r.path));
+        EXPECT_EQ(router->location(), QStringLiteral("/groups/g1/members"));
+        EXPECT_EQ(router->depth(), 1);
+    }
 }
 
 TEST_F(MembersPagesTest, ASupergroupRecordOffersCallsOnlyAsItsRules) {
