@@ -14,6 +14,7 @@
 #include "session_redirect.h"
 #include "ui/app_context.h"
 #include "ui/kit/navigation_hooks.h"
+#include "ui/kit/sheet.h"
 
 #include <QDebug>
 #include <QShortcut>
@@ -74,8 +75,17 @@ void Router::installHooks() {
 }
 
 Router* Router::of(const QWidget* widget) {
-    for (const QWidget* w = widget; w; w = w->parentWidget())
+    const QWidget* w = widget;
+    while (w) {
         if (auto* router = qobject_cast<const Router*>(w)) return const_cast<Router*>(router);
+        // A sheet lies over the whole window, outside every router: its content
+        // belongs to the page it was opened from.
+        if (auto* sheet = qobject_cast<const Sheet*>(w)) {
+            w = sheet->opener();
+            continue;
+        }
+        w = w->parentWidget();
+    }
     return nullptr;
 }
 
