@@ -102,6 +102,12 @@ ProcessPage::ProcessPage(Config config, QWidget* parent)
     m_search->setClearButtonEnabled(true);
     m_search->hide();
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    // Escape in the open search closes it, before it would take the page back.
+    auto* closeSearch = new QShortcut(QKeySequence(Qt::Key_Escape), m_search);
+    closeSearch->setContext(Qt::WidgetShortcut);
+    connect(closeSearch, &QShortcut::activated, this, [this] {
+        if (m_searchOpen) toggleSearch();
+    });
     layout->addWidget(m_search);
     m_periodBox = new QVBoxLayout;
     m_periodBox->setContentsMargins(12, 0, 12, 0);
