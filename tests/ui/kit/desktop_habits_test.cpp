@@ -3,14 +3,18 @@
 #include "ui/kit/phone_body.h"
 #include "ui/kit/pill.h"
 #include "ui/kit/sheet.h"
+#include "ui/kit/symbol.h"
 #include "ui/kit/top_bar.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -237,6 +241,30 @@ TEST(TopBarWidth, KeepsTheBackButtonInPlaceFromScreenToScreen) {
     };
     EXPECT_GT(backX(first), 0);
     EXPECT_EQ(backX(first), backX(second));
+}
+
+// Every symbol in the sources is one the shipped font draws, or one the kit
+// draws as an icon in its place.
+TEST(ShownSymbols, AreInTheShippedFontOrDrawnByTheKit) {
+    const QRawFont font = QRawFont::fromFont(QFont(QStringLiteral("DejaVu Sans")));
+    ASSERT_TRUE(font.isValid());
+    ASSERT_EQ(font.familyName(), QStringLiteral("DejaVu Sans"));
+    QStringList missing;
+    QDirIterator files(QStringLiteral(QUORVANE_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const char32_t c : text.toUcs4()) {
+            if (c < 0x80 || font.supportsCharacter(c)) continue;
+            const QString symbol = QString::fromUcs4(&c, 1);
+            if (!symbolIcon(symbol, Qt::black).isNull()) continue;
+            const QString where = symbol + QStringLiteral(" in ") + file.fileName();
+            if (!missing.contains(where)) missing << where;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 }
 
 } // namespace

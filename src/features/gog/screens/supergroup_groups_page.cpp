@@ -14,6 +14,7 @@
 #include "ui/kit/info_line.h"
 #include "ui/kit/load_state.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
@@ -63,7 +64,7 @@ private:
 QToolButton* smallButton(const QString& glyph, const QString& tooltip, const QString& key) {
     auto* b = new QToolButton;
     b->setObjectName(key);
-    b->setText(glyph);
+    setSymbol(b, glyph, Palette::of(Palette::text), 18);
     b->setToolTip(tooltip);
     b->setAccessibleName(tooltip);
     b->setAutoRaise(true);

@@ -7,6 +7,7 @@
 #include "features/groups/groups_service.h"
 #include "group_texts.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
@@ -66,7 +67,7 @@ QToolButton* callButton(const QString& key, const QString& glyph, const QString&
                         std::function<void()> onTap) {
     auto* b = new QToolButton;
     b->setObjectName(key);
-    b->setText(glyph);
+    setSymbol(b, glyph, Palette::of(Palette::text), 18);
     b->setToolTip(tip);
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, b, [onTap = std::move(onTap)] { onTap(); });
