@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QWidget>
 #include <functional>
 
 namespace quorvane {
@@ -58,7 +59,19 @@ QIcon make(QColor color, Draw draw) {
     return QIcon(new LineIconEngine(color, std::move(draw)));
 }
 
+void calendarSheet(QPainter& p) {
+    p.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
+    p.drawLine(QPointF(3.5, 9.5), QPointF(20.5, 9.5));
+    p.drawLine(QPointF(8, 3), QPointF(8, 6.5));
+    p.drawLine(QPointF(16, 3), QPointF(16, 6.5));
+}
+
 } // namespace
+
+QPixmap Icons::pixmap(const QIcon& icon, int side, const QWidget* on) {
+    const qreal ratio = on ? on->devicePixelRatioF() : 1.0;
+    return icon.pixmap(QSize(side, side), ratio);
+}
 
 QIcon Icons::back(QColor color) {
     return make(color, [](QPainter& p) {
@@ -190,6 +203,222 @@ QIcon Icons::menu(QColor color) {
         for (qreal y : {6.0, 12.0, 18.0})
             p.drawEllipse(QPointF(12, y), 1.7, 1.7);
     });
+}
+
+QIcon Icons::plus(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+    });
+}
+
+QIcon Icons::video(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRoundedRect(QRectF(3, 7, 12, 10), 2, 2);
+        QPainterPath lens;
+        lens.moveTo(15, 10.5);
+        lens.lineTo(21, 7.5);
+        lens.lineTo(21, 16.5);
+        lens.lineTo(15, 13.5);
+        lens.closeSubpath();
+        p.drawPath(lens);
+    });
+}
+
+QIcon Icons::pin(QColor color) {
+    return make(color, [](QPainter& p) {
+        QPainterPath path;
+        path.moveTo(12, 21);
+        path.cubicTo(7, 15, 5, 12, 5, 9.5);
+        path.arcTo(QRectF(5, 2.5, 14, 14), 180, -180);
+        path.cubicTo(19, 12, 17, 15, 12, 21);
+        p.drawPath(path);
+        p.drawEllipse(QPointF(12, 9.5), 2.5, 2.5);
+    });
+}
+
+QIcon Icons::briefcase(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRoundedRect(QRectF(3, 7.5, 18, 12), 2, 2);
+        p.drawRoundedRect(QRectF(8.5, 4, 7, 3.5), 1, 1);
+        p.drawLine(QPointF(3, 13), QPointF(21, 13));
+    });
+}
+
+QIcon Icons::search(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+        p.drawLine(QPointF(15, 15), QPointF(20, 20));
+    });
+}
+
+QIcon Icons::tree(QColor color) {
+    return make(color, [](QPainter& p) {
+        // A trunk with three boughs: the supergroup above its groups.
+        p.drawEllipse(QPointF(12, 5.5), 2.5, 2.5);
+        p.drawEllipse(QPointF(5.5, 18.5), 2.5, 2.5);
+        p.drawEllipse(QPointF(12, 18.5), 2.5, 2.5);
+        p.drawEllipse(QPointF(18.5, 18.5), 2.5, 2.5);
+        p.drawLine(QPointF(12, 8), QPointF(12, 16));
+        QPainterPath boughs;
+        boughs.moveTo(5.5, 16);
+        boughs.lineTo(5.5, 12);
+        boughs.lineTo(18.5, 12);
+        boughs.lineTo(18.5, 16);
+        p.drawPath(boughs);
+    });
+}
+
+QIcon Icons::document(QColor color) {
+    return make(color, [](QPainter& p) {
+        QPainterPath page;
+        page.moveTo(14, 3.5);
+        page.lineTo(6, 3.5);
+        page.lineTo(6, 20.5);
+        page.lineTo(18, 20.5);
+        page.lineTo(18, 7.5);
+        page.closeSubpath();
+        p.drawPath(page);
+        p.drawLine(QPointF(9, 12), QPointF(15, 12));
+        p.drawLine(QPointF(9, 16), QPointF(15, 16));
+    });
+}
+
+QIcon Icons::folder(QColor color) {
+    return make(color, [](QPainter& p) {
+        QPainterPath path;
+        path.moveTo(3.5, 18.5);
+        path.lineTo(3.5, 5.5);
+        path.lineTo(9.5, 5.5);
+        path.lineTo(11.5, 8);
+        path.lineTo(20.5, 8);
+        path.lineTo(20.5, 18.5);
+        path.closeSubpath();
+        p.drawPath(path);
+    });
+}
+
+QIcon Icons::paperclip(QColor color) {
+    return make(color, [](QPainter& p) {
+        QPainterPath clip;
+        clip.moveTo(15.5, 7);
+        clip.lineTo(15.5, 16);
+        clip.arcTo(QRectF(8.5, 12.5, 7, 7), 0, -180);
+        clip.lineTo(8.5, 6.5);
+        clip.arcTo(QRectF(8.5, 2.5, 5, 5), 180, -180);
+        clip.lineTo(13.5, 15.5);
+        p.drawPath(clip);
+    });
+}
+
+QIcon Icons::person(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawEllipse(QPointF(12, 8), 3.5, 3.5);
+        QPainterPath body;
+        body.moveTo(5, 20);
+        body.cubicTo(5, 15.5, 8.2, 13.8, 12, 13.8);
+        body.cubicTo(15.8, 13.8, 19, 15.5, 19, 20);
+        p.drawPath(body);
+    });
+}
+
+QIcon Icons::ballot(QColor color) {
+    return make(color, [](QPainter& p) {
+        // A ballot going into a box.
+        p.drawRoundedRect(QRectF(3.5, 13.5, 17, 7), 1.5, 1.5);
+        p.drawLine(QPointF(6.5, 13.5), QPointF(17.5, 13.5));
+        p.drawRect(QRectF(8, 4, 8, 9.5));
+        QPainterPath tick;
+        tick.moveTo(9.8, 8.6);
+        tick.lineTo(11.4, 10.2);
+        tick.lineTo(14.2, 7);
+        p.drawPath(tick);
+    });
+}
+
+QIcon Icons::bell(QColor color) {
+    return make(color, [](QPainter& p) {
+        QPainterPath bell;
+        bell.moveTo(5, 17);
+        bell.lineTo(19, 17);
+        bell.cubicTo(17.5, 15.5, 17, 14, 17, 11);
+        bell.cubicTo(17, 7.5, 15, 5, 12, 5);
+        bell.cubicTo(9, 5, 7, 7.5, 7, 11);
+        bell.cubicTo(7, 14, 6.5, 15.5, 5, 17);
+        p.drawPath(bell);
+        p.drawLine(QPointF(10.5, 20), QPointF(13.5, 20));
+    });
+}
+
+QIcon Icons::target(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawEllipse(QPointF(12, 12), 6.5, 6.5);
+        p.drawEllipse(QPointF(12, 12), 1.5, 1.5);
+        p.drawLine(QPointF(12, 2.5), QPointF(12, 5.5));
+        p.drawLine(QPointF(12, 18.5), QPointF(12, 21.5));
+        p.drawLine(QPointF(2.5, 12), QPointF(5.5, 12));
+        p.drawLine(QPointF(18.5, 12), QPointF(21.5, 12));
+    });
+}
+
+QIcon Icons::copy(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRoundedRect(QRectF(8.5, 8.5, 11.5, 11.5), 2, 2);
+        QPainterPath under;
+        under.moveTo(15.5, 5.5);
+        under.lineTo(15.5, 4);
+        under.lineTo(4, 4);
+        under.lineTo(4, 15.5);
+        under.lineTo(5.5, 15.5);
+        p.drawPath(under);
+    });
+}
+
+QIcon Icons::branch(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawEllipse(QPointF(7, 5.5), 2.2, 2.2);
+        p.drawEllipse(QPointF(7, 18.5), 2.2, 2.2);
+        p.drawEllipse(QPointF(17, 7.5), 2.2, 2.2);
+        p.drawLine(QPointF(7, 7.7), QPointF(7, 16.3));
+        QPainterPath off;
+        off.moveTo(17, 9.7);
+        off.cubicTo(17, 14, 7, 12, 7, 16.3);
+        p.drawPath(off);
+    });
+}
+
+QIcon Icons::broadcast(QColor color) {
+    return make(color, [color](QPainter& p) {
+        // A dot with two arcs on either side.
+        p.drawArc(QRectF(6.5, 6.5, 11, 11), 135 * 16, 90 * 16);
+        p.drawArc(QRectF(6.5, 6.5, 11, 11), -45 * 16, 90 * 16);
+        p.drawArc(QRectF(2.5, 2.5, 19, 19), 135 * 16, 90 * 16);
+        p.drawArc(QRectF(2.5, 2.5, 19, 19), -45 * 16, 90 * 16);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 12), 2, 2);
+    });
+}
+
+QIcon Icons::event(QColor color) {
+    return make(color, [](QPainter& p) {
+        calendarSheet(p);
+        p.drawRect(QRectF(13, 13.5, 4, 4));
+    });
+}
+
+QIcon Icons::eventDone(QColor color) {
+    return make(color, [](QPainter& p) {
+        calendarSheet(p);
+        QPainterPath tick;
+        tick.moveTo(8.5, 15);
+        tick.lineTo(11, 17.5);
+        tick.lineTo(15.5, 12.5);
+        p.drawPath(tick);
+    });
+}
+
+QIcon Icons::circle(QColor color) {
+    return make(color, [](QPainter& p) { p.drawEllipse(QPointF(12, 12), 8.5, 8.5); });
 }
 
 } // namespace quorvane

@@ -2,10 +2,15 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
+
+class QWidget;
 
 namespace quorvane {
 
-// The kit's line icons, drawn at whatever size they are asked for.
+// The application's one set of line icons, drawn on a 24 × 24 grid at
+// whatever size they are asked for. Symbols the shipped fonts lack (emoji and
+// rare signs) are drawn from here rather than typed as text.
 struct Icons {
     static QIcon back(QColor color);
     static QIcon home(QColor color);
@@ -16,7 +21,30 @@ struct Icons {
     static QIcon chevronRight(QColor color);
     static QIcon calendar(QColor color);
     static QIcon book(QColor color);
+    // Three dots one above the other.
     static QIcon menu(QColor color);
+    static QIcon plus(QColor color);
+    static QIcon video(QColor color);
+    static QIcon pin(QColor color);
+    static QIcon briefcase(QColor color);
+    static QIcon search(QColor color);
+    static QIcon tree(QColor color);
+    static QIcon document(QColor color);
+    static QIcon folder(QColor color);
+    static QIcon paperclip(QColor color);
+    static QIcon person(QColor color);
+    static QIcon ballot(QColor color);
+    static QIcon bell(QColor color);
+    static QIcon target(QColor color);
+    static QIcon copy(QColor color);
+    static QIcon branch(QColor color);
+    static QIcon broadcast(QColor color);
+    static QIcon event(QColor color);
+    static QIcon eventDone(QColor color);
+    static QIcon circle(QColor color);
+
+    // `icon` as a pixmap of `side` logical pixels, sharp on the screen of `on`.
+    static QPixmap pixmap(const QIcon& icon, int side, const QWidget* on = nullptr);
 };
 
 } // namespace quorvane

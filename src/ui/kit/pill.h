@@ -6,7 +6,8 @@
 
 namespace quorvane {
 
-// A label chip with fully rounded ends: extra bold text on `color`.
+// A label chip with fully rounded ends: extra bold text on `color`. Given less
+// room than its text needs, it shrinks and cuts the text with an ellipsis.
 class Pill final : public QLabel {
     Q_OBJECT
 public:
@@ -20,7 +21,9 @@ public:
     explicit Pill(Args args, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    // The text as it is painted at the current width.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -76,8 +76,9 @@ protected:
 
 } // namespace
 
-Sheet::Sheet(QWidget* window, QWidget* content, Options options, SheetResult* result)
-    : QWidget(window), m_content(content), m_options(options), m_result(result) {
+Sheet::Sheet(QWidget* window, QWidget* opener, QWidget* content, Options options,
+             SheetResult* result)
+    : QWidget(window), m_content(content), m_options(options), m_result(result), m_opener(opener) {
     setObjectName(QStringLiteral("sheet"));
     setFocusPolicy(Qt::StrongFocus);
     m_focusBefore = QApplication::focusWidget();
@@ -206,7 +207,7 @@ QCoro::Task<std::optional<std::any>> openSheet(QWidget* context, std::function<Q
     if (!window) co_return std::nullopt;
     auto result = std::make_unique<SheetResult>();
     QWidget* content = builder ? builder() : nullptr;
-    new Sheet(window, content, options, result.get());
+    new Sheet(window, context, content, options, result.get());
     co_await qCoro(result.get(), &SheetResult::done);
     co_return result->take();
 }

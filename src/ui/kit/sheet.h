@@ -37,6 +37,9 @@ public:
     void setDismissGuard(std::function<bool()> mayDismiss) { m_mayDismiss = std::move(mayDismiss); }
 
     QWidget* content() const { return m_content; }
+    // The widget the sheet was opened from: what lies under the sheet (the
+    // router of that page, for one) is found through it.
+    QWidget* opener() const { return m_opener; }
     QWidget* panel() const { return m_panel; }
 
     ~Sheet() override;
@@ -50,7 +53,7 @@ protected:
 private:
     friend QCoro::Task<std::optional<std::any>> openSheet(QWidget*, std::function<QWidget*()>,
                                                           Options);
-    Sheet(QWidget* window, QWidget* content, Options options, SheetResult* result);
+    Sheet(QWidget* window, QWidget* opener, QWidget* content, Options options, SheetResult* result);
     void layoutPanel();
     void finish(std::optional<std::any> value);
 
@@ -59,6 +62,7 @@ private:
     Options m_options;
     QPointer<SheetResult> m_result;
     QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_opener;
     std::function<bool()> m_mayDismiss;
     bool m_finished = false;
 };

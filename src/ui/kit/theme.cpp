@@ -1,5 +1,6 @@
 #include "theme.h"
 
+#include "desktop_habits.h"
 #include "key_activation.h"
 
 #include <QApplication>
@@ -20,7 +21,8 @@ QStringList families() {
 
 QString styleSheet() {
     // Fields are filled white and outlined, the outline turning to the accent
-    // while focused; lists and scroll bars stay quiet.
+    // while focused; lists and scroll bars stay quiet. Whatever can be clicked
+    // shades under the pointer, and the chosen item of a list stands out.
     return QStringLiteral(R"(
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, QDateTimeEdit, QComboBox {
     background: #FFFFFF;
@@ -72,6 +74,10 @@ QMenu {
 }
 QMenu::item { padding: 8px 18px; border-radius: 6px; color: %1; }
 QMenu::item:selected { background: #FDE7EE; }
+QPushButton:flat:hover, QToolButton:hover { background: %5; border-radius: 8px; }
+QAbstractItemView::item:hover { background: %5; }
+QAbstractItemView::item:selected { background: #FDE7EE; color: %1; }
+QCheckBox:hover, QRadioButton:hover { color: %3; }
 QProgressBar { border: none; background: %2; border-radius: 3px; height: 6px; text-align: center; }
 QProgressBar::chunk { background: %3; border-radius: 3px; }
 )")
@@ -140,6 +146,7 @@ void applyTheme(QApplication& app) {
     app.setFont(theme.font);
     app.setStyleSheet(theme.styleSheet);
     installEnterActivation(app);
+    installDesktopHabits(app);
 }
 
 } // namespace quorvane

@@ -77,6 +77,12 @@ void TopBar::followHooks() {
     followReadiness();
 }
 
+void TopBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int side = 12 + qMax(0, (width() - rowWidth) / 2);
+    layout()->setContentsMargins(side, 0, side, 1);
+}
+
 void TopBar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     followHooks();

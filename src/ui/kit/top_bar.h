@@ -36,10 +36,15 @@ public:
     void setTitle(const QString& title);
 
     static constexpr int barHeight = 56;
+    // One width rule for every page: the row's buttons and title sit in the
+    // centred column of the page body (at most this wide) whatever the bar
+    // spans, so the back button stays in place from one screen to the next.
+    static constexpr int rowWidth = 520;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void followHooks();

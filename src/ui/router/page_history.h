@@ -39,7 +39,8 @@ private:
 };
 
 // Registers `page` and pushes "/p/<key>" on the router of `from`; completes with
-// the value the page is popped with.
+// the value the page is popped with. With no router to push on, the page is
+// dropped and the fault logged.
 PushResult pushPage(QWidget* from, QWidget* page);
 
 } // namespace quorvane

@@ -13,8 +13,11 @@
 #include "screen_turn.h"
 #include "session_redirect.h"
 #include "ui/app_context.h"
+#include "ui/kit/desktop_habits.h"
 #include "ui/kit/navigation_hooks.h"
+#include "ui/kit/sheet.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -42,6 +45,10 @@ Router::Router(AppContext& context, QString startLocation, QWidget* parent)
 
     if (m_context.session) connect(m_context.session, &Session::changed, this, &Router::refresh);
     installHooks();
+
+    // Escape, the wheel and Tab behave as on the desktop on every page shown.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        installDesktopHabits(*app);
 
     // The desktop's back action (Alt+Left).
     auto* back = new QShortcut(QKeySequence::Back, this);
@@ -74,8 +81,17 @@ void Router::installHooks() {
 }
 
 Router* Router::of(const QWidget* widget) {
-    for (const QWidget* w = widget; w; w = w->parentWidget())
+    const QWidget* w = widget;
+    while (w) {
         if (auto* router = qobject_cast<const Router*>(w)) return const_cast<Router*>(router);
+        // A sheet lies over the whole window, outside every router: its content
+        // belongs to the page it was opened from.
+        if (auto* sheet = qobject_cast<const Sheet*>(w)) {
+            w = sheet->opener();
+            continue;
+        }
+        w = w->parentWidget();
+    }
     return nullptr;
 }
 

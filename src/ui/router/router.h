@@ -43,7 +43,8 @@ public:
                     QWidget* parent = nullptr);
     ~Router() override;
 
-    // The router that shows `widget`; null when it is in none.
+    // The router that shows `widget` (for a widget in a sheet, the router of the
+    // page the sheet was opened from); null when it is in none.
     static Router* of(const QWidget* widget);
 
     const std::vector<Route>& routes() const { return m_routes; }

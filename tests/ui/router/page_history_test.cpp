@@ -1,14 +1,36 @@
 #include "router_fixture.h"
+#include "ui/kit/sheet.h"
 #include "ui/router/page_history.h"
 #include "ui/router/route_page.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QVBoxLayout>
 
 using namespace quorvane;
 using namespace quorvane::test;
 
 namespace {
+
+// The critical messages logged while it lives.
+class CriticalLog {
+public:
+    CriticalLog() { s_previous = qInstallMessageHandler(&CriticalLog::handle); }
+    ~CriticalLog() { qInstallMessageHandler(s_previous); }
+    static QStringList& lines() {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtCriticalMsg)
+            lines() << text;
+        else if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 TEST(PageKeys, AreMillisecondsThenTheCounterInBase36) {
     EXPECT_EQ(PageHistory::keyFor(0, 0), "00");
@@ -102,11 +124,45 @@ TEST_F(PageHistoryTest, PagesBelongToTheRouterTheyWerePushedOn) {
     other.push("/p/" + key);
     EXPECT_EQ(other.location(), "/home");
     EXPECT_EQ(router->location(), "/p/" + key);
-    // Outside every router there is none to push on.
+    // Outside every router there is none to push on, and the caller hears of it.
+    CriticalLog log;
+    CriticalLog::lines().clear();
     QWidget loose;
     QPointer<QLabel> page = new QLabel("y");
     EXPECT_TRUE(pushPage(&loose, page).done());
     EXPECT_TRUE(page.isNull());
+    ASSERT_EQ(CriticalLog::lines().size(), 1);
+    EXPECT_TRUE(CriticalLog::lines().first().contains("no router"));
+}
+
+TEST_F(PageHistoryTest, APagePushedFromInsideASheetOpensOnTheRouterBelowIt) {
+    // As in the application: the router is one part of the window, and sheets
+    // open over the whole window, outside the router.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(router.get());
+    window.resize(900, 640);
+    window.show();
+
+    QPointer<QWidget> inside;
+    auto sheet = openSheet(router->topScreen(), [&] {
+        inside = new QLabel("Alege adresa ta");
+        return inside.data();
+    });
+    ASSERT_TRUE(inside);
+    ASSERT_NE(Sheet::of(inside), nullptr);
+    EXPECT_EQ(Router::of(inside), router.get());
+
+    QPointer<QLabel> page = new QLabel("Locația mea");
+    PushResult pushed = pushPage(inside, page);
+    EXPECT_FALSE(pushed.done());
+    EXPECT_EQ(router->topScreen(), page.data());
+    EXPECT_EQ(router->history().size(), 2);
+
+    Sheet::of(inside)->dismiss();
+    flush();
+    column->removeWidget(router.get());
+    router->setParent(nullptr);
 }
 
 } // namespace

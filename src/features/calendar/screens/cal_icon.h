@@ -10,7 +10,7 @@ class QPainter;
 
 namespace quorvane {
 
-// Line drawings of the calendar's icons on a 24 × 24 grid, scaled into `box`.
+// The calendar's icons, from the kit's set, scaled into `box`.
 void paintCalIcon(QPainter& p, const QRectF& box, CalIcon icon, const QColor& color);
 // A plus sign, for the button that schedules.
 void paintPlus(QPainter& p, const QRectF& box, const QColor& color);

@@ -20,6 +20,7 @@
 #include "proposal_text_fields.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/field_label.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/sheet_header.h"
@@ -305,7 +306,8 @@ QCoro::Task<std::optional<ChosenDoc>> ProposalPage::pickGroupDoc(QString title) 
         auto* list = new QWidget;
         auto* rows = new QVBoxLayout(list);
         for (const auto& e : entries) {
-            auto* row = new QPushButton(QStringLiteral("📄 ") + e.name + u'\n' + e.path);
+            auto* row = new QPushButton(Icons::document(Palette::of(Palette::text)),
+                                        e.name + u'\n' + e.path);
             row->setObjectName(QStringLiteral("attach-") + e.id);
             row->setFlat(true);
             row->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
@@ -767,7 +769,10 @@ QWidget* ProposalPage::buildFreeExtras() {
         row->setObjectName(QStringLiteral("prop-attached-") + a.id);
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->addWidget(new QLabel(QStringLiteral("📎 ") + a.name), 1);
+        auto* clip = new QLabel;
+        clip->setPixmap(Icons::pixmap(Icons::paperclip(Palette::of(Palette::text)), 16, clip));
+        rowLayout->addWidget(clip);
+        rowLayout->addWidget(new QLabel(a.name), 1);
         auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("prop-attached-remove-") + a.id);
         remove->setText(QStringLiteral("✕"));
@@ -783,7 +788,8 @@ QWidget* ProposalPage::buildFreeExtras() {
         rowLayout->addWidget(remove);
         layout->addWidget(row);
     }
-    auto* attach = new QPushButton(QStringLiteral("📁 Atașează din Documente"));
+    auto* attach = new QPushButton(Icons::folder(Palette::of(Palette::text)),
+                                   QStringLiteral("Atașează din Documente"));
     attach->setObjectName(QStringLiteral("prop-attach"));
     connect(attach, &QPushButton::clicked, this, [this] { attachDoc(); });
     layout->addWidget(attach);

@@ -8,6 +8,7 @@
 #include "features/help/screens/doc_info_button.h"
 #include "ui/kit/load_state.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
 #include "ui/router/router.h"
@@ -47,7 +48,8 @@ QWidget* cardOf(const ProposalMenuCard& card, std::function<void(const ProposalT
     layout->setSpacing(0);
     const CategoryLook look = lookOf(card.category.key);
     auto* head = new QHBoxLayout;
-    auto* icon = new QLabel(QString::fromUtf8(look.icon));
+    auto* icon = new QLabel;
+    setSymbol(icon, QString::fromUtf8(look.icon), QColor::fromRgba(look.color), 20);
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedSize(34, 34);
     const QColor c = Palette::of(look.color);

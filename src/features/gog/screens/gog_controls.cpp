@@ -8,6 +8,7 @@
 #include "gog_sheet.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/sheet.h"
+#include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/router/router.h"
@@ -99,7 +100,8 @@ GogRow::GogRow(const QString& icon, QRgb colour, const QString& title, const QSt
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(12);
-    auto* mark = new QLabel(icon);
+    auto* mark = new QLabel;
+    setSymbol(mark, icon, Palette::of(colour), 20);
     mark->setAlignment(Qt::AlignCenter);
     mark->setFixedSize(36, 36);
     QColor tint = Palette::of(colour);

@@ -15,6 +15,7 @@
 #include "ui/kit/load_state.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/send_action.h"
+#include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
@@ -64,7 +65,7 @@ private:
 QToolButton* smallButton(const QString& glyph, const QString& tooltip, const QString& key) {
     auto* b = new QToolButton;
     b->setObjectName(key);
-    b->setText(glyph);
+    setSymbol(b, glyph, Palette::of(Palette::text), 18);
     b->setToolTip(tooltip);
     b->setAccessibleName(tooltip);
     b->setAutoRaise(true);

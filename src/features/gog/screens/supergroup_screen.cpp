@@ -12,6 +12,7 @@
 #include "gog_controls.h"
 #include "ui/kit/load_state.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
@@ -33,7 +34,7 @@ QToolButton* liveIcon(const QString& glyph, const QString& tooltip, const QStrin
                       std::function<void()> action) {
     auto* b = new QToolButton;
     b->setObjectName(key);
-    b->setText(glyph);
+    setSymbol(b, glyph, Palette::of(Palette::indigo), 18);
     b->setToolTip(tooltip);
     b->setAccessibleName(tooltip);
     b->setAutoRaise(true);

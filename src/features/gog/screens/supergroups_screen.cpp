@@ -152,8 +152,8 @@ QWidget* SupergroupsSection::independentCard(const Independent& item) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(12);
-    auto* icon = gogLabel(QStringLiteral("🌳"), Palette::green);
-    icon->setWordWrap(false);
+    auto* icon = new QLabel;
+    icon->setPixmap(Icons::pixmap(Icons::tree(Palette::of(Palette::green)), 22, icon));
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -180,8 +180,8 @@ QWidget* SupergroupsSection::gogCard(const GogView& view) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(12);
-    auto* icon = gogLabel(QStringLiteral("🌳"), Palette::indigo);
-    icon->setWordWrap(false);
+    auto* icon = new QLabel;
+    icon->setPixmap(Icons::pixmap(Icons::tree(Palette::of(Palette::indigo)), 22, icon));
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

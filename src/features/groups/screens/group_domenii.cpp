@@ -4,8 +4,8 @@
 #include "features/domenii/domenii_api.h"
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/groups/groups_service.h"
-#include "group_icons.h"
 #include "sheet_cover.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -47,10 +47,15 @@ GroupDomenii::GroupDomenii(Api& api, GroupsService& groups, Timers& timers, QStr
         layout->addWidget(none);
         return;
     }
-    auto* heading = new QLabel(QStringLiteral("💼  Domeniile de activitate ale grupului"));
+    auto* headingRow = new QHBoxLayout;
+    auto* mark = new QLabel;
+    mark->setPixmap(Icons::pixmap(Icons::briefcase(Palette::of(Palette::text)), 18, mark));
+    headingRow->addWidget(mark);
+    auto* heading = new QLabel(QStringLiteral("Domeniile de activitate ale grupului"));
     heading->setObjectName(QStringLiteral("group-dom-heading"));
     heading->setFont(kitFont(0, QFont::Bold));
-    layout->addWidget(heading);
+    headingRow->addWidget(heading, 1);
+    layout->addLayout(headingRow);
     if (m_codes.empty()) {
         auto* empty = new QLabel(QStringLiteral("Niciunul încă."));
         empty->setObjectName(QStringLiteral("group-dom-empty"));
@@ -93,7 +98,7 @@ GroupDomenii::GroupDomenii(Api& api, GroupsService& groups, Timers& timers, QStr
         layout->addLayout(line);
     }
     if (mayEdit) {
-        auto* addButton = new QPushButton(GroupIcons::plus(Palette::of(Palette::indigo)),
+        auto* addButton = new QPushButton(Icons::plus(Palette::of(Palette::indigo)),
                                           QStringLiteral("Adaugă un domeniu"));
         addButton->setObjectName(QStringLiteral("group-dom-add"));
         addButton->setFlat(true);

@@ -3,13 +3,13 @@
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/groups/groups_service.h"
 #include "group_domenii.h"
-#include "group_icons.h"
 #include "group_place.h"
 #include "my_sectie_settings.h"
 #include "sheet_cover.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/sheet_header.h"
+#include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/tier_label.h"
 
@@ -75,6 +75,7 @@ QWidget* explain(const QString& icon, const QString& text, QRgb rgb, int size) {
     mark->setWordWrap(false);
     mark->setFont(kitFont(size - 14));
     mark->setFixedWidth(28);
+    setSymbol(mark, icon, Palette::of(rgb), size);
     mark->setAlignment(Qt::AlignCenter);
     layout->addWidget(mark, 0, Qt::AlignTop);
     layout->addWidget(wrapped(text), 1);
@@ -157,19 +158,19 @@ GroupHeader::GroupHeader(Api& api, GroupsService& groups, Timers& timers, GroupD
     row->addWidget(m_tier, 1);
     const QColor ink = Palette::of(Palette::text);
     if (liveAction) {
-        auto* live = new HeaderIcon(QStringLiteral("group-live-icon"),
-                                    QStringLiteral("Pornește un live în grup"),
-                                    GroupIcons::video(ink), this);
+        auto* live =
+            new HeaderIcon(QStringLiteral("group-live-icon"),
+                           QStringLiteral("Pornește un live în grup"), Icons::video(ink), this);
         connect(live, &QToolButton::clicked, this, [liveAction] { liveAction(); });
         row->addWidget(live);
     }
     m_place = new HeaderIcon(QStringLiteral("group-place-icon"), QStringLiteral("Locul grupului"),
-                             GroupIcons::pin(ink), this);
+                             Icons::pin(ink), this);
     connect(m_place, &QToolButton::clicked, this, [this] { tapPlace(); });
     row->addWidget(m_place);
     m_domenii =
         new HeaderIcon(QStringLiteral("group-dom-icon"), QStringLiteral("Domeniile de activitate"),
-                       GroupIcons::briefcase(ink), this);
+                       Icons::briefcase(ink), this);
     connect(m_domenii, &QToolButton::clicked, this, [this] { tapDomenii(); });
     row->addWidget(m_domenii);
     auto* info = new HeaderIcon(QStringLiteral("group-info"), QStringLiteral("Despre grup"),

@@ -10,6 +10,7 @@
 #include "ui/kit/toast.h"
 #include "ui/router/placeholder_screen.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -41,9 +42,15 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 10, 12, 10);
         layout->setSpacing(2);
-        layout->addWidget(text(isLeader ? QStringLiteral("📍 Locul grupului = secția ta de votare")
-                                        : QStringLiteral("📍 Locul grupului (secția liderului)"),
-                               Palette::muted));
+        auto* placeLine = new QHBoxLayout;
+        auto* mark = new QLabel;
+        mark->setPixmap(Icons::pixmap(Icons::pin(Palette::of(Palette::muted)), 16, mark));
+        placeLine->addWidget(mark);
+        placeLine->addWidget(text(isLeader ? QStringLiteral("Locul grupului = secția ta de votare")
+                                           : QStringLiteral("Locul grupului (secția liderului)"),
+                                  Palette::muted),
+                             1);
+        layout->addLayout(placeLine);
         auto* title = text(QStringLiteral("Secția %1 · %2").arg(place.sectie).arg(place.sediu),
                            Palette::text);
         title->setObjectName(QStringLiteral("group-place-title"));

@@ -12,7 +12,6 @@
 #include "features/groups/groups_service.h"
 #include "features/params/params_service.h"
 #include "group_header.h"
-#include "group_icons.h"
 #include "group_live_banner.h"
 #include "group_live_name_page.h"
 #include "group_texts.h"
@@ -331,9 +330,8 @@ void GroupScreen::rebuild() {
             buttons->addWidget(calendar);
         }
         if (!observer()) {
-            auto* menu =
-                new IconButton(QStringLiteral("group-menu"), QStringLiteral("Setări și ieșire"),
-                               GroupIcons::dotsVertical(ink));
+            auto* menu = new IconButton(QStringLiteral("group-menu"),
+                                        QStringLiteral("Setări și ieșire"), Icons::menu(ink));
             connect(menu, &QToolButton::clicked, this, &GroupScreen::openMenu);
             buttons->addWidget(menu);
         }

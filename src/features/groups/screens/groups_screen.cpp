@@ -2,11 +2,11 @@
 
 #include "create_group_sheet.h"
 #include "features/groups/groups_service.h"
-#include "group_icons.h"
 #include "group_tile.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/icon_button.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
@@ -47,7 +47,7 @@ GroupsScreen::GroupsScreen(GroupsService& groups, const ParamsService* params,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* create = new IconButton(QStringLiteral("group-create"), QStringLiteral("Grup nou"),
-                                  GroupIcons::plus(Palette::of(Palette::text)));
+                                  Icons::plus(Palette::of(Palette::text)));
     connect(create, &QToolButton::clicked, this, &GroupsScreen::createGroup);
     layout->addWidget(new TopBar({.title = QStringLiteral("Grupuri"),
                                   .showBack = true,

@@ -1,6 +1,7 @@
 #include "invite_code_box.h"
 
 #include "group_texts.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 
@@ -58,7 +59,8 @@ InviteCodeBox::InviteCodeBox(InviteView invite, QWidget* parent)
         link->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(link);
     }
-    auto* copy = new QPushButton(QStringLiteral("⧉  Copiază mesajul (link + cod)"), this);
+    auto* copy = new QPushButton(Icons::copy(Palette::of(Palette::text)),
+                                 QStringLiteral("Copiază mesajul (link + cod)"), this);
     copy->setObjectName(QStringLiteral("invite-copy"));
     copy->setFlat(true);
     copy->setCursor(Qt::PointingHandCursor);

@@ -8,6 +8,7 @@
 #include "group_texts.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/send_action.h"
+#include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
@@ -67,7 +68,7 @@ QToolButton* callButton(const QString& key, const QString& glyph, const QString&
                         SendAction* calling, SendAction::Send send) {
     auto* b = new QToolButton;
     b->setObjectName(key);
-    b->setText(glyph);
+    setSymbol(b, glyph, Palette::of(Palette::text), 18);
     b->setToolTip(tip);
     b->setAutoRaise(true);
     calling->bind(b, std::move(send));

@@ -1,6 +1,7 @@
 #include "pending_view.h"
 
 #include "group_texts.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 
 #include <QLabel>
@@ -17,7 +18,8 @@ PendingView::PendingView(std::optional<GroupView> membership, std::function<void
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
     layout->addStretch(1);
-    auto* icon = new QLabel(QStringLiteral("🗳"));
+    auto* icon = new QLabel;
+    icon->setPixmap(Icons::pixmap(Icons::ballot(QColor(0xF5, 0x9E, 0x0B)), 40, icon));
     icon->setAlignment(Qt::AlignCenter);
     icon->setFont(kitFont(22));
     QPalette amber = icon->palette();

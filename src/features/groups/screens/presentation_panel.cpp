@@ -1,10 +1,10 @@
 #include "presentation_panel.h"
 
 #include "features/groups/decision_display.h"
-#include "group_icons.h"
 #include "initiative_chat_button.h"
 #include "ticking_label.h"
 #include "ui/kit/big_button.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 #include "vote_card.h"
 
@@ -43,7 +43,7 @@ PresentationPanel::PresentationPanel(GroupsService& groups, Args a, QWidget* par
         pal.setColor(QPalette::WindowText, Palette::of(Palette::green));
         mark->setPalette(pal);
     } else {
-        mark->setPixmap(GroupIcons::video(Palette::of(Palette::red)).pixmap(18, 18));
+        mark->setPixmap(Icons::video(Palette::of(Palette::red)).pixmap(18, 18));
     }
     state->addWidget(mark, 0, Qt::AlignTop);
     state->addWidget(decisionLine(presentLiveLine(a.decision), Palette::text, 0, QFont::Normal,

@@ -1,5 +1,6 @@
 #include "process_page.h"
 
+#include "ui/kit/icons.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
@@ -50,7 +51,7 @@ ProcessPage::ProcessPage(Config config, QWidget* parent)
     m_searchToggle->setObjectName(key(m_config.keyPrefix, QStringLiteral("-search-toggle")));
     m_searchToggle->setToolTip(QStringLiteral("Caută"));
     m_searchToggle->setAutoRaise(true);
-    m_searchToggle->setText(QStringLiteral("🔍"));
+    m_searchToggle->setIcon(Icons::search(Palette::of(Palette::text)));
     connect(m_searchToggle, &QToolButton::clicked, this, &ProcessPage::toggleSearch);
     tools->addWidget(m_searchToggle);
     if (m_config.onRefresh) {
@@ -102,6 +103,12 @@ ProcessPage::ProcessPage(Config config, QWidget* parent)
     m_search->setClearButtonEnabled(true);
     m_search->hide();
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    // Escape in the open search closes it, before it would take the page back.
+    auto* closeSearch = new QShortcut(QKeySequence(Qt::Key_Escape), m_search);
+    closeSearch->setContext(Qt::WidgetShortcut);
+    connect(closeSearch, &QShortcut::activated, this, [this] {
+        if (m_searchOpen) toggleSearch();
+    });
     layout->addWidget(m_search);
     m_periodBox = new QVBoxLayout;
     m_periodBox->setContentsMargins(12, 0, 12, 0);
@@ -145,7 +152,8 @@ void ProcessPage::refresh() {
 
 void ProcessPage::toggleSearch() {
     m_searchOpen = !m_searchOpen;
-    m_searchToggle->setText(m_searchOpen ? QStringLiteral("✕") : QStringLiteral("🔍"));
+    const QColor ink = Palette::of(Palette::text);
+    m_searchToggle->setIcon(m_searchOpen ? Icons::close(ink) : Icons::search(ink));
     {
         const QSignalBlocker quiet(m_search);
         m_search->clear();

@@ -1,6 +1,7 @@
 #include "settings_section.h"
 
 #include "ui/kit/big_button.h"
+#include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/router/router.h"
 
@@ -18,7 +19,8 @@ SettingsSection::SettingsSection(const QString& icon, QRgb color, const QString&
     layout->setContentsMargins(14, 12, 14, 14);
     layout->setSpacing(10);
     auto* head = new QHBoxLayout;
-    auto* badge = new QLabel(icon);
+    auto* badge = new QLabel;
+    setSymbol(badge, icon, QColor::fromRgba(color), 18);
     badge->setFixedSize(30, 30);
     badge->setAlignment(Qt::AlignCenter);
     const QColor c = QColor::fromRgba(color);

@@ -11,7 +11,6 @@
 #include "features/groups/vote_stages.h"
 #include "features/help/help_topic.h"
 #include "features/help/screens/doc_info_button.h"
-#include "group_icons.h"
 #include "group_live_name_page.h"
 #include "group_votes_card.h"
 #include "initiative_chat_button.h"
@@ -570,7 +569,7 @@ QWidget* VoteDetailScreen::placeRow(const DecisionView& d) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     auto* pin = new QLabel;
-    pin->setPixmap(GroupIcons::pin(Palette::of(Palette::accent)).pixmap(18, 18));
+    pin->setPixmap(Icons::pin(Palette::of(Palette::accent)).pixmap(18, 18));
     h->addWidget(pin, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);

@@ -130,7 +130,7 @@ void RolesPage::draw() {
                 if (Router* r = Router::of(this))
                     r->push(QStringLiteral("/roles/user"), UserRightsEdit{u, *m_view});
             };
-        m_list->addWidget(new InfoCard({.title = QStringLiteral("👤  ") + u.displayName,
+        m_list->addWidget(new InfoCard({.title = u.displayName,
                                         .subtitle = u.email,
                                         .trailing = new QLabel(QStringLiteral("›")),
                                         .onTap = std::move(onTap),

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -189,6 +190,11 @@ TEST_F(ProcessPageTest, ChoicesSurviveRebuildsAndFallBackWhenGone) {
     EXPECT_EQ(page->filter().query, QString());
     find<QToolButton>("t-search-toggle")->click();
     EXPECT_EQ(find<QLineEdit>("t-search")->text(), QString());
+    // Escape in the open search closes it.
+    QApplication::setActiveWindow(page->window());
+    find<QLineEdit>("t-search")->setFocus();
+    QTest::keyClick(find<QLineEdit>("t-search"), Qt::Key_Escape);
+    EXPECT_FALSE(find<QLineEdit>("t-search")->isVisibleTo(page.get()));
 
     // The menu lists its entries and hands back their values.
     auto* menu = find<QToolButton>("t-menu");
