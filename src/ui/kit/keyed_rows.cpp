@@ -38,14 +38,15 @@ void KeyedRows::show(const std::vector<Part>& entries) {
         if (seen.contains(e.key)) continue;
         seen.insert(e.key);
         QWidget* w = m_rows.value(e.key);
-        if (w) {
-            if (e.update) e.update(w);
-        } else {
+        if (!w) {
             w = e.make();
             m_rows.insert(e.key, w);
             m_layout->insertWidget(index, w);
-            w->show();
+            // A row that hid itself on making (nothing to show) stays hidden.
+            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
         }
+        // A new row too, once it is in place: the update may hide it.
+        if (e.update) e.update(w);
         // Moving a row within the layout leaves the widget and its focus alone.
         if (m_layout->indexOf(w) != index) {
             m_layout->removeWidget(w);

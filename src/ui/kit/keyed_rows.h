@@ -24,8 +24,8 @@ public:
     template <class T> struct Spec {
         std::function<QString(const T&)> key;
         std::function<QWidget*(const T&)> make;
-        // Shows the item in the row made for the same key; without it a kept
-        // row shows what it was made with.
+        // Shows the item in the row of its key, also right after the row was
+        // made and placed; without it a kept row shows what it was made with.
         std::function<void(QWidget*, const T&)> update{};
     };
 
