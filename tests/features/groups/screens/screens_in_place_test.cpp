@@ -117,21 +117,18 @@ TEST_P(ScreensInPlaceTest, TextFocusAndScrollOutliveARefreshAndPresence) {
     settle(50);
     flush();
 
+    // By name: a page may still remake the control as its own loads land,
+    // and then gives the focus to the new one.
     const QString typed = QStringLiteral("scris de mana");
-    QPointer<QWidget> focused;
-    if (*row.field) {
-        focused = find(row.field);
-        ASSERT_NE(focused, nullptr) << row.field;
-        focused->setFocus();
-        QTest::keyClicks(focused, typed);
-    } else {
-        focused = find(row.focus);
-        ASSERT_NE(focused, nullptr) << row.focus;
-        focused->setFocus();
-    }
+    const QString key = *row.field ? row.field : row.focus;
+    QWidget* control = find(key);
+    ASSERT_NE(control, nullptr) << key.toStdString();
+    control->setFocus();
+    if (*row.field) QTest::keyClicks(control, typed);
     settle();
     flush();
-    ASSERT_EQ(QApplication::focusWidget(), focused.data());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), key);
     QScrollArea* area = scrollArea();
     ASSERT_NE(area, nullptr) << "nothing to scroll";
     const int scrolled = qMin(120, area->verticalScrollBar()->maximum());
@@ -156,8 +153,7 @@ TEST_P(ScreensInPlaceTest, TextFocusAndScrollOutliveARefreshAndPresence) {
 
     QWidget* now = QApplication::focusWidget();
     ASSERT_NE(now, nullptr) << "the focus went";
-    EXPECT_EQ(now->objectName(), focused ? focused->objectName() : QString(row.focus))
-        << "the focus moved";
+    EXPECT_EQ(now->objectName(), key) << "the focus moved";
     if (*row.field) {
         QString text;
         if (auto* line = qobject_cast<QLineEdit*>(now)) text = line->text();
