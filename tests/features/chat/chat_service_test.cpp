@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -182,6 +183,11 @@ TEST_F(ChatServiceTest, ThePageShowsMessagesInOrderAsTheyArrive) {
     for (QLabel* l : screen.findChildren<QLabel*>("chat-text"))
         texts << l->text();
     EXPECT_EQ(texts, (QStringList{"primul", "al doilea"}));
+    // The groups' refreshes and presence leave the messages (and the place read at) alone.
+    const QPointer<QLabel> first = screen.findChildren<QLabel*>("chat-text").value(0);
+    emit groups.changed();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first.isNull());
 
     auto* input = screen.findChild<QPlainTextEdit*>("chat-input");
     input->setPlainText("   ");

@@ -88,8 +88,17 @@ ChatScreen::ChatScreen(Session& session, ChatService& chat, GroupsService* group
     outer->addWidget(new PhoneBody(page, 520));
 
     connect(&m_chat, &ChatService::changed, this, [this] { redraw(); });
-    if (m_groups) connect(m_groups, &GroupsService::changed, this, [this] { redraw(); });
+    // The groups give the title only: their refreshes and presence leave the
+    // messages and the place the user reads at alone.
+    if (m_groups) connect(m_groups, &GroupsService::changed, this, [this] { syncTitle(); });
     redraw();
+}
+
+void ChatScreen::syncTitle() {
+    QString name = QStringLiteral("Grup");
+    if (m_groups)
+        if (const auto view = m_groups->byId(m_groupId)) name = view->group.name;
+    m_bar->setTitle(QStringLiteral("Chat · ") + name);
 }
 
 QString ChatScreen::when(const QString& createdAt) {
@@ -104,10 +113,7 @@ QString ChatScreen::when(const QString& createdAt) {
 }
 
 void ChatScreen::redraw() {
-    QString name = QStringLiteral("Grup");
-    if (m_groups)
-        if (const auto view = m_groups->byId(m_groupId)) name = view->group.name;
-    m_bar->setTitle(QStringLiteral("Chat · ") + name);
+    syncTitle();
 
     const auto messages = m_chat.messages(m_groupId);
     m_empty->setVisible(messages.empty());

@@ -31,6 +31,7 @@ protected:
 
 private:
     void redraw();
+    void syncTitle();
     QCoro::Task<> send();
 
     Session& m_session;

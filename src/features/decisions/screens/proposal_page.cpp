@@ -22,6 +22,7 @@
 #include "ui/kit/field_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/sheet_header.h"
 #include "ui/kit/theme.h"
@@ -142,8 +143,11 @@ ProposalPage::ProposalPage(Services services, QString groupId, std::optional<Pro
     page->addWidget(new PhoneBody({.child = column, .maxWidth = 520}), 1);
 
     // Event inputs show the group's activity domains from the service.
+    // Event inputs show the group's activity domains from the service: the
+    // form follows a change of them only, never a refresh or presence.
     connect(&m_services.groups, &GroupsService::changed, this, [this] {
-        if (m_draft->kind == ProposalKind::event && m_draft->sub) rebuild();
+        if (m_draft->kind != ProposalKind::event || !m_draft->sub) return;
+        if (domeniiShown() != m_shownDomenii) rebuild();
     });
 
     rebuild();
@@ -363,15 +367,26 @@ void ProposalPage::changed() {
     rebuild();
 }
 
+QString ProposalPage::domeniiShown() const {
+    QStringList codes;
+    if (const auto view = m_services.groups.byId(m_draft->groupId))
+        for (const DomCod& c : view->group.domenii.value_or(std::vector<DomCod>{}))
+            codes << c.cod + QChar(0x1f) + c.eticheta + QChar(0x1f) + c.nume;
+    return codes.join(QChar(0x1e));
+}
+
 void ProposalPage::rebuild() {
-    const int pos = m_scroll->verticalScrollBar()->value();
-    if (QWidget* old = m_scroll->takeWidget()) {
-        // Deleted later: the control whose callback brought us here is inside.
-        old->hide();
-        old->deleteLater();
-    }
-    m_scroll->setWidget(buildBody());
-    m_scroll->verticalScrollBar()->setValue(pos);
+    keepingFocus(m_scroll, [this] {
+        const int pos = m_scroll->verticalScrollBar()->value();
+        if (QWidget* old = m_scroll->takeWidget()) {
+            // Deleted later: the control whose callback brought us here is inside.
+            old->hide();
+            old->deleteLater();
+        }
+        m_shownDomenii = domeniiShown();
+        m_scroll->setWidget(buildBody());
+        m_scroll->verticalScrollBar()->setValue(pos);
+    });
     syncBar();
 }
 

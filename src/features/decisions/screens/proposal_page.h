@@ -64,6 +64,8 @@ private:
     // Rebuilds the body from the draft (after the current event).
     void changed();
     void rebuild();
+    // The group's activity domains as the event inputs show them.
+    QString domeniiShown() const;
     // The readiness or error line and the buttons, kept while typing.
     void syncBar();
     FieldFlags flags();
@@ -84,6 +86,7 @@ private:
     std::optional<QString> m_error;
     std::unique_ptr<FieldFlags> m_stdFlags; // standard mode, once the definitions arrived
     QScrollArea* m_scroll = nullptr;
+    QString m_shownDomenii;
     QLabel* m_note = nullptr;
     BigButton* m_cancel = nullptr;
     BigButton* m_send = nullptr;

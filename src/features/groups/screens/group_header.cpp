@@ -182,6 +182,12 @@ GroupHeader::GroupHeader(Api& api, GroupsService& groups, Timers& timers, GroupD
     sync();
 }
 
+void GroupHeader::setDetail(GroupDetail detail, bool leader) {
+    m_detail = std::move(detail);
+    m_leader = leader;
+    sync();
+}
+
 Group GroupHeader::group() const {
     const auto cached = m_groups.byId(m_detail.group.id);
     return cached ? cached->group : m_detail.group;

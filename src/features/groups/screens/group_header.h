@@ -25,6 +25,9 @@ public:
     GroupHeader(Api& api, GroupsService& groups, Timers& timers, GroupDetail detail, bool leader,
                 std::function<void()> liveAction = {}, QWidget* parent = nullptr);
 
+    // A newer load of the same group.
+    void setDetail(GroupDetail detail, bool leader);
+
     // The group as shown: the service's cached copy, else the detail's.
     Group group() const;
     bool placeDot() const;

@@ -19,8 +19,8 @@
 #include "pending_view.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/load_state.h"
-#include "ui/kit/phone_body.h"
+#include "ui/kit/keyed_rows.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
 #include "ui/router/page_history.h"
@@ -75,7 +75,9 @@ public:
         auto* t = new QLabel(title);
         t->setFont(kitFont(0, QFont::Bold));
         texts->addWidget(t);
+        m_title = t;
         auto* sub = coloured(subtitle, Palette::muted);
+        m_subtitle = sub;
         sub->setObjectName(QStringLiteral("row-subtitle"));
         sub->setWordWrap(false);
         sub->setMinimumWidth(1);
@@ -86,7 +88,12 @@ public:
         chevron->setPixmap(Icons::chevronRight(Palette::of(Palette::muted)).pixmap(18, 18));
         row->addWidget(chevron);
     }
-    QString subtitle() const { return findChild<QLabel*>(QStringLiteral("row-subtitle"))->text(); }
+    QString subtitle() const { return m_subtitle->text(); }
+    void set(const QString& title, const QString& subtitle, std::function<void()> onTap) {
+        m_title->setText(title);
+        m_subtitle->setText(subtitle);
+        m_onTap = std::move(onTap);
+    }
     void tap() {
         if (m_onTap) m_onTap();
     }
@@ -107,6 +114,8 @@ protected:
 
 private:
     std::function<void()> m_onTap;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
 };
 
 } // namespace
@@ -118,8 +127,15 @@ GroupScreen::GroupScreen(Session& session, GroupsService& groups, AppConfig& pre
       m_params(params), m_timers(timers), m_id(std::move(groupId)),
       m_reloads([this] { return load(); }) {
     setObjectName(QStringLiteral("group-screen"));
-    m_page = new QVBoxLayout(this);
-    m_page->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_frame = new ScreenFrame({.scrollKey = QStringLiteral("group-scroll"),
+                               .loadingKey = QStringLiteral("group-loading"),
+                               .errorKey = QStringLiteral("group-error")});
+    page->addWidget(m_frame, 1);
+    m_rows = new KeyedRows(10);
+    m_frame->column()->addWidget(m_rows);
+    m_frame->column()->addStretch(1);
     rebuild();
 
     m_reloads.now();
@@ -128,11 +144,6 @@ GroupScreen::GroupScreen(Session& session, GroupsService& groups, AppConfig& pre
         if (!id || *id == m_id) m_reloads.trigger();
     });
     connect(&m_groups, &GroupsService::changed, this, &GroupScreen::scheduleRebuild);
-}
-
-GroupScreen::~GroupScreen() {
-    if (m_banner && !m_banner->parent()) delete m_banner.data();
-    if (m_votes && !m_votes->parent()) delete m_votes.data();
 }
 
 void GroupScreen::refreshOnReturn() {
@@ -145,33 +156,24 @@ bool GroupScreen::can(const QString& code) const {
 }
 
 bool GroupScreen::observer() const {
-    return m_detail && m_detail->observer.value_or(false);
+    return m_loader.value && m_loader.value->observer.value_or(false);
 }
 
 QCoro::Task<> GroupScreen::load() {
     QPointer<GroupScreen> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    ++m_loadsStarted;
-    try {
-        GroupDetail detail = co_await m_groups.detail(m_id);
-        if (!self || self->m_handedOver) co_return;
-        // An older reply that arrives after a newer one changes nothing.
-        if (!self->m_loads.take(ticket)) co_return;
-        if (detail.group.supergroupId) {
-            self->m_handedOver = true;
-            if (Router* r = Router::of(self))
+    const bool kept = co_await m_loader.load(
+        [this] { return m_groups.detail(m_id); },
+        [this](GroupDetail& detail) {
+            if (m_handedOver) return false;
+            if (!detail.group.supergroupId) return true;
+            m_handedOver = true;
+            if (Router* r = Router::of(this))
                 r->pushReplacement(QStringLiteral("/gog/") + Api::seg(*detail.group.supergroupId));
-            co_return;
-        }
-        self->m_detail = std::move(detail);
-        self->rebuild();
-        self->loadExm();
-        self->loadGog();
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.fresh(ticket)) co_return;
-        self->m_error = failureText(e);
-        if (!self->m_detail) self->rebuild();
-    }
+            return false;
+        });
+    if (!self || !kept) co_return;
+    self->loadExm();
+    self->loadGog();
 }
 
 QCoro::Task<> GroupScreen::loadExm() {
@@ -216,7 +218,7 @@ void GroupScreen::push(const QString& location) {
 
 QList<GroupScreen::MenuItem> GroupScreen::menuItems() const {
     QList<MenuItem> items;
-    const bool leader = m_detail && m_detail->myRole == MemberRole::leader;
+    const bool leader = m_loader.value && m_loader.value->myRole == MemberRole::leader;
     if (leader && can(QStringLiteral("group.leader_settings")))
         items << MenuItem{QStringLiteral("leader"), QStringLiteral("Setări lider de grup")};
     if (can(QStringLiteral("group.my_settings")))
@@ -276,7 +278,7 @@ void GroupScreen::chooseMenu(const QString& value) {
     } else if (value == QLatin1String("calls")) {
         push(base + QStringLiteral("/calls"));
     } else if (value == QLatin1String("live")) {
-        if (m_detail) groupLive(m_detail->group.name);
+        if (m_loader.value) groupLive(m_loader.value->group.name);
     } else if (value == QLatin1String("exmedia")) {
         if (m_exm)
             if (Router* r = Router::of(this)) r->push(QStringLiteral("/exmedia/group"), *m_exm);
@@ -300,99 +302,114 @@ QCoro::Task<> GroupScreen::groupLive(QString name) {
 }
 
 void GroupScreen::rebuild() {
-    // The banner outlives redraws: it keeps its list and its 20 s rhythm; the
-    // votes box keeps its list and the votes being changed.
-    if (m_banner) m_banner->setParent(nullptr);
-    if (m_votes) m_votes->setParent(nullptr);
-    if (m_content) {
-        m_page->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    QWidget* trailing = nullptr;
-    if (m_detail && m_detail->myRole != MemberRole::pending) {
-        trailing = new QWidget;
-        auto* buttons = new QHBoxLayout(trailing);
-        buttons->setContentsMargins(0, 0, 0, 0);
-        buttons->setSpacing(4);
-        const QColor ink = Palette::of(Palette::text);
-        if (can(QStringLiteral("group.calendar"))) {
-            auto* calendar =
-                new IconButton(QStringLiteral("group-calendar"),
-                               QStringLiteral("Calendarul grupului"), Icons::calendar(ink));
-            connect(calendar, &QToolButton::clicked, this,
-                    [this] { push(QStringLiteral("/calendar?group=") + Api::queryPart(m_id)); });
-            buttons->addWidget(calendar);
-        }
-        if (!observer()) {
-            auto* menu = new IconButton(QStringLiteral("group-menu"),
-                                        QStringLiteral("Setări și ieșire"), Icons::menu(ink));
-            connect(menu, &QToolButton::clicked, this, &GroupScreen::openMenu);
-            buttons->addWidget(menu);
-        }
-    }
-    layout->addWidget(new TopBar({.title = m_detail ? m_detail->group.name : QStringLiteral("Grup"),
-                                  .showBack = true,
-                                  .showHome = true,
-                                  .trailing = trailing}));
-    layout->addWidget(buildBody(), 1);
-    m_content = new PhoneBody({.child = column, .maxWidth = 520});
-    m_page->addWidget(m_content, 1);
-    // At once, not on the next turn: the old content is already gone.
-    m_content->show();
+    showTopBar();
+    showBody();
 }
 
-QWidget* GroupScreen::buildBody() {
-    if (!m_detail)
-        return loadStateView(m_error, QStringLiteral("group-error"),
-                             QStringLiteral("group-loading"));
-    const GroupDetail& d = *m_detail;
-    if (d.myRole == MemberRole::pending)
-        return new PendingView(m_groups.byId(m_id), [this] { leave(); });
+void GroupScreen::showTopBar() {
+    const std::optional<GroupDetail>& detail = m_loader.value;
+    const bool buttons = detail && detail->myRole != MemberRole::pending;
+    const bool calendar = buttons && can(QStringLiteral("group.calendar"));
+    const bool menu = buttons && !observer();
+    const QString title = detail ? detail->group.name : QStringLiteral("Grup");
+    const QString shape = QString::number(calendar) + QString::number(menu);
+    // The bar stays while its buttons do, so a focused one keeps its focus.
+    if (m_frame->topBar() && shape == m_barShape) {
+        m_frame->topBar()->setTitle(title);
+        return;
+    }
+    m_barShape = shape;
+    QWidget* trailing = nullptr;
+    if (calendar || menu) {
+        trailing = new QWidget;
+        auto* row = new QHBoxLayout(trailing);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        const QColor ink = Palette::of(Palette::text);
+        if (calendar) {
+            auto* button =
+                new IconButton(QStringLiteral("group-calendar"),
+                               QStringLiteral("Calendarul grupului"), Icons::calendar(ink));
+            connect(button, &QToolButton::clicked, this,
+                    [this] { push(QStringLiteral("/calendar?group=") + Api::queryPart(m_id)); });
+            row->addWidget(button);
+        }
+        if (menu) {
+            auto* button =
+                new IconButton(QStringLiteral("group-menu"), QStringLiteral("Setări și ieșire"),
+                               Icons::menu(ink));
+            connect(button, &QToolButton::clicked, this, &GroupScreen::openMenu);
+            row->addWidget(button);
+        }
+    }
+    m_frame->setTopBar(
+        new TopBar({.title = title, .showBack = true, .showHome = true, .trailing = trailing}));
+}
+
+void GroupScreen::showBody() {
+    if (!m_loader.value) {
+        if (m_loader.error)
+            m_frame->showFailure(*m_loader.error);
+        else
+            m_frame->showLoading();
+        return;
+    }
+    m_frame->showContent();
+    const GroupDetail& d = *m_loader.value;
+    std::vector<KeyedRows::Part> parts;
+    if (d.myRole == MemberRole::pending) {
+        parts.push_back({QStringLiteral("pending"), [this] {
+                             return new PendingView(m_groups.byId(m_id), [this] { leave(); });
+                         }});
+        m_rows->show(parts);
+        return;
+    }
 
     const bool isObserver = observer();
     const bool leader = d.myRole == MemberRole::leader;
     const Group& g = d.group;
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("group-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* list = new QWidget;
-    auto* items = new QVBoxLayout(list);
-    items->setContentsMargins(16, 8, 16, 24);
-    items->setSpacing(10);
-
-    std::function<void()> live;
-    if (can(QStringLiteral("group.live"))) live = [this, name = g.name] { groupLive(name); };
-    items->addWidget(new GroupHeader(m_session.api(), m_groups, m_timers, d, leader, live));
-    if (isObserver) {
-        auto* note =
-            coloured(QStringLiteral("Îl vezi ca administrator: nu ești membru și nu votezi aici."),
-                     Palette::muted);
-        note->setObjectName(QStringLiteral("group-observer"));
-        items->addWidget(note);
-    }
-    if (!m_banner) m_banner = new GroupLiveBanner(m_session.api(), m_id, m_timers);
-    items->addWidget(m_banner);
-    m_banner->showState();
-    if (!isObserver) {
-        if (!m_votes) m_votes = new GroupVotes(m_session, m_groups, m_id);
-        items->addWidget(m_votes);
-        m_votes->showState();
-    }
+    const bool live = can(QStringLiteral("group.live"));
+    parts.push_back(
+        {QStringLiteral("header") + (live ? QStringLiteral("-live") : QString()),
+         [this, d, leader, live] {
+             std::function<void()> action;
+             if (live)
+                 action = [this] {
+                     if (m_loader.value) groupLive(m_loader.value->group.name);
+                 };
+             return new GroupHeader(m_session.api(), m_groups, m_timers, d, leader, action);
+         },
+         [d, leader](QWidget* w) { static_cast<GroupHeader*>(w)->setDetail(d, leader); }});
+    if (isObserver)
+        parts.push_back({QStringLiteral("observer"), [] {
+                             auto* note = coloured(QStringLiteral("Îl vezi ca administrator: nu "
+                                                                  "ești membru și nu votezi aici."),
+                                                   Palette::muted);
+                             note->setObjectName(QStringLiteral("group-observer"));
+                             return note;
+                         }});
+    parts.push_back({QStringLiteral("banner"),
+                     [this] {
+                         m_banner = new GroupLiveBanner(m_session.api(), m_id, m_timers);
+                         return m_banner.data();
+                     },
+                     [](QWidget* w) { static_cast<GroupLiveBanner*>(w)->showState(); }});
+    if (!isObserver)
+        parts.push_back({QStringLiteral("votes"),
+                         [this] {
+                             m_votes = new GroupVotes(m_session, m_groups, m_id);
+                             return m_votes.data();
+                         },
+                         [](QWidget* w) { static_cast<GroupVotes*>(w)->showState(); }});
 
     const QString base = QStringLiteral("/groups/") + Api::seg(m_id);
     const int online = int(m_groups.online().value(m_id).size());
     auto row = [&](const QString& key, const QString& badge, QRgb accent, const QString& title,
                    const QString& subtitle, std::function<void()> onTap) {
-        items->addWidget(new MenuRow(key, badge, accent, title, subtitle, std::move(onTap)));
+        parts.push_back(
+            {key, [=] { return new MenuRow(key, badge, accent, title, subtitle, onTap); },
+             [=](QWidget* w) { static_cast<MenuRow*>(w)->set(title, subtitle, onTap); }});
     };
     auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
     const bool mayPropose =
@@ -437,7 +454,8 @@ QWidget* GroupScreen::buildBody() {
             QStringLiteral("Supergrupul"),
             m_gog->name + QStringLiteral(" – supergrup nivel ") + QString::number(m_gog->level),
             pushTo(QStringLiteral("/gog/") + Api::seg(m_gog->id)));
-    items->addWidget(new SplitRow(d));
+    parts.push_back(
+        {QStringLiteral("split-") + QString::number(int(g.tier)), [d] { return new SplitRow(d); }});
     const bool byVote = newMembersByVote(g);
     if (!isObserver && (byVote || leader))
         row(QStringLiteral("group-new-members"), QStringLiteral("+"), Palette::accent,
@@ -445,9 +463,7 @@ QWidget* GroupScreen::buildBody() {
             byVote ? QStringLiteral("Propui un om; invitația pleacă după vot")
                    : QStringLiteral("Invită pe cineva în grup"),
             pushTo(base + QStringLiteral("/membri-noi")));
-    items->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
+    m_rows->show(parts);
 }
 
 } // namespace quorvane

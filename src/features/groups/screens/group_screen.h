@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/generation.h"
 #include "features/exmedia/exm_list.h"
 #include "features/gog/gog_records.h"
 #include "features/groups/groups_records.h"
@@ -8,6 +7,7 @@
 #include "group_votes.h"
 #include "reload_queue.h"
 #include "ui/kit/queued_call.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -16,7 +16,6 @@
 #include <optional>
 
 class QMenu;
-class QVBoxLayout;
 
 namespace quorvane {
 
@@ -25,6 +24,8 @@ class GroupLiveBanner;
 class GroupsService;
 class ParamsService;
 class Session;
+class KeyedRows;
+class ScreenFrame;
 class Timers;
 class TopBar;
 
@@ -38,18 +39,17 @@ public:
     GroupScreen(Session& session, GroupsService& groups, AppConfig& prefs,
                 const ParamsService* params, Timers& timers, QString groupId,
                 QWidget* parent = nullptr);
-    ~GroupScreen() override;
 
     const QString& groupId() const { return m_id; }
-    const std::optional<GroupDetail>& detail() const { return m_detail; }
-    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<GroupDetail>& detail() const { return m_loader.value; }
+    const std::optional<QString>& error() const { return m_loader.error; }
     const std::optional<GogRef>& gog() const { return m_gog; }
     const std::optional<ExmList>& exm() const { return m_exm; }
     // The top bar's menu as it opens now (its entries' texts; "" for the divider).
     QStringList menuTexts() const;
     void chooseMenu(const QString& value);
     // How many loads of the detail were started so far.
-    int loadsStarted() const { return m_loadsStarted; }
+    int loadsStarted() const { return m_loader.started(); }
     GroupLiveBanner* banner() const { return m_banner; }
     GroupVotes* votes() const { return m_votes; }
 
@@ -63,7 +63,8 @@ private:
     bool observer() const;
     void scheduleRebuild();
     void rebuild();
-    QWidget* buildBody();
+    void showTopBar();
+    void showBody();
     void openMenu();
     void push(const QString& location);
     QCoro::Task<> loadExm();
@@ -83,17 +84,15 @@ private:
     const ParamsService* m_params;
     Timers& m_timers;
     QString m_id;
-    std::optional<GroupDetail> m_detail;
-    std::optional<QString> m_error;
     std::optional<ExmList> m_exm;
     std::optional<GogRef> m_gog;
-    Generation m_loads;
+    ScreenLoader<GroupDetail> m_loader{*this, [this] { rebuild(); }};
     ReloadQueue m_reloads;
-    int m_loadsStarted = 0;
     QueuedCall m_rebuild{this, [this] { rebuild(); }};
     bool m_handedOver = false;
-    QVBoxLayout* m_page = nullptr;
-    QWidget* m_content = nullptr;
+    ScreenFrame* m_frame = nullptr;
+    KeyedRows* m_rows = nullptr;
+    QString m_barShape; // which buttons the top bar has
     QPointer<QMenu> m_menu;
     QPointer<GroupLiveBanner> m_banner;
     QPointer<GroupVotes> m_votes;

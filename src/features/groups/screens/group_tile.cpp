@@ -103,16 +103,31 @@ GroupTile::GroupTile(GroupView membership, int online, std::optional<QString> ke
     }
     row->addLayout(texts, 1);
 
-    if (m_online > 0) {
-        row->addWidget(new OnlineDot(this), 0, Qt::AlignVCenter);
-        auto* count = coloured(QString::number(m_online), Palette::green, this);
-        count->setObjectName(QStringLiteral("group-row-online"));
-        count->setWordWrap(false);
-        row->addWidget(count, 0, Qt::AlignVCenter);
-    }
     auto* chevron = new QLabel(this);
     chevron->setPixmap(Icons::chevronRight(Palette::of(Palette::muted)).pixmap(18, 18));
     row->addWidget(chevron, 0, Qt::AlignVCenter);
+    m_row = row;
+    setOnline(m_online);
+}
+
+void GroupTile::setOnline(int online) {
+    m_online = online;
+    if (online <= 0) {
+        delete m_dot;
+        delete m_count;
+        return;
+    }
+    if (!m_count) {
+        // Before the chevron.
+        const int at = m_row->count() - 1;
+        m_dot = new OnlineDot(this);
+        m_row->insertWidget(at, m_dot, 0, Qt::AlignVCenter);
+        m_count = coloured(QString(), Palette::green, this);
+        m_count->setObjectName(QStringLiteral("group-row-online"));
+        m_count->setWordWrap(false);
+        m_row->insertWidget(at + 1, m_count, 0, Qt::AlignVCenter);
+    }
+    m_count->setText(QString::number(online));
 }
 
 void GroupTile::open() {

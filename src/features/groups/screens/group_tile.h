@@ -3,7 +3,11 @@
 #include "features/groups/groups_records.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <optional>
+
+class QHBoxLayout;
+class QLabel;
 
 namespace quorvane {
 
@@ -18,6 +22,8 @@ public:
 
     const GroupView& membership() const { return m_membership; }
     int online() const { return m_online; }
+    // Presence changes only the count.
+    void setOnline(int online);
     void open();
 
 protected:
@@ -27,6 +33,9 @@ protected:
 private:
     GroupView m_membership;
     int m_online;
+    QHBoxLayout* m_row = nullptr;
+    QPointer<QWidget> m_dot;
+    QPointer<QLabel> m_count;
 };
 
 } // namespace quorvane

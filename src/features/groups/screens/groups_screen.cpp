@@ -7,6 +7,7 @@
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
@@ -100,9 +101,8 @@ GroupsScreen::GroupsScreen(GroupsService& groups, const ParamsService* params,
                                     .key = QStringLiteral("group-create-empty")}));
     items->addWidget(m_empty);
 
-    m_tiles = new QVBoxLayout;
-    m_tiles->setSpacing(10);
-    items->addLayout(m_tiles);
+    m_tiles = new KeyedRows(10);
+    items->addWidget(m_tiles);
     items->addStretch(1);
     scroll->setWidget(list);
     layout->addWidget(scroll, 1);
@@ -169,21 +169,18 @@ void GroupsScreen::sync() {
     }
     m_invitesHeading->setVisible(!order.isEmpty());
 
-    while (QLayoutItem* item = m_tiles->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    int shown = 0;
+    // A tile stays while its group reads the same; presence moves its count only.
+    std::vector<KeyedRows::Part> tiles;
     for (const GroupView& g : m_groups.groups()) {
         if (g.group.supergroupId || g.observer.value_or(false)) continue;
         const int online = int(m_groups.online().value(g.group.id).size());
-        m_tiles->addWidget(new GroupTile(g, online));
-        ++shown;
+        const QString shape = QString::fromUtf8(dumpJson(g.toJson()));
+        tiles.push_back({g.group.id + QChar(0x1f) + shape,
+                         [g, online] { return new GroupTile(g, online); },
+                         [online](QWidget* w) { static_cast<GroupTile*>(w)->setOnline(online); }});
     }
-    m_empty->setVisible(shown == 0 && !m_groups.loading());
+    m_tiles->show(tiles);
+    m_empty->setVisible(tiles.empty() && !m_groups.loading());
 }
 
 } // namespace quorvane

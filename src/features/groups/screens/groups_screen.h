@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace quorvane {
 
+class KeyedRows;
 class BigButton;
 class GroupsService;
 class InviteCard;
@@ -45,7 +46,7 @@ private:
     QLabel* m_invitesHeading = nullptr;
     QVBoxLayout* m_invites = nullptr;
     QWidget* m_empty = nullptr;
-    QVBoxLayout* m_tiles = nullptr;
+    KeyedRows* m_tiles = nullptr;
     QHash<QString, QPointer<InviteCard>> m_cards;
 };
 

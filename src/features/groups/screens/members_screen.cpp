@@ -6,7 +6,8 @@
 #include "features/calls/calls_service.h"
 #include "features/groups/groups_service.h"
 #include "group_texts.h"
-#include "ui/kit/phone_body.h"
+#include "ui/kit/keyed_rows.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/send_action.h"
 #include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
@@ -18,9 +19,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
-#include <QScrollArea>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace quorvane {
 
@@ -31,6 +31,11 @@ class Avatar final : public QWidget {
 public:
     Avatar(QString initial, bool online) : m_initial(std::move(initial)), m_online(online) {
         setFixedSize(40, 40);
+    }
+    void setOnline(bool online) {
+        if (online == m_online) return;
+        m_online = online;
+        update();
     }
 
 protected:
@@ -88,6 +93,7 @@ MemberRow::MemberRow(const Member& m, bool supergroup, bool me, bool online, Sen
         m.user.name.isEmpty() ? QStringLiteral("?") : m.user.name.left(1).toUpper();
     auto* avatar = new Avatar(initial, online);
     avatar->setObjectName(QStringLiteral("member-dot-") + m.user.uid);
+    m_avatar = avatar;
     row->addWidget(avatar);
 
     auto* texts = new QVBoxLayout;
@@ -115,14 +121,27 @@ MemberRow::MemberRow(const Member& m, bool supergroup, bool me, bool online, Sen
     }
 }
 
+void MemberRow::setOnline(bool online) {
+    m_online = online;
+    static_cast<Avatar*>(m_avatar)->setOnline(online);
+}
+
 MembersScreen::MembersScreen(GroupsService& groups, CallsService& calls, const Session& session,
                              QString groupId, QWidget* parent)
     : QWidget(parent), RefreshOnReturn(this), m_groups(groups), m_calls(calls), m_session(session),
-      m_id(std::move(groupId)), m_calling(new SendAction(this)),
-      m_reloads([this] { return load(); }) {
+      m_id(std::move(groupId)), m_reloads([this] { return load(); }),
+      m_calling(new SendAction(this)) {
     setObjectName(QStringLiteral("members-screen"));
-    m_page = new QVBoxLayout(this);
-    m_page->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_frame = new ScreenFrame({.loadingKey = QStringLiteral("members-loading"),
+                               .errorKey = QStringLiteral("members-error"),
+                               .margins = {16, 12, 16, 12},
+                               .spacing = 4});
+    page->addWidget(m_frame, 1);
+    m_rows = new KeyedRows(4);
+    m_frame->column()->addWidget(m_rows);
+    m_frame->column()->addStretch(1);
     rebuild();
     m_reloads.now();
     connect(&m_groups, &GroupsService::changes, this, [this](const std::optional<QString>& id) {
@@ -141,19 +160,7 @@ void MembersScreen::scheduleRebuild() {
 }
 
 QCoro::Task<> MembersScreen::load() {
-    QPointer<MembersScreen> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    try {
-        GroupDetail detail = co_await m_groups.detail(m_id);
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_detail = std::move(detail);
-        self->m_error.reset();
-        self->rebuild();
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.fresh(ticket)) co_return;
-        self->m_error = failureText(e);
-        if (!self->m_detail) self->rebuild();
-    }
+    co_await m_loader.load([this] { return m_groups.detail(m_id); });
 }
 
 QCoro::Task<> MembersScreen::call(Member member, bool video) {
@@ -181,85 +188,87 @@ QCoro::Task<> MembersScreen::callAll(bool video) {
     }
 }
 
-void MembersScreen::rebuild() {
-    if (m_content) {
-        m_page->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
-    const bool supergroup = m_detail && m_detail->group.supergroupId.has_value();
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new TopBar({.title = supergroup ? QStringLiteral("Membrii supergrupului")
-                                                      : QStringLiteral("Membrii grupului"),
-                                  .showBack = true,
-                                  .showHome = true,
-                                  .groupId = m_id}));
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
-    auto* list = new QVBoxLayout(body);
-    list->setContentsMargins(16, 12, 16, 12);
-    list->setSpacing(4);
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
+void MembersScreen::showTopBar() {
+    const bool supergroup = m_loader.value && m_loader.value->group.supergroupId.has_value();
+    if (m_barSupergroup == supergroup) return;
+    m_barSupergroup = supergroup;
+    m_frame->setTopBar(new TopBar({.title = supergroup ? QStringLiteral("Membrii supergrupului")
+                                                       : QStringLiteral("Membrii grupului"),
+                                   .showBack = true,
+                                   .showHome = true,
+                                   .groupId = m_id}));
+}
 
-    if (!m_detail) {
-        if (m_error) {
-            auto* error = coloured(*m_error, Palette::red);
-            error->setObjectName(QStringLiteral("members-error"));
-            list->addWidget(error);
-        } else {
-            auto* progress = new QProgressBar;
-            progress->setObjectName(QStringLiteral("members-loading"));
-            progress->setRange(0, 0);
-            progress->setTextVisible(false);
-            progress->setFixedWidth(120);
-            list->addWidget(progress, 0, Qt::AlignCenter);
-        }
-    } else {
-        const GroupDetail& d = *m_detail;
-        const QString myUid = m_session.user() ? m_session.user()->uid : QString();
-        const bool myRecord = d.group.leader && d.group.leader->uid == myUid;
-        QPointer<MembersScreen> self(this);
-        if (!supergroup || myRecord) {
-            auto* box = new QWidget;
-            box->setObjectName(QStringLiteral("group-call-all"));
-            auto* row = new QHBoxLayout(box);
-            row->setContentsMargins(0, 4, 0, 4);
-            row->addWidget(
-                coloured(QStringLiteral("Sună toți membrii"), Palette::text, 0, QFont::Bold), 1);
-            row->addWidget(callButton(QStringLiteral("group-call-audio"), QStringLiteral("☎"),
-                                      QStringLiteral("Sună toți membrii (audio)"), m_calling,
-                                      [self] { return self->callAll(false); }));
-            row->addWidget(callButton(QStringLiteral("group-call-video"), QStringLiteral("🎥"),
-                                      QStringLiteral("Sună toți membrii (video)"), m_calling,
-                                      [self] { return self->callAll(true); }));
-            list->addWidget(box);
-        }
-        list->addSpacing(8);
-        const qint64 count = supergroup ? d.group.memberCount : qint64(d.members.size());
-        auto* countLine = coloured(QStringLiteral("%1 membri").arg(count), Palette::muted, -1);
-        countLine->setObjectName(QStringLiteral("members-count"));
-        list->addWidget(countLine);
-        const QSet<QString> online = m_groups.online().value(m_id);
-        const bool partial = qint64(d.members.size()) < d.group.memberCount;
-        for (const Member& m : d.members) {
-            std::function<QCoro::Task<>(bool)> action;
-            if (!supergroup || partial || m.role == MemberRole::leader)
-                action = [self, m](bool video) { return self->call(m, video); };
-            list->addWidget(new MemberRow(m, supergroup, m.user.uid == myUid,
-                                          online.contains(m.user.uid), m_calling,
-                                          std::move(action)));
-        }
+void MembersScreen::rebuild() {
+    showTopBar();
+    if (!m_loader.value) {
+        if (m_loader.error)
+            m_frame->showFailure(*m_loader.error);
+        else
+            m_frame->showLoading();
+        return;
     }
-    list->addStretch(1);
-    m_content = new PhoneBody({.child = column, .maxWidth = 520});
-    m_page->addWidget(m_content);
+    m_frame->showContent();
+    const GroupDetail& d = *m_loader.value;
+    const bool supergroup = d.group.supergroupId.has_value();
+    const QString myUid = m_session.user() ? m_session.user()->uid : QString();
+    const bool myRecord = d.group.leader && d.group.leader->uid == myUid;
+    QPointer<MembersScreen> self(this);
+    std::vector<KeyedRows::Part> parts;
+    if (!supergroup || myRecord)
+        parts.push_back(
+            {QStringLiteral("call-all"), [self, calling = m_calling] {
+                 auto* box = new QWidget;
+                 box->setObjectName(QStringLiteral("group-call-all"));
+                 auto* row = new QHBoxLayout(box);
+                 row->setContentsMargins(0, 4, 0, 12);
+                 row->addWidget(
+                     coloured(QStringLiteral("Sună toți membrii"), Palette::text, 0, QFont::Bold),
+                     1);
+                 row->addWidget(callButton(QStringLiteral("group-call-audio"), QStringLiteral("☎"),
+                                           QStringLiteral("Sună toți membrii (audio)"), calling,
+                                           [self] { return self->callAll(false); }));
+                 row->addWidget(callButton(QStringLiteral("group-call-video"), QStringLiteral("🎥"),
+                                           QStringLiteral("Sună toți membrii (video)"), calling,
+                                           [self] { return self->callAll(true); }));
+                 return box;
+             }});
+    const qint64 count = supergroup ? d.group.memberCount : qint64(d.members.size());
+    const QString countText = QStringLiteral("%1 membri").arg(count);
+    parts.push_back({QStringLiteral("count"),
+                     [countText] {
+                         auto* line = coloured(countText, Palette::muted, -1);
+                         line->setObjectName(QStringLiteral("members-count"));
+                         return line;
+                     },
+                     [countText](QWidget* w) { static_cast<QLabel*>(w)->setText(countText); }});
+    const QSet<QString> online = m_groups.online().value(m_id);
+    const bool partial = qint64(d.members.size()) < d.group.memberCount;
+    for (const Member& m : d.members) {
+        const bool callable = !supergroup || partial || m.role == MemberRole::leader;
+        const bool me = m.user.uid == myUid;
+        const bool on = online.contains(m.user.uid);
+        // What the row shows besides presence: a change of it makes a new row.
+        const QString shape = QStringList{m.user.uid,
+                                          m.user.name,
+                                          QString::number(int(m.role)),
+                                          m.geo ? groupPlaceShort(*m.geo) : QString(),
+                                          QString::number(m.acceptsCalls),
+                                          QString::number(callable),
+                                          QString::number(me),
+                                          QString::number(supergroup)}
+                                  .join(QChar(0x1f));
+        parts.push_back({shape,
+                         [self, calling = m_calling, m, supergroup, me, on, callable] {
+                             std::function<QCoro::Task<>(bool)> action;
+                             if (callable)
+                                 action = [self, m](bool video) { return self->call(m, video); };
+                             return new MemberRow(m, supergroup, me, on, calling,
+                                                  std::move(action));
+                         },
+                         [on](QWidget* w) { static_cast<MemberRow*>(w)->setOnline(on); }});
+    }
+    m_rows->show(parts);
 }
 
 } // namespace quorvane

@@ -4,18 +4,18 @@
 #include "reload_queue.h"
 #include "ui/router/refresh_on_return.h"
 
-#include "core/generation.h"
 #include "ui/kit/queued_call.h"
+#include "ui/kit/screen_loader.h"
 
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QVBoxLayout;
-
 namespace quorvane {
 
 class CallsService;
+class KeyedRows;
+class ScreenFrame;
 class GroupsService;
 class SendAction;
 class Session;
@@ -30,9 +30,12 @@ public:
               std::function<QCoro::Task<>(bool video)> call, QWidget* parent = nullptr);
 
     bool online() const { return m_online; }
+    // Presence changes only the dot.
+    void setOnline(bool online);
 
 private:
     bool m_online;
+    QWidget* m_avatar = nullptr;
 };
 
 // "/groups/:id/members": the group's members, who is online, where each
@@ -53,20 +56,20 @@ protected:
 private:
     void rebuild();
     void scheduleRebuild();
+    void showTopBar();
 
     GroupsService& m_groups;
     CallsService& m_calls;
     const Session& m_session;
     QString m_id;
-    std::optional<GroupDetail> m_detail;
-    std::optional<QString> m_error;
-    QVBoxLayout* m_page = nullptr;
-    QWidget* m_content = nullptr;
-    QueuedCall m_rebuild{this, [this] { rebuild(); }};
-    // One call being started at a time: rows rebuilt meanwhile stay busy.
-    SendAction* m_calling = nullptr;
-    Generation m_loads;
+    ScreenLoader<GroupDetail> m_loader{*this, [this] { rebuild(); }};
     ReloadQueue m_reloads;
+    QueuedCall m_rebuild{this, [this] { rebuild(); }};
+    ScreenFrame* m_frame = nullptr;
+    KeyedRows* m_rows = nullptr;
+    std::optional<bool> m_barSupergroup;
+    // One call being started at a time: rows remade meanwhile stay busy.
+    SendAction* m_calling = nullptr;
 };
 
 } // namespace quorvane

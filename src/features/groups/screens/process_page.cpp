@@ -2,6 +2,7 @@
 
 #include "ui/kit/icons.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
 
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -197,6 +199,11 @@ void ProcessPage::makePeriod() {
 }
 
 void ProcessPage::rebuild() {
+    // The stages are made anew; the focus and each list's scroll stay.
+    keepingFocus(this, [this] { remake(); });
+}
+
+void ProcessPage::remake() {
     makePeriod();
     if (m_year && m_period && m_period->findData(*m_year) < 0) {
         m_year.reset();
@@ -205,7 +212,10 @@ void ProcessPage::rebuild() {
     std::vector<ProcessStage> stages;
     if (m_config.stages) stages = m_config.stages(filter());
 
+    QHash<QString, int> scrolled;
     if (m_stagesView) {
+        for (QScrollArea* area : m_stagesView->findChildren<QScrollArea*>())
+            scrolled.insert(area->objectName(), area->verticalScrollBar()->value());
         m_stagesView->hide();
         m_stagesView->setParent(nullptr);
         m_stagesView->deleteLater();
@@ -242,6 +252,8 @@ void ProcessPage::rebuild() {
     layout->addWidget(stack, 1);
     m_stagesView = view;
     m_stagesBox->addWidget(view, 1);
+    for (QScrollArea* area : view->findChildren<QScrollArea*>())
+        restoreScroll(area, scrolled.value(area->objectName()));
 }
 
 QWidget* ProcessPage::makeStageView(const ProcessStage& stage) {
@@ -291,6 +303,8 @@ QWidget* ProcessPage::makeStageView(const ProcessStage& stage) {
     }
 
     auto* scroll = new QScrollArea;
+    scroll->setObjectName(key(m_config.keyPrefix, QStringLiteral("-list-") + stage.id +
+                                                      QLatin1Char('-') + stage.subs[selected].id));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* body = new QWidget;

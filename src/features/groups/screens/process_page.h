@@ -75,6 +75,7 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
+    void remake();
     QWidget* makeStageView(const ProcessStage& stage);
     void makePeriod();
     void toggleSearch();

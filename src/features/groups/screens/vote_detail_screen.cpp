@@ -25,6 +25,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/load_state.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
@@ -150,6 +151,8 @@ QCoro::Task<> VoteDetailScreen::load() {
                                   [&](const DecisionView& d) { return d.id == decisionId; });
         if (found != list.end()) {
             if (!self->m_loads.take(ticket)) co_return;
+            // The same decision again (a refresh) leaves the page and what is typed in it.
+            if (self->m_decision == *found) co_return;
             self->m_decision = std::move(*found);
             self->scheduleRebuild();
         } else if (self->m_loads.fresh(ticket)) {
@@ -255,6 +258,11 @@ void VoteDetailScreen::scheduleRebuild() {
 }
 
 void VoteDetailScreen::rebuild() {
+    // A new state of the decision: the focus and the scroll stay where they were.
+    keepingFocus(this, [this] { remake(); });
+}
+
+void VoteDetailScreen::remake() {
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_content) {
         m_page->removeWidget(m_content);
@@ -285,7 +293,7 @@ void VoteDetailScreen::rebuild() {
     m_content = new PhoneBody({.child = column, .maxWidth = 520});
     m_page->addWidget(m_content, 1);
     m_content->show();
-    if (m_scroll) m_scroll->verticalScrollBar()->setValue(scrolled);
+    if (m_scroll) restoreScroll(m_scroll, scrolled);
 }
 
 QWidget* VoteDetailScreen::buildBody() {

@@ -66,6 +66,7 @@ private:
     QCoro::Task<> startPresentationLive();
     void scheduleRebuild();
     void rebuild();
+    void remake();
     void tick();
     void push(const QString& location);
     QWidget* buildBody();

@@ -95,6 +95,8 @@ QCoro::Task<> VotesScreen::load() {
         std::vector<DecisionView> all = co_await m_groups.decisions(m_id);
         // A reply overtaken by a newer one changes nothing.
         if (!self || !self->m_loads.take(ticket)) co_return;
+        // A refresh that brings the same list leaves the page as it is.
+        if (all == self->m_decisions && !self->m_decisions.empty()) co_return;
         self->m_decisions = std::move(all);
         self->m_page->setYears(voteYears(self->m_decisions));
     } catch (const std::exception& e) {

@@ -3,6 +3,8 @@
 #include "groups_screens_fixture.h"
 #include "ui/shell/invite_card.h"
 
+#include <QPointer>
+
 using namespace quorvane;
 using namespace quorvane::test;
 
@@ -62,11 +64,15 @@ TEST_F(GroupsList, InvitationsComeFirstThenTilesWithTheirOnlineCounts) {
     EXPECT_EQ(text("group-row-place-g1"), "Secția 101 · Cluj-Napoca, Cluj");
     EXPECT_EQ(screen->findChildren<QLabel*>("group-row-online").size(), 0);
 
-    // Dan is online; the greeting's presence brings in g1's members.
+    // Dan is online; the greeting's presence brings in g1's members. The
+    // tiles stay (with their hover) and show the new count.
+    const QPointer<GroupTile> kept = tile(screen, "g1");
     platform.groups.online.insert(dan.uid);
     run(realtime->start());
     ASSERT_TRUE(waitUntil([&] { return groups->online().value("g1").size() == 2; }));
+    run(groups->refresh());
     flush();
+    EXPECT_EQ(tile(screen, "g1"), kept.data());
     EXPECT_EQ(tile(screen, "g1")->online(), 2);
     EXPECT_EQ(tile(screen, "g1")->findChild<QLabel*>("group-row-online")->text(), "2");
     EXPECT_EQ(tile(screen, "g2")->online(), 2);

@@ -1,0 +1,181 @@
+#include "features/calls/calls_service.h"
+#include "features/decisions/screens/proposal_routes.h"
+#include "features/groups/screens/decision_routes.h"
+#include "features/groups/screens/votes_routes.h"
+#include "groups_screens_fixture.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <iostream>
+
+// Failures print texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+namespace {
+
+// One screen that loads from the groups service, and what the user holds in it.
+struct InPlaceRow {
+    const char* name;
+    QString location;
+    const char* ready; // a control shown once the first load landed
+    const char* field; // typed into and focused; "" for none
+    const char* focus; // focused when there is no field
+};
+
+// Ana leads "Vecinii" (g1) with Dan and enough members, decisions and
+// paragraphs for every page to scroll in a short window.
+class ScreensInPlaceTest : public GroupsScreensFixture,
+                           public ::testing::WithParamInterface<InPlaceRow> {
+protected:
+    void SetUp() override {
+        GroupsScreensFixture::SetUp();
+        calls = std::make_unique<CallsService>(*session, *realtime);
+        context.calls = calls.get();
+        registerDecisionRoutes(*router, clock);
+        registerProposalRoutes(*router, clock);
+        registerVotesRoutes(*router, clock);
+        ana = &signInAna();
+        dan = &platform.accounts.addUser("dan", "dan@quorvane.test", "parola123");
+        platform.groups.addGroup("g1", "Vecinii", ana->uid, "secondary");
+        platform.groups.addMember("g1", dan->uid);
+        for (int i = 0; i < 30; ++i) {
+            const QString name = QStringLiteral("m%1").arg(i);
+            platform.groups.addMember(
+                "g1", platform.accounts.addUser(name, name + "@quorvane.test", "parola123").uid);
+        }
+        platform.groups.addGroup("g2", "Alții", dan->uid, "secondary");
+        platform.groups.proposalTypes = Json::array({{{"id", 6},
+                                                      {"categorie", "evenimente"},
+                                                      {"kind", "event"},
+                                                      {"subkind", "rally"},
+                                                      {"label", "rally"},
+                                                      {"activ", true}}});
+        for (int i = 0; i < 20; ++i) {
+            Json& d = platform.groups.addDecision("g1", QStringLiteral("p%1").arg(i),
+                                                  QStringLiteral("Bănci în parc %1").arg(i));
+            d["status"] = "passed";
+            d["kind"] = "groupDecision";
+            d["applied"] = "running";
+        }
+        Json& d = platform.groups.addDecision("g1", "d1", "Regulamentul");
+        d["status"] = "paragraphs";
+        d["paragraphTotal"] = 12;
+        Json items = Json::array();
+        for (int i = 0; i < 12; ++i)
+            items.push_back({{"idx", i},
+                             {"text", "Paragraful " + std::to_string(i + 1) + "."},
+                             {"state", i == 1 ? "rejected" : "admitted"},
+                             {"yes", 0},
+                             {"no", i == 1 ? 1 : 0}});
+        platform.groups.drafting("d1").paragraphs = {
+            {"total", 12}, {"fallen", 0}, {"mine", true}, {"phase", 2}, {"items", items}};
+        run(groups->refresh());
+        run(realtime->start());
+        router->resize(520, 420);
+        QApplication::setActiveWindow(router->window());
+    }
+    void TearDown() override {
+        run(realtime->stop());
+        GroupsScreensFixture::TearDown();
+        calls.reset();
+    }
+
+    // The page's scroll area that has somewhere to go.
+    QScrollArea* scrollArea() const {
+        for (QScrollArea* a : router->topScreen()->findChildren<QScrollArea*>())
+            if (a->isVisibleTo(router->topScreen()) && a->verticalScrollBar()->maximum() > 0)
+                return a;
+        return nullptr;
+    }
+
+    std::unique_ptr<CallsService> calls;
+    fake::FakeUser* ana = nullptr;
+    fake::FakeUser* dan = nullptr;
+};
+
+TEST_P(ScreensInPlaceTest, TextFocusAndScrollOutliveARefreshAndPresence) {
+    const InPlaceRow& row = GetParam();
+    // Over the group's page, so that a back button has somewhere to go.
+    router->go("/home");
+    flush();
+    if (row.location != QLatin1String("/groups/g1")) {
+        router->go("/groups/g1");
+        flush();
+    }
+    router->push(row.location);
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return shows(row.ready);
+    })) << row.ready;
+    settle(50);
+    flush();
+
+    // By name: a page may still remake the control as its own loads land,
+    // and then gives the focus to the new one.
+    const QString typed = QStringLiteral("scris de mana");
+    const QString key = *row.field ? row.field : row.focus;
+    QWidget* control = find(key);
+    ASSERT_NE(control, nullptr) << key.toStdString();
+    control->setFocus();
+    if (*row.field) QTest::keyClicks(control, typed);
+    settle();
+    flush();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), key);
+    QScrollArea* area = scrollArea();
+    ASSERT_NE(area, nullptr) << "nothing to scroll";
+    const int scrolled = qMin(120, area->verticalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(scrolled);
+
+    const int before = requests("GET", "/api/groups/g1");
+    run(groups->refresh());
+    platform.groups.pushChanged(QStringLiteral("g1"), std::nullopt);
+    for (int i = 0; i < 6; ++i) {
+        platform.groups.pushOnline(i % 2 ? "g2" : "g1", {dan->uid});
+        platform.groups.pushOnline("g1", {});
+    }
+    platform.groups.pushOnline("g1", {dan->uid, ana->uid});
+    // Every message is in once the last presence shows and the group's reload landed.
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return groups->online().value("g1").size() == 2 &&
+               requests("GET", "/api/groups/g1") > before;
+    }));
+    settle(100);
+    flush();
+
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr) << "the focus went";
+    EXPECT_EQ(now->objectName(), key) << "the focus moved";
+    if (*row.field) {
+        QString text;
+        if (auto* line = qobject_cast<QLineEdit*>(now)) text = line->text();
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(now)) text = edit->toPlainText();
+        EXPECT_EQ(text.toStdString(), typed.toStdString());
+    }
+    QScrollArea* after = scrollArea();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->verticalScrollBar()->value(), scrolled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreensInPlaceTest,
+    ::testing::Values(InPlaceRow{"group", "/groups/g1", "group-members", "", "group-info"},
+                      InPlaceRow{"members", "/groups/g1/members", "members-count", "",
+                                 "group-call-audio"},
+                      InPlaceRow{"decision", "/groups/g1/votes/d1", "paragraph-rewrite-1",
+                                 "paragraph-rewrite-1", ""},
+                      InPlaceRow{"process", "/groups/g1/votes", "vote-sub-decisions-running", "",
+                                 "vote-sub-decisions-running"},
+                      InPlaceRow{"composer", "/groups/g1/votes/new?kind=event&sub=rally",
+                                 "prop-title", "prop-title", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
