@@ -13,6 +13,7 @@ PKGS=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-nice libnice-dev
   clang-format
+  clang libclang-rt-14-dev
   fonts-dejavu-core fontconfig
 )
 missing=()
