@@ -6,8 +6,8 @@
 # Static libraries tolerate cycles and a stray widget include links fine, so
 # neither would show up otherwise until the layering had already decayed.
 #
-# A library counts as UI (and may link widgets) when it is a *_screens or
-# quorvane_shell_* library or listed in QUORVANE_UI_LIBRARIES. ALLOW names edges the cycle
+# A library counts as UI (and may link widgets) when it is a *_screens
+# library or listed in QUORVANE_UI_LIBRARIES. ALLOW names edges the cycle
 # search skips, with a warning, while a cycle is being taken apart.
 
 set(QUORVANE_UI_LIBRARIES
@@ -148,7 +148,7 @@ function(quorvane_check_links)
   endforeach()
 
   foreach(target IN LISTS _quorvane_own)
-    if(target MATCHES "_screens$|^quorvane_shell_" OR target IN_LIST QUORVANE_UI_LIBRARIES)
+    if(target MATCHES "_screens$" OR target IN_LIST QUORVANE_UI_LIBRARIES)
       continue()
     endif()
     _quorvane_forbidden_path(${target} path)

@@ -4,7 +4,7 @@
 // card with its amendments and controls, and where an editor takes its text
 // from. Pure: no widgets, no calls.
 
-#include "drafting_records.h"
+#include "features/groups/drafting_records.h"
 
 #include <QDateTime>
 #include <QString>

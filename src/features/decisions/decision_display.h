@@ -5,7 +5,7 @@
 // open-ballot rows and the group votes tree. The server decides every outcome;
 // these only word and count what it sent.
 
-#include "decision_records.h"
+#include "features/groups/decision_records.h"
 
 #include <QDateTime>
 #include <QString>

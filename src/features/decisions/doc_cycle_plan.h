@@ -4,8 +4,8 @@
 // validators' answers and the actions the server's flags allow. Pure: no
 // widgets, no calls.
 
-#include "decision_records.h"
-#include "drafting_records.h"
+#include "features/groups/decision_records.h"
+#include "features/groups/drafting_records.h"
 
 #include <QString>
 #include <QStringList>

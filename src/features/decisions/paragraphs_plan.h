@@ -4,7 +4,7 @@
 // line, which paragraphs are listed, how each reads and which controls it
 // carries. Pure: no widgets, no calls.
 
-#include "drafting_records.h"
+#include "features/groups/drafting_records.h"
 
 #include <QDateTime>
 #include <QString>

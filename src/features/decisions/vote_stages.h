@@ -3,7 +3,7 @@
 // How the interface names a decision's stage, status, kind, dates and vote.
 // Pure functions of a decision or its fields: no state, no server calls.
 
-#include "decision_records.h"
+#include "features/groups/decision_records.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/groups/groups_records.h"
+#include "groups_records.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ask_dialog.h"
 
-#include "ui/kit/small_action.h"
-#include "ui/kit/theme.h"
+#include "small_action.h"
+#include "theme.h"
 #include "ui/router/push_result.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "features/groups/screens/group_texts.h"
+#include "features/controls/group_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/groups/decision_display.h"
+#include "features/decisions/decision_display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/groups/vote_lines.h"
+#include "features/decisions/vote_lines.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

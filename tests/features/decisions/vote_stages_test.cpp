@@ -1,5 +1,5 @@
-#include "features/groups/process_filter.h"
-#include "features/groups/vote_stages.h"
+#include "features/decisions/process_filter.h"
+#include "features/decisions/vote_stages.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "features/groups/screens/reload_queue.h"
 #include "manual_timers.h"
 #include "run_task.h"
+#include "ui/kit/reload_queue.h"
 
 #include <QCoroSignal>
 #include <QObject>

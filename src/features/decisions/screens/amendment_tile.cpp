@@ -1,7 +1,7 @@
 #include "amendment_tile.h"
 
 #include "article_text.h"
-#include "drafting_kit.h"
+#include "features/controls/drafting_kit.h"
 #include "yes_no_row.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/groups/articles_plan.h"
+#include "features/decisions/articles_plan.h"
 
 #include <QFrame>
 #include <functional>

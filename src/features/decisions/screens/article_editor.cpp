@@ -1,6 +1,6 @@
 #include "article_editor.h"
 
-#include "drafting_kit.h"
+#include "features/controls/drafting_kit.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/field_label.h"
 

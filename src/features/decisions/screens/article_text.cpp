@@ -1,7 +1,7 @@
 #include "article_text.h"
 
-#include "drafting_kit.h"
-#include "features/groups/articles_plan.h"
+#include "features/controls/drafting_kit.h"
+#include "features/decisions/articles_plan.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

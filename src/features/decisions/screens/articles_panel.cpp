@@ -3,8 +3,8 @@
 #include "amendment_tile.h"
 #include "article_editor.h"
 #include "article_text.h"
-#include "drafting_kit.h"
-#include "features/groups/articles_plan.h"
+#include "features/controls/drafting_kit.h"
+#include "features/decisions/articles_plan.h"
 #include "features/groups/groups_api.h"
 #include "yes_no_row.h"
 

@@ -1,8 +1,8 @@
 #include "doc_cycle_panel.h"
 
-#include "drafting_kit.h"
-#include "features/decisions/screens/people_picker.h"
-#include "features/groups/doc_cycle_plan.h"
+#include "features/controls/drafting_kit.h"
+#include "features/controls/people_picker.h"
+#include "features/decisions/doc_cycle_plan.h"
 #include "features/groups/groups_api.h"
 #include "features/groups/groups_service.h"
 

@@ -3,7 +3,7 @@
 #include "features/evenimente/ev_records.h"
 #include "features/groups/decision_records.h"
 #include "process_page.h"
-#include "reload_queue.h"
+#include "ui/kit/reload_queue.h"
 #include "ui/router/refresh_on_return.h"
 
 #include "core/generation.h"

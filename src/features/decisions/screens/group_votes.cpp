@@ -2,8 +2,8 @@
 
 #include "core/failure.h"
 #include "core/session.h"
+#include "features/decisions/vote_lines.h"
 #include "features/groups/groups_service.h"
-#include "features/groups/vote_lines.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/generation.h"
 #include "features/groups/decision_records.h"
-#include "reload_queue.h"
+#include "ui/kit/reload_queue.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>

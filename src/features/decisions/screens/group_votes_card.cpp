@@ -1,8 +1,8 @@
 #include "group_votes_card.h"
 
 #include "core/api.h"
-#include "features/groups/decision_display.h"
-#include "features/groups/vote_stages.h"
+#include "features/decisions/decision_display.h"
+#include "features/decisions/vote_stages.h"
 #include "tap_row.h"
 #include "ticking_label.h"
 #include "ui/kit/theme.h"

@@ -2,8 +2,8 @@
 
 #include "core/failure.h"
 #include "decision_widgets.h"
+#include "features/decisions/vote_stages.h"
 #include "features/groups/groups_service.h"
-#include "features/groups/vote_stages.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"

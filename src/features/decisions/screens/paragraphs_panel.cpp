@@ -1,8 +1,8 @@
 #include "paragraphs_panel.h"
 
-#include "drafting_kit.h"
+#include "features/controls/drafting_kit.h"
+#include "features/decisions/paragraphs_plan.h"
 #include "features/groups/groups_api.h"
-#include "features/groups/paragraphs_plan.h"
 
 #include "ui/kit/big_button.h"
 #include "ui/kit/field_label.h"

@@ -1,7 +1,7 @@
 #include "presentation_panel.h"
 
-#include "features/groups/decision_display.h"
-#include "group_icons.h"
+#include "features/controls/group_icons.h"
+#include "features/decisions/decision_display.h"
 #include "initiative_chat_button.h"
 #include "ticking_label.h"
 #include "ui/kit/big_button.h"

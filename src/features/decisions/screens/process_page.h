@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/groups/process_filter.h"
+#include "features/decisions/process_filter.h"
 
 #include <QCoroTask>
 #include <QHash>

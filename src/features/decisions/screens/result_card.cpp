@@ -1,7 +1,7 @@
 #include "result_card.h"
 
-#include "features/groups/decision_display.h"
-#include "features/groups/vote_stages.h"
+#include "features/decisions/decision_display.h"
+#include "features/decisions/vote_stages.h"
 #include "ticking_label.h"
 #include "tint_box.h"
 #include "ui/kit/big_button.h"

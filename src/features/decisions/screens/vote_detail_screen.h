@@ -4,8 +4,8 @@
 #include "core/timers.h"
 #include "decision_widgets.h"
 #include "features/groups/decision_records.h"
-#include "reload_queue.h"
 #include "ui/kit/queued_call.h"
+#include "ui/kit/reload_queue.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>

@@ -1,8 +1,8 @@
 #include "vote_details_button.h"
 
 #include "decision_widgets.h"
-#include "features/groups/decision_display.h"
-#include "features/groups/vote_stages.h"
+#include "features/decisions/decision_display.h"
+#include "features/decisions/vote_stages.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/theme.h"
 #include "vote_card.h"

@@ -1,7 +1,7 @@
 #include "vote_stage.h"
 
 #include "core/api.h"
-#include "features/groups/vote_lines.h"
+#include "features/decisions/vote_lines.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 #include "ui/router/router.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/groups/vote_stages.h"
+#include "features/decisions/vote_stages.h"
 #include "process_page.h"
 
 #include <QCoroTask>

@@ -2,8 +2,8 @@
 
 #include "core/api.h"
 #include "core/failure.h"
+#include "features/decisions/vote_lines.h"
 #include "features/groups/groups_service.h"
-#include "features/groups/vote_lines.h"
 #include "features/help/screens/doc_info_button.h"
 #include "process_page.h"
 #include "ui/kit/toast.h"

@@ -1,6 +1,6 @@
 #include "yes_no_row.h"
 
-#include "drafting_kit.h"
+#include "features/controls/drafting_kit.h"
 #include "ui/kit/big_button.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "group_domenii.h"
 
 #include "core/failure.h"
+#include "features/controls/group_icons.h"
 #include "features/domenii/domenii_api.h"
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/groups/groups_service.h"
-#include "group_icons.h"
 #include "sheet_cover.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/theme.h"

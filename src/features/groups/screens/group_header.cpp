@@ -1,9 +1,10 @@
 #include "group_header.h"
 
+#include "features/controls/group_icons.h"
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/groups/groups_service.h"
+#include "features/groups/tier_label.h"
 #include "group_domenii.h"
-#include "group_icons.h"
 #include "group_place.h"
 #include "my_sectie_settings.h"
 #include "sheet_cover.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/sheet.h"
 #include "ui/kit/sheet_header.h"
 #include "ui/kit/theme.h"
-#include "ui/shell/tier_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "groups_screen.h"
 
 #include "create_group_sheet.h"
+#include "features/controls/group_icons.h"
 #include "features/groups/groups_service.h"
-#include "group_icons.h"
 #include "group_tile.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/bottom_nav.h"

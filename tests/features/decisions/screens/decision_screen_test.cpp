@@ -1,8 +1,8 @@
-#include "features/groups/screens/decision_routes.h"
-#include "features/groups/screens/group_live_name_page.h"
-#include "features/groups/screens/initiative_chat_page.h"
-#include "features/groups/screens/vote_detail_screen.h"
-#include "groups_screens_fixture.h"
+#include "features/controls/group_live_name_page.h"
+#include "features/decisions/screens/decision_routes.h"
+#include "features/decisions/screens/initiative_chat_page.h"
+#include "features/decisions/screens/vote_detail_screen.h"
+#include "features/groups/screens/groups_screens_fixture.h"
 #include "ui/kit/top_bar.h"
 #include "ui/router/page_history.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drafting_host.h"
-#include "groups_screens_fixture.h"
+#include "features/groups/screens/groups_screens_fixture.h"
 #include "ui/router/page_history.h"
 
 #include <QCheckBox>

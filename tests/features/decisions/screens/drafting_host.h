@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/decisions/screens/articles_panel.h"
+#include "features/decisions/screens/doc_cycle_panel.h"
+#include "features/decisions/screens/paragraphs_panel.h"
 #include "features/groups/groups_service.h"
-#include "features/groups/screens/articles_panel.h"
-#include "features/groups/screens/doc_cycle_panel.h"
-#include "features/groups/screens/paragraphs_panel.h"
 
 #include <QCoroTask>
 #include <QPointer>

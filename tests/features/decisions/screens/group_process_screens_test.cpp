@@ -1,8 +1,8 @@
 #include "features/calls/calls_service.h"
-#include "features/groups/screens/group_events_screen.h"
-#include "features/groups/screens/group_topics_screen.h"
-#include "features/groups/screens/process_page.h"
-#include "groups_screens_fixture.h"
+#include "features/decisions/screens/group_events_screen.h"
+#include "features/decisions/screens/group_topics_screen.h"
+#include "features/decisions/screens/process_page.h"
+#include "features/groups/screens/groups_screens_fixture.h"
 #include "ui/router/page_history.h"
 
 #include <QMenu>

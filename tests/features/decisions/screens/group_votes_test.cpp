@@ -1,6 +1,6 @@
+#include "features/decisions/screens/group_votes.h"
 #include "features/groups/screens/group_screen.h"
-#include "features/groups/screens/group_votes.h"
-#include "groups_screens_fixture.h"
+#include "features/groups/screens/groups_screens_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "features/groups/screens/process_page.h"
+#include "features/decisions/screens/process_page.h"
 
 #include <QApplication>
 #include <QComboBox>

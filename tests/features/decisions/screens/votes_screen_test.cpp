@@ -1,8 +1,8 @@
-#include "features/groups/screens/process_page.h"
-#include "features/groups/screens/vote_stage.h"
-#include "features/groups/screens/votes_routes.h"
-#include "features/groups/screens/votes_screen.h"
-#include "groups_screens_fixture.h"
+#include "features/decisions/screens/process_page.h"
+#include "features/decisions/screens/vote_stage.h"
+#include "features/decisions/screens/votes_routes.h"
+#include "features/decisions/screens/votes_screen.h"
+#include "features/groups/screens/groups_screens_fixture.h"
 #include "ui/router/route_page.h"
 
 #include <QDir>

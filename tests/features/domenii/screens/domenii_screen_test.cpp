@@ -1,5 +1,5 @@
 #include "features/domenii/screens/domenii_screen.h"
-#include "groups_screens_fixture.h"
+#include "features/groups/screens/groups_screens_fixture.h"
 
 using namespace quorvane;
 using namespace quorvane::test;
