@@ -1,7 +1,7 @@
 #include "proposal_draft.h"
 
 #include "features/decisions/when_text.h"
-#include "features/groups/vote_stages.h"
+#include "vote_stages.h"
 
 #include <QLocale>
 #include <algorithm>

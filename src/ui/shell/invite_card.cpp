@@ -2,7 +2,7 @@
 
 #include "core/failure.h"
 #include "features/groups/groups_service.h"
-#include "tier_label.h"
+#include "features/groups/tier_label.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"

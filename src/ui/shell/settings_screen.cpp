@@ -1,6 +1,5 @@
 #include "settings_screen.h"
 
-#include "ask_dialog.h"
 #include "core/app_config.h"
 #include "core/device_info.h"
 #include "core/env.h"
@@ -9,6 +8,7 @@
 #include "features/update/update_service.h"
 #include "nat_test_dialog.h"
 #include "server_address.h"
+#include "ui/kit/ask_dialog.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/info_button.h"
 #include "ui/kit/info_para.h"

@@ -1,6 +1,6 @@
+#include "features/controls/optional_field.h"
+#include "features/controls/people_picker.h"
 #include "features/decisions/field_flags.h"
-#include "features/decisions/screens/optional_field.h"
-#include "features/decisions/screens/people_picker.h"
 #include "features/decisions/screens/proposal_files_box.h"
 #include "features/decisions/screens/proposal_text_fields.h"
 

@@ -2,8 +2,8 @@
 #include "features/decisions/screens/proposal_page.h"
 #include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/proposals_menu_page.h"
-#include "features/groups/screens/vote_stage.h"
-#include "features/groups/screens/votes_routes.h"
+#include "features/decisions/screens/vote_stage.h"
+#include "features/decisions/screens/votes_routes.h"
 
 #include "ui/kit/top_bar.h"
 

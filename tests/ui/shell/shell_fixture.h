@@ -6,9 +6,9 @@
 #include "features/update/update_service.h"
 #include "platform_fixture.h"
 #include "ui/app_context.h"
+#include "ui/kit/ask_dialog.h"
 #include "ui/kit/kit_timers.h"
 #include "ui/router/router.h"
-#include "ui/shell/ask_dialog.h"
 #include "ui/shell/shell_screens.h"
 
 #include <QAbstractButton>

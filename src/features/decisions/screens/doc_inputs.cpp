@@ -1,8 +1,8 @@
 #include "doc_inputs.h"
 
+#include "features/controls/people_picker.h"
 #include "features/decisions/field_flags.h"
 #include "features/domenii/screens/domenii_screen.h"
-#include "people_picker.h"
 #include "ui/kit/field_label.h"
 
 #include <QCheckBox>

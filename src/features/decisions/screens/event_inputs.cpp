@@ -1,9 +1,9 @@
 #include "event_inputs.h"
 
+#include "features/controls/optional_field.h"
 #include "features/decisions/field_flags.h"
 #include "features/decisions/when_text.h"
 #include "features/evenimente/screens/ev_place_field.h"
-#include "optional_field.h"
 #include "ui/kit/field_label.h"
 #include "when_picker.h"
 

@@ -1,7 +1,7 @@
 #include "proposal_text_fields.h"
 
+#include "features/controls/optional_field.h"
 #include "features/decisions/field_flags.h"
-#include "optional_field.h"
 #include "ui/kit/field_label.h"
 
 #include <QFontMetrics>

@@ -2,8 +2,8 @@
 
 #include "core/api.h"
 #include "loc_validare_page.h"
+#include "ui/kit/ask_dialog.h"
 #include "ui/router/router.h"
-#include "ui/shell/ask_dialog.h"
 
 #include <QPointer>
 

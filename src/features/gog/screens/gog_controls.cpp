@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "features/gog/gog_api.h"
 #include "features/groups/groups_service.h"
+#include "features/groups/tier_label.h"
 #include "gog_sheet.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/sheet.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/router/router.h"
-#include "ui/shell/tier_label.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

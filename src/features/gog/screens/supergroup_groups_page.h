@@ -2,8 +2,8 @@
 
 #include "core/generation.h"
 #include "features/gog/gog_records.h"
-#include "features/groups/screens/reload_queue.h"
 #include "ui/kit/info_button.h"
+#include "ui/kit/reload_queue.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>

@@ -3,7 +3,7 @@
 #include "core/generation.h"
 #include "features/gog/gog_records.h"
 #include "features/groups/groups_records.h"
-#include "features/groups/screens/reload_queue.h"
+#include "ui/kit/reload_queue.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/session.h"
 #include "features/groups/groups_service.h"
+#include "features/groups/tier_label.h"
 #include "features/params/params_service.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/field_label.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/sheet_header.h"
 #include "ui/kit/theme.h"
 #include "ui/router/router.h"
-#include "ui/shell/tier_label.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

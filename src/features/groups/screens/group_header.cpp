@@ -2,6 +2,7 @@
 
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/groups/groups_service.h"
+#include "features/groups/tier_label.h"
 #include "group_domenii.h"
 #include "group_place.h"
 #include "my_sectie_settings.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/sheet_header.h"
 #include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
-#include "ui/shell/tier_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/generation.h"
+#include "features/controls/group_live_banner.h"
+#include "features/decisions/screens/group_votes.h"
 #include "features/exmedia/exm_list.h"
 #include "features/gog/gog_records.h"
 #include "features/groups/groups_records.h"
-#include "group_live_banner.h"
-#include "group_votes.h"
-#include "reload_queue.h"
 #include "ui/kit/queued_call.h"
+#include "ui/kit/reload_queue.h"
 #include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 

@@ -1,11 +1,11 @@
 #include "group_tile.h"
 
 #include "core/api.h"
-#include "group_texts.h"
+#include "features/controls/group_texts.h"
+#include "features/groups/tier_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 #include "ui/router/router.h"
-#include "ui/shell/tier_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "invite_code_box.h"
 
-#include "group_texts.h"
+#include "features/controls/group_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"

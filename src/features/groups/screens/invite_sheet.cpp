@@ -1,8 +1,8 @@
 #include "invite_sheet.h"
 
 #include "core/failure.h"
+#include "features/controls/group_texts.h"
 #include "features/groups/groups_service.h"
-#include "group_texts.h"
 #include "invite_code_box.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/sheet.h"

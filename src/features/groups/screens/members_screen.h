@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/groups/groups_records.h"
-#include "reload_queue.h"
+#include "ui/kit/reload_queue.h"
 #include "ui/router/refresh_on_return.h"
 
 #include "ui/kit/queued_call.h"

@@ -2,9 +2,9 @@
 
 #include "core/api.h"
 #include "core/failure.h"
+#include "features/controls/group_texts.h"
 #include "features/groups/groups_service.h"
 #include "features/help/screens/doc_info_button.h"
-#include "group_texts.h"
 #include "invite_code_box.h"
 #include "invite_sheet.h"
 #include "ui/kit/big_button.h"

@@ -1,6 +1,6 @@
 #include "pending_view.h"
 
-#include "group_texts.h"
+#include "features/controls/group_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 

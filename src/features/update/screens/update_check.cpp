@@ -2,9 +2,9 @@
 
 #include "core/failure.h"
 #include "features/update/update_service.h"
+#include "ui/kit/ask_dialog.h"
 #include "ui/kit/kit_timers.h"
 #include "ui/kit/toast.h"
-#include "ui/shell/ask_dialog.h"
 
 #include <QDesktopServices>
 #include <QPointer>

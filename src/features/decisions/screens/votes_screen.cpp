@@ -1,0 +1,108 @@
+#include "votes_screen.h"
+
+#include "core/api.h"
+#include "core/failure.h"
+#include "features/decisions/vote_lines.h"
+#include "features/groups/groups_service.h"
+#include "features/help/screens/doc_info_button.h"
+#include "process_page.h"
+#include "ui/kit/toast.h"
+#include "vote_stage.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace quorvane {
+
+VotesScreen::VotesScreen(GroupsService& groups, Timers& timers, QString groupId,
+                         std::function<QDateTime()> now, QWidget* parent)
+    : QWidget(parent), RefreshOnReturn(this), m_groups(groups), m_id(std::move(groupId)),
+      m_now(std::move(now)), m_reloads([this] { return load(); }) {
+    setObjectName(QStringLiteral("votes-screen"));
+    ProcessPage::Config config;
+    config.title = QStringLiteral("Voturi");
+    config.keyPrefix = QStringLiteral("vote");
+    config.groupId = m_id;
+    config.stages = [this](const ProcessFilter& filter) {
+        auto reload = [this]() { return load(); };
+        std::vector<ProcessStage> stages;
+        stages.push_back(voteStage(this, m_decisions, filter, m_id, reload, VoteStage::decisions,
+                                   QStringLiteral("Decizii")));
+        stages.push_back(voteStage(this, m_decisions, filter, m_id, reload, VoteStage::initiatives,
+                                   QStringLiteral("Inițiative")));
+        stages.push_back(voteStage(this, m_decisions, filter, m_id, reload, VoteStage::proposals,
+                                   QStringLiteral("Propuneri")));
+        return stages;
+    };
+    config.onRefresh = [this]() { return load(); };
+    config.info = [] {
+        return new DocInfoButton(
+            QStringLiteral("Voturi"), QStringLiteral("voturi"),
+            {QStringLiteral("Pagina „Voturi”"), QStringLiteral("Cele trei etape"),
+             QStringLiteral("1. Propunerea"), QStringLiteral("2. Inițiativa: prezentarea"),
+             QStringLiteral("2. Inițiativa: votul"), QStringLiteral("3. Decizia"),
+             QStringLiteral("Tipul votului"), QStringLiteral("Votul în supergrupuri"),
+             QStringLiteral("Votul pe documente"), QStringLiteral("Votul pe paragrafe"),
+             QStringLiteral("Votul pe articole"), QStringLiteral("Nivelul: grup sau supergrup"),
+             QStringLiteral("Funcții externe: candidații la alegeri")});
+    };
+    // A record that stands for a supergroup proposes from the supergroup's page.
+    const auto membership = m_groups.byId(m_id);
+    if (!membership || !membership->group.supergroupId)
+        config.menu.push_back({QStringLiteral("new"), QStringLiteral("Propuneri")});
+    config.onMenu = [this](const QString& value) { chooseMenu(value); };
+    config.searchHint = QStringLiteral("Caută propunerea: titlu, număr, text, lună");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_page = new ProcessPage(std::move(config));
+    if (m_now) m_page->setClock(m_now);
+    layout->addWidget(m_page);
+
+    m_reloads.now();
+    connect(&m_groups, &GroupsService::changes, this, [this](const std::optional<QString>& id) {
+        if (!id || *id == m_id) m_reloads.trigger();
+    });
+    m_tick = timers.every(1000, [this] { tick(); });
+}
+
+void VotesScreen::refreshOnReturn() {
+    m_reloads.now();
+}
+
+void VotesScreen::tick() {
+    if (!isVisible()) return;
+    if (std::none_of(m_decisions.begin(), m_decisions.end(),
+                     [](const DecisionView& d) { return hasCountdown(d); }))
+        return;
+    // The rows' lines only: a rebuild would throw away the scroll position
+    // and the keyboard focus every second.
+    const QDateTime now = m_now ? m_now() : QDateTime();
+    for (VoteListItem* item : m_page->findChildren<VoteListItem*>())
+        item->tick(now);
+}
+
+void VotesScreen::chooseMenu(const QString& value) {
+    if (value != QLatin1String("new")) return;
+    pushThenReload(this, QStringLiteral("/groups/") + Api::seg(m_id) + QStringLiteral("/propuneri"),
+                   [this]() { return load(); });
+}
+
+QCoro::Task<> VotesScreen::load() {
+    QPointer<VotesScreen> self(this);
+    const Generation::Ticket ticket = m_loads.begin();
+    try {
+        std::vector<DecisionView> all = co_await m_groups.decisions(m_id);
+        // A reply overtaken by a newer one changes nothing.
+        if (!self || !self->m_loads.take(ticket)) co_return;
+        // A refresh that brings the same list leaves the page as it is.
+        if (all == self->m_decisions && !self->m_decisions.empty()) co_return;
+        self->m_decisions = std::move(all);
+        self->m_page->setYears(voteYears(self->m_decisions));
+    } catch (const std::exception& e) {
+        if (!self || !self->m_loads.fresh(ticket)) co_return;
+        showToast(self, failureText(e));
+    }
+}
+
+} // namespace quorvane
