@@ -78,7 +78,9 @@ protected:
 
 Sheet::Sheet(QWidget* window, QWidget* opener, QWidget* content, Options options,
              SheetResult* result)
-    : QWidget(window), m_content(content), m_options(options), m_result(result), m_opener(opener) {
+    : QWidget(window), m_content(content), m_options(options), m_result(result) {
+    for (QWidget* w = opener; w && w != window; w = w->parentWidget())
+        m_openedFrom << QPointer<QWidget>(w);
     setObjectName(QStringLiteral("sheet"));
     setFocusPolicy(Qt::StrongFocus);
     m_focusBefore = QApplication::focusWidget();
@@ -117,6 +119,12 @@ Sheet::Sheet(QWidget* window, QWidget* opener, QWidget* content, Options options
 
 Sheet::~Sheet() {
     if (!m_finished && m_result) m_result->finish(std::nullopt);
+}
+
+QWidget* Sheet::opener() const {
+    for (const QPointer<QWidget>& w : m_openedFrom)
+        if (w) return w;
+    return nullptr;
 }
 
 Sheet* Sheet::of(const QWidget* inside) {

@@ -38,8 +38,9 @@ public:
 
     QWidget* content() const { return m_content; }
     // The widget the sheet was opened from: what lies under the sheet (the
-    // router of that page, for one) is found through it.
-    QWidget* opener() const { return m_opener; }
+    // router of that page, for one) is found through it. When that widget is
+    // gone (its page rebuilt it), the nearest of its holders still there.
+    QWidget* opener() const;
     QWidget* panel() const { return m_panel; }
 
     ~Sheet() override;
@@ -62,7 +63,7 @@ private:
     Options m_options;
     QPointer<SheetResult> m_result;
     QPointer<QWidget> m_focusBefore;
-    QPointer<QWidget> m_opener;
+    QList<QPointer<QWidget>> m_openedFrom; // the opener, then its holders outwards
     std::function<bool()> m_mayDismiss;
     bool m_finished = false;
 };

@@ -86,7 +86,7 @@ Router* Router::of(const QWidget* widget) {
         if (auto* router = qobject_cast<const Router*>(w)) return const_cast<Router*>(router);
         // A sheet lies over the whole window, outside every router: its content
         // belongs to the page it was opened from.
-        if (auto* sheet = qobject_cast<const Sheet*>(w)) {
+        if (auto* sheet = qobject_cast<const Sheet*>(w); sheet && sheet->opener()) {
             w = sheet->opener();
             continue;
         }

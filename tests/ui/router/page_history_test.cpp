@@ -161,6 +161,21 @@ TEST_F(PageHistoryTest, APagePushedFromInsideASheetOpensOnTheRouterBelowIt) {
 
     Sheet::of(inside)->dismiss();
     flush();
+
+    // The widget the sheet was opened from is rebuilt away while it is open.
+    router->pop();
+    auto* opener = new QLabel("rând", router->topScreen());
+    auto again = openSheet(opener, [&] {
+        inside = new QLabel("Alege adresa ta");
+        return inside.data();
+    });
+    ASSERT_TRUE(inside);
+    delete opener;
+    QPointer<QLabel> second = new QLabel("Locația mea");
+    pushPage(inside, second);
+    EXPECT_EQ(router->topScreen(), second.data());
+    Sheet::of(inside)->dismiss();
+    flush();
     column->removeWidget(router.get());
     router->setParent(nullptr);
 }

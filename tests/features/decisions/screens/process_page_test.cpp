@@ -191,8 +191,10 @@ TEST_F(ProcessPageTest, ChoicesSurviveRebuildsAndFallBackWhenGone) {
     find<QToolButton>("t-search-toggle")->click();
     EXPECT_EQ(find<QLineEdit>("t-search")->text(), QString());
     // Escape in the open search closes it.
+    page->show();
     QApplication::setActiveWindow(page->window());
     find<QLineEdit>("t-search")->setFocus();
+    ASSERT_TRUE(find<QLineEdit>("t-search")->hasFocus());
     QTest::keyClick(find<QLineEdit>("t-search"), Qt::Key_Escape);
     EXPECT_FALSE(find<QLineEdit>("t-search")->isVisibleTo(page.get()));
 
