@@ -1,6 +1,7 @@
 #include "api.h"
 
 #include "app_config.h"
+#include "net_replies.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -16,7 +17,9 @@ namespace quorvane {
 Api::Api(AppConfig& config, Timers& timers, QObject* parent)
     : QObject(parent), m_config(config), m_timers(timers), m_net(new QNetworkAccessManager(this)) {}
 
-Api::~Api() = default;
+Api::~Api() {
+    abortReplies(*m_net);
+}
 
 LocRequired& Api::locRequired() {
     static LocRequired counter;

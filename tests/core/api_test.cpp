@@ -346,3 +346,14 @@ TEST_F(ApiTest, UploadSpeedArithmetic) {
     EXPECT_EQ(r->body.count('\0'), 1048576);
     EXPECT_EQ(r->header("content-type"), "application/octet-stream");
 }
+
+TEST_F(ApiTest, ClosingEndsTheRequestsInFlight) {
+    platform.server.setDelay("GET", "/api/slow", -1);
+    auto task = api().get("/slow");
+    ASSERT_TRUE(waitUntil([&] { return platform.server.last("GET", "/api/slow").has_value(); }));
+    EXPECT_FALSE(task.isReady());
+    // Left waiting, the request's frames would never be freed.
+    session.reset();
+    ASSERT_TRUE(task.isReady()) << "the request ends with its client";
+    EXPECT_THROW(run(std::move(task)), TransportError);
+}

@@ -4,6 +4,7 @@
 
 #include "core/api.h"
 #include "core/app_config.h"
+#include "core/net_replies.h"
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -69,6 +70,10 @@ Json LinkPreview::toJson() const {
 
 PostsApi::PostsApi(Api& api, StoreClient& storeClient, QObject* parent)
     : QObject(parent), m_api(api), m_store(storeClient), m_net(new QNetworkAccessManager(this)) {}
+
+PostsApi::~PostsApi() {
+    abortReplies(*m_net);
+}
 
 Json PostsApi::decode(int status, const QByteArray& body) {
     if (status < 200 || status > 299) throw ApiError(StoreClient::errorMessage(status, body));

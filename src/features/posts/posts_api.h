@@ -55,6 +55,7 @@ class PostsApi final : public QObject {
     Q_OBJECT
 public:
     PostsApi(Api& api, StoreClient& storeClient, QObject* parent = nullptr);
+    ~PostsApi() override;
 
     static constexpr int kTimeoutMs = 20000;
     static constexpr int kUploadTimeoutMs = 600000;

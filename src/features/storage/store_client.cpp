@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/app_config.h"
+#include "core/net_replies.h"
 #include "core/session.h"
 
 #include <QCoroNetworkReply>
@@ -19,7 +20,9 @@ namespace quorvane {
 StoreClient::StoreClient(Session& session, QObject* parent)
     : QObject(parent), m_session(session), m_net(new QNetworkAccessManager(this)) {}
 
-StoreClient::~StoreClient() = default;
+StoreClient::~StoreClient() {
+    abortReplies(*m_net);
+}
 
 void StoreClient::reset() {
     invalidate();

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/app_config.h"
+#include "core/net_replies.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -36,6 +37,7 @@ UpdateService::UpdateService(const AppConfig& config, Timers& timers)
 }
 
 UpdateService::~UpdateService() {
+    abortReplies(*m_net);
     m_net->deleteLater();
 }
 
