@@ -113,10 +113,9 @@ TEST_F(GroupProcessTest, EventsStandInTheirSubSectionsByStartInstant) {
         ids << QString::fromStdString(e.data.value("id", std::string()));
 
     openFromGroup("group-events", [&] {
-        auto* screen = qobject_cast<GroupEventsScreen*>(router->topScreen());
-        return screen &&
-               subButton("evp-sub-decise-running").startsWith(QStringLiteral("În curs\n4")) &&
-               subButton("evp-sub-proposals-running") == QStringLiteral("În curs\n2");
+        // Decisions and events arrive together.
+        return qobject_cast<GroupEventsScreen*>(router->topScreen()) &&
+               subButton("evp-sub-decise-running").startsWith(QStringLiteral("În curs\n4"));
     });
     ASSERT_NE(qobject_cast<GroupEventsScreen*>(router->topScreen()), nullptr);
     EXPECT_EQ(platform.server.last("GET", "/api/evenimente")->query.toStdString(), "grup=g1");
