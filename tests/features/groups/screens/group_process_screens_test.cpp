@@ -62,6 +62,7 @@ protected:
             flush();
             return loaded();
         }));
+        flush(); // the rows built by the last load show
         return router->topScreen();
     }
     // Ids of the rows a sub-section shows, in order.
