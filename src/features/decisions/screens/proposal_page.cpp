@@ -800,9 +800,14 @@ QCoro::Task<> ProposalPage::send() {
     DocsApi* docs = m_services.docs ? &m_services.docs->api() : nullptr;
     std::optional<DecisionView> made;
     std::exception_ptr failure;
+    // Named before the await: a temporary with a destructor in the awaited
+    // call's arguments is destroyed twice by GCC 12 when optimising, and a
+    // QPointer copy among them frees the page's guard count under it.
+    std::function<bool()> alive = [self] { return !self.isNull(); };
     try {
-        made = co_await sendProposal(draft, m_services.groups, m_services.session.api(), docs,
-                                     [self] { return !self.isNull(); });
+        QCoro::Task<std::optional<DecisionView>> sending = sendProposal(
+            draft, m_services.groups, m_services.session.api(), docs, std::move(alive));
+        made = co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
     }
