@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# Installs what is needed and runs every test twice: built under
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-test), then built
+# optimised with debug information and no sanitizer (build-opt), where faults
+# that only the optimiser brings out show.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
+export QT_QPA_PLATFORM=offscreen
+step() { echo "== $* ($(date +%T))"; }
+
+step "sanitizer build"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON >/dev/null
 cmake --build build-test
+step "sanitizer tests"
 # Leak reports are switched off: at exit they only list allocations that the
 # toolkit's plugins and font/keychain caches keep for the life of the process.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build-test --output-on-failure -j "$(nproc)" --timeout 300
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir build-test --output-on-failure -j "$(nproc)" --timeout 300
+
+step "optimised build"
+cmake -S . -B build-opt -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=OFF \
+  -DQUORVANE_BENCH=OFF >/dev/null
+cmake --build build-opt
+step "optimised tests"
+ctest --test-dir build-opt --output-on-failure -j "$(nproc)" --timeout 300
+step "done"
