@@ -42,6 +42,8 @@ QCoro::Task<> SplashScreen::boot() {
     } catch (const std::exception&) {
         // bootstrap answers false for its own failures; anything else is the same.
     }
+    // Gone meanwhile (the client ends its requests as it goes): nothing to wait for.
+    if (!self) co_return;
     co_await timers.sleep(pauseMs);
     if (!self) co_return;
     self->arrive(targetFor(signedIn, self->m_next));
