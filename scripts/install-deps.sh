@@ -14,7 +14,7 @@ PKGS=(
   gstreamer1.0-nice libnice-dev
   clang-format
   clang libclang-rt-14-dev
-  fonts-dejavu-core fontconfig
+  fonts-dejavu-core fonts-symbola fontconfig
 )
 missing=()
 for p in "${PKGS[@]}"; do

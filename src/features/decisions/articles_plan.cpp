@@ -127,7 +127,7 @@ ArticlesPlan ArticlesPlan::of(const ArticlesView& view, const QDateTime& now) {
         parts << QStringLiteral("pasul %1 din 4: ").arg(*view.phase) + stepName(*view.phase);
     parts << QStringLiteral("%1 articole").arg(view.total);
     if (view.fallen > 0) parts << QStringLiteral("căzute: %1").arg(view.fallen);
-    if (view.until) parts << QStringLiteral("◷ ") + timeLeft(view.until, now);
+    if (view.until) parts << QStringLiteral("⏱ ") + timeLeft(view.until, now);
     plan.line = parts.join(QStringLiteral(" · "));
     if (view.phase) plan.hint = stepHint(*view.phase, view.redactor);
     for (const auto& item : view.items)

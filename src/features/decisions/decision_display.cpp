@@ -355,7 +355,7 @@ std::vector<GroupRowNode> groupRows(const std::vector<GroupWeightVote>& votes) {
 
 QString presentUntilLine(const DecisionView& d, const QDateTime& now) {
     const qint64 days = d.voteDays.value_or(0);
-    return QStringLiteral("Votul se deschide în ◷ ") + timeLeft(d.presentUntil, now) +
+    return QStringLiteral("Votul se deschide în ⏱ ") + timeLeft(d.presentUntil, now) +
            QStringLiteral(" (") + voteDayTime(d.presentUntil) + QStringLiteral("), pentru ") +
            num(days) + (days == 1 ? QStringLiteral(" zi") : QStringLiteral(" zile")) +
            QStringLiteral(".");

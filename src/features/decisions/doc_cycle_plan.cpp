@@ -32,7 +32,7 @@ DocCyclePlan DocCyclePlan::of(DecisionStatus status, const UserRef& createdBy,
                                      : QStringLiteral("Validatori:");
         for (const auto& k : cycle.keys) {
             const QString answer = !k.ok   ? QStringLiteral("n-a hotărât încă")
-                                   : *k.ok ? QStringLiteral("a validat ⚷")
+                                   : *k.ok ? QStringLiteral("a validat 🔑")
                                            : QStringLiteral("a trimis înapoi");
             plan.keys.push_back({k.validator.uid, QStringLiteral("• ") + k.validator.name +
                                                       QStringLiteral(": ") + answer});

@@ -18,7 +18,7 @@ struct DocCyclePlan {
     enum class Topic { none, button, note };
     struct KeyLine {
         QString uid;
-        QString text; // "• Ana: a validat ⚷"
+        QString text; // "• Ana: a validat 🔑"
     };
 
     QString title;

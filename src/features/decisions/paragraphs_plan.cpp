@@ -54,7 +54,7 @@ ParagraphsPlan ParagraphsPlan::of(const ParagraphsView& view, const QDateTime& n
 
     QStringList parts{QStringLiteral("%1 paragrafe").arg(view.total)};
     if (view.fallen > 0) parts << QStringLiteral("căzute: %1").arg(view.fallen);
-    if (view.until) parts << QStringLiteral("◷ ") + timeLeft(view.until, now);
+    if (view.until) parts << QStringLiteral("⏱ ") + timeLeft(view.until, now);
     plan.line = parts.join(QStringLiteral(" · "));
 
     if (phase == 2 && !view.mine)

@@ -32,7 +32,7 @@ struct ParagraphCard {
 
 struct ParagraphsPlan {
     QString title;
-    QString line; // "3 paragrafe · căzute: 1 · ◷ …"
+    QString line; // "3 paragrafe · căzute: 1 · ⏱ …"
     std::optional<QString> note;
     std::vector<ParagraphCard> cards;
     bool done = false; // "Gata, la runda 2"

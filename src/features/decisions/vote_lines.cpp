@@ -161,13 +161,13 @@ QString voteStateLine(const DecisionView& d, VoteStage stage, const QDateTime& n
                QStringLiteral("”: trebuie 25% din fiecare grup");
     case S::proposal:
         return (d.groupSupports ? groupSupportText(*d.groupSupports) : supportText(d)) +
-               QStringLiteral(" ➜ inițiativă · ◷ ") + countdown(d.supportDeadline, now);
+               QStringLiteral(" ➜ inițiativă · ⏱ ") + countdown(d.supportDeadline, now);
     case S::presenting:
         return QStringLiteral("în prezentare · live ") +
                (d.presentLiveAt ? QStringLiteral("ținut")
                                 : QStringLiteral("de organizat de lider")) +
                QStringLiteral(" · chat ") + num(d.messages.value_or(0)) +
-               QStringLiteral(" · votul în ◷ ") + countdown(d.presentUntil, now);
+               QStringLiteral(" · votul în ⏱ ") + countdown(d.presentUntil, now);
     case S::drafting:
         return QStringLiteral("în curs de redactare") +
                (d.supportsNeeded ? QStringLiteral(" · ") + supportText(d) : QString());
@@ -175,23 +175,23 @@ QString voteStateLine(const DecisionView& d, VoteStage stage, const QDateTime& n
         return QStringLiteral("în curs de validare");
     case S::paragraphs:
         return paragraphRound(d.paragraphPhase) + QStringLiteral(" · ") +
-               num(d.paragraphTotal.value_or(0)) + QStringLiteral(" paragrafe · ◷ ") + left;
+               num(d.paragraphTotal.value_or(0)) + QStringLiteral(" paragrafe · ⏱ ") + left;
     case S::articles:
         return ArticlesPlan::stepName(d.articlePhase.value_or(0)) + QStringLiteral(" · ") +
-               num(d.articleTotal.value_or(0)) + QStringLiteral(" articole · ◷ ") + left;
+               num(d.articleTotal.value_or(0)) + QStringLiteral(" articole · ⏱ ") + left;
     case S::open:
-        if (d.groupVotes) return QStringLiteral("la vot · votează grupurile · ◷ ") + left;
+        if (d.groupVotes) return QStringLiteral("la vot · votează grupurile · ⏱ ") + left;
         if (d.kind == ProposalKind::externalRole)
             return QStringLiteral("la vot · turul ") + num(d.round) +
                    QStringLiteral(" · au votat ") + num(d.voted) + QStringLiteral(" din ") +
-                   num(d.voters) + QStringLiteral(" · ◷ ") + left;
+                   num(d.voters) + QStringLiteral(" · ⏱ ") + left;
         if (isSplit(d))
             return QStringLiteral("la vot · vor să plece: ") + num(yesCount(d)) +
                    QStringLiteral(" · trebuie cel puțin ") + num(splitMinLeave(d)) +
-                   QStringLiteral(" · ◷ ") + left;
+                   QStringLiteral(" · ⏱ ") + left;
         return QStringLiteral("la vot · pentru ") + num(yesCount(d)) +
                QStringLiteral(" · împotrivă ") + num(noCount(d)) + QStringLiteral(" · au votat ") +
-               num(d.voted) + QStringLiteral(" din ") + num(d.voters) + QStringLiteral(" · ◷ ") +
+               num(d.voted) + QStringLiteral(" din ") + num(d.voters) + QStringLiteral(" · ⏱ ") +
                left;
     case S::passed:
         if (d.applied && stage != VoteStage::initiatives) return appliedText(*d.applied) + tally(d);

@@ -225,13 +225,13 @@ TEST(DecisionDisplay, PresentationLines) {
     const Row rows[] = {
         {"one day",
          {{"presentUntil", until.toStdString()}, {"voteDays", 1}},
-         "Votul se deschide în ◷ 1 zi 00:00:30 (02.03.2025 09:00), pentru 1 zi."},
+         "Votul se deschide în ⏱ 1 zi 00:00:30 (02.03.2025 09:00), pentru 1 zi."},
         {"two days",
          {{"presentUntil", until.toStdString()}, {"voteDays", 2}},
-         "Votul se deschide în ◷ 1 zi 00:00:30 (02.03.2025 09:00), pentru 2 zile."},
+         "Votul se deschide în ⏱ 1 zi 00:00:30 (02.03.2025 09:00), pentru 2 zile."},
         {"no vote days",
          {{"presentUntil", now.addSecs(-1).toString(Qt::ISODate).toStdString()}},
-         "Votul se deschide în ◷ termenul a trecut (01.03.2025 08:59), pentru 0 zile."},
+         "Votul se deschide în ⏱ termenul a trecut (01.03.2025 08:59), pentru 0 zile."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

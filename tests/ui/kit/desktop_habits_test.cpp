@@ -23,9 +23,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -243,12 +245,21 @@ TEST(TopBarWidth, KeepsTheBackButtonInPlaceFromScreenToScreen) {
     EXPECT_EQ(backX(first), backX(second));
 }
 
-// Every symbol in the sources is one the shipped font draws, or one the kit
+// Every symbol in the sources is one the shipped fonts draw (DejaVu Sans for
+// text, Symbola as the fallback for the symbols texts carry), or one the kit
 // draws as an icon in its place.
-TEST(ShownSymbols, AreInTheShippedFontOrDrawnByTheKit) {
-    const QRawFont font = QRawFont::fromFont(QFont(QStringLiteral("DejaVu Sans")));
-    ASSERT_TRUE(font.isValid());
-    ASSERT_EQ(font.familyName(), QStringLiteral("DejaVu Sans"));
+TEST(ShownSymbols, AreInTheShippedFontsOrDrawnByTheKit) {
+    std::vector<QRawFont> fonts;
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Symbola")}) {
+        const QRawFont font = QRawFont::fromFont(QFont(family));
+        ASSERT_TRUE(font.isValid());
+        ASSERT_EQ(font.familyName(), family);
+        fonts.push_back(font);
+    }
+    const auto drawn = [&fonts](char32_t c) {
+        return std::any_of(fonts.begin(), fonts.end(),
+                           [c](const QRawFont& font) { return font.supportsCharacter(c); });
+    };
     QStringList missing;
     QDirIterator files(QStringLiteral(QUORVANE_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -257,7 +268,7 @@ TEST(ShownSymbols, AreInTheShippedFontOrDrawnByTheKit) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         for (const char32_t c : text.toUcs4()) {
-            if (c < 0x80 || font.supportsCharacter(c)) continue;
+            if (c < 0x80 || drawn(c)) continue;
             const QString symbol = QString::fromUcs4(&c, 1);
             if (!symbolIcon(symbol, Qt::black).isNull()) continue;
             const QString where = symbol + QStringLiteral(" in ") + file.fileName();

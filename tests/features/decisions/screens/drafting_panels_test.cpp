@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"doc-cycle-redactori", "Redactori: Bob, Ana"},
                   {"doc-cycle-validatori", "Validatori:"},
                   {"doc-key-u-ana", "• Ana: n-a hotărât încă"},
-                  {"doc-key-u-bob", "• Bob: a validat ⚷"},
+                  {"doc-key-u-bob", "• Bob: a validat 🔑"},
                   {"doc-key-u-cid", "• Cid: a trimis înapoi"},
                   {"doc-cycle-back", "• Prea scurt"}},
                  {},

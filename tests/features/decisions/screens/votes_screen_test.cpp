@@ -161,7 +161,7 @@ TEST_F(VotesScreenTest, AVoteChangesTheTalliesTheListShows) {
     rowsOf("initiatives", "running");
     EXPECT_EQ(
         stateOf("i2"),
-        QStringLiteral("la vot · pentru 0 · împotrivă 0 · au votat 0 din 3 · ◷ 2 zile 00:00:00"));
+        QStringLiteral("la vot · pentru 0 · împotrivă 0 · au votat 0 din 3 · ⏱ 2 zile 00:00:00"));
 
     run(groups->vote("i2", 1));
     click("vote-refresh");
@@ -181,18 +181,18 @@ TEST_F(VotesScreenTest, CountdownsMoveWithTheClockWithoutLoading) {
     rowsOf("initiatives", "running");
     QPointer<VoteListItem> row = find<VoteListItem>("vote-item-i2");
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(row->stateLine().endsWith(QStringLiteral("◷ 01:00:00")));
+    EXPECT_TRUE(row->stateLine().endsWith(QStringLiteral("⏱ 01:00:00")));
     const int before = loads();
 
     clock.advance(1000);
-    EXPECT_TRUE(row->stateLine().endsWith(QStringLiteral("◷ 00:59:59")));
+    EXPECT_TRUE(row->stateLine().endsWith(QStringLiteral("⏱ 00:59:59")));
     clock.moveClock(3599 * 1000);
     clock.advance(1000);
-    EXPECT_TRUE(row->stateLine().endsWith(QStringLiteral("◷ termenul a trecut")));
+    EXPECT_TRUE(row->stateLine().endsWith(QStringLiteral("⏱ termenul a trecut")));
     // The same row moved: the list was not rebuilt, so its scroll stays.
     EXPECT_EQ(find<VoteListItem>("vote-item-i2"), row.data());
     rowsOf("proposals", "running");
-    EXPECT_TRUE(stateOf("p1").endsWith(QStringLiteral("◷ 22:59:59")));
+    EXPECT_TRUE(stateOf("p1").endsWith(QStringLiteral("⏱ 22:59:59")));
     EXPECT_EQ(loads(), before);
 }
 
