@@ -75,7 +75,9 @@ TEST(AtomicFile, WritesReplacesAndKeepsTheOldFileOnFailure) {
         row.before();
         const std::optional<QString> failure = writeWholeFile(row.path, row.bytes);
         EXPECT_EQ(!failure, row.ok) << failure.value_or(QString()).toStdString();
-        if (failure) EXPECT_TRUE(failure->startsWith(QStringLiteral("Nu pot scrie fișierul ")));
+        if (failure) {
+            EXPECT_TRUE(failure->startsWith(QStringLiteral("Nu pot scrie fișierul ")));
+        }
         EXPECT_EQ(readAll(row.path), row.after);
     }
     // A write cut short (the disk full) reports it and keeps the old file whole.

@@ -173,8 +173,9 @@ TEST(JsonRules, ServerNumbersBecomeIntegersClampedToTheirRange) {
         EXPECT_EQ(read::clampedInteger(row.value), row.whole);
         EXPECT_EQ(read::clampedInteger(row.value, -10, 10), row.ranged);
         EXPECT_EQ(read::clampedInt(row.value), row.asInt);
-        if (row.value.is_number_float())
+        if (row.value.is_number_float()) {
             EXPECT_EQ(read::clampedInteger(row.value.get<double>()), row.whole);
+        }
     }
     EXPECT_EQ(read::clampTo<int>(kMin), std::numeric_limits<int>::min());
     EXPECT_EQ(read::clampTo<int>(kMax), std::numeric_limits<int>::max());
