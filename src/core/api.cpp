@@ -2,6 +2,7 @@
 
 #include "app_config.h"
 #include "net_replies.h"
+#include "route_path.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -41,8 +42,7 @@ bool dotsOnly(const QString& segment) {
 } // namespace
 
 QString Api::seg(const QString& text) {
-    if (dotsOnly(text)) return QString(text).replace('.', QStringLiteral("%2E"));
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    return RoutePath::segment(text);
 }
 
 QString Api::transportText(int networkError, const QString& systemText) {
