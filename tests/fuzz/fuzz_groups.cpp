@@ -6,6 +6,9 @@
 
 #include "features/calendar/cal_item.h"
 #include "features/calendar/programare.h"
+#include "features/decisions/decision_display.h"
+#include "features/decisions/vote_lines.h"
+#include "features/decisions/vote_stages.h"
 #include "features/domenii/dom_records.h"
 #include "features/evenimente/ev_loc.h"
 #include "features/evenimente/ev_numere.h"
@@ -13,7 +16,6 @@
 #include "features/gog/gog_records.h"
 #include "features/gog/split_records.h"
 #include "features/groups/chat_message.h"
-#include "features/decisions/decision_display.h"
 #include "features/groups/decision_records.h"
 #include "features/groups/dom_cod.h"
 #include "features/groups/drafting_records.h"
@@ -22,8 +24,6 @@
 #include "features/groups/notice_records.h"
 #include "features/groups/proposal_records.h"
 #include "features/groups/topic_records.h"
-#include "features/decisions/vote_lines.h"
-#include "features/decisions/vote_stages.h"
 #include "features/roles/roles_records.h"
 
 #include <QDateTime>

@@ -335,9 +335,8 @@ void GroupScreen::showTopBar() {
             row->addWidget(button);
         }
         if (menu) {
-            auto* button =
-                new IconButton(QStringLiteral("group-menu"), QStringLiteral("Setări și ieșire"),
-                               Icons::menu(ink));
+            auto* button = new IconButton(QStringLiteral("group-menu"),
+                                          QStringLiteral("Setări și ieșire"), Icons::menu(ink));
             connect(button, &QToolButton::clicked, this, &GroupScreen::openMenu);
             row->addWidget(button);
         }

@@ -1,6 +1,6 @@
 #include "features/calls/calls_service.h"
-#include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/decision_routes.h"
+#include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/votes_routes.h"
 #include "groups_screens_fixture.h"
 
