@@ -86,10 +86,17 @@ TEST_F(GroupScreenTest, HeaderNamesTheTierAndDotsWhatIsMissing) {
 }
 
 TEST_F(GroupScreenTest, TheLeaderAddsAndRemovesDomainsWithThePut) {
-    // No domain yet: the leader's briefcase goes straight to the picker.
+    // No domain yet: the leader's briefcase goes straight to the picker, once
+    // however often it is pressed.
     openGroup();
-    click("group-dom-icon");
+    const int depth = router->depth();
+    auto* briefcase = find<QAbstractButton>("group-dom-icon");
+    ASSERT_NE(briefcase, nullptr);
+    briefcase->click();
+    briefcase->click();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<DomeniiScreen*>(router->topScreen()); }));
+    flush();
+    EXPECT_EQ(router->depth(), depth + 1);
     EXPECT_TRUE(sheets().isEmpty());
     pickCode("A");
     ASSERT_TRUE(waitUntil([&] { return requests("PUT", "/api/groups/g1/domenii") == 1; }));
