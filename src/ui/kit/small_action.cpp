@@ -25,6 +25,7 @@ QSize SmallAction::sizeHint() const {
 void SmallAction::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.5); // e.g. busy while its request runs
     const QColor color = Palette::of(m_args.color);
     QColor bg = m_args.filled ? color : Palette::of(Palette::white);
     if (isDown())

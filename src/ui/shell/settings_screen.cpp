@@ -13,6 +13,7 @@
 #include "ui/kit/info_button.h"
 #include "ui/kit/info_para.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/send_action.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
@@ -59,7 +60,7 @@ QPushButton* textButton(const QString& text, const QString& key, QWidget* parent
     if (!key.isEmpty()) b->setObjectName(key);
     b->setFlat(!outlined);
     b->setCursor(Qt::PointingHandCursor);
-    QObject::connect(b, &QPushButton::clicked, b, std::move(onTap));
+    if (onTap) QObject::connect(b, &QPushButton::clicked, b, std::move(onTap));
     return b;
 }
 
@@ -215,10 +216,10 @@ void SettingsScreen::build() {
                        .key = QStringLiteral("settings-change-password")},
                       list);
     column->addWidget(m_changePassword);
-    column->addWidget(new BigButton({.label = QStringLiteral("Logout"),
-                                     .onPressed = [this] { logout(); },
-                                     .key = QStringLiteral("settings-logout")},
-                                    list));
+    auto* logoutButton = new BigButton(
+        {.label = QStringLiteral("Logout"), .key = QStringLiteral("settings-logout")}, list);
+    bindSend(logoutButton, [this] { return logout(); });
+    column->addWidget(logoutButton);
     column->addStretch(1);
     scroll->setWidget(list);
     page->addWidget(new PhoneBody({.child = scroll, .maxWidth = 520}), 1);
@@ -248,9 +249,10 @@ QWidget* SettingsScreen::profileSection() {
     m_emailButtons = new QWidget(body);
     auto* row = new QHBoxLayout(m_emailButtons);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(textButton(
-        QStringLiteral("Trimite emailul de confirmare"), QStringLiteral("email-resend"),
-        m_emailButtons, [this] { resendEmail(); }, true));
+    auto* resend = textButton(QStringLiteral("Trimite emailul de confirmare"),
+                              QStringLiteral("email-resend"), m_emailButtons, {}, true);
+    bindSend(resend, [this] { return resendEmail(); });
+    row->addWidget(resend);
     row->addWidget(textButton(QStringLiteral("Am confirmat"), QStringLiteral("email-recheck"),
                               m_emailButtons, [this] { recheckEmail(); }));
     row->addStretch(1);

@@ -12,6 +12,7 @@
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/phone_body.h"
+#include "ui/kit/send_action.h"
 #include "ui/kit/small_action.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
@@ -164,10 +165,10 @@ void WelcomeScreen::build() {
     m_help = help;
     row->addWidget(help);
     row->addStretch(1);
-    row->addWidget(new SmallAction({.label = QStringLiteral("Ieșire"),
-                                    .onTap = [this] { exit(); },
-                                    .key = QStringLiteral("home-exit")},
-                                   header));
+    auto* exitButton = new SmallAction(
+        {.label = QStringLiteral("Ieșire"), .key = QStringLiteral("home-exit")}, header);
+    bindSend(exitButton, [this] { return exit(); });
+    row->addWidget(exitButton);
     auto* menu = new IconButton(QStringLiteral("home-menu"), QStringLiteral("Meniu"),
                                 Icons::menu(ink), header);
     connect(menu, &QToolButton::clicked, this, &WelcomeScreen::openMenu);

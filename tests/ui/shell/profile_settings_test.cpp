@@ -1,4 +1,5 @@
 #include "shell_pages_fixture.h"
+#include "ui/kit/big_button.h"
 #include "ui/kit/info_card.h"
 #include "ui/shell/nat_test_dialog.h"
 #include "ui/shell/profile_screen.h"
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -160,6 +162,51 @@ TEST_F(SettingsTest, EmailStatusLinesFollowTheUser) {
             EXPECT_EQ(labelText("settings-email"), "cont spectator");
         }
     }
+}
+
+// A second press while a sending button's request runs sends nothing; the
+// button is busy meanwhile and, where the page stays, usable again after.
+TEST_F(SettingsTest, SendingButtonsSendOnceUntilTheirRequestEnds) {
+    struct Row {
+        const char* name;
+        QString key;
+        const char* path; // the POST it sends
+        bool fails;
+        std::function<bool()> ended; // the page's state once the request is over
+    };
+    auto resendUsable = [this] {
+        auto* b = child<QAbstractButton>("email-resend");
+        return b && b->isEnabled();
+    };
+    auto signedOut = [this] { return router->path() == "/login"; };
+    const Row rows[] = {
+        {"resendSent", "email-resend", "/api/me/email/confirm", false,
+         [=, this] { return resendUsable() && toast().startsWith("Ți-am trimis emailul"); }},
+        {"resendRefused", "email-resend", "/api/me/email/confirm", true,
+         [=, this] { return resendUsable() && toast().contains("Serverul doarme."); }},
+        {"logout", "settings-logout", "/api/me/logout", false, signedOut},
+        {"logoutRefused", "settings-logout", "/api/me/logout", true, signedOut},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        signIn(QStringLiteral("s%1").arg(++n)).emailVerified = false;
+        run(session->refreshMe());
+        openSettings("profil");
+        platform.server.clearReplies();
+        if (r.fails)
+            platform.server.setReply("POST", r.path, fake::Reply::error(500, "Serverul doarme."));
+        platform.server.clearRequests();
+        auto* button = child<QAbstractButton>(r.key);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        auto* big = qobject_cast<BigButton*>(button);
+        EXPECT_TRUE(big ? big->busy() : !button->isEnabled()) << "busy while the request runs";
+        button->click();
+        ASSERT_TRUE(waitUntil(r.ended)) << toast().toStdString();
+        EXPECT_EQ(requests("POST", r.path), 1);
+    }
+    platform.server.clearReplies();
 }
 
 TEST_F(SettingsTest, AnAddressTypedWithBlanksAndSlashesIsStoredClean) {

@@ -386,12 +386,16 @@ struct ExitRow {
 };
 class HubExit : public HubTest, public ::testing::WithParamInterface<ExitRow> {};
 
-TEST_P(HubExit, SignsOutAndLandsOnLogin) {
+// A second press while the server is told signs out no second time.
+TEST_P(HubExit, SignsOutOnceAndLandsOnLogin) {
     signInWith();
     if (GetParam().logoutFails)
         platform.server.setReply("POST", "/api/me/logout", fake::Reply::error(500, "Eroare"));
     WelcomeScreen* hub = openHub();
-    hub->findChild<QAbstractButton*>("home-exit")->click();
+    auto* exit = hub->findChild<QAbstractButton*>("home-exit");
+    exit->click();
+    EXPECT_FALSE(exit->isEnabled()) << "busy while the server is told";
+    exit->click();
     ASSERT_TRUE(waitUntil([&] { return router->path() == "/login"; }));
     EXPECT_EQ(requests("POST", "/api/me/logout"), 1);
     EXPECT_FALSE(session->user().has_value());

@@ -6,6 +6,7 @@
 #include "features/groups/groups_service.h"
 #include "sheet_cover.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/send_action.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -35,7 +36,7 @@ QLabel* greyLine(const QString& text) {
 GroupDomenii::GroupDomenii(Api& api, GroupsService& groups, Timers& timers, QString groupId,
                            std::vector<DomCod> codes, bool mayEdit, QWidget* parent)
     : QWidget(parent), m_api(api), m_groups(groups), m_timers(timers),
-      m_groupId(std::move(groupId)), m_codes(std::move(codes)) {
+      m_groupId(std::move(groupId)), m_codes(std::move(codes)), m_saving(new SendAction(this)) {
     setObjectName(QStringLiteral("group-domenii"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +89,7 @@ GroupDomenii::GroupDomenii(Api& api, GroupsService& groups, Timers& timers, QStr
             del->setText(QStringLiteral("✕"));
             del->setToolTip(QStringLiteral("Scoate domeniul"));
             del->setAutoRaise(true);
-            connect(del, &QToolButton::clicked, this, [this, cod] { remove(cod); });
+            m_saving->bind(del, [this, cod] { return remove(cod); });
             row->addWidget(del);
         }
         auto* line = new QHBoxLayout;
@@ -103,7 +104,7 @@ GroupDomenii::GroupDomenii(Api& api, GroupsService& groups, Timers& timers, QStr
         addButton->setObjectName(QStringLiteral("group-dom-add"));
         addButton->setFlat(true);
         addButton->setCursor(Qt::PointingHandCursor);
-        connect(addButton, &QPushButton::clicked, this, [this] { add(); });
+        m_saving->bind(addButton, [this] { return add(); });
         layout->addWidget(addButton, 0, Qt::AlignLeft);
     }
 }

@@ -11,6 +11,7 @@ namespace quorvane {
 
 class Api;
 class GroupsService;
+class SendAction;
 class Timers;
 
 // The group's fields of activity as chips (each opens the domains browser at
@@ -32,6 +33,8 @@ private:
     Timers& m_timers;
     QString m_groupId;
     std::vector<DomCod> m_codes;
+    // Each change sends the whole list: one at a time.
+    SendAction* m_saving = nullptr;
 };
 
 // Saves a group's whole list of codes and tells the application: PUT

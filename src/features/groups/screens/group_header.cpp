@@ -8,6 +8,7 @@
 #include "my_sectie_settings.h"
 #include "sheet_cover.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/send_action.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/sheet_header.h"
 #include "ui/kit/symbol.h"
@@ -171,7 +172,8 @@ GroupHeader::GroupHeader(Api& api, GroupsService& groups, Timers& timers, GroupD
     m_domenii =
         new HeaderIcon(QStringLiteral("group-dom-icon"), QStringLiteral("Domeniile de activitate"),
                        Icons::briefcase(ink), this);
-    connect(m_domenii, &QToolButton::clicked, this, [this] { tapDomenii(); });
+    // Without domains the leader's tap goes to the picker and sends its choice.
+    bindSend(m_domenii, [this] { return tapDomenii(); });
     row->addWidget(m_domenii);
     auto* info = new HeaderIcon(QStringLiteral("group-info"), QStringLiteral("Despre grup"),
                                 Icons::info(ink), this);

@@ -6,6 +6,7 @@
 #include "sheet_cover.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/send_action.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/router/placeholder_screen.h"
@@ -113,6 +114,13 @@ QCoro::Task<bool> resetMySectie(QWidget* context, Api& api, GroupsService& group
     co_return true;
 }
 
+namespace {
+// What a reset found is shown by the reset; the button only waits for it.
+QCoro::Task<> resetAndWait(QWidget* context, Api& api, GroupsService& groups) {
+    co_await resetMySectie(context, api, groups);
+}
+} // namespace
+
 GroupPlace::GroupPlace(Api& api, GroupsService& groups, std::optional<GeoPlace> place,
                        bool isLeader, QWidget* parent)
     : QWidget(parent), m_api(api), m_groups(groups), m_place(std::move(place)) {
@@ -138,9 +146,9 @@ GroupPlace::GroupPlace(Api& api, GroupsService& groups, std::optional<GeoPlace> 
         auto* reset = new QPushButton(QStringLiteral("Resetează secția"));
         reset->setObjectName(QStringLiteral("group-place-reset"));
         reset->setFlat(true);
-        reset->setStyleSheet(QStringLiteral("color: #EF4444; font-weight: 600;"));
-        connect(reset, &QPushButton::clicked, this,
-                [this] { resetMySectie(this, m_api, m_groups); });
+        reset->setStyleSheet(QStringLiteral("QPushButton { color: #EF4444; font-weight: 600; }"
+                                            "QPushButton:disabled { color: #F7A1A1; }"));
+        bindSend(reset, [this] { return resetAndWait(this, m_api, m_groups); });
         layout->addWidget(reset, 0, Qt::AlignLeft);
     }
 }

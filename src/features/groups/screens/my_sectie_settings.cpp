@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "features/geo/geo_api.h"
 #include "group_place.h"
+#include "ui/kit/send_action.h"
 #include "ui/kit/theme.h"
 
 #include <QAbstractButton>
@@ -35,7 +36,7 @@ QLabel* bold(const QString& value) {
 } // namespace
 
 MySectieSettings::MySectieSettings(Api& api, GroupsService& groups, QWidget* parent)
-    : QWidget(parent), m_api(api), m_groups(groups) {
+    : QWidget(parent), m_api(api), m_groups(groups), m_resetting(new SendAction(this)) {
     setObjectName(QStringLiteral("my-sectie-settings"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -139,8 +140,10 @@ void MySectieSettings::rebuild() {
         auto* resetButton = new QPushButton(QStringLiteral("Resetează secția"));
         resetButton->setObjectName(QStringLiteral("my-sectie-settings-reset"));
         resetButton->setFlat(true);
-        resetButton->setStyleSheet(QStringLiteral("color: #EF4444; font-weight: 600;"));
-        connect(resetButton, &QPushButton::clicked, this, [this] { reset(); });
+        resetButton->setStyleSheet(
+            QStringLiteral("QPushButton { color: #EF4444; font-weight: 600; }"
+                           "QPushButton:disabled { color: #F7A1A1; }"));
+        m_resetting->bind(resetButton, [this] { return reset(); });
         row->addWidget(resetButton);
     }
     m_layout->addLayout(row);

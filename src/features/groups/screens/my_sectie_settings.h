@@ -14,6 +14,7 @@ namespace quorvane {
 
 class Api;
 class GroupsService;
+class SendAction;
 
 // The user's own address and polling section, with the address button and the
 // reset of the section. Loads when created, after a confirmed address and
@@ -42,6 +43,8 @@ private:
     std::optional<QString> m_error;
     quint64 m_seq = 0;
     QVBoxLayout* m_layout = nullptr;
+    // Outlives the rows: a reset button rebuilt during a reset starts busy.
+    SendAction* m_resetting = nullptr;
 };
 
 } // namespace quorvane

@@ -6,6 +6,8 @@
 #include "groups_screens_fixture.h"
 
 #include <QFileInfo>
+#include <QPointer>
+#include <functional>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -84,10 +86,17 @@ TEST_F(GroupScreenTest, HeaderNamesTheTierAndDotsWhatIsMissing) {
 }
 
 TEST_F(GroupScreenTest, TheLeaderAddsAndRemovesDomainsWithThePut) {
-    // No domain yet: the leader's briefcase goes straight to the picker.
+    // No domain yet: the leader's briefcase goes straight to the picker, once
+    // however often it is pressed.
     openGroup();
-    click("group-dom-icon");
+    const int depth = router->depth();
+    auto* briefcase = find<QAbstractButton>("group-dom-icon");
+    ASSERT_NE(briefcase, nullptr);
+    briefcase->click();
+    briefcase->click();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<DomeniiScreen*>(router->topScreen()); }));
+    flush();
+    EXPECT_EQ(router->depth(), depth + 1);
     EXPECT_TRUE(sheets().isEmpty());
     pickCode("A");
     ASSERT_TRUE(waitUntil([&] { return requests("PUT", "/api/groups/g1/domenii") == 1; }));
@@ -347,6 +356,94 @@ TEST_F(GroupScreenTest, Screenshot) {
     const QString file = QDir(outDir()).filePath("group-screen.png");
     ASSERT_TRUE(router->grab().save(file));
     EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// A second press while a sending button's request runs sends nothing; the
+// button is disabled meanwhile and takes presses again once the request ends,
+// whether it worked or failed.
+TEST_F(GroupScreenTest, SendingButtonsSendOnceUntilTheirRequestEnds) {
+    const Json place = {{"judet", "CJ"},
+                        {"judetNume", "Cluj"},
+                        {"uat", "Cluj-Napoca"},
+                        {"sectie", 101},
+                        {"sediu", "Școala"}};
+    auto asLeader = [&](bool leader) {
+        platform.groups.group("g1")->members[0].role = leader ? "leader" : "member";
+        platform.groups.group("g1")->members[1].role = leader ? "member" : "leader";
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> open;               // shows the button
+        std::function<QAbstractButton*()> button; // finds it
+        const char* path;                         // the PUT it sends
+        QString done;                             // the toast of a success
+    };
+    const Row rows[] = {
+        {"domainRemoved",
+         [&] {
+             asLeader(true);
+             setCodes({"A", "C"});
+             openGroup();
+             click("group-dom-icon");
+         },
+         [&]() -> QAbstractButton* {
+             QWidget* chip = find("group-dom-C");
+             return chip ? chip->findChild<QAbstractButton*>("group-dom-remove") : nullptr;
+         },
+         "/api/groups/g1/domenii", "Domeniul C a fost scos"},
+        {"groupPlaceReset",
+         [&] {
+             asLeader(true);
+             platform.groups.group("g1")->group["geo"] = place;
+             openGroup();
+             click("group-place-icon");
+         },
+         [&] { return find<QAbstractButton>("group-place-reset"); }, "/api/geo/me",
+         "Secția ta de votare e resetată"},
+        {"mySectieReset",
+         [&] {
+             asLeader(false);
+             platform.geo.placeOf.insert(ana->uid, place);
+             openGroup();
+             click("group-place-icon");
+         },
+         [&] { return find<QAbstractButton>("my-sectie-settings-reset"); }, "/api/geo/me",
+         "Secția ta de votare e resetată"},
+    };
+    for (const Row& r : rows) {
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(r.name) + (fails ? " failing" : " working"));
+            platform.server.clearReplies();
+            router->go("/home"); // the group screen comes anew, with the roles of this row
+            flush();
+            r.open();
+            ASSERT_TRUE(waitUntil([&] {
+                flush();
+                return r.button() != nullptr;
+            }));
+            if (fails)
+                platform.server.setReply("PUT", r.path,
+                                         fake::Reply::error(500, "Serverul doarme."));
+            platform.server.clearRequests();
+            const QPointer<QAbstractButton> button = r.button();
+            button->click();
+            EXPECT_FALSE(button->isEnabled()) << "busy while the request runs";
+            button->click();
+            const QString expected = fails ? QStringLiteral("Serverul doarme.") : r.done;
+            ASSERT_TRUE(waitUntil([&] {
+                flush();
+                QAbstractButton* again = r.button();
+                // A success may take the pressed chip away with it.
+                const bool usable = again ? again->isEnabled() : !fails && !button;
+                return usable && toast().contains(expected);
+            })) << toast().toStdString();
+            EXPECT_EQ(requests("PUT", r.path), 1);
+            for (Sheet* s : sheets())
+                s->dismiss();
+            flush();
+        }
+    }
+    platform.server.clearReplies();
 }
 
 } // namespace
