@@ -1,6 +1,6 @@
 #include "features/calls/calls_service.h"
-#include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/decision_routes.h"
+#include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/votes_routes.h"
 #include "groups_screens_fixture.h"
 
@@ -64,6 +64,8 @@ protected:
             d["kind"] = "groupDecision";
             d["applied"] = "running";
         }
+        // Open for voting: the group's page shows it in "De votat".
+        platform.groups.addDecision("g1", "o1", "Trotuarul")["status"] = "open";
         Json& d = platform.groups.addDecision("g1", "d1", "Regulamentul");
         d["status"] = "paragraphs";
         d["paragraphTotal"] = 12;
@@ -168,6 +170,7 @@ TEST_P(ScreensInPlaceTest, TextFocusAndScrollOutliveARefreshAndPresence) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreensInPlaceTest,
     ::testing::Values(InPlaceRow{"group", "/groups/g1", "group-members", "", "group-info"},
+                      InPlaceRow{"votebox", "/groups/g1", "vote-o1-yes", "", "vote-o1-yes"},
                       InPlaceRow{"members", "/groups/g1/members", "members-count", "",
                                  "group-call-audio"},
                       InPlaceRow{"decision", "/groups/g1/votes/d1", "paragraph-rewrite-1",
