@@ -2,6 +2,7 @@
 #include "features/decisions/screens/decision_routes.h"
 #include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/votes_routes.h"
+#include "features/gog/screens/gog_routes.h"
 #include "groups_screens_fixture.h"
 
 #include <QPlainTextEdit>
@@ -41,6 +42,7 @@ protected:
         registerDecisionRoutes(*router, clock);
         registerProposalRoutes(*router, clock);
         registerVotesRoutes(*router, clock);
+        registerGogRoutes(*router, clock);
         ana = &signInAna();
         dan = &platform.accounts.addUser("dan", "dan@quorvane.test", "parola123");
         platform.groups.addGroup("g1", "Vecinii", ana->uid, "secondary");
@@ -51,6 +53,11 @@ protected:
                 "g1", platform.accounts.addUser(name, name + "@quorvane.test", "parola123").uid);
         }
         platform.groups.addGroup("g2", "Alții", dan->uid, "secondary");
+        // "Cluj" over g2, with its own group that ana is in.
+        platform.gog.addGog("sg-a", "Cluj", 1, {"g2"})["groupId"] = "g-sg";
+        platform.groups.addGroup("g-sg", "Cluj", dan->uid, "secondary");
+        platform.groups.group("g-sg")->group["supergroupId"] = "sg-a";
+        platform.groups.addMember("g-sg", ana->uid);
         platform.groups.proposalTypes = Json::array({{{"id", 6},
                                                       {"categorie", "evenimente"},
                                                       {"kind", "event"},
@@ -177,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "paragraph-rewrite-1", ""},
                       InPlaceRow{"process", "/groups/g1/votes", "vote-sub-decisions-running", "",
                                  "vote-sub-decisions-running"},
+                      InPlaceRow{"supergroup", "/gog/sg-a", "gog-votes", "", "gog-info"},
                       InPlaceRow{"composer", "/groups/g1/votes/new?kind=event&sub=rally",
                                  "prop-title", "prop-title", ""}),
     [](const auto& info) { return std::string(info.param.name); });
