@@ -58,6 +58,10 @@ protected:
         platform.groups.addGroup("g-sg", "Cluj", dan->uid, "secondary");
         platform.groups.group("g-sg")->group["supergroupId"] = "sg-a";
         platform.groups.addMember("g-sg", ana->uid);
+        // Enough supergroups over it for their list to scroll.
+        for (int i = 0; i < 8; ++i)
+            platform.gog.addGog(QStringLiteral("sg-%1").arg(i), QStringLiteral("Zona %1").arg(i), 1,
+                                {"g-sg"});
         platform.groups.proposalTypes = Json::array({{{"id", 6},
                                                       {"categorie", "evenimente"},
                                                       {"kind", "event"},
@@ -185,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceRow{"process", "/groups/g1/votes", "vote-sub-decisions-running", "",
                                  "vote-sub-decisions-running"},
                       InPlaceRow{"supergroup", "/gog/sg-a", "gog-votes", "", "gog-info"},
+                      InPlaceRow{"supergroups", "/gog", "gog-menu-sg-7", "", "gog-menu-sg-0"},
                       InPlaceRow{"composer", "/groups/g1/votes/new?kind=event&sub=rally",
                                  "prop-title", "prop-title", ""}),
     [](const auto& info) { return std::string(info.param.name); });
