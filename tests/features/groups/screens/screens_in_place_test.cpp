@@ -54,7 +54,12 @@ protected:
         }
         platform.groups.addGroup("g2", "Alții", dan->uid, "secondary");
         // "Cluj" over g2, with its own group that ana is in.
-        platform.gog.addGog("sg-a", "Cluj", 1, {"g2"})["groupId"] = "g-sg";
+        QStringList members{"g2"};
+        for (int i = 0; i < 8; ++i) {
+            members << QStringLiteral("c%1").arg(i);
+            platform.groups.addGroup(members.back(), members.back(), dan->uid, "secondary");
+        }
+        platform.gog.addGog("sg-a", "Cluj", 1, members)["groupId"] = "g-sg";
         platform.groups.addGroup("g-sg", "Cluj", dan->uid, "secondary");
         platform.groups.group("g-sg")->group["supergroupId"] = "sg-a";
         platform.groups.addMember("g-sg", ana->uid);
@@ -189,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceRow{"process", "/groups/g1/votes", "vote-sub-decisions-running", "",
                                  "vote-sub-decisions-running"},
                       InPlaceRow{"supergroup", "/gog/sg-a", "gog-votes", "", "gog-info"},
+                      InPlaceRow{"supergroupmembers", "/gog/sg-a/grupuri", "gog-components-of", "",
+                                 "gog-groups-info"},
                       InPlaceRow{"supergroups", "/gog", "gog-menu-sg-7", "", "gog-menu-sg-0"},
                       InPlaceRow{"composer", "/groups/g1/votes/new?kind=event&sub=rally",
                                  "prop-title", "prop-title", ""}),
