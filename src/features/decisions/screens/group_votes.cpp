@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "features/decisions/vote_lines.h"
 #include "features/groups/groups_service.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 
@@ -55,8 +56,10 @@ GroupVotes::GroupVotes(Session& session, GroupsService& groups, QString groupId,
     : QWidget(parent), RefreshOnReturn(this), m_session(session), m_groups(groups),
       m_id(std::move(groupId)), m_reloads([this] { return load(); }) {
     setObjectName(QStringLiteral("group-votes"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    m_rows = new KeyedRows(8);
+    layout->addWidget(m_rows);
     rebuild();
 
     m_reloads.now();
@@ -72,19 +75,14 @@ void GroupVotes::refreshOnReturn() {
 }
 
 QCoro::Task<> GroupVotes::load() {
-    QPointer<GroupVotes> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    try {
+    // A failed load keeps what the box showed.
+    co_await m_loader.load([this]() -> QCoro::Task<std::vector<DecisionView>> {
         std::vector<DecisionView> all = co_await m_groups.decisions(m_id);
-        if (!self || !self->m_loads.take(ticket)) co_return;
         std::vector<DecisionView> open;
         for (DecisionView& d : all)
             if (d.status == DecisionStatus::open) open.push_back(std::move(d));
-        self->m_open = std::move(open);
-        self->rebuild();
-    } catch (...) {
-        // The box keeps what it showed.
-    }
+        co_return open;
+    });
 }
 
 QCoro::Task<> GroupVotes::vote(QString decisionId, qint64 optionId) {
@@ -109,26 +107,48 @@ QCoro::Task<> GroupVotes::vote(QString decisionId, qint64 optionId) {
 }
 
 void GroupVotes::rebuild() {
-    if (m_content) {
-        m_layout->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-        m_content = nullptr;
-    }
     // Nothing open: no heading, no room taken.
     showState();
-    if (m_open.empty()) return;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(8);
-    auto* heading = coloured(QStringLiteral("De votat"), Palette::text, 1, QFont::Bold);
-    heading->setObjectName(QStringLiteral("vote-box-title"));
-    column->addWidget(heading);
-    for (const DecisionView& d : m_open)
-        column->addWidget(card(d));
-    m_content = content;
-    m_layout->addWidget(content);
+    std::vector<KeyedRows::Part> parts;
+    if (!open().empty())
+        parts.push_back({QStringLiteral("heading"), [] {
+                             auto* heading = coloured(QStringLiteral("De votat"), Palette::text, 1,
+                                                      QFont::Bold);
+                             heading->setObjectName(QStringLiteral("vote-box-title"));
+                             return heading;
+                         }});
+    // A card keeps its widgets, and the focus on its buttons, while its shape stays.
+    for (const DecisionView& d : open())
+        parts.push_back(
+            {shape(d), [this, &d] { return card(d); },
+             [this, &d](QWidget* frame) {
+                 const QString prefix = QStringLiteral("vote-") + d.id;
+                 if (auto* t = frame->findChild<QLabel*>(prefix + QStringLiteral("-title")))
+                     t->setText(d.title);
+                 if (auto* s = frame->findChild<QLabel*>(prefix + QStringLiteral("-summary")))
+                     s->setText(pendingSummary(d));
+                 if (auto* m = frame->findChild<QLabel*>(prefix + QStringLiteral("-mine"));
+                     m && myOption(d)) {
+                     const QString uid = m_session.user() ? m_session.user()->uid : QString();
+                     m->setText(myVoteLine(d, *myOption(d), uid));
+                 }
+                 for (const DecisionOption& o : d.options)
+                     if (auto* b = frame->findChild<QPushButton*>(optionKey(d, o)))
+                         b->setEnabled(!m_busy);
+             }});
+    m_rows->show(parts);
+}
+
+QString GroupVotes::shape(const DecisionView& d) const {
+    QString key = d.id + QLatin1Char('|');
+    const std::optional<DecisionOption> mine = myOption(d);
+    if (mine && !m_changing.contains(d.id))
+        return key + QStringLiteral("mine|") + (mine->ref ? *mine->ref : QString::number(mine->id));
+    key += d.kind == ProposalKind::externalRole ? QStringLiteral("election")
+                                                : QStringLiteral("options");
+    for (const DecisionOption& o : d.options)
+        if (o.active) key += QLatin1Char('|') + optionKey(d, o) + QLatin1Char(':') + o.label;
+    return key;
 }
 
 QWidget* GroupVotes::card(const DecisionView& d) {
@@ -140,7 +160,9 @@ QWidget* GroupVotes::card(const DecisionView& d) {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(6);
-    layout->addWidget(coloured(d.title, Palette::text, 0, QFont::Bold));
+    auto* title = coloured(d.title, Palette::text, 0, QFont::Bold);
+    title->setObjectName(QStringLiteral("vote-") + d.id + QStringLiteral("-title"));
+    layout->addWidget(title);
     auto* summary = coloured(pendingSummary(d), Palette::muted, -1);
     summary->setObjectName(QStringLiteral("vote-") + d.id + QStringLiteral("-summary"));
     layout->addWidget(summary);

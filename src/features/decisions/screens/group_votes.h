@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/generation.h"
 #include "features/groups/decision_records.h"
 #include "ui/kit/reload_queue.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -10,11 +10,10 @@
 #include <QWidget>
 #include <vector>
 
-class QVBoxLayout;
-
 namespace quorvane {
 
 class GroupsService;
+class KeyedRows;
 class Session;
 
 // "De votat": the group's decisions open for voting now, each with the
@@ -31,10 +30,12 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> vote(QString decisionId, qint64 optionId);
 
-    const std::vector<DecisionView>& open() const { return m_open; }
+    const std::vector<DecisionView>& open() const {
+        return m_loader.value ? *m_loader.value : m_none;
+    }
     // Shown only while some decision is open (again after a move to a new
     // parent); never as a window of its own while the screen redraws.
-    void showState() { setVisible(parentWidget() && !m_open.empty()); }
+    void showState() { setVisible(parentWidget() && !open().empty()); }
     bool busy() const { return m_busy; }
 
 protected:
@@ -43,17 +44,18 @@ protected:
 private:
     void rebuild();
     QWidget* card(const DecisionView& decision);
+    // What decides the widgets of a card; a card whose shape stayed is updated in place.
+    QString shape(const DecisionView& decision) const;
 
     Session& m_session;
     GroupsService& m_groups;
     QString m_id;
-    std::vector<DecisionView> m_open;
+    const std::vector<DecisionView> m_none;
     bool m_busy = false;
     QSet<QString> m_changing;
-    Generation m_loads;
+    ScreenLoader<std::vector<DecisionView>> m_loader{*this, [this] { rebuild(); }};
     ReloadQueue m_reloads;
-    QVBoxLayout* m_layout = nullptr;
-    QWidget* m_content = nullptr;
+    KeyedRows* m_rows = nullptr;
 };
 
 } // namespace quorvane

@@ -12,8 +12,7 @@
 #include "gog_controls.h"
 #include "supergroup_screen.h"
 #include "ui/kit/info_line.h"
-#include "ui/kit/load_state.h"
-#include "ui/kit/phone_body.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/send_action.h"
 #include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
@@ -24,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -142,8 +140,11 @@ SupergroupGroupsPage::SupergroupGroupsPage(Session& session, GroupsService& grou
       m_id(std::move(gogId)), m_reloads([this] { return reload(); }) {
     setObjectName(QStringLiteral("supergroup-groups-page"));
     m_calling = new SendAction(this);
-    m_page = new QVBoxLayout(this);
-    m_page->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_frame = new ScreenFrame(
+        {.loadingKey = QStringLiteral("gog-loading"), .errorKey = QStringLiteral("gog-error")});
+    page->addWidget(m_frame, 1);
     rebuild();
     m_reloads.now();
     connect(&m_groups, &GroupsService::changes, this,
@@ -155,20 +156,10 @@ void SupergroupGroupsPage::refreshOnReturn() {
 }
 
 QCoro::Task<> SupergroupGroupsPage::reload() {
-    QPointer<SupergroupGroupsPage> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    ++m_loadsStarted;
-    try {
+    co_await m_loader.load([this]() -> QCoro::Task<Gog> {
         GogApi client(m_session.api());
-        Gog gog = co_await client.detail(m_id);
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_gog = std::move(gog);
-        self->rebuild();
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.fresh(ticket)) co_return;
-        self->m_error = failureText(e);
-        if (!self->m_gog) self->rebuild();
-    }
+        co_return co_await client.detail(m_id);
+    });
 }
 
 void SupergroupGroupsPage::push(const QString& location) {
@@ -181,36 +172,33 @@ bool SupergroupGroupsPage::mine(const QString& groupId) const {
 }
 
 void SupergroupGroupsPage::rebuild() {
-    if (m_content) {
-        m_page->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* info = new DocInfoButton(HelpTopic::componentaSupergrupului(),
-                                   m_gog ? gogLeaderInfo(*m_gog) : QList<InfoView>());
-    info->setObjectName(QStringLiteral("gog-groups-info"));
-    layout->addWidget(new TopBar({.title = QStringLiteral("Componența supergrupului"),
-                                  .showBack = true,
-                                  .showHome = true,
-                                  .trailing = info}));
-    layout->addWidget(buildBody(), 1);
-    m_content = new PhoneBody({.child = column, .maxWidth = 520});
-    m_page->addWidget(m_content, 1);
-    m_content->show();
+    // The body is remade from the reply; the focused control and the scroll stay.
+    keepingFocus(this, [this] {
+        auto* info =
+            new DocInfoButton(HelpTopic::componentaSupergrupului(),
+                              m_loader.value ? gogLeaderInfo(*m_loader.value) : QList<InfoView>());
+        info->setObjectName(QStringLiteral("gog-groups-info"));
+        auto* bar = new TopBar({.title = QStringLiteral("Componența supergrupului"),
+                                .showBack = true,
+                                .showHome = true,
+                                .trailing = info});
+        m_frame->setTopBar(bar);
+        // Shown now, so that the focus can come back to its info button.
+        bar->show();
+        if (!m_loader.value) {
+            if (m_loader.error)
+                m_frame->showFailure(*m_loader.error);
+            else
+                m_frame->showLoading();
+            return;
+        }
+        m_frame->showContent();
+        m_frame->replaceBody(buildBody());
+    });
 }
 
 QWidget* SupergroupGroupsPage::buildBody() {
-    if (!m_gog)
-        return loadStateView(m_error, QStringLiteral("gog-error"), QStringLiteral("gog-loading"));
-    const Gog& g = *m_gog;
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const Gog& g = *m_loader.value;
     auto* list = new QWidget;
     auto* items = new QVBoxLayout(list);
     items->setContentsMargins(16, 8, 16, 24);
@@ -226,8 +214,8 @@ QWidget* SupergroupGroupsPage::buildBody() {
         row->addWidget(t, 1);
         QPointer<SupergroupGroupsPage> self(this);
         auto call = [self](bool video) -> QCoro::Task<> {
-            if (self && self->m_calls && self->m_gog)
-                co_await callGogLeaders(self, *self->m_calls, *self->m_gog, video);
+            if (self && self->m_calls && self->m_loader.value)
+                co_await callGogLeaders(self, *self->m_calls, *self->m_loader.value, video);
         };
         auto* audio = smallButton(QStringLiteral("☎"), QStringLiteral("Sună toți liderii (audio)"),
                                   QStringLiteral("gog-call-leaders-audio"));
@@ -267,13 +255,12 @@ QWidget* SupergroupGroupsPage::buildBody() {
         items->addWidget(sessionCard(s));
     }
     items->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
+    return list;
 }
 
 QWidget* SupergroupGroupsPage::childRow(const GogChild& child, bool mayCall) {
     const QString gid = child.group.id;
-    const Gog& g = *m_gog;
+    const Gog& g = *m_loader.value;
     std::function<void()> open;
     bool supergroupMenu = false;
     QString menuTarget;
@@ -353,11 +340,11 @@ QWidget* SupergroupGroupsPage::sessionCard(const GogSession& session) {
 }
 
 QCoro::Task<> SupergroupGroupsPage::callLeader(GogChild child, bool video) {
-    if (!child.leader || !m_gog || !m_gog->groupId || !m_calls) co_return;
+    if (!child.leader || !m_loader.value || !m_loader.value->groupId || !m_calls) co_return;
     QPointer<SupergroupGroupsPage> self(this);
     try {
-        const CallStarted started = co_await m_calls->call(child.leader->uid, child.leader->name,
-                                                           *m_gog->groupId, std::nullopt, video);
+        const CallStarted started = co_await m_calls->call(
+            child.leader->uid, child.leader->name, *m_loader.value->groupId, std::nullopt, video);
         if (!self) co_return;
         self->push(CallsService::liveRoute(started.liveId, started.callId));
     } catch (const std::exception& e) {

@@ -1,21 +1,20 @@
 #pragma once
 
-#include "core/generation.h"
 #include "features/gog/gog_records.h"
 #include "ui/kit/info_button.h"
 #include "ui/kit/reload_queue.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
 #include <QWidget>
 #include <optional>
 
-class QVBoxLayout;
-
 namespace quorvane {
 
 class CallsService;
 class GroupsService;
+class ScreenFrame;
 class SendAction;
 class Session;
 
@@ -38,8 +37,8 @@ public:
     SupergroupGroupsPage(Session& session, GroupsService& groups, CallsService* calls,
                          QString gogId, QWidget* parent = nullptr);
 
-    const std::optional<Gog>& gog() const { return m_gog; }
-    int loadsStarted() const { return m_loadsStarted; }
+    const std::optional<Gog>& gog() const { return m_loader.value; }
+    int loadsStarted() const { return m_loader.started(); }
 
     QCoro::Task<> reload();
 
@@ -60,15 +59,11 @@ private:
     GroupsService& m_groups;
     CallsService* m_calls;
     QString m_id;
-    std::optional<Gog> m_gog;
-    std::optional<QString> m_error;
-    Generation m_loads;
+    ScreenLoader<Gog> m_loader{*this, [this] { rebuild(); }};
     ReloadQueue m_reloads;
-    int m_loadsStarted = 0;
     // One call being started at a time: rows rebuilt meanwhile stay busy.
     SendAction* m_calling = nullptr;
-    QVBoxLayout* m_page = nullptr;
-    QWidget* m_content = nullptr;
+    ScreenFrame* m_frame = nullptr;
 };
 
 } // namespace quorvane

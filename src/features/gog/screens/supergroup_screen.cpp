@@ -10,8 +10,8 @@
 #include "features/help/help_topic.h"
 #include "features/help/screens/doc_info_button.h"
 #include "gog_controls.h"
-#include "ui/kit/load_state.h"
-#include "ui/kit/phone_body.h"
+#include "ui/kit/keyed_rows.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -21,7 +21,7 @@
 #include "ui/router/router.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
+#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,8 +86,15 @@ SupergroupScreen::SupergroupScreen(Session& session, GroupsService& groups, AppC
       m_params(params), m_timers(timers), m_id(std::move(gogId)),
       m_reloads([this] { return reload(); }) {
     setObjectName(QStringLiteral("supergroup-screen"));
-    m_page = new QVBoxLayout(this);
-    m_page->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_frame = new ScreenFrame({.scrollKey = QStringLiteral("gog-scroll"),
+                               .loadingKey = QStringLiteral("gog-loading"),
+                               .errorKey = QStringLiteral("gog-error")});
+    page->addWidget(m_frame, 1);
+    m_rows = new KeyedRows(10);
+    m_frame->column()->addWidget(m_rows);
+    m_frame->column()->addStretch(1);
     rebuild();
     m_reloads.now();
     connect(&m_groups, &GroupsService::changes, this,
@@ -103,89 +110,83 @@ void SupergroupScreen::refreshOnReturn() {
 }
 
 QCoro::Task<> SupergroupScreen::reload() {
-    QPointer<SupergroupScreen> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    ++m_loadsStarted;
-    try {
+    co_await m_loader.load([this]() -> QCoro::Task<Gog> {
         GogApi client(m_session.api());
-        Gog gog = co_await client.detail(m_id);
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_gog = std::move(gog);
-        self->rebuild();
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.fresh(ticket)) co_return;
-        self->m_error = failureText(e);
-        if (!self->m_gog) self->rebuild();
-    }
+        co_return co_await client.detail(m_id);
+    });
 }
 
 void SupergroupScreen::push(const QString& location) {
     if (Router* r = Router::of(this)) r->push(location);
 }
 
-void SupergroupScreen::rebuild() {
-    if (m_banner) m_banner->setParent(nullptr);
-    if (m_content) {
-        m_page->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new TopBar(
-        {.title = m_gog ? gogTitle(m_gog->name, m_gog->level) : QStringLiteral("Supergrup"),
-         .showBack = true,
-         .showHome = true}));
-    layout->addWidget(buildBody(), 1);
-    m_content = new PhoneBody({.child = column, .maxWidth = 520});
-    m_page->addWidget(m_content, 1);
-    m_content->show();
+void SupergroupScreen::showTopBar() {
+    const QString title = m_loader.value ? gogTitle(m_loader.value->name, m_loader.value->level)
+                                         : QStringLiteral("Supergrup");
+    if (m_barTitle == title) return;
+    m_barTitle = title;
+    m_frame->setTopBar(new TopBar({.title = title, .showBack = true, .showHome = true}));
 }
 
-QWidget* SupergroupScreen::buildBody() {
-    if (!m_gog)
-        return loadStateView(m_error, QStringLiteral("gog-error"), QStringLiteral("gog-loading"));
-    const Gog& g = *m_gog;
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("gog-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* list = new QWidget;
-    auto* items = new QVBoxLayout(list);
-    items->setContentsMargins(16, 8, 16, 24);
-    items->setSpacing(10);
-
-    auto* tierRow = new QHBoxLayout;
-    tierRow->addWidget(gogLabel(QStringLiteral("Supergrup ") + gogTierWord(g.tier), Palette::muted,
-                                QStringLiteral("gog-tier")),
-                       1);
+void SupergroupScreen::rebuild() {
+    showTopBar();
+    if (!m_loader.value) {
+        if (m_loader.error)
+            m_frame->showFailure(*m_loader.error);
+        else
+            m_frame->showLoading();
+        return;
+    }
+    m_frame->showContent();
+    const Gog& g = *m_loader.value;
+    std::vector<KeyedRows::Part> parts;
     QPointer<SupergroupScreen> self(this);
-    auto live = [self](bool leaders) {
-        if (!self || !self->m_gog) return;
-        startGogLive(self, self->m_session, self->m_prefs, self->m_params, *self->m_gog, leaders);
-    };
-    tierRow->addWidget(liveIcon(QStringLiteral("🎥"), QStringLiteral("Live cu toți membrii"),
-                                QStringLiteral("gog-live-all"), [live] { live(false); }));
-    tierRow->addWidget(liveIcon(QStringLiteral("👥"), QStringLiteral("Live cu liderii grupurilor"),
-                                QStringLiteral("gog-live-leaders"), [live] { live(true); }));
-    auto* info = new DocInfoButton(HelpTopic::despreSupergrup());
-    info->setObjectName(QStringLiteral("gog-info"));
-    tierRow->addWidget(info);
-    items->addLayout(tierRow);
+    const QString tier = QStringLiteral("Supergrup ") + gogTierWord(g.tier);
+    parts.push_back(
+        {QStringLiteral("tier"),
+         [self] {
+             auto* line = new QWidget;
+             auto* tierRow = new QHBoxLayout(line);
+             tierRow->setContentsMargins(0, 0, 0, 0);
+             tierRow->addWidget(gogLabel(QString(), Palette::muted, QStringLiteral("gog-tier")), 1);
+             auto live = [self](bool leaders) {
+                 if (!self || !self->m_loader.value) return;
+                 startGogLive(self, self->m_session, self->m_prefs, self->m_params,
+                              *self->m_loader.value, leaders);
+             };
+             tierRow->addWidget(liveIcon(QStringLiteral("🎥"),
+                                         QStringLiteral("Live cu toți membrii"),
+                                         QStringLiteral("gog-live-all"), [live] { live(false); }));
+             tierRow->addWidget(
+                 liveIcon(QStringLiteral("👥"), QStringLiteral("Live cu liderii grupurilor"),
+                          QStringLiteral("gog-live-leaders"), [live] { live(true); }));
+             auto* info = new DocInfoButton(HelpTopic::despreSupergrup());
+             info->setObjectName(QStringLiteral("gog-info"));
+             tierRow->addWidget(info);
+             return line;
+         },
+         [tier](QWidget* line) {
+             if (auto* label = line->findChild<QLabel*>(QStringLiteral("gog-tier")))
+                 label->setText(tier);
+         }});
 
     if (g.groupId) {
-        if (!m_banner) m_banner = new GroupLiveBanner(m_session.api(), *g.groupId, m_timers);
-        items->addWidget(m_banner);
-        m_banner->showState();
+        parts.push_back(
+            {QStringLiteral("banner|") + *g.groupId,
+             [this, id = *g.groupId]() -> QWidget* {
+                 m_banner = new GroupLiveBanner(m_session.api(), id, m_timers);
+                 return m_banner;
+             },
+             [](QWidget* banner) { static_cast<GroupLiveBanner*>(banner)->showState(); }});
 
         const QString base = QStringLiteral("/groups/") + Api::seg(*g.groupId);
         auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
+        // A row is remade only when what it shows or where it leads changed.
         auto row = [&](const QString& key, const QString& icon, QRgb colour, const QString& title,
                        const QString& subtitle, std::function<void()> action) {
-            items->addWidget(new GogRow(icon, colour, title, subtitle, std::move(action), key));
+            parts.push_back({key + QLatin1Char('|') + base + QLatin1Char('|') + subtitle, [=] {
+                                 return new GogRow(icon, colour, title, subtitle, action, key);
+                             }});
         };
         QString topic;
         const auto topics = m_groups.topics().value(*g.groupId);
@@ -212,9 +213,7 @@ QWidget* SupergroupScreen::buildBody() {
             QStringLiteral("Voturi"), QStringLiteral("Propuneri, inițiative, decizii"),
             pushTo(base + QStringLiteral("/votes")));
     }
-    items->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
+    m_rows->show(parts);
 }
 
 } // namespace quorvane

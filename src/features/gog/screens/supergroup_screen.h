@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/generation.h"
 #include "features/gog/gog_records.h"
 #include "ui/kit/reload_queue.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -10,14 +10,14 @@
 #include <QWidget>
 #include <optional>
 
-class QVBoxLayout;
-
 namespace quorvane {
 
 class AppConfig;
 class GroupLiveBanner;
 class GroupsService;
+class KeyedRows;
 class ParamsService;
+class ScreenFrame;
 class Session;
 class Timers;
 
@@ -39,9 +39,9 @@ public:
                      QWidget* parent = nullptr);
     ~SupergroupScreen() override;
 
-    const std::optional<Gog>& gog() const { return m_gog; }
-    const std::optional<QString>& error() const { return m_error; }
-    int loadsStarted() const { return m_loadsStarted; }
+    const std::optional<Gog>& gog() const { return m_loader.value; }
+    const std::optional<QString>& error() const { return m_loader.error; }
+    int loadsStarted() const { return m_loader.started(); }
 
     QCoro::Task<> reload();
 
@@ -50,7 +50,7 @@ protected:
 
 private:
     void rebuild();
-    QWidget* buildBody();
+    void showTopBar();
     void push(const QString& location);
 
     Session& m_session;
@@ -59,13 +59,11 @@ private:
     const ParamsService* m_params;
     Timers& m_timers;
     QString m_id;
-    std::optional<Gog> m_gog;
-    std::optional<QString> m_error;
-    Generation m_loads;
+    ScreenLoader<Gog> m_loader{*this, [this] { rebuild(); }};
     ReloadQueue m_reloads;
-    int m_loadsStarted = 0;
-    QVBoxLayout* m_page = nullptr;
-    QWidget* m_content = nullptr;
+    ScreenFrame* m_frame = nullptr;
+    KeyedRows* m_rows = nullptr;
+    std::optional<QString> m_barTitle;
     QPointer<GroupLiveBanner> m_banner;
 };
 

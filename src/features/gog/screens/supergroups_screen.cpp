@@ -7,16 +7,19 @@
 #include "features/groups/groups_service.h"
 #include "gog_controls.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
 #include "ui/router/router.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
+#include <stdexcept>
 
 namespace quorvane {
 
@@ -65,7 +68,13 @@ SupergroupsSection::SupergroupsSection(Session& session, GroupsService& groups, 
       m_reloads([this] { return reload(); }) {
     setObjectName(QStringLiteral("supergroups-section"));
     m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setContentsMargins(16, 12, 16, 24);
+    m_layout->setSpacing(10);
+    // The stretches centre the empty text and keep the lists at the top.
+    m_layout->addStretch(0);
+    m_rows = new KeyedRows(10);
+    m_layout->addWidget(m_rows);
+    m_layout->addStretch(1);
     rebuild();
     m_reloads.now();
     // Every change, whatever group it names: a burst ends in one more load.
@@ -74,75 +83,74 @@ SupergroupsSection::SupergroupsSection(Session& session, GroupsService& groups, 
 }
 
 QCoro::Task<> SupergroupsSection::reload() {
-    QPointer<SupergroupsSection> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    ++m_loadsStarted;
-    std::vector<GroupView> kept;
-    for (const GroupView& m : m_groups.groups())
-        if (formsSupergroups(m.group.tier) && m.myRole != MemberRole::pending &&
-            !m.group.supergroupId)
-            kept.push_back(m);
-    Api* api = &m_session.api();
-    std::vector<GogView> gogs;
-    try {
+    // A failed read keeps what the lists showed.
+    co_await m_loader.load([this]() -> QCoro::Task<Lists> {
+        std::vector<GroupView> kept;
+        for (const GroupView& m : m_groups.groups())
+            if (formsSupergroups(m.group.tier) && m.myRole != MemberRole::pending &&
+                !m.group.supergroupId)
+                kept.push_back(m);
+        Api* api = &m_session.api();
         GogApi client(*api);
-        gogs = co_await client.mine();
-    } catch (...) {
-        co_return; // the lists keep what they showed
-    }
-    if (!self) co_return;
-    auto reads = std::make_shared<GogReads>();
-    for (const GroupView& m : kept)
-        reads->ids.push_back(m.group.id);
-    reads->results.resize(kept.size());
-    // A few reads at once, each worker taking the next id; the results keep
-    // the memberships' order.
-    std::vector<QCoro::Task<>> workers;
-    for (int i = 0; i < gogReadsAtOnce && size_t(i) < kept.size(); ++i)
-        workers.push_back(readGroupGogs(api, reads));
-    for (auto& w : workers)
-        co_await w;
-    if (!self || reads->failed) co_return;
-    if (!self->m_loads.take(ticket)) co_return;
-    std::vector<Independent> independent;
-    for (size_t i = 0; i < kept.size(); ++i)
-        if (reads->results[i] && !reads->results[i]->gog)
-            independent.emplace_back(kept[i], *reads->results[i]);
-    self->m_gogs = std::move(gogs);
-    self->m_independent = std::move(independent);
-    self->rebuild();
+        Lists lists;
+        lists.gogs = co_await client.mine();
+        auto reads = std::make_shared<GogReads>();
+        for (const GroupView& m : kept)
+            reads->ids.push_back(m.group.id);
+        reads->results.resize(kept.size());
+        // A few reads at once, each worker taking the next id; the results keep
+        // the memberships' order.
+        std::vector<QCoro::Task<>> workers;
+        for (int i = 0; i < gogReadsAtOnce && size_t(i) < kept.size(); ++i)
+            workers.push_back(readGroupGogs(api, reads));
+        for (auto& w : workers)
+            co_await w;
+        if (reads->failed) throw std::runtime_error("a supergroup read failed");
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (reads->results[i] && !reads->results[i]->gog)
+                lists.independent.emplace_back(kept[i], *reads->results[i]);
+        co_return lists;
+    });
 }
 
 void SupergroupsSection::rebuild() {
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = new QWidget;
-    auto* col = new QVBoxLayout(m_body);
-    col->setContentsMargins(16, 12, 16, 24);
-    col->setSpacing(10);
-    if (m_gogs.empty() && m_independent.empty()) {
-        auto* empty = gogLabel(QStringLiteral("Grupurile tale nu sunt încă în niciun supergrup."),
-                               Palette::muted, QStringLiteral("supergroups-empty"));
-        empty->setAlignment(Qt::AlignCenter);
-        col->addStretch(1);
-        col->addWidget(empty);
-        col->addStretch(1);
+    const Lists& l = lists();
+    const bool empty = l.gogs.empty() && l.independent.empty();
+    m_layout->setStretch(0, empty ? 1 : 0);
+    std::vector<KeyedRows::Part> parts;
+    if (empty) {
+        parts.push_back({QStringLiteral("empty"), [] {
+                             auto* none = gogLabel(
+                                 QStringLiteral("Grupurile tale nu sunt încă în niciun supergrup."),
+                                 Palette::muted, QStringLiteral("supergroups-empty"));
+                             none->setAlignment(Qt::AlignCenter);
+                             return none;
+                         }});
     } else {
-        auto* heading = new QLabel(QStringLiteral("Supergrupurile mele"));
-        heading->setObjectName(QStringLiteral("my-supergroups"));
-        heading->setFont(kitFont(2, QFont::Bold));
-        col->addWidget(heading);
-        for (const Independent& item : m_independent)
-            col->addWidget(independentCard(item));
-        for (const GogView& view : m_gogs)
-            col->addWidget(gogCard(view));
-        col->addStretch(1);
+        parts.push_back({QStringLiteral("heading"), [] {
+                             auto* heading = new QLabel(QStringLiteral("Supergrupurile mele"));
+                             heading->setObjectName(QStringLiteral("my-supergroups"));
+                             heading->setFont(kitFont(2, QFont::Bold));
+                             return heading;
+                         }});
+        // A card is remade only when what it shows changed.
+        for (const Independent& item : l.independent)
+            parts.push_back({QStringLiteral("independent|") + item.first.group.id +
+                                 QLatin1Char('|') + item.first.group.name + QLatin1Char('|') +
+                                 independentLine(item.second),
+                             [this, &item] { return independentCard(item); }});
+        for (const GogView& view : l.gogs) {
+            QString leads;
+            if (view.leaderNow)
+                leads = (view.leaderNow->leader ? view.leaderNow->leader->name : QString()) +
+                        QLatin1Char('|') + view.leaderNow->groupName;
+            parts.push_back({QStringLiteral("gog|") + view.gog.id + QLatin1Char('|') +
+                                 gogTitle(view.gog.name, view.gog.level) + QLatin1Char('|') +
+                                 gogCountLine(view) + QLatin1Char('|') + leads,
+                             [this, &view] { return gogCard(view); }});
+        }
     }
-    m_layout->addWidget(m_body);
-    m_body->show();
+    m_rows->show(parts);
 }
 
 QWidget* SupergroupsSection::independentCard(const Independent& item) {

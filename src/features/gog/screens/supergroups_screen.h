@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/generation.h"
 #include "features/gog/gog_records.h"
 #include "features/groups/groups_records.h"
 #include "ui/kit/reload_queue.h"
+#include "ui/kit/screen_loader.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace quorvane {
 
 class GroupsService;
+class KeyedRows;
 class Session;
 
 // How many "/groups/<id>/gog" reads the section keeps in flight at once.
@@ -30,13 +31,18 @@ public:
 
     SupergroupsSection(Session& session, GroupsService& groups, QWidget* parent = nullptr);
 
-    const std::vector<GogView>& supergroups() const { return m_gogs; }
-    const std::vector<Independent>& independent() const { return m_independent; }
-    int loadsStarted() const { return m_loadsStarted; }
+    const std::vector<GogView>& supergroups() const { return lists().gogs; }
+    const std::vector<Independent>& independent() const { return lists().independent; }
+    int loadsStarted() const { return m_loader.started(); }
 
     QCoro::Task<> reload();
 
 private:
+    struct Lists {
+        std::vector<GogView> gogs;
+        std::vector<Independent> independent;
+    };
+    const Lists& lists() const { return m_loader.value ? *m_loader.value : m_none; }
     void rebuild();
     QWidget* independentCard(const Independent& item);
     QWidget* gogCard(const GogView& view);
@@ -44,13 +50,11 @@ private:
 
     Session& m_session;
     GroupsService& m_groups;
-    std::vector<GogView> m_gogs;
-    std::vector<Independent> m_independent;
-    Generation m_loads;
+    const Lists m_none;
+    ScreenLoader<Lists> m_loader{*this, [this] { rebuild(); }};
     ReloadQueue m_reloads;
-    int m_loadsStarted = 0;
     QVBoxLayout* m_layout = nullptr;
-    QWidget* m_body = nullptr;
+    KeyedRows* m_rows = nullptr;
 };
 
 // "Supergrupurile mele" ("/gog"): the section under the top bar.

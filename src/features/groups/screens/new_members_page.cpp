@@ -8,7 +8,7 @@
 #include "invite_code_box.h"
 #include "invite_sheet.h"
 #include "ui/kit/big_button.h"
-#include "ui/kit/phone_body.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/sheet_header.h"
 #include "ui/kit/theme.h"
@@ -20,8 +20,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressBar>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <map>
 
@@ -161,26 +159,23 @@ QString invitationKey(const InviteView& invite) {
 NewMembersPage::NewMembersPage(GroupsService& groups, QString groupId, QWidget* parent)
     : QWidget(parent), m_groups(groups), m_id(std::move(groupId)) {
     setObjectName(QStringLiteral("new-members-page"));
-    m_page = new QVBoxLayout(this);
-    m_page->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_frame = new ScreenFrame({.errorKey = QStringLiteral("new-members-error")});
+    m_frame->setTopBar(new TopBar(
+        {.title = QStringLiteral("Membri noi"),
+         .showBack = true,
+         .showHome = true,
+         .groupId = m_id,
+         .trailing = new DocInfoButton(QStringLiteral("Membri noi"), QStringLiteral("membrii"),
+                                       {QStringLiteral("Intrarea în grup")})}));
+    page->addWidget(m_frame, 1);
     rebuild();
     load();
 }
 
 QCoro::Task<> NewMembersPage::load() {
-    QPointer<NewMembersPage> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    try {
-        GroupDetail detail = co_await m_groups.detail(m_id);
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_detail = std::move(detail);
-        self->m_error.reset();
-        self->rebuild();
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.fresh(ticket)) co_return;
-        self->m_error = failureText(e);
-        if (!self->m_detail) self->rebuild();
-    }
+    co_await m_loader.load([this] { return m_groups.detail(m_id); });
 }
 
 QCoro::Task<> NewMembersPage::invite() {
@@ -213,61 +208,36 @@ QCoro::Task<> NewMembersPage::showInvite(InviteView invite) {
 }
 
 void NewMembersPage::rebuild() {
-    if (m_content) {
-        m_page->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+    if (!m_loader.value) {
+        if (m_loader.error)
+            m_frame->showFailure(*m_loader.error);
+        else
+            m_frame->showLoading();
+        return;
     }
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new TopBar(
-        {.title = QStringLiteral("Membri noi"),
-         .showBack = true,
-         .showHome = true,
-         .groupId = m_id,
-         .trailing = new DocInfoButton(QStringLiteral("Membri noi"), QStringLiteral("membrii"),
-                                       {QStringLiteral("Intrarea în grup")})}));
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    m_frame->showContent();
+    // The body is remade after the page's own actions; the frame keeps its scroll.
+    m_frame->replaceBody(content(*m_loader.value));
+}
+
+QWidget* NewMembersPage::content(const GroupDetail& d) {
     auto* body = new QWidget;
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(16, 12, 16, 12);
     list->setSpacing(10);
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
-    if (!m_detail) {
-        if (m_error) {
-            auto* error = coloured(*m_error, Palette::red);
-            error->setObjectName(QStringLiteral("new-members-error"));
-            list->addWidget(error);
-        } else {
-            auto* progress = new QProgressBar;
-            progress->setRange(0, 0);
-            progress->setTextVisible(false);
-            progress->setFixedWidth(120);
-            list->addWidget(progress, 0, Qt::AlignCenter);
-        }
-    } else {
-        const GroupDetail& d = *m_detail;
-        if (newMembersByVote(d.group) && !d.observer.value_or(false)) {
-            list->addWidget(new BigButton({.label = QStringLiteral("Propune un membru nou"),
-                                           .onPressed = [this] { propose(); },
-                                           .key = QStringLiteral("new-members-propose")}));
-        } else if (d.myRole == MemberRole::leader) {
-            list->addWidget(new BigButton({.label = QStringLiteral("Invită"),
-                                           .onPressed = [this] { invite(); },
-                                           .key = QStringLiteral("new-members-invite")}));
-        }
-        list->addSpacing(6);
-        list->addWidget(table(d));
+    if (newMembersByVote(d.group) && !d.observer.value_or(false)) {
+        list->addWidget(new BigButton({.label = QStringLiteral("Propune un membru nou"),
+                                       .onPressed = [this] { propose(); },
+                                       .key = QStringLiteral("new-members-propose")}));
+    } else if (d.myRole == MemberRole::leader) {
+        list->addWidget(new BigButton({.label = QStringLiteral("Invită"),
+                                       .onPressed = [this] { invite(); },
+                                       .key = QStringLiteral("new-members-invite")}));
     }
+    list->addSpacing(6);
+    list->addWidget(table(d));
     list->addStretch(1);
-    m_content = new PhoneBody({.child = column, .maxWidth = 520});
-    m_page->addWidget(m_content);
+    return body;
 }
 
 QWidget* NewMembersPage::table(const GroupDetail& d) {

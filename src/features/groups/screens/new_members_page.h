@@ -2,17 +2,16 @@
 
 #include "features/groups/groups_records.h"
 
-#include "core/generation.h"
+#include "ui/kit/screen_loader.h"
 
 #include <QCoroTask>
 #include <QWidget>
 #include <optional>
 
-class QVBoxLayout;
-
 namespace quorvane {
 
 class GroupsService;
+class ScreenFrame;
 
 // The stage text of a person on the way into a group.
 QString newMemberStep(const NewMember& member);
@@ -36,16 +35,14 @@ public:
 private:
     void rebuild();
     QWidget* table(const GroupDetail& detail);
+    QWidget* content(const GroupDetail& detail);
     QCoro::Task<> invite();
     QCoro::Task<> propose();
 
     GroupsService& m_groups;
     QString m_id;
-    std::optional<GroupDetail> m_detail;
-    std::optional<QString> m_error;
-    QVBoxLayout* m_page = nullptr;
-    QWidget* m_content = nullptr;
-    Generation m_loads;
+    ScreenLoader<GroupDetail> m_loader{*this, [this] { rebuild(); }};
+    ScreenFrame* m_frame = nullptr;
 };
 
 } // namespace quorvane

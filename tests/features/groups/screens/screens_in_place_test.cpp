@@ -2,6 +2,7 @@
 #include "features/decisions/screens/decision_routes.h"
 #include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/votes_routes.h"
+#include "features/gog/screens/gog_routes.h"
 #include "groups_screens_fixture.h"
 
 #include <QPlainTextEdit>
@@ -41,6 +42,7 @@ protected:
         registerDecisionRoutes(*router, clock);
         registerProposalRoutes(*router, clock);
         registerVotesRoutes(*router, clock);
+        registerGogRoutes(*router, clock);
         ana = &signInAna();
         dan = &platform.accounts.addUser("dan", "dan@quorvane.test", "parola123");
         platform.groups.addGroup("g1", "Vecinii", ana->uid, "secondary");
@@ -51,6 +53,20 @@ protected:
                 "g1", platform.accounts.addUser(name, name + "@quorvane.test", "parola123").uid);
         }
         platform.groups.addGroup("g2", "Alții", dan->uid, "secondary");
+        // "Cluj" over g2, with its own group that ana is in.
+        QStringList members{"g2"};
+        for (int i = 0; i < 8; ++i) {
+            members << QStringLiteral("c%1").arg(i);
+            platform.groups.addGroup(members.back(), members.back(), dan->uid, "secondary");
+        }
+        platform.gog.addGog("sg-a", "Cluj", 1, members)["groupId"] = "g-sg";
+        platform.groups.addGroup("g-sg", "Cluj", dan->uid, "secondary");
+        platform.groups.group("g-sg")->group["supergroupId"] = "sg-a";
+        platform.groups.addMember("g-sg", ana->uid);
+        // Enough supergroups over it for their list to scroll.
+        for (int i = 0; i < 8; ++i)
+            platform.gog.addGog(QStringLiteral("sg-%1").arg(i), QStringLiteral("Zona %1").arg(i), 1,
+                                {"g-sg"});
         platform.groups.proposalTypes = Json::array({{{"id", 6},
                                                       {"categorie", "evenimente"},
                                                       {"kind", "event"},
@@ -64,6 +80,8 @@ protected:
             d["kind"] = "groupDecision";
             d["applied"] = "running";
         }
+        // Open for voting: the group's page shows it in "De votat".
+        platform.groups.addDecision("g1", "o1", "Trotuarul")["status"] = "open";
         Json& d = platform.groups.addDecision("g1", "d1", "Regulamentul");
         d["status"] = "paragraphs";
         d["paragraphTotal"] = 12;
@@ -168,12 +186,17 @@ TEST_P(ScreensInPlaceTest, TextFocusAndScrollOutliveARefreshAndPresence) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreensInPlaceTest,
     ::testing::Values(InPlaceRow{"group", "/groups/g1", "group-members", "", "group-info"},
+                      InPlaceRow{"votebox", "/groups/g1", "vote-o1-yes", "", "vote-o1-yes"},
                       InPlaceRow{"members", "/groups/g1/members", "members-count", "",
                                  "group-call-audio"},
                       InPlaceRow{"decision", "/groups/g1/votes/d1", "paragraph-rewrite-1",
                                  "paragraph-rewrite-1", ""},
                       InPlaceRow{"process", "/groups/g1/votes", "vote-sub-decisions-running", "",
                                  "vote-sub-decisions-running"},
+                      InPlaceRow{"supergroup", "/gog/sg-a", "gog-votes", "", "gog-info"},
+                      InPlaceRow{"supergroupmembers", "/gog/sg-a/grupuri", "gog-components-of", "",
+                                 "gog-groups-info"},
+                      InPlaceRow{"supergroups", "/gog", "gog-menu-sg-7", "", "gog-menu-sg-0"},
                       InPlaceRow{"composer", "/groups/g1/votes/new?kind=event&sub=rally",
                                  "prop-title", "prop-title", ""}),
     [](const auto& info) { return std::string(info.param.name); });
