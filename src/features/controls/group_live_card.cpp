@@ -25,7 +25,7 @@ GroupLiveCard::GroupLiveCard(LiveInfo live, std::optional<QString> prefix,
 }
 
 QCoro::Task<> GroupLiveCard::open() {
-    Router* router = Router::of(this);
+    Router* router = Router::forNavigation(this);
     if (!router) co_return;
     // The holder may have redrawn its cards meanwhile: the action outlives this one.
     const std::function<void()> onReturn = m_onReturn;

@@ -169,7 +169,7 @@ QCoro::Task<> GroupLiveNamePage::next() {
                                ? QString::fromStdString(reply["id"].get<std::string>())
                                : QString();
         if (id.isEmpty()) throw Failure(QStringLiteral("Răspuns fără identificatorul live-ului."));
-        if (Router* router = Router::of(self)) router->pop(id);
+        if (Router* router = Router::forNavigation(self)) router->pop(id);
     } catch (const std::exception& e) {
         if (!self) co_return;
         self->m_busy = false;

@@ -37,12 +37,8 @@ void PageHistory::retain(const QSet<QString>& keys) {
 }
 
 PushResult pushPage(QWidget* from, QWidget* page) {
-    Router* router = Router::of(from);
+    Router* router = Router::forNavigation(from);
     if (!router || !page) {
-        // A page pushed into nowhere is a fault of the caller, never a quiet no-op.
-        if (!router)
-            qCritical("[router] page pushed from %s finds no router",
-                      from ? from->metaObject()->className() : "nothing");
         delete page;
         return PushResult::finished();
     }

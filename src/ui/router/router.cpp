@@ -95,6 +95,14 @@ Router* Router::of(const QWidget* widget) {
     return nullptr;
 }
 
+Router* Router::forNavigation(const QWidget* widget) {
+    Router* router = of(widget);
+    if (!router)
+        qCritical("[router] navigation from %s finds no router",
+                  widget ? widget->metaObject()->className() : "nothing");
+    return router;
+}
+
 const Route* Router::routeByPattern(const QString& pattern) const {
     for (const Route& r : m_routes)
         if (r.pattern == pattern) return &r;

@@ -46,6 +46,9 @@ public:
     // The router that shows `widget` (for a widget in a sheet, the router of the
     // page the sheet was opened from); null when it is in none.
     static Router* of(const QWidget* widget);
+    // The router a navigation from `widget` (push, go, pop) goes through. None
+    // is a fault of the caller: it is logged, never passed over in silence.
+    static Router* forNavigation(const QWidget* widget);
 
     const std::vector<Route>& routes() const { return m_routes; }
     AppContext& context() const { return m_context; }

@@ -40,7 +40,8 @@ InfoCard* makeLiveCard(const LiveInfo& live, int position, QWidget* parent) {
                                .onTap =
                                    [self, location] {
                                        if (!*self) return;
-                                       if (Router* r = Router::of(*self)) r->push(location);
+                                       if (Router* r = Router::forNavigation(*self))
+                                           r->push(location);
                                    },
                                .color = kTints[((position % 3) + 3) % 3],
                                .bottom = bottom,

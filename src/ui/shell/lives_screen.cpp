@@ -40,7 +40,7 @@ LivesScreen::LivesScreen(Session& session, GroupsService* groups, Timers& timers
         trailing = new SmallAction({.label = QStringLiteral("Pornește un live"),
                                     .onTap =
                                         [this] {
-                                            if (Router* r = Router::of(this))
+                                            if (Router* r = Router::forNavigation(this))
                                                 r->push(QStringLiteral("/create"));
                                         },
                                     .key = QStringLiteral("home-create")});
@@ -134,7 +134,8 @@ void LivesScreen::draw() {
                       .subtitle = QStringLiteral("Streamuri recomandate pe baza intereselor"),
                       .onTap =
                           [this] {
-                              if (Router* r = Router::of(this)) r->go(QStringLiteral("/search"));
+                              if (Router* r = Router::forNavigation(this))
+                                  r->go(QStringLiteral("/search"));
                           },
                       .key = QStringLiteral("lives-for-you")},
                      list));

@@ -99,7 +99,7 @@ QCoro::Task<> NotificationsScreen::load() {
 void NotificationsScreen::open(const NotificationItem& notice, const QString& route) {
     if (m_notices)
         std::erase_if(*m_notices, [&](const NotificationItem& n) { return n.id == notice.id; });
-    QPointer<Router> router(Router::of(this));
+    QPointer<Router> router(Router::forNavigation(this));
     draw();
     if (router) router->push(route);
 }

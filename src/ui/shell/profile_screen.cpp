@@ -163,7 +163,7 @@ void ProfileScreen::draw() {
         m_column->addWidget(new InfoCard({.title = title,
                                           .onTap =
                                               [this, location] {
-                                                  if (Router* r = Router::of(this))
+                                                  if (Router* r = Router::forNavigation(this))
                                                       r->push(location);
                                               },
                                           .height = 64,
@@ -184,7 +184,7 @@ void ProfileScreen::draw() {
         m_column->addWidget(new BigButton({.label = QStringLiteral("Creeaza cont"),
                                            .onPressed =
                                                [this] {
-                                                   if (Router* r = Router::of(this))
+                                                   if (Router* r = Router::forNavigation(this))
                                                        r->push(QStringLiteral("/signup"));
                                                },
                                            .key = QStringLiteral("profile-signup")},

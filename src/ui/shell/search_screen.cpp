@@ -32,7 +32,7 @@ SearchScreen::SearchScreen(Session& session, QWidget* parent)
                                     new TopBar({.title = QStringLiteral("Search"),
                                                 .onBack =
                                                     [this] {
-                                                        if (Router* r = Router::of(this))
+                                                        if (Router* r = Router::forNavigation(this))
                                                             r->go(QStringLiteral("/home"));
                                                     },
                                                 .showHome = true}),

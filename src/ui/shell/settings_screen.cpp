@@ -150,7 +150,7 @@ SettingsScreen::SettingsScreen(AppConfig& config, Session& session, quint16 natP
 }
 
 void SettingsScreen::push(const QString& location) {
-    if (Router* r = Router::of(this)) r->push(location);
+    if (Router* r = Router::forNavigation(this)) r->push(location);
 }
 
 void SettingsScreen::toggle(const QString& id) {
@@ -263,7 +263,8 @@ QWidget* SettingsScreen::profileSection() {
     l->addWidget(textButton(QStringLiteral("Editează profilul"),
                             QStringLiteral("settings-edit-profile"), body,
                             [this] {
-                                if (Router* r = Router::of(this)) r->go(QStringLiteral("/profile"));
+                                if (Router* r = Router::forNavigation(this))
+                                    r->go(QStringLiteral("/profile"));
                             }),
                  0, Qt::AlignLeft);
     return body;
@@ -504,7 +505,7 @@ QCoro::Task<> SettingsScreen::saveServer() {
         co_return;
     }
     QPointer<SettingsScreen> self(this);
-    QPointer<Router> router(Router::of(this));
+    QPointer<Router> router(Router::forNavigation(this));
     const bool signedIn = m_session.user().has_value();
     const bool changed = typed != m_config.serverUrl();
     m_savingServer = true;
@@ -533,7 +534,7 @@ QCoro::Task<> SettingsScreen::saveServer() {
 
 QCoro::Task<> SettingsScreen::logout() {
     QPointer<SettingsScreen> self(this);
-    QPointer<Router> router(Router::of(this));
+    QPointer<Router> router(Router::forNavigation(this));
     co_await m_session.logout();
     if (self && router) router->go(QStringLiteral("/login"));
 }

@@ -197,7 +197,7 @@ void WelcomeScreen::build() {
     m_groupsButton = entryButton(
         QStringLiteral("home-groups"), QStringLiteral("Grupurile mele"), false,
         [this] {
-            if (Router* r = Router::of(this)) r->go(QStringLiteral("/groups"));
+            if (Router* r = Router::forNavigation(this)) r->go(QStringLiteral("/groups"));
         },
         list);
     m_gog = entryButton(
@@ -323,7 +323,7 @@ void WelcomeScreen::choose(const QString& value) {
 }
 
 void WelcomeScreen::open(const QString& location) {
-    if (Router* r = Router::of(this)) r->push(location);
+    if (Router* r = Router::forNavigation(this)) r->push(location);
 }
 
 void WelcomeScreen::setUnread(int unread) {
@@ -367,7 +367,7 @@ QCoro::Task<> WelcomeScreen::askCallRights() {
 
 QCoro::Task<> WelcomeScreen::exit() {
     QPointer<WelcomeScreen> self(this);
-    QPointer<Router> router(Router::of(this));
+    QPointer<Router> router(Router::forNavigation(this));
     if (m_session) co_await m_session->logout();
     if (!self || !router) co_return;
     router->go(QStringLiteral("/login"));

@@ -133,6 +133,11 @@ TEST_F(PageHistoryTest, PagesBelongToTheRouterTheyWerePushedOn) {
     EXPECT_TRUE(page.isNull());
     ASSERT_EQ(CriticalLog::lines().size(), 1);
     EXPECT_TRUE(CriticalLog::lines().first().contains("no router"));
+    // Every other navigation (go, pop, a route pushed) finds its router the same way.
+    EXPECT_EQ(Router::forNavigation(&loose), nullptr);
+    EXPECT_EQ(CriticalLog::lines().size(), 2);
+    EXPECT_EQ(Router::forNavigation(router->topScreen()), router.get());
+    EXPECT_EQ(CriticalLog::lines().size(), 2);
 }
 
 TEST_F(PageHistoryTest, APagePushedFromInsideASheetOpensOnTheRouterBelowIt) {

@@ -92,11 +92,11 @@ QLabel* paragraph(const QString& text, bool bold, const QString& key) {
 }
 
 void go(QWidget* from, const QString& location) {
-    if (Router* router = Router::of(from)) router->go(location);
+    if (Router* router = Router::forNavigation(from)) router->go(location);
 }
 
 void open(QWidget* from, const QString& location) {
-    if (Router* router = Router::of(from)) router->push(location);
+    if (Router* router = Router::forNavigation(from)) router->push(location);
 }
 
 } // namespace quorvane::form

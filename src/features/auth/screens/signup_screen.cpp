@@ -30,7 +30,7 @@ SignupScreen::SignupScreen(Session& session, std::optional<QString> from, QWidge
     auto* login = new FormLinkButton(QStringLiteral("Already have an account? Login"),
                                      QStringLiteral("signup-login"));
     connect(login, &QAbstractButton::clicked, this, [this] {
-        Router* router = Router::of(this);
+        Router* router = Router::forNavigation(this);
         if (!router) return;
         if (router->canPop())
             router->pop();

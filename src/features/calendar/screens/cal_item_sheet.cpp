@@ -114,7 +114,7 @@ QCoro::Task<> showCalItem(QWidget* context, CalItem item) {
     const Sheet::Options options{.isScrollControlled = true};
     const std::optional<bool> opened = co_await showSheet<bool>(context, builder, options);
     if (!opened || !*opened || !from) co_return;
-    if (Router* router = Router::of(from)) router->push(calRoute(item));
+    if (Router* router = Router::forNavigation(from)) router->push(calRoute(item));
 }
 
 } // namespace quorvane

@@ -124,7 +124,7 @@ QWidget* DocCyclePanel::buildCycle() {
         column->addWidget(
             draftButton(QStringLiteral("Topicul în Documente"), QStringLiteral("doc-cycle-topic"),
                         DraftStyle::secondary, [this, topic] {
-                            if (Router* r = Router::of(this))
+                            if (Router* r = Router::forNavigation(this))
                                 r->push(QStringLiteral("/docs/topics/") + Api::seg(topic));
                         }));
     } else if (plan.topic == DocCyclePlan::Topic::note) {

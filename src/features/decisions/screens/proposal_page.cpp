@@ -129,7 +129,8 @@ ProposalPage::ProposalPage(Services services, QString groupId, std::optional<Pro
     m_cancel = new BigButton({.label = QStringLiteral("Renunță"),
                               .onPressed =
                                   [this] {
-                                      if (Router* r = Router::of(this); r && r->canPop()) r->pop();
+                                      if (Router* r = Router::forNavigation(this); r && r->canPop())
+                                          r->pop();
                                   },
                               .outlined = true,
                               .key = QStringLiteral("prop-cancel")});
@@ -845,7 +846,7 @@ QCoro::Task<> ProposalPage::send() {
         co_return;
     }
     showToast(this, sentText(*made));
-    if (Router* r = Router::of(this); r && r->canPop()) {
+    if (Router* r = Router::forNavigation(this); r && r->canPop()) {
         r->pop(std::any(*made));
         co_return;
     }

@@ -185,7 +185,7 @@ QWidget* ProposalsMenuPage::buildList() {
 QCoro::Task<std::optional<DecisionView>> openStdProposal(QWidget* context, QString groupId,
                                                          ProposalKind kind, QString sub,
                                                          std::optional<QString> gogId) {
-    Router* router = Router::of(context);
+    Router* router = Router::forNavigation(context);
     if (!router) co_return std::nullopt;
     PushResult pushed = router->push(stdProposalPath(groupId, kind, sub, gogId));
     const std::any value = co_await pushed;

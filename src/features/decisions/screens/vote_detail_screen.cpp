@@ -222,7 +222,7 @@ QCoro::Task<> VoteDetailScreen::startPresentationLive() {
 }
 
 void VoteDetailScreen::push(const QString& location) {
-    if (Router* r = Router::of(this)) r->push(location);
+    if (Router* r = Router::forNavigation(this)) r->push(location);
 }
 
 QString VoteDetailScreen::groupName() const {

@@ -133,7 +133,7 @@ void VoteListItem::keyPressEvent(QKeyEvent* event) {
 }
 
 void pushThenReload(QWidget* context, const QString& location, Reload reload) {
-    Router* router = Router::of(context);
+    Router* router = Router::forNavigation(context);
     if (!router) return;
     PushResult closed = router->push(location);
     waitThenReload(QPointer<QWidget>(context), std::move(closed), std::move(reload));

@@ -36,7 +36,7 @@ QCoro::Task<std::optional<DocFile>> DocsPick::start(QWidget* context, QString ro
     pending() = pick;
     origin() = RoutePage::of(context);
 
-    Router* router = Router::of(context);
+    Router* router = Router::forNavigation(context);
     if (router) {
         PushResult closed = router->push(route);
         co_await closed;
@@ -56,7 +56,7 @@ void DocsPick::choose(QWidget* context, const DocFile& file) {
     // cannot turn it into none.
     pick->done = true;
     pick->file = file;
-    Router* router = Router::of(context);
+    Router* router = Router::forNavigation(context);
     if (!router) return;
     const QPointer<RoutePage> from = origin();
     while (router->canPop() && router->topPage() != from.data())

@@ -118,7 +118,7 @@ DomeniiScreen::DomeniiScreen(Api& api, QString cod, bool pick, Timers& timers, Q
                         .showBack = true,
                         .onBack =
                             [this] {
-                                if (Router* r = Router::of(this)) r->pop();
+                                if (Router* r = Router::forNavigation(this)) r->pop();
                             },
                         .showHome = true});
     layout->addWidget(m_bar);
@@ -192,7 +192,7 @@ QCoro::Task<> DomeniiScreen::load() {
 }
 
 void DomeniiScreen::choose(const DomCaen& node) {
-    if (Router* r = Router::of(this)) r->pop(node);
+    if (Router* r = Router::forNavigation(this)) r->pop(node);
 }
 
 QCoro::Task<> DomeniiScreen::openChild(DomCaen child) {
@@ -259,7 +259,7 @@ void DomeniiScreen::rebuild() {
             m_body->addWidget(
                 new DomRow(QStringLiteral("dom-grup-") + g.id, g.nume, groupSubtitle(g), [this, g] {
                     if (g.membru) {
-                        if (Router* r = Router::of(this))
+                        if (Router* r = Router::forNavigation(this))
                             r->push(QStringLiteral("/groups/") + Api::seg(g.id));
                     } else {
                         showToast(this, QStringLiteral("Nu ești în grupul „") + g.nume +

@@ -162,7 +162,7 @@ SplitRow::SplitRow(const GroupDetail& detail, QWidget* parent) : QWidget(parent)
         QStringLiteral("⑂"), Palette::green, QStringLiteral("Grup nou din acest grup"),
         QStringLiteral("Se propune și se votează: pleacă cei care votează „Plec”"),
         [this, location] {
-            if (Router* r = Router::of(this)) r->push(location);
+            if (Router* r = Router::forNavigation(this)) r->push(location);
         },
         QStringLiteral("group-split")));
 }

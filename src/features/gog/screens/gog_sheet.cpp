@@ -88,7 +88,7 @@ void GogSheet::build() {
                                         .color = Palette::indigo,
                                         .key = QStringLiteral("gog-open")});
             open->setOnPressed([this, id = s.gog->id] {
-                Router* r = Router::of(this);
+                Router* r = Router::forNavigation(this);
                 if (Sheet* sheet = Sheet::of(this)) sheet->close(std::any());
                 if (r) r->push(QStringLiteral("/gog/") + Api::seg(id));
             });

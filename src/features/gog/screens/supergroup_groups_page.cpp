@@ -127,7 +127,7 @@ QCoro::Task<> callGogLeaders(QWidget* context, CallsService& calls, Gog gog, boo
     try {
         const CallStarted started = co_await calls.callGroup(*gog.groupId, video, true);
         if (!ctx) co_return;
-        if (Router* r = Router::of(ctx))
+        if (Router* r = Router::forNavigation(ctx))
             r->push(CallsService::liveRoute(started.liveId, QStringLiteral("group")));
     } catch (const std::exception& e) {
         if (ctx) showToast(ctx, failureText(e));
@@ -163,7 +163,7 @@ QCoro::Task<> SupergroupGroupsPage::reload() {
 }
 
 void SupergroupGroupsPage::push(const QString& location) {
-    if (Router* r = Router::of(this)) r->push(location);
+    if (Router* r = Router::forNavigation(this)) r->push(location);
 }
 
 bool SupergroupGroupsPage::mine(const QString& groupId) const {

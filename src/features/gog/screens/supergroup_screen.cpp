@@ -70,7 +70,8 @@ QCoro::Task<> startGogLive(QWidget* context, Session& session, AppConfig& prefs,
     const std::any value = co_await closed;
     if (!ctx) co_return;
     if (const QString* id = std::any_cast<QString>(&value); id && !id->isEmpty())
-        if (Router* r = Router::of(ctx)) r->push(QStringLiteral("/precheck/") + Api::seg(*id));
+        if (Router* r = Router::forNavigation(ctx))
+            r->push(QStringLiteral("/precheck/") + Api::seg(*id));
 }
 
 QString gogComponentsLine(const Gog& gog) {
@@ -117,7 +118,7 @@ QCoro::Task<> SupergroupScreen::reload() {
 }
 
 void SupergroupScreen::push(const QString& location) {
-    if (Router* r = Router::of(this)) r->push(location);
+    if (Router* r = Router::forNavigation(this)) r->push(location);
 }
 
 void SupergroupScreen::showTopBar() {

@@ -180,7 +180,7 @@ QWidget* SupergroupsSection::independentCard(const Independent& item) {
 QWidget* SupergroupsSection::gogCard(const GogView& view) {
     const QString id = view.gog.id;
     auto push = [this](QString location) {
-        if (Router* r = Router::of(this)) r->push(location);
+        if (Router* r = Router::forNavigation(this)) r->push(location);
     };
     const QString base = QStringLiteral("/gog/") + Api::seg(id);
     auto* card = new GogCard(QStringLiteral("gog-") + id,

@@ -184,7 +184,7 @@ QCoro::Task<> CreateGroupSheet::save() {
 
 QCoro::Task<> showCreateGroupSheet(QWidget* context, GroupsService& groups,
                                    const ParamsService* params, const Session* session) {
-    QPointer<Router> router(Router::of(context));
+    QPointer<Router> router(Router::forNavigation(context));
     const QStringList kinds =
         params ? params->listOf(QStringLiteral("groups.types")) : QStringList();
     const bool admin = session && session->user() && session->user()->isAdmin();

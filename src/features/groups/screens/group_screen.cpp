@@ -167,7 +167,7 @@ QCoro::Task<> GroupScreen::load() {
             if (m_handedOver) return false;
             if (!detail.group.supergroupId) return true;
             m_handedOver = true;
-            if (Router* r = Router::of(this))
+            if (Router* r = Router::forNavigation(this))
                 r->pushReplacement(QStringLiteral("/gog/") + Api::seg(*detail.group.supergroupId));
             return false;
         });
@@ -213,7 +213,7 @@ void GroupScreen::scheduleRebuild() {
 }
 
 void GroupScreen::push(const QString& location) {
-    if (Router* r = Router::of(this)) r->push(location);
+    if (Router* r = Router::forNavigation(this)) r->push(location);
 }
 
 QList<GroupScreen::MenuItem> GroupScreen::menuItems() const {
@@ -281,7 +281,8 @@ void GroupScreen::chooseMenu(const QString& value) {
         if (m_loader.value) groupLive(m_loader.value->group.name);
     } else if (value == QLatin1String("exmedia")) {
         if (m_exm)
-            if (Router* r = Router::of(this)) r->push(QStringLiteral("/exmedia/group"), *m_exm);
+            if (Router* r = Router::forNavigation(this))
+                r->push(QStringLiteral("/exmedia/group"), *m_exm);
     } else if (value == QLatin1String("leave")) {
         leave();
     }

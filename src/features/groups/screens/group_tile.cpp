@@ -131,7 +131,7 @@ void GroupTile::setOnline(int online) {
 }
 
 void GroupTile::open() {
-    if (Router* r = Router::of(this))
+    if (Router* r = Router::forNavigation(this))
         r->push(QStringLiteral("/groups/") + Api::seg(m_membership.group.id));
 }
 

@@ -54,7 +54,7 @@ GroupsScreen::GroupsScreen(GroupsService& groups, const ParamsService* params,
                                   .showBack = true,
                                   .onBack =
                                       [this] {
-                                          if (Router* r = Router::of(this))
+                                          if (Router* r = Router::forNavigation(this))
                                               r->go(QStringLiteral("/home"));
                                       },
                                   .showHome = false,

@@ -93,7 +93,8 @@ LeaveGroupPage::LeaveGroupPage(GroupsService& groups, QString groupId, QWidget* 
     m_stay = new BigButton({.label = QStringLiteral("Renunță"),
                             .onPressed =
                                 [this] {
-                                    if (Router* r = Router::of(this); r && r->canPop()) r->pop();
+                                    if (Router* r = Router::forNavigation(this); r && r->canPop())
+                                        r->pop();
                                 },
                             .outlined = true,
                             .key = QStringLiteral("leave-stay")});
@@ -146,7 +147,7 @@ QCoro::Task<> LeaveGroupPage::leave() {
         co_await m_groups.leave(m_id, reason);
         if (!self) co_return;
         self->m_busy = false;
-        if (Router* r = Router::of(self)) {
+        if (Router* r = Router::forNavigation(self)) {
             r->go(QStringLiteral("/groups"));
             co_return;
         }

@@ -170,7 +170,7 @@ QCoro::Task<> MembersScreen::call(Member member, bool video) {
         const CallStarted started =
             co_await m_calls.call(member.user.uid, member.user.name, m_id, std::nullopt, video);
         if (!self) co_return;
-        if (Router* r = Router::of(self))
+        if (Router* r = Router::forNavigation(self))
             r->push(CallsService::liveRoute(started.liveId, started.callId));
     } catch (const std::exception& e) {
         if (self) showToast(self, failureText(e));
@@ -182,7 +182,7 @@ QCoro::Task<> MembersScreen::callAll(bool video) {
     try {
         const CallStarted started = co_await m_calls.callGroup(m_id, video);
         if (!self) co_return;
-        if (Router* r = Router::of(self))
+        if (Router* r = Router::forNavigation(self))
             r->push(CallsService::liveRoute(started.liveId, QStringLiteral("group")));
     } catch (const std::exception& e) {
         if (self) showToast(self, failureText(e));

@@ -132,7 +132,7 @@ MyGroupSettingsPage::MyGroupSettingsPage(GroupsService& groups, Api& api, QStrin
             toLeader->setObjectName(QStringLiteral("my-admission-leader"));
             toLeader->setFlat(true);
             connect(toLeader, &QPushButton::clicked, this, [this] {
-                if (Router* r = Router::of(this))
+                if (Router* r = Router::forNavigation(this))
                     r->push(QStringLiteral("/groups/") + Api::seg(m_id) +
                             QStringLiteral("/setari-lider"));
             });
@@ -178,7 +178,7 @@ QCoro::Task<> MyGroupSettingsPage::save() {
         if (!self) co_return;
         self->m_busy = false;
         // The toast goes on the page below: this one closes now.
-        if (Router* r = Router::of(self); r && r->pop()) {
+        if (Router* r = Router::forNavigation(self); r && r->pop()) {
             showToast(r, QStringLiteral("Setările tale au fost salvate"));
             co_return;
         }

@@ -186,7 +186,7 @@ QCoro::Task<> NewMembersPage::invite() {
 
 QCoro::Task<> NewMembersPage::propose() {
     QPointer<NewMembersPage> self(this);
-    Router* r = Router::of(this);
+    Router* r = Router::forNavigation(this);
     if (!r) co_return;
     PushResult closed = r->push(QStringLiteral("/groups/") + Api::seg(m_id) +
                                 QStringLiteral("/votes/new?kind=groupDecision&sub=memberNew"));
@@ -275,7 +275,7 @@ QWidget* NewMembersPage::table(const GroupDetail& d) {
             const QString to = QStringLiteral("/groups/") + Api::seg(m_id) +
                                QStringLiteral("/votes/") + Api::seg(*m.decisionId);
             onTap = [self, to] {
-                if (Router* r = self ? Router::of(self) : nullptr) r->push(to);
+                if (Router* r = self ? Router::forNavigation(self) : nullptr) r->push(to);
             };
         } else if (auto it = invites.find(m.name); it != invites.end()) {
             onTap = [self, inv = it->second] {

@@ -63,7 +63,8 @@ SaveCancelBar::SaveCancelBar(const QString& keyPrefix, QWidget* parent) : QWidge
     m_cancel = new BigButton({.label = QStringLiteral("Renunță"),
                               .onPressed =
                                   [this] {
-                                      if (Router* r = Router::of(this); r && r->canPop()) r->pop();
+                                      if (Router* r = Router::forNavigation(this); r && r->canPop())
+                                          r->pop();
                                   },
                               .outlined = true,
                               .key = keyPrefix + QStringLiteral("-cancel")});

@@ -112,7 +112,7 @@ LeaderSettingsPage::LeaderSettingsPage(Session& session, GroupsService& groups, 
     row->addWidget(new BigButton({.label = QStringLiteral("Renunță"),
                                   .onPressed =
                                       [this] {
-                                          if (Router* r = Router::of(this)) r->pop();
+                                          if (Router* r = Router::forNavigation(this)) r->pop();
                                       },
                                   .outlined = true,
                                   .key = QStringLiteral("leader-cancel")},
@@ -303,7 +303,7 @@ void LeaderSettingsPage::removeDomain(const QString& cod) {
 QCoro::Task<> LeaderSettingsPage::save() {
     if (!m_group || m_saving) co_return;
     QPointer<LeaderSettingsPage> self(this);
-    QPointer<Router> router(Router::of(this));
+    QPointer<Router> router(Router::forNavigation(this));
     m_saving = true;
     m_error.reset();
     sync();

@@ -127,7 +127,7 @@ void RolesPage::draw() {
         std::function<void()> onTap;
         if (m_view)
             onTap = [this, u] {
-                if (Router* r = Router::of(this))
+                if (Router* r = Router::forNavigation(this))
                     r->push(QStringLiteral("/roles/user"), UserRightsEdit{u, *m_view});
             };
         m_list->addWidget(new InfoCard({.title = u.displayName,

@@ -129,7 +129,7 @@ void UserRightsPage::build() {
     m_cancel = new BigButton({.label = QStringLiteral("Renunță"),
                               .onPressed =
                                   [this] {
-                                      if (Router* r = Router::of(this)) r->pop();
+                                      if (Router* r = Router::forNavigation(this)) r->pop();
                                   },
                               .outlined = true,
                               .key = QStringLiteral("rights-cancel")},
@@ -240,7 +240,7 @@ QCoro::Task<> UserRightsPage::load() {
 QCoro::Task<> UserRightsPage::save() {
     if (!m_rights || m_saving) co_return;
     QPointer<UserRightsPage> self(this);
-    QPointer<Router> router(Router::of(this));
+    QPointer<Router> router(Router::forNavigation(this));
     m_saving = true;
     sync();
     try {
