@@ -7,10 +7,12 @@
 namespace quorvane {
 
 // Opens once; a coroutine awaiting wait() resumes when it does (or at once
-// when it already has).
+// when it already has). A latch that goes away unopened opens with false, so
+// no waiting frame is left suspended for ever (and never freed).
 class Latch final : public QObject {
     Q_OBJECT
 public:
+    ~Latch() override { open(false); }
     bool isOpen() const { return m_open; }
     bool value() const { return m_value; }
     void open(bool value = true) {

@@ -12,7 +12,11 @@ bool asks(const Json& constraints, const char* kind) {
 } // namespace
 
 FakeRtcStack::FakeRtcStack() = default;
-FakeRtcStack::~FakeRtcStack() = default;
+FakeRtcStack::~FakeRtcStack() {
+    // The calls left hanging end with the stack, while it is whole, so their
+    // frames are freed.
+    m_never.open(false);
+}
 
 QCoro::Task<> FakeRtcStack::never() {
     co_await m_never.wait();
