@@ -57,8 +57,10 @@ private:
     void resumeWaiters() {
         const QList<Waiter*> waiters = std::exchange(m_waiters, {});
         const bool value = m_value;
-        for (Waiter* w : waiters) w->result = value;
-        for (Waiter* w : waiters) w->handle.resume();
+        for (Waiter* w : waiters)
+            w->result = value;
+        for (Waiter* w : waiters)
+            w->handle.resume();
     }
 
     bool m_open = false;
