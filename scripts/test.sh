@@ -14,9 +14,10 @@ step "sanitizer build"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON >/dev/null
 cmake --build build-test
 step "sanitizer tests"
-# Leak reports are switched off: at exit they only list allocations that the
-# toolkit's plugins and font/keychain caches keep for the life of the process.
-ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+# Leaks fail a test; the suppressions name only what the toolkit's plugins,
+# caches and registries keep for the life of the process.
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-test --output-on-failure -j "$(nproc)" --timeout 300
 

@@ -44,9 +44,13 @@ private:
 } // namespace
 
 QCoro::Task<> Timers::sleep(int ms) {
-    Latch latch;
-    Timer t = once(ms, [&latch] { latch.open(); });
-    co_await latch.wait();
+    // The callback owns the latch: a clock that drops it unfired (one that
+    // goes away) thereby ends the sleep instead of leaving this frame waiting.
+    auto owned = std::make_shared<Latch>();
+    Latch* latch = owned.get();
+    Timer t = once(ms, [owned] { owned->open(); });
+    owned.reset();
+    co_await latch->wait();
 }
 
 Timers& Timers::system() {

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace quorvane::test {
 
@@ -31,7 +32,15 @@ private:
 } // namespace
 
 ManualTimers::ManualTimers() = default;
-ManualTimers::~ManualTimers() = default;
+ManualTimers::~ManualTimers() {
+    // Drop every callback: what they hold (a sleeping frame's latch) is freed
+    // with the clock instead of living on through the handles.
+    const auto entries = std::exchange(m_entries, {});
+    for (const auto& e : entries) {
+        e->active = false;
+        auto fn = std::exchange(e->fn, {});
+    }
+}
 
 Timer ManualTimers::start(int ms, bool repeat, std::function<void()> fn) {
     auto e = std::make_shared<Entry>();

@@ -12,10 +12,15 @@ bool asks(const Json& constraints, const char* kind) {
 } // namespace
 
 FakeRtcStack::FakeRtcStack() = default;
-FakeRtcStack::~FakeRtcStack() = default;
+FakeRtcStack::~FakeRtcStack() {
+    // The calls left hanging end with the stack, while it is whole: deleting
+    // their latches resumes them, so their frames are freed.
+    volumeGate.reset();
+    m_never.reset();
+}
 
 QCoro::Task<> FakeRtcStack::never() {
-    co_await m_never.wait();
+    co_await m_never->wait();
 }
 
 QCoro::Task<PeerPtr> FakeRtcStack::createPeerConnection(PeerConfig config) {
@@ -63,7 +68,8 @@ RendererPtr FakeRtcStack::createRenderer() {
 
 QCoro::Task<> FakeRtcStack::setPlayoutVolume(TrackPtr track, double volume) {
     record(QStringLiteral("setPlayoutVolume %1 %2").arg(track ? track->id() : "-").arg(volume));
-    if (auto gate = volumeGate) co_await gate->wait();
+    // Not a share of the gate: the stack's going away must free it, ending the wait.
+    if (Latch* gate = volumeGate.get()) co_await gate->wait();
     if (volumeFails) throw RtcError(QStringLiteral("volum indisponibil"));
 }
 

@@ -65,7 +65,7 @@ public:
 
 private:
     QObject m_guard;
-    Latch m_never;
+    std::unique_ptr<Latch> m_never = std::make_unique<Latch>();
     int m_seq = 0;
     int m_renderers = 0;
 };

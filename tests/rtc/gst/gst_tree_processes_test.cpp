@@ -30,6 +30,8 @@ protected:
         ASSERT_TRUE(m_ws.listen(QHostAddress::LocalHost, 0));
         QObject::connect(&m_ws, &QWebSocketServer::newConnection, [this] {
             while (QWebSocket* s = m_ws.nextPendingConnection()) {
+                // Handed over without an owner: the server's end goes with the server.
+                s->setParent(&m_ws);
                 QObject::connect(s, &QWebSocket::textMessageReceived, s,
                                  [this, s](const QString& t) { receive(s, t); });
             }
