@@ -436,10 +436,12 @@ void SettingsScreen::sync() {
     m_email->setText(user && user->email && !user->email->isEmpty()
                          ? *user->email
                          : QStringLiteral("cont spectator"));
-    const std::optional<bool> verified = user ? user->emailVerified : std::nullopt;
-    m_verified->setVisible(!guest && verified == true);
-    m_unverified->setVisible(!guest && verified == false);
-    m_emailButtons->setVisible(!guest && verified == false);
+    // An address the server says nothing about is neither.
+    const bool verified = !guest && user->emailVerified == true;
+    const bool unverified = !guest && user->emailVerified == false;
+    m_verified->setVisible(verified);
+    m_unverified->setVisible(unverified);
+    m_emailButtons->setVisible(unverified);
 
     for (auto it = m_quality.begin(); it != m_quality.end(); ++it)
         it.value()->setChecked(it.key() == m_config.videoQuality());
