@@ -215,8 +215,10 @@ TEST_F(RolesPagesTest, ARefusalShowsTheServersMessage) {
     router->go("/roles");
     ASSERT_TRUE(waitUntil([&] { return toast() == refusal; }));
     searchFor("quorvane");
-    ASSERT_TRUE(waitUntil([&] { return !qobject_cast<RolesPage*>(router->topScreen())->busy(); }));
-    EXPECT_EQ(toast(), refusal);
+    // The search's own refusal: read while it shows, since a toast goes after a while.
+    EXPECT_TRUE(waitUntil([&] {
+        return !qobject_cast<RolesPage*>(router->topScreen())->busy() && toast() == refusal;
+    }));
 
     // The rights page shows the refusal in place and cannot save.
     RoleUser user;
