@@ -361,7 +361,8 @@ TEST_F(DraftingFlows, AnOlderLoadNeverOverwritesANewerOne) {
                              fake::Reply::json(paragraphs(1)));
     platform.server.setDelay("GET", "/api/decisions/d1/paragraphs", 400);
     open("paragraphs");
-    ASSERT_EQ(requests("GET", "/api/decisions/d1/paragraphs"), 1);
+    // The first load is on its way (held by the server) before the newer one starts.
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/decisions/d1/paragraphs") == 1; }));
 
     platform.server.clearReplies();
     platform.server.setReply("GET", "/api/decisions/d1/paragraphs",
