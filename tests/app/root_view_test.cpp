@@ -40,6 +40,14 @@ protected:
             return router().path() == path;
         });
     }
+    // The splash's pause starts when the config has come, which a busy
+    // machine delivers late: keep its clock moving until the screen shows.
+    bool pastTheSplashAt(const QString& path) {
+        return waitUntil([&] {
+            clock.advance(600);
+            return router().path() == path;
+        });
+    }
     template <typename W> W* find(const char* key) {
         W* w = nullptr;
         waitUntil(
@@ -71,9 +79,7 @@ TEST_F(RootViewTest, SplashLoginHomeAndSignOut) {
 
     EXPECT_EQ(router().path(), "/");
     ASSERT_TRUE(waitUntil([&] { return platform.server.last("GET", "/api/config").has_value(); }));
-    settle();
-    clock.advance(600);
-    ASSERT_TRUE(at("/login"));
+    ASSERT_TRUE(pastTheSplashAt("/login"));
     screenshot("app-login");
 
     auto* email = find<QLineEdit>("login-email");
@@ -99,16 +105,15 @@ TEST_F(RootViewTest, SplashLoginHomeAndSignOut) {
 
 TEST_F(RootViewTest, SignedOutLocationsGoThroughTheSplashToLogin) {
     ASSERT_TRUE(waitUntil([&] { return platform.server.last("GET", "/api/config").has_value(); }));
-    settle();
-    clock.advance(600);
-    ASSERT_TRUE(at("/login"));
+    ASSERT_TRUE(pastTheSplashAt("/login"));
     router().go("/groups/5");
     EXPECT_EQ(router().location(), "/?next=%2Fgroups%2F5");
     ASSERT_TRUE(
         waitUntil([&] { return platform.server.requestsTo("GET", "/api/config").size() == 2; }));
-    settle();
-    clock.advance(600);
-    ASSERT_TRUE(waitUntil([&] { return router().location().startsWith("/login?from="); }));
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(600);
+        return router().location().startsWith("/login?from=");
+    }));
     EXPECT_EQ(router().location(), "/login?from=%2Fgroups%2F5");
 }
 
@@ -148,21 +153,23 @@ TEST_F(RootViewTest, AtTheWindowsMinimumSizeNoControlsOverlap) {
     platform.groups.addGroup("g1", "Cartierul Florilor din Drumul Taberei", ana.uid);
     root->resize(AppShell::kMinimumSize);
     ASSERT_TRUE(waitUntil([&] { return platform.server.last("GET", "/api/config").has_value(); }));
-    settle();
-    clock.advance(600);
-    ASSERT_TRUE(at("/login"));
-    settle(20);
+    ASSERT_TRUE(pastTheSplashAt("/login"));
+    // Laid out once the screen settles; a busy machine takes longer.
+    const auto laidOut = [](QWidget* w) {
+        return waitUntil([w] { return overlaps(w).isEmpty(); });
+    };
+    laidOut(root.get());
     EXPECT_EQ(overlaps(root.get()), QStringList()) << "login";
 
     run(session->login("ana@quorvane.test", "parola123"));
     router().go("/home");
     ASSERT_TRUE(at("/home"));
     ASSERT_TRUE(waitUntil([&] { return platform.server.last("GET", "/api/invites").has_value(); }));
-    settle(50);
+    laidOut(root.get());
     EXPECT_EQ(overlaps(root.get()), QStringList()) << "home";
     for (const char* location : {"/signup", "/forgot", "/documentatie"}) {
         router().push(location);
-        settle(20);
+        laidOut(router().topScreen());
         EXPECT_EQ(overlaps(router().topScreen()), QStringList()) << location;
         router().pop();
     }

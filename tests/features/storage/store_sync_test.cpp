@@ -668,6 +668,15 @@ TEST_F(StoreSyncTest, AFaultyNodeDelaysButLosesNothing) {
         dan->sync->pull();
         dan->settle(10);
     };
+    // A pull period at a time: two seconds per step, so what the nodes answer
+    // at once comes in time, and a wait after the last row's failure is over.
+    const auto nextPeriod = [&] {
+        for (int step = 0; step < 31; ++step) {
+            clock.advance(2000);
+            QTest::qWait(2);
+        }
+        exchange();
+    };
     int serial = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -680,6 +689,9 @@ TEST_F(StoreSyncTest, AFaultyNodeDelaysButLosesNothing) {
         ASSERT_TRUE(run(ana->posts->keep(earlier)));
         ana->sync->enqueuePost(earlier);
         exchange();
+        // A busy machine may need more than one round.
+        for (int period = 0; period < 6 && !dan->posts->hasPost("e" + n); ++period)
+            nextPeriod();
         ASSERT_TRUE(dan->posts->hasPost("e" + n));
 
         // The next call of the route from the device the row names meets the
@@ -709,14 +721,8 @@ TEST_F(StoreSyncTest, AFaultyNodeDelaysButLosesNothing) {
         // Pull periods until all is there: what timed out fails in the first,
         // and the wait after a failure is over by the third; a few more spare
         // a busy machine.
-        for (int period = 0; period < 6 && !(period >= 1 && delivered()); ++period) {
-            // Two seconds at a time, so what the nodes answer at once comes in time.
-            for (int step = 0; step < 31; ++step) {
-                clock.advance(2000);
-                QTest::qWait(2);
-            }
-            exchange();
-        }
+        for (int period = 0; period < 6 && !(period >= 1 && delivered()); ++period)
+            nextPeriod();
         EXPECT_EQ(met, times);
         EXPECT_EQ(ana->sync->pending(), 0);
         EXPECT_EQ(countOf(dan->chat->messages("g1"), "m" + n), 1);

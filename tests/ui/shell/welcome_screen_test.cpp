@@ -110,6 +110,9 @@ TEST_P(HubGates, ShowsWhatTheUsersRightsAndGuestFlagAllow) {
     WelcomeScreen* hub = openHub();
     ASSERT_NE(hub, nullptr);
     // Guests get no groups refresh at start; everyone else exactly one.
+    if (!row.guest) {
+        ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/groups") > 0; }));
+    }
     settle(50);
     EXPECT_EQ(requests("GET", "/api/groups"), row.guest ? 0 : 1);
     EXPECT_EQ(shownControls(hub), row.controls);
