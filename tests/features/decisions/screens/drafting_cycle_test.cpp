@@ -131,8 +131,8 @@ TEST_F(DraftingCycle, FromDraftingToTheFinalVote) {
     EXPECT_FALSE(shows("article-0-yes"));
     EXPECT_EQ(status(), "open");
     run(host->reload());
-    settle();
-    flush();
+    // The panel reloads after the decision; wait for its final line.
+    waitUntil([&] { return label("articles-line") == "2 articole · căzute: 1"; });
     EXPECT_TRUE(host->paragraphs);
     EXPECT_TRUE(host->articles);
     EXPECT_EQ(label("articles-line"), "2 articole · căzute: 1");
