@@ -53,15 +53,14 @@ QLabel* coloured(const QString& text, QRgb rgb) {
 // bold title, a grey one-line subtitle and a chevron; the card is the target.
 class MenuRow final : public QFrame {
 public:
-    MenuRow(const QString& key, const QString& badge, QRgb accent, const QString& title,
-            const QString& subtitle, std::function<void()> onTap)
-        : m_onTap(std::move(onTap)) {
-        setObjectName(key);
+    explicit MenuRow(const MenuEntry& entry) : m_onTap(entry.onTap) {
+        const QRgb accent = entry.accent;
+        setObjectName(entry.key);
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 10, 10);
         row->setSpacing(12);
-        auto* mark = new QLabel(badge);
+        auto* mark = new QLabel(entry.badge);
         mark->setAlignment(Qt::AlignCenter);
         mark->setFixedSize(36, 36);
         QColor tint = Palette::of(accent);
@@ -72,11 +71,11 @@ public:
         row->addWidget(mark);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto* t = new QLabel(title);
+        auto* t = new QLabel(entry.title);
         t->setFont(kitFont(0, QFont::Bold));
         texts->addWidget(t);
         m_title = t;
-        auto* sub = coloured(subtitle, Palette::muted);
+        auto* sub = coloured(entry.subtitle, Palette::muted);
         m_subtitle = sub;
         sub->setObjectName(QStringLiteral("row-subtitle"));
         sub->setWordWrap(false);
@@ -89,10 +88,10 @@ public:
         row->addWidget(chevron);
     }
     QString subtitle() const { return m_subtitle->text(); }
-    void set(const QString& title, const QString& subtitle, std::function<void()> onTap) {
-        m_title->setText(title);
-        m_subtitle->setText(subtitle);
-        m_onTap = std::move(onTap);
+    void set(const MenuEntry& entry) {
+        m_title->setText(entry.title);
+        m_subtitle->setText(entry.subtitle);
+        m_onTap = entry.onTap;
     }
     void tap() {
         if (m_onTap) m_onTap();
@@ -407,9 +406,7 @@ void GroupScreen::showBody() {
     const int online = int(m_groups.online().value(m_id).size());
     auto row = [&](const QString& key, const QString& badge, QRgb accent, const QString& title,
                    const QString& subtitle, std::function<void()> onTap) {
-        parts.push_back(
-            {key, [=] { return new MenuRow(key, badge, accent, title, subtitle, onTap); },
-             [=](QWidget* w) { static_cast<MenuRow*>(w)->set(title, subtitle, onTap); }});
+        parts.push_back(menuRowPart<MenuRow>({key, badge, accent, title, subtitle, onTap}));
     };
     auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
     const bool mayPropose =
