@@ -1,10 +1,9 @@
 #include "group_screen.h"
-#include "features/decisions/screens/group_events_screen.h"
-#include "features/decisions/screens/group_topics_screen.h"
 
 #include "core/api.h"
 #include "core/app_config.h"
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "features/controls/group_live_banner.h"
 #include "features/controls/group_live_name_page.h"
@@ -409,8 +408,6 @@ void GroupScreen::showBody() {
         parts.push_back(menuRowPart<MenuRow>({key, badge, accent, title, subtitle, onTap}));
     };
     auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
-    const bool mayPropose =
-        !isObserver && d.myRole != MemberRole::pending && !g.supergroupId.has_value();
     row(QStringLiteral("group-members"), QStringLiteral("☎"), Palette::green,
         QStringLiteral("Apelează membrii grupului"),
         QStringLiteral("%1 membri · %2 online acum").arg(d.members.size()).arg(online),
@@ -429,15 +426,13 @@ void GroupScreen::showBody() {
         pushTo(base + QStringLiteral("/posts")));
     row(QStringLiteral("group-docs"), QStringLiteral("▤"), 0xFF0EA5E9, QStringLiteral("Documente"),
         QStringLiteral("Sistemul de fișiere al grupului"), pushTo(base + QStringLiteral("/docs")));
+    // Pages of the decisions area, reached by route.
     row(QStringLiteral("group-topics"), QStringLiteral("#"), 0xFF8B5CF6, QStringLiteral("Topicuri"),
         QStringLiteral("Decise, inițiate, propuse"),
-        [this, mayPropose] { pushPage(this, new GroupTopicsScreen(m_groups, m_id, mayPropose)); });
+        pushTo(RoutePath(QStringLiteral("/groups")).id(m_id).add(QStringLiteral("topicuri"))));
     row(QStringLiteral("group-events"), QStringLiteral("◷"), 0xFFF59E0B,
         QStringLiteral("Evenimente"), QStringLiteral("Decise, inițiate, propuse"),
-        [this, mayPropose, leader] {
-            pushPage(this,
-                     new GroupEventsScreen(m_groups, m_session.api(), m_id, leader, mayPropose));
-        });
+        pushTo(RoutePath(QStringLiteral("/groups")).id(m_id).add(QStringLiteral("evenimente"))));
     if (!isObserver && !g.supergroupId)
         row(QStringLiteral("group-proposals"), QStringLiteral("✚"), Palette::indigo,
             QStringLiteral("Propuneri"),
