@@ -12,7 +12,6 @@
 #include <type_traits>
 #include <vector>
 
-class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -31,9 +30,9 @@ class KeyedRows;
 struct ProcessRow {
     ProcessRow() = default;
     template <class F, class = std::enable_if_t<std::is_invocable_r_v<QWidget*, F&>>>
-    ProcessRow(F make) : make(std::move(make)) {}
-    ProcessRow(QString key, std::function<QWidget*()> make)
-        : key(std::move(key)), make(std::move(make)) {}
+    ProcessRow(F maker) : make(std::move(maker)) {}
+    ProcessRow(QString rowKey, std::function<QWidget*()> maker)
+        : key(std::move(rowKey)), make(std::move(maker)) {}
 
     QString key{};
     std::function<QWidget*()> make{};

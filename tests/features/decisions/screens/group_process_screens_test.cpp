@@ -170,13 +170,13 @@ TEST_F(GroupProcessTest, EventsStandInTheirSubSectionsByStartInstant) {
 TEST_F(GroupProcessTest, TopicsAndEventsOpenByTheirRoutesWithTheMembersRights) {
     openFromGroup("group-topics",
                   [&] { return qobject_cast<GroupTopicsScreen*>(router->topScreen()) != nullptr; });
-    EXPECT_EQ(router->location(), QStringLiteral("/groups/g1/topicuri"));
+    EXPECT_EQ(router->location().toStdString(), "/groups/g1/topicuri");
     EXPECT_EQ(menuOf("top-menu"), (QStringList{"Propune un topic", "Documentele grupului"}));
     router->pop();
     flush();
     tap("group-events");
     flush();
-    EXPECT_EQ(router->location(), QStringLiteral("/groups/g1/evenimente"));
+    EXPECT_EQ(router->location().toStdString(), "/groups/g1/evenimente");
     ASSERT_NE(qobject_cast<GroupEventsScreen*>(router->topScreen()), nullptr);
     EXPECT_EQ(menuOf("evp-menu"), (QStringList{"Eveniment nou", "Propune un eveniment"}));
 

@@ -223,6 +223,10 @@ struct ChangeRow {
     std::function<bool(BodiesInPlaceTest&)> shown; // the change is on screen
 };
 
+void PrintTo(const ChangeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class BodiesInPlaceTest : public InPlaceFixture, public ::testing::WithParamInterface<ChangeRow> {
 public:
     using InPlaceFixture::find;
