@@ -7,6 +7,7 @@
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/chat/screens/chat_routes.h"
 #include "features/decisions/screens/decision_routes.h"
+#include "features/decisions/screens/group_process_routes.h"
 #include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/votes_routes.h"
 #include "features/domenii/screens/domenii_screen.h"
@@ -54,6 +55,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerGroupsRoutes(router, timers);
     registerVotesRoutes(router, timers);
     registerDecisionRoutes(router, timers);
+    registerGroupProcessRoutes(router);
     if (AppContext& c = router.context(); c.config && c.session)
         registerShellPages(router, *c.config, *c.session, c.groups, timers);
     if (AppContext& c = router.context(); c.session) {

@@ -26,8 +26,12 @@ void KeyedRows::show(const std::vector<Part>& entries) {
             continue;
         }
         if (QWidget* w = it.value()) {
+            // Out of the column at once, so that a search of the column finds
+            // only rows that stay; deleted later, as its own callback may have
+            // brought us here.
             m_layout->removeWidget(w);
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         it = m_rows.erase(it);

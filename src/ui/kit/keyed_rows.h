@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QRgb>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -56,5 +57,25 @@ private:
     QHash<QString, QPointer<QWidget>> m_rows;
     QStringList m_order;
 };
+
+// One row of a screen's menu: a badge in a tint of the accent, a title, a
+// one-line subtitle, and what a tap does.
+struct MenuEntry {
+    QString key{};
+    QString badge{};
+    QRgb accent = 0;
+    QString title{};
+    QString subtitle{};
+    std::function<void()> onTap{};
+};
+
+// The menu row of an entry for a KeyedRows column: made once under the
+// entry's key, then given its new texts and action in place, so a row the
+// user hovers or focuses stays the same widget. Row is built from the entry
+// and has set(const MenuEntry&).
+template <class Row> KeyedRows::Part menuRowPart(MenuEntry entry) {
+    return {entry.key, [entry] { return new Row(entry); },
+            [entry](QWidget* w) { static_cast<Row*>(w)->set(entry); }};
+}
 
 } // namespace quorvane

@@ -1,5 +1,7 @@
 #include "decision_widgets.h"
 
+#include "features/groups/decision_records.h"
+
 #include "ui/kit/theme.h"
 
 #include <QLabel>
@@ -7,6 +9,10 @@
 #include <cmath>
 
 namespace quorvane {
+
+QString decisionShown(const DecisionView& decision) {
+    return QString::number(qHash(QByteArray::fromStdString(decision.toJson().dump())), 36);
+}
 
 QLabel* decisionLine(const QString& text, QRgb color, int sizeDelta, QFont::Weight weight,
                      const QString& key) {

@@ -1,6 +1,7 @@
 #include "process_page.h"
 
 #include "ui/kit/icons.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/kit/theme.h"
@@ -199,7 +200,8 @@ void ProcessPage::makePeriod() {
 }
 
 void ProcessPage::rebuild() {
-    // The stages are made anew; the focus and each list's scroll stay.
+    // Tabs, buttons and keyed rows stay; a row made again gives the focus
+    // back to its control of the same name.
     keepingFocus(this, [this] { remake(); });
 }
 
@@ -212,14 +214,30 @@ void ProcessPage::remake() {
     std::vector<ProcessStage> stages;
     if (m_config.stages) stages = m_config.stages(filter());
 
-    QHash<QString, int> scrolled;
+    QStringList ids;
+    for (const ProcessStage& stage : stages)
+        ids << stage.id;
+    // Other tabs than before (not in the screens' usual life): made afresh.
+    if (!m_stagesView || ids != m_stageIds) makeStages(stages);
+    if (m_tab >= int(stages.size())) m_tab = 0;
+    for (int i = 0; i < int(stages.size()); ++i) {
+        QPushButton* tab = m_tabs[std::size_t(i)];
+        tab->setText(stages[std::size_t(i)].label);
+        tab->setChecked(i == m_tab);
+        showStage(*m_views[std::size_t(i)], stages[std::size_t(i)]);
+    }
+    if (!stages.empty()) m_stack->setCurrentIndex(m_tab);
+}
+
+void ProcessPage::makeStages(const std::vector<ProcessStage>& stages) {
     if (m_stagesView) {
-        for (QScrollArea* area : m_stagesView->findChildren<QScrollArea*>())
-            scrolled.insert(area->objectName(), area->verticalScrollBar()->value());
         m_stagesView->hide();
         m_stagesView->setParent(nullptr);
         m_stagesView->deleteLater();
     }
+    m_tabs.clear();
+    m_views.clear();
+    m_stageIds.clear();
     auto* view = new QWidget;
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -231,38 +249,96 @@ void ProcessPage::remake() {
     tabRow->setSpacing(4);
     auto* stack = new QStackedWidget;
     auto* group = new QButtonGroup(tabs);
-    if (m_tab >= int(stages.size())) m_tab = 0;
     for (int i = 0; i < int(stages.size()); ++i) {
         const ProcessStage& stage = stages[std::size_t(i)];
+        m_stageIds << stage.id;
         auto* tab = new QPushButton(stage.label);
         tab->setObjectName(key(m_config.keyPrefix, QStringLiteral("-tab-") + stage.id));
         tab->setCheckable(true);
         tab->setFlat(true);
-        tab->setChecked(i == m_tab);
         group->addButton(tab, i);
         tabRow->addWidget(tab, 1);
-        stack->addWidget(makeStageView(stage));
+        m_tabs.push_back(tab);
+
+        auto stageView = std::make_unique<StageView>();
+        stageView->view = new QWidget;
+        stageView->view->setObjectName(
+            key(m_config.keyPrefix, QStringLiteral("-stage-") + stage.id));
+        stageView->layout = new QVBoxLayout(stageView->view);
+        stageView->layout->setContentsMargins(12, 0, 12, 0);
+        stageView->layout->setSpacing(8);
+        stageView->scroll = new QScrollArea;
+        stageView->scroll->setFrameShape(QFrame::NoFrame);
+        stageView->scroll->setWidgetResizable(true);
+        auto* body = new QWidget;
+        auto* list = new QVBoxLayout(body);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(8);
+        stageView->rows = new KeyedRows(8);
+        list->addWidget(stageView->rows);
+        list->addStretch(1);
+        stageView->scroll->setWidget(body);
+        stageView->layout->addWidget(stageView->scroll, 1);
+        stack->addWidget(stageView->view);
+        m_views.push_back(std::move(stageView));
     }
-    stack->setCurrentIndex(m_tab);
     connect(group, &QButtonGroup::idClicked, this, [this, stack](int i) {
         m_tab = i;
         stack->setCurrentIndex(i);
     });
     layout->addWidget(tabs);
     layout->addWidget(stack, 1);
+    m_stack = stack;
     m_stagesView = view;
     m_stagesBox->addWidget(view, 1);
-    for (QScrollArea* area : view->findChildren<QScrollArea*>())
-        restoreScroll(area, scrolled.value(area->objectName()));
 }
 
-QWidget* ProcessPage::makeStageView(const ProcessStage& stage) {
-    auto* view = new QWidget;
-    view->setObjectName(key(m_config.keyPrefix, QStringLiteral("-stage-") + stage.id));
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(12, 0, 12, 0);
+void ProcessPage::makeButtons(StageView& view, const ProcessStage& stage) {
+    if (view.buttons) {
+        view.buttons->hide();
+        view.buttons->setParent(nullptr);
+        view.buttons->deleteLater();
+    }
+    view.subIds.clear();
+    view.subButtons.clear();
+    view.buttons = new QWidget;
+    auto* layout = new QVBoxLayout(view.buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    if (stage.subs.empty()) return view;
+    QHBoxLayout* row = nullptr;
+    for (std::size_t i = 0; i < stage.subs.size(); ++i) {
+        const ProcessSub& sub = stage.subs[i];
+        if (i % 3 == 0) {
+            row = new QHBoxLayout;
+            row->setSpacing(8);
+            layout->addLayout(row);
+        }
+        auto* button = new QPushButton;
+        button->setObjectName(key(m_config.keyPrefix,
+                                  QStringLiteral("-sub-") + stage.id + QLatin1Char('-') + sub.id));
+        button->setCheckable(true);
+        connect(button, &QPushButton::clicked, this, [this, stageId = stage.id, subId = sub.id] {
+            m_chosenSub.insert(stageId, subId);
+            rebuild();
+        });
+        row->addWidget(button, 1);
+        view.subIds << sub.id;
+        view.subButtons.push_back(button);
+    }
+    view.layout->insertWidget(0, view.buttons);
+}
+
+void ProcessPage::showStage(StageView& view, const ProcessStage& stage) {
+    QStringList subIds;
+    for (const ProcessSub& sub : stage.subs)
+        subIds << sub.id;
+    if (!view.buttons || subIds != view.subIds) makeButtons(view, stage);
+    view.scroll->setVisible(!stage.subs.empty());
+    if (stage.subs.empty()) {
+        view.rows->show({});
+        view.shownSub.clear();
+        return;
+    }
 
     std::size_t selected = 0;
     const auto chosen = m_chosenSub.constFind(stage.id);
@@ -273,20 +349,11 @@ QWidget* ProcessPage::makeStageView(const ProcessStage& stage) {
                 break;
             }
     }
-    QHBoxLayout* row = nullptr;
     for (std::size_t i = 0; i < stage.subs.size(); ++i) {
         const ProcessSub& sub = stage.subs[i];
-        if (i % 3 == 0) {
-            row = new QHBoxLayout;
-            row->setSpacing(8);
-            layout->addLayout(row);
-        }
         const bool on = i == selected;
-        auto* button = new QPushButton(sub.label + QLatin1Char('\n') +
-                                       QString::number(qint64(sub.items.size())));
-        button->setObjectName(key(m_config.keyPrefix,
-                                  QStringLiteral("-sub-") + stage.id + QLatin1Char('-') + sub.id));
-        button->setCheckable(true);
+        QPushButton* button = view.subButtons[i];
+        button->setText(sub.label + QLatin1Char('\n') + QString::number(qint64(sub.items.size())));
         button->setChecked(on);
         const QString color = QColor::fromRgba(sub.color).name();
         button->setStyleSheet(
@@ -295,38 +362,46 @@ QWidget* ProcessPage::makeStageView(const ProcessStage& stage) {
                      .arg(rgba(sub.color, 0.16), color)
                : QStringLiteral("QPushButton{background:white;border:1px solid #E2E5EA;"
                                 "border-radius:10px;color:#667085;padding:6px;}"));
-        connect(button, &QPushButton::clicked, this, [this, stageId = stage.id, subId = sub.id] {
-            m_chosenSub.insert(stageId, subId);
-            rebuild();
-        });
-        row->addWidget(button, 1);
     }
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(key(m_config.keyPrefix, QStringLiteral("-list-") + stage.id +
-                                                      QLatin1Char('-') + stage.subs[selected].id));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
-    auto* list = new QVBoxLayout(body);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(8);
+    // Each sub-section keeps its own scroll position while another one shows.
     const ProcessSub& sub = stage.subs[selected];
-    if (sub.items.empty()) {
-        auto* none = new QLabel(QStringLiteral("Nimic aici în perioada aleasă."));
-        none->setObjectName(key(m_config.keyPrefix, QStringLiteral("-empty")));
-        none->setAlignment(Qt::AlignCenter);
-        QPalette pal = none->palette();
-        pal.setColor(QPalette::WindowText, Palette::of(Palette::muted));
-        none->setPalette(pal);
-        list->addWidget(none);
+    const int now = view.scroll->verticalScrollBar()->value();
+    if (!view.shownSub.isEmpty() && view.shownSub != sub.id)
+        view.scrolled.insert(view.shownSub, now);
+    const int keep = view.shownSub == sub.id ? now : view.scrolled.take(sub.id);
+    view.scroll->setObjectName(
+        key(m_config.keyPrefix, QStringLiteral("-list-") + stage.id + QLatin1Char('-') + sub.id));
+    std::vector<KeyedRows::Part> parts;
+    if (sub.items.empty())
+        parts.push_back({QStringLiteral("empty"), [this] {
+                             auto* none =
+                                 new QLabel(QStringLiteral("Nimic aici în perioada aleasă."));
+                             none->setObjectName(key(m_config.keyPrefix, QStringLiteral("-empty")));
+                             none->setAlignment(Qt::AlignCenter);
+                             QPalette pal = none->palette();
+                             pal.setColor(QPalette::WindowText, Palette::of(Palette::muted));
+                             none->setPalette(pal);
+                             return none;
+                         }});
+    for (const ProcessRow& row : sub.items) {
+        if (!row.make) continue;
+        const QString rowKey =
+            row.key.isEmpty() ? QStringLiteral("#") + QString::number(++m_unkeyed) : row.key;
+        parts.push_back({QStringLiteral("row|") + rowKey, [make = row.make] {
+                             // A row with nothing to show takes no room.
+                             QWidget* w = make();
+                             if (!w) {
+                                 w = new QWidget;
+                                 w->hide();
+                             }
+                             return w;
+                         }});
     }
-    for (const ProcessRow& make : sub.items)
-        if (QWidget* w = make ? make() : nullptr) list->addWidget(w);
-    list->addStretch(1);
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
-    return view;
+    view.rows->show(parts);
+    if (view.shownSub != sub.id && keep <= 0) view.scroll->verticalScrollBar()->setValue(0);
+    view.shownSub = sub.id;
+    restoreScroll(view.scroll, keep);
 }
 
 } // namespace quorvane

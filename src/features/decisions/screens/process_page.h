@@ -7,19 +7,36 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace quorvane {
 
-// One row of a sub-section, made anew on every rebuild.
-using ProcessRow = std::function<QWidget*()>;
+class KeyedRows;
+
+// One row of a sub-section. A row with a key keeps its widget across rebuilds
+// while its key stays, so the key names everything the row shows; a row
+// without one is made anew on every rebuild.
+struct ProcessRow {
+    ProcessRow() = default;
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<QWidget*, F&>>>
+    ProcessRow(F maker) : make(std::move(maker)) {}
+    ProcessRow(QString rowKey, std::function<QWidget*()> maker)
+        : key(std::move(rowKey)), make(std::move(maker)) {}
+
+    QString key{};
+    std::function<QWidget*()> make{};
+};
 
 struct ProcessSub {
     QString id{};
@@ -43,7 +60,8 @@ struct ProcessMenuEntry {
 // A group's items of one area split into stages (tabs) and sub-sections
 // (buttons with their counts), under a period choice and an optional search.
 // The page holds no data: the showing screen passes a builder of the stages
-// for the current filter. Keys start with the configured prefix.
+// for the current filter. A rebuild keeps the tabs, the buttons and every
+// keyed row, and updates them in place. Keys start with the configured prefix.
 class ProcessPage final : public QWidget {
     Q_OBJECT
 public:
@@ -75,8 +93,23 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
+    // The widgets of one tab, kept across rebuilds.
+    struct StageView {
+        QWidget* view = nullptr;
+        QVBoxLayout* layout = nullptr;
+        QWidget* buttons = nullptr; // the sub-sections' buttons
+        QStringList subIds;
+        std::vector<QPushButton*> subButtons;
+        QScrollArea* scroll = nullptr;
+        KeyedRows* rows = nullptr;
+        QString shownSub;
+        QHash<QString, int> scrolled; // of the sub-sections not shown now
+    };
+
     void remake();
-    QWidget* makeStageView(const ProcessStage& stage);
+    void makeStages(const std::vector<ProcessStage>& stages);
+    void showStage(StageView& view, const ProcessStage& stage);
+    void makeButtons(StageView& view, const ProcessStage& stage);
     void makePeriod();
     void toggleSearch();
 
@@ -96,6 +129,11 @@ private:
     std::vector<int> m_periodList;
     QVBoxLayout* m_stagesBox = nullptr;
     QPointer<QWidget> m_stagesView;
+    QStringList m_stageIds;
+    std::vector<QPushButton*> m_tabs;
+    QStackedWidget* m_stack = nullptr;
+    std::vector<std::unique_ptr<StageView>> m_views;
+    quint64 m_unkeyed = 0; // numbers the rows without a key
 };
 
 } // namespace quorvane

@@ -21,6 +21,7 @@
 #include "ui/kit/big_button.h"
 #include "ui/kit/field_label.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/kit/sheet.h"
@@ -90,6 +91,54 @@ QLineEdit* textInput(const QString& key, const QString& text) {
     return edit;
 }
 
+// The parts of a section's key: a section is made again only when one of the
+// choices it was made with changed. What the member types into a section is
+// held by its own controls and stays out of its key.
+QString keyOf(const QStringList& parts) {
+    return parts.join(QChar(0x1f));
+}
+template <class T> QString jsonOf(const T& value) {
+    return QString::fromStdString(value.toJson().dump());
+}
+template <class T> QString jsonOf(const std::vector<T>& list) {
+    QStringList out;
+    for (const T& item : list)
+        out << jsonOf(item);
+    return out.join(QChar(0x1e));
+}
+template <class T> QString jsonOf(const std::optional<T>& value) {
+    return value ? jsonOf(*value) : QStringLiteral("-");
+}
+QString textOf(const std::optional<QString>& text) {
+    return text ? QStringLiteral("=") + *text : QStringLiteral("-");
+}
+QString textOf(const std::optional<QDateTime>& at) {
+    return at ? at->toString(Qt::ISODateWithMs) : QStringLiteral("-");
+}
+QString textOf(const QSet<QString>& set) {
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list.join(QChar(0x1e));
+}
+QString textOf(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The combo box of a section, for setting its choice in place.
+void choose(QWidget* section, const QVariant& value) {
+    auto* box = qobject_cast<QComboBox*>(section);
+    if (!box) box = section->findChild<QComboBox*>();
+    if (box) box->setCurrentIndex(value.isValid() ? box->findData(value) : -1);
+}
+
+// A section with nothing to show takes no room.
+QWidget* orHidden(QWidget* w) {
+    if (w) return w;
+    w = new QWidget;
+    w->hide();
+    return w;
+}
+
 } // namespace
 
 ProposalPage::ProposalPage(Services services, QString groupId, std::optional<ProposalKind> kind,
@@ -116,6 +165,14 @@ ProposalPage::ProposalPage(Services services, QString groupId, std::optional<Pro
     m_scroll->setObjectName(QStringLiteral("prop-list"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    auto* sections = new QVBoxLayout(body);
+    sections->setContentsMargins(16, 12, 16, 12);
+    sections->setSpacing(12);
+    m_rows = new KeyedRows(12);
+    sections->addWidget(m_rows);
+    sections->addStretch(1);
+    m_scroll->setWidget(body);
     layout->addWidget(m_scroll, 1);
 
     auto* bar = new QFrame;
@@ -143,7 +200,6 @@ ProposalPage::ProposalPage(Services services, QString groupId, std::optional<Pro
     layout->addWidget(bar);
     page->addWidget(new PhoneBody({.child = column, .maxWidth = 520}), 1);
 
-    // Event inputs show the group's activity domains from the service.
     // Event inputs show the group's activity domains from the service: the
     // form follows a change of them only, never a refresh or presence.
     connect(&m_services.groups, &GroupsService::changed, this, [this] {
@@ -377,16 +433,11 @@ QString ProposalPage::domeniiShown() const {
 }
 
 void ProposalPage::rebuild() {
+    // Sections whose choices stayed keep their widgets, and with them what
+    // the member typed; one made again gives the focus back by name.
     keepingFocus(m_scroll, [this] {
-        const int pos = m_scroll->verticalScrollBar()->value();
-        if (QWidget* old = m_scroll->takeWidget()) {
-            // Deleted later: the control whose callback brought us here is inside.
-            old->hide();
-            old->deleteLater();
-        }
         m_shownDomenii = domeniiShown();
-        m_scroll->setWidget(buildBody());
-        m_scroll->verticalScrollBar()->setValue(pos);
+        showBody();
     });
     syncBar();
 }
@@ -416,32 +467,113 @@ void ProposalPage::syncBar() {
                                                      : [this] { send(); });
 }
 
-QWidget* ProposalPage::buildBody() {
+void ProposalPage::showBody() {
     const ProposalDraft& d = *m_draft;
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(12);
-    layout->addWidget(d.standard() ? buildHeader() : buildPickers());
-    if (QWidget* level = buildLevel()) layout->addWidget(level);
+    const QString kind = d.kind ? enumText(*d.kind) : QStringLiteral("-");
+    const QString sub = textOf(d.sub);
+    const QString defs = jsonOf(d.defs);
+    const QString used = textOf(d.usedOptional);
+    const bool sup = d.atSupergroup();
+    std::vector<KeyedRows::Part> parts;
+    if (d.standard()) {
+        parts.push_back({keyOf({QStringLiteral("header"), kind, sub, textOf(d.proposalId)}),
+                         [this] { return buildHeader(); }});
+    } else {
+        parts.push_back({keyOf({QStringLiteral("kinds"), textOf(sup)}),
+                         [this] { return buildKinds(); },
+                         [this](QWidget* w) {
+                             choose(w, m_draft->kind ? QVariant(int(*m_draft->kind)) : QVariant());
+                         }});
+        QStringList offered;
+        for (const auto& c : subkindsOffered(d.kind, d.detail))
+            offered << c.subkind + QLatin1Char('=') + c.label;
+        parts.push_back({keyOf({QStringLiteral("subs"), kind, offered.join(QChar(0x1e))}),
+                         [this] { return buildSubs(); },
+                         [this](QWidget* w) {
+                             choose(w, m_draft->sub ? QVariant(*m_draft->sub) : QVariant());
+                             if (auto* box = w->findChild<QComboBox*>())
+                                 box->setEnabled(m_draft->kind.has_value());
+                         }});
+    }
+    if (d.levels.size() > 1 && (d.kind == ProposalKind::document || d.kind == ProposalKind::event))
+        parts.push_back({keyOf({QStringLiteral("level"), jsonOf(d.levels)}),
+                         [this] { return buildLevel(); },
+                         [this](QWidget* w) {
+                             if (auto* box = w->findChild<QComboBox*>())
+                                 box->setCurrentIndex(m_draft->levelIndex);
+                         }});
     if (d.sub) {
         const bool split = *d.sub == QLatin1String("split");
-        layout->addWidget(buildSecret());
-        if (QWidget* inputs = buildInputs()) layout->addWidget(inputs);
+        parts.push_back({keyOf({QStringLiteral("secret"), textOf(d.secret())}),
+                         [this] { return buildSecret(); }});
+        parts.push_back({inputsKey(), [this] { return orHidden(buildInputs()); }});
         if (d.kind == ProposalKind::event || (!d.standard() && !split))
-            layout->addWidget(buildTitle());
+            parts.push_back({keyOf({QStringLiteral("title"), textOf(d.kind == ProposalKind::event),
+                                    defs, used}),
+                             [this] { return buildTitle(); }});
         if (d.standard()) {
-            layout->addWidget(buildStandardFields());
+            QStringList files;
+            for (const PickedFile& f : d.files)
+                files << f.name + QLatin1Char('=') + (f.uploaded ? f.uploaded->id : QString());
+            parts.push_back({keyOf({QStringLiteral("fields"), defs, used, textOf(bool(m_stdFlags)),
+                                    files.join(QChar(0x1e)), QString::number(d.fileMax()),
+                                    QString::number(d.fileReq())}),
+                             [this] { return buildStandardFields(); }});
         } else if (!split) {
-            layout->addWidget(buildFreeExtras());
+            QStringList attached;
+            for (const AttachedDoc& a : d.attached)
+                attached << a.id + QLatin1Char('=') + a.name;
+            parts.push_back({keyOf({QStringLiteral("extras"), attached.join(QChar(0x1e))}),
+                             [this] { return buildFreeExtras(); }});
         }
         if (!split && m_services.params)
-            layout->addWidget(new VoteSettingsForm(m_draft->vote, *m_services.params,
-                                                   d.kind == ProposalKind::externalRole,
-                                                   d.atSupergroup(), [this] { syncBar(); }));
+            parts.push_back({keyOf({QStringLiteral("vote"),
+                                    textOf(d.kind == ProposalKind::externalRole), textOf(sup)}),
+                             [this] {
+                                 const ProposalDraft& now = *m_draft;
+                                 return new VoteSettingsForm(m_draft->vote, *m_services.params,
+                                                             now.kind == ProposalKind::externalRole,
+                                                             now.atSupergroup(),
+                                                             [this] { syncBar(); });
+                             }});
     }
-    layout->addStretch(1);
-    return body;
+    m_rows->show(parts);
+}
+
+QString ProposalPage::inputsKey() const {
+    const ProposalDraft& d = *m_draft;
+    const QString sub = d.sub.value_or(QString());
+    QStringList key{QStringLiteral("inputs"),
+                    sub,
+                    d.kind ? enumText(*d.kind) : QStringLiteral("-"),
+                    textOf(d.standard()),
+                    jsonOf(d.defs),
+                    textOf(d.usedOptional),
+                    textOf(bool(m_stdFlags))};
+    if (sub == QLatin1String("split")) {
+        key << jsonOf(d.split);
+    } else if (sub == QLatin1String("memberExclude") || sub == QLatin1String("leaderNew")) {
+        key << jsonOf(d.pickable(sub == QLatin1String("leaderNew")));
+    } else if (sub == QLatin1String("gogJoin")) {
+        key << jsonOf(d.candidates);
+    } else if (d.kind == ProposalKind::event) {
+        key << d.eventMode << d.eventFormat << textOf(d.start) << textOf(d.end) << jsonOf(d.place)
+            << textOf(d.cod) << m_shownDomenii;
+    } else if (d.kind == ProposalKind::document) {
+        key << textOf(d.cod)
+            << (d.chosenDoc ? d.chosenDoc->id + QLatin1Char('=') + d.chosenDoc->name +
+                                  QLatin1Char('=') + d.chosenDoc->path
+                            : QStringLiteral("-"))
+            << (d.finalDoc ? d.finalDoc->note() : QStringLiteral("-"))
+            << (d.topic ? d.topic->name : QStringLiteral("-"))
+            << (d.project ? d.project->name : QStringLiteral("-"))
+            << (d.detail ? jsonOf(d.detail->members) + QLatin1Char('|') +
+                               textOf(d.detail->myRole == MemberRole::leader)
+                         : QStringLiteral("-"))
+            << textOf(d.drafters) << textOf(d.validators) << textOf(d.mustValidate)
+            << d.docVoteMode;
+    }
+    return keyOf(key);
 }
 
 QWidget* ProposalPage::buildHeader() {
@@ -468,13 +600,8 @@ QWidget* ProposalPage::buildHeader() {
     return card;
 }
 
-QWidget* ProposalPage::buildPickers() {
+QWidget* ProposalPage::buildKinds() {
     const ProposalDraft& d = *m_draft;
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-
     const bool sup = d.atSupergroup();
     auto* kinds = combo(QStringLiteral("prop-kind-") +
                         (sup ? QStringLiteral("true") : QStringLiteral("false")));
@@ -486,8 +613,11 @@ QWidget* ProposalPage::buildPickers() {
         m_draft->pickKind(ProposalKind(kinds->itemData(i).toInt()));
         changed();
     });
-    layout->addWidget(labelled(QStringLiteral("Tipul"), kinds));
+    return labelled(QStringLiteral("Tipul"), kinds);
+}
 
+QWidget* ProposalPage::buildSubs() {
+    const ProposalDraft& d = *m_draft;
     auto* subs =
         combo(QStringLiteral("prop-sub-") + (d.kind ? enumText(*d.kind) : QStringLiteral("null")));
     for (const auto& c : subkindsOffered(d.kind, d.detail))
@@ -496,18 +626,16 @@ QWidget* ProposalPage::buildPickers() {
     subs->setEnabled(d.kind.has_value());
     connect(subs, &QComboBox::activated, this, [this, subs](int i) {
         if (i < 0) return;
+        QPointer<QComboBox> box(subs);
         pickSub(subs->itemData(i).toString());
         // "gog" leaves the chosen sub-kind: show it again.
-        if (m_draft->sub) subs->setCurrentIndex(subs->findData(*m_draft->sub));
+        if (box && m_draft->sub) box->setCurrentIndex(box->findData(*m_draft->sub));
     });
-    layout->addWidget(labelled(QStringLiteral("Subtipul"), subs));
-    return box;
+    return labelled(QStringLiteral("Subtipul"), subs);
 }
 
 QWidget* ProposalPage::buildLevel() {
     const ProposalDraft& d = *m_draft;
-    if (d.levels.size() <= 1) return nullptr;
-    if (d.kind != ProposalKind::document && d.kind != ProposalKind::event) return nullptr;
     auto* levels = combo(QStringLiteral("prop-level"));
     auto* model = new QStandardItemModel(levels);
     for (const auto& l : d.levels) {

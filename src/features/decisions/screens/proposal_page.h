@@ -16,6 +16,7 @@ namespace quorvane {
 
 class BigButton;
 class DocsService;
+class KeyedRows;
 class GroupsService;
 class ParamsService;
 class Session;
@@ -61,18 +62,20 @@ private:
     void pickSub(const QString& subkind);
     void fail(std::exception_ptr e);
 
-    // Rebuilds the body from the draft (after the current event).
+    // Shows the draft: the sections whose choices changed are made again.
     void changed();
     void rebuild();
+    void showBody();
+    QString inputsKey() const;
     // The group's activity domains as the event inputs show them.
     QString domeniiShown() const;
     // The readiness or error line and the buttons, kept while typing.
     void syncBar();
     FieldFlags flags();
 
-    QWidget* buildBody();
     QWidget* buildHeader();
-    QWidget* buildPickers();
+    QWidget* buildKinds();
+    QWidget* buildSubs();
     QWidget* buildLevel();
     QWidget* buildSecret();
     QWidget* buildInputs();
@@ -86,6 +89,7 @@ private:
     std::optional<QString> m_error;
     std::unique_ptr<FieldFlags> m_stdFlags; // standard mode, once the definitions arrived
     QScrollArea* m_scroll = nullptr;
+    KeyedRows* m_rows = nullptr;
     QString m_shownDomenii;
     QLabel* m_note = nullptr;
     BigButton* m_cancel = nullptr;

@@ -23,8 +23,7 @@
 #include "ui/kit/big_button.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/load_state.h"
-#include "ui/kit/phone_body.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -37,8 +36,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,24 +58,19 @@ QIcon refreshIcon(QColor color) {
     return QIcon(pm);
 }
 
-// A spot whose panel is built elsewhere: a card with its name.
 // What a drafting panel awaits after its action: the screen's own load.
 QCoro::Task<> reloadOf(QPointer<VoteDetailScreen> screen) {
     if (screen) co_await screen->load();
 }
 
-// A kept panel takes the new decision; a new one is built for it.
-template <typename P, typename Make>
-QWidget* keptPanel(QPointer<P>& panel, const char* key, const DecisionView& d, Make make) {
-    if (panel) {
-        panel->setDecision(d);
-        return panel;
-    }
-    panel = make();
-    panel->setObjectName(QString::fromLatin1(key));
-    return panel;
+// A line of the body under its key, its text set in place.
+KeyedRows::Part linePart(const QString& key, const QString& text, QRgb color, int sizeDelta,
+                         QFont::Weight weight) {
+    return {key, [=] { return decisionLine(text, color, sizeDelta, weight, key); },
+            [text](QWidget* w) { static_cast<QLabel*>(w)->setText(text); }};
 }
 
+// A spot whose panel is built elsewhere: a card with its name.
 QWidget* panelSlot(const QString& key, const QString& title) {
     auto* label = decisionLine(title, Palette::muted, 0, QFont::DemiBold);
     auto* card = voteCard(label);
@@ -95,8 +87,31 @@ VoteDetailScreen::VoteDetailScreen(Session& session, GroupsService& groups, AppC
       m_params(params), m_groupId(std::move(groupId)), m_decisionId(std::move(decisionId)),
       m_now([] { return QDateTime::currentDateTime(); }), m_reloads([this] { return load(); }) {
     setObjectName(QStringLiteral("vote-screen"));
-    m_page = new QVBoxLayout(this);
-    m_page->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_frame = new ScreenFrame({.scrollKey = QStringLiteral("vote-scroll"),
+                               .loadingKey = QStringLiteral("vote-loading"),
+                               .errorKey = QStringLiteral("vote-error"),
+                               .margins = {16, 12, 16, 24}});
+    page->addWidget(m_frame, 1);
+    auto* trailing = new QWidget;
+    auto* buttons = new QHBoxLayout(trailing);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(4);
+    auto* refresh = new IconButton(QStringLiteral("vote-refresh"), QStringLiteral("Reîncarcă"),
+                                   refreshIcon(Palette::of(Palette::text)));
+    connect(refresh, &QToolButton::clicked, this, [this] { m_reloads.now(); });
+    buttons->addWidget(refresh);
+    buttons->addWidget(new DocInfoButton(HelpTopic::votul()));
+    m_frame->setTopBar(new TopBar({.title = title(),
+                                   .showBack = true,
+                                   .showHome = true,
+                                   .groupId = m_groupId,
+                                   .trailing = trailing}));
+    m_rows = new KeyedRows(10);
+    m_rows->setObjectName(QStringLiteral("vote-list"));
+    m_frame->column()->addWidget(m_rows);
+    m_frame->column()->addStretch(1);
     rebuild();
 
     // No pull gesture on the desktop: F5 does what it would.
@@ -258,95 +273,111 @@ void VoteDetailScreen::scheduleRebuild() {
 }
 
 void VoteDetailScreen::rebuild() {
-    // A new state of the decision: the focus and the scroll stay where they were.
-    keepingFocus(this, [this] { remake(); });
+    // A new state of the decision: rows whose key stayed keep their widgets,
+    // and a card made again gives the focus back to its control of the same name.
+    keepingFocus(this, [this] { showBody(); });
 }
 
-void VoteDetailScreen::remake() {
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    if (m_content) {
-        m_page->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
+void VoteDetailScreen::showBody() {
+    m_frame->topBar()->setTitle(title());
+    if (!m_decision) {
+        if (m_error)
+            m_frame->showFailure(*m_error);
+        else
+            m_frame->showLoading();
+        return;
     }
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* trailing = new QWidget;
-    auto* buttons = new QHBoxLayout(trailing);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(4);
-    auto* refresh = new IconButton(QStringLiteral("vote-refresh"), QStringLiteral("Reîncarcă"),
-                                   refreshIcon(Palette::of(Palette::text)));
-    connect(refresh, &QToolButton::clicked, this, [this] { m_reloads.now(); });
-    buttons->addWidget(refresh);
-    buttons->addWidget(new DocInfoButton(HelpTopic::votul()));
-
-    layout->addWidget(new TopBar({.title = title(),
-                                  .showBack = true,
-                                  .showHome = true,
-                                  .groupId = m_groupId,
-                                  .trailing = trailing}));
-    layout->addWidget(buildBody(), 1);
-    m_content = new PhoneBody({.child = column, .maxWidth = 520});
-    m_page->addWidget(m_content, 1);
-    m_content->show();
-    if (m_scroll) restoreScroll(m_scroll, scrolled);
-}
-
-QWidget* VoteDetailScreen::buildBody() {
-    m_scroll = nullptr;
-    if (!m_decision)
-        return loadStateView(m_error, QStringLiteral("vote-error"), QStringLiteral("vote-loading"));
+    m_frame->showContent();
     const DecisionView& d = *m_decision;
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("vote-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("vote-list"));
-    auto* items = new QVBoxLayout(list);
-    items->setContentsMargins(16, 12, 16, 24);
-    items->setSpacing(10);
+    const QString shown = decisionShown(d);
+    std::vector<KeyedRows::Part> parts;
 
     // 1–3: status, title, origin.
-    const QRgb tone = statusColor(d.status);
-    auto* pill = new TintBox({.color = tone, .tintAlpha = 34, .radius = 11});
-    auto* pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(10, 3, 10, 3);
-    pillRow->addWidget(
-        decisionLine(statusText(d.status), tone, -1, QFont::Bold, QStringLiteral("vote-status")));
-    items->addWidget(pill, 0, Qt::AlignLeft);
-    items->addWidget(
-        decisionLine(d.title, Palette::text, 6, QFont::Bold, QStringLiteral("vote-title")));
-    items->addWidget(decisionLine(voteKindLine(d) + QStringLiteral(" · de la ") + d.createdBy.name +
-                                      QStringLiteral(" · ") + voteDay(d.createdAt),
-                                  Palette::muted, -1, QFont::Normal,
-                                  QStringLiteral("vote-origin")));
+    parts.push_back({QStringLiteral("status|") + QString::number(int(d.status)), [&d] {
+                         const QRgb tone = statusColor(d.status);
+                         auto* pill = new TintBox({.color = tone, .tintAlpha = 34, .radius = 11});
+                         auto* pillRow = new QHBoxLayout(pill);
+                         pillRow->setContentsMargins(10, 3, 10, 3);
+                         pillRow->addWidget(decisionLine(statusText(d.status), tone, -1,
+                                                         QFont::Bold,
+                                                         QStringLiteral("vote-status")));
+                         auto* line = new QWidget;
+                         auto* row = new QHBoxLayout(line);
+                         row->setContentsMargins(0, 0, 0, 0);
+                         row->addWidget(pill);
+                         row->addStretch(1);
+                         return line;
+                     }});
+    parts.push_back(linePart(QStringLiteral("vote-title"), d.title, Palette::text, 6, QFont::Bold));
+    parts.push_back(linePart(QStringLiteral("vote-origin"),
+                             voteKindLine(d) + QStringLiteral(" · de la ") + d.createdBy.name +
+                                 QStringLiteral(" · ") + voteDay(d.createdAt),
+                             Palette::muted, -1, QFont::Normal));
     // 4–8: what the decision is about.
     if (!d.typeId && d.description && !d.description->isEmpty())
-        items->addWidget(decisionLine(*d.description, Palette::text, 0, QFont::Normal,
-                                      QStringLiteral("vote-description")));
-    if (d.kind) items->addWidget(proposalFieldsCard(d));
+        parts.push_back(linePart(QStringLiteral("vote-description"), *d.description, Palette::text,
+                                 0, QFont::Normal));
+    if (d.kind)
+        parts.push_back(
+            {QStringLiteral("slot-fields"), [this, &d] { return proposalFieldsCard(d); }});
     if (const QString subject = subjectLine(d); !subject.isEmpty())
-        items->addWidget(decisionLine(subject, Palette::text, 0, QFont::DemiBold,
-                                      QStringLiteral("vote-subject")));
-    if (QWidget* place = placeRow(d)) items->addWidget(place);
+        parts.push_back(
+            linePart(QStringLiteral("vote-subject"), subject, Palette::text, 0, QFont::DemiBold));
+    if (const auto place = detailsPlace(d))
+        parts.push_back(
+            {QStringLiteral("vote-place"), [this, &d] { return placeRow(d); },
+             [place](QWidget* w) {
+                 if (auto* text = w->findChild<QLabel*>(QStringLiteral("vote-place-text")))
+                     text->setText(place->descriere);
+                 if (auto* at = w->findChild<QLabel*>(QStringLiteral("vote-place-coords")))
+                     at->setText(QString::number(place->lat, 'f', 6) + QStringLiteral(", ") +
+                                 QString::number(place->lon, 'f', 6));
+             }});
     if (const QString level = levelLine(d); !level.isEmpty())
-        items->addWidget(
-            decisionLine(level, Palette::indigo, 0, QFont::Bold, QStringLiteral("vote-level")));
+        parts.push_back(
+            linePart(QStringLiteral("vote-level"), level, Palette::indigo, 0, QFont::Bold));
 
     // 9–11: the panel of the stage, then the drafting rounds that are not it.
-    items->addWidget(mainPanel(d));
+    // The drafting panels hold what the member is typing: one widget each for
+    // the screen's life, given every new state of the decision.
+    auto cyclePart = [&] {
+        parts.push_back({QStringLiteral("vote-doc-cycle"), [this, &d] { return docCyclePanel(d); },
+                         [&d](QWidget* w) { static_cast<DocCyclePanel*>(w)->setDecision(d); }});
+    };
+    auto paragraphsPart = [&] {
+        parts.push_back({QStringLiteral("vote-paragraphs"),
+                         [this, &d] { return paragraphsPanel(d); },
+                         [&d](QWidget* w) { static_cast<ParagraphsPanel*>(w)->setDecision(d); }});
+    };
+    auto articlesPart = [&] {
+        parts.push_back({QStringLiteral("vote-articles"), [this, &d] { return articlesPanel(d); },
+                         [&d](QWidget* w) { static_cast<ArticlesPanel*>(w)->setDecision(d); }});
+    };
+    switch (d.status) {
+    case DecisionStatus::drafting:
+    case DecisionStatus::validating:
+        cyclePart();
+        break;
+    case DecisionStatus::paragraphs:
+        paragraphsPart();
+        break;
+    case DecisionStatus::articles:
+        articlesPart();
+        break;
+    default: {
+        // The other cards show the whole decision and the screen's own state.
+        const QString state = QString::number(m_busy) + QString::number(m_changing) +
+                              QString::number(m_startingLive) + QString::number(leader()) +
+                              QLatin1Char('|') + groupName();
+        parts.push_back({QStringLiteral("main|") + QString::number(int(d.status)) +
+                             QLatin1Char('|') + shown + QLatin1Char('|') + state,
+                         [this, &d] { return mainPanel(d); }});
+    }
+    }
     if (d.status == DecisionStatus::proposal && voteDetails(d).value("ciclu", Json()) == Json(true))
-        items->addWidget(docCyclePanel(d));
-    if (d.paragraphTotal && d.status != DecisionStatus::paragraphs)
-        items->addWidget(paragraphsPanel(d));
-    if (d.articleTotal && d.status != DecisionStatus::articles) items->addWidget(articlesPanel(d));
+        cyclePart();
+    if (d.paragraphTotal && d.status != DecisionStatus::paragraphs) paragraphsPart();
+    if (d.articleTotal && d.status != DecisionStatus::articles) articlesPart();
 
     // 12: the discussion and the vote's figures, once the initiative is past
     // its presentation.
@@ -358,28 +389,33 @@ QWidget* VoteDetailScreen::buildBody() {
     case DecisionStatus::validating:
         break;
     default:
-        items->addWidget(new InitiativeChatButton(m_groups, d, m_groupId));
-        items->addWidget(new VoteDetailsButton(d, m_detailsOpen, [this] {
-            m_detailsOpen = !m_detailsOpen;
-            scheduleRebuild();
-        }));
+        parts.push_back({QStringLiteral("initiative-chat|") + shown,
+                         [this, &d] { return new InitiativeChatButton(m_groups, d, m_groupId); }});
+        parts.push_back({QStringLiteral("vote-details|") + QString::number(m_detailsOpen) +
+                             QLatin1Char('|') + shown,
+                         [this, &d] {
+                             return new VoteDetailsButton(d, m_detailsOpen, [this] {
+                                 m_detailsOpen = !m_detailsOpen;
+                                 scheduleRebuild();
+                             });
+                         }});
     }
     // 13: the files.
-    if (QWidget* files = attachments(d)) items->addWidget(files);
-    items->addStretch(1);
-
-    scroll->setWidget(list);
-    m_scroll = scroll;
-    return scroll;
+    const std::vector<AttachedFile> files = attachedFiles(d);
+    if (!files.empty()) {
+        QString names;
+        for (const AttachedFile& f : files)
+            names += f.id + QChar(0x1f) + f.name + QChar(0x1e);
+        parts.push_back(
+            {QStringLiteral("vote-files|") + names, [this, &d] { return attachments(d); }});
+    }
+    m_rows->show(parts);
 }
 
 QWidget* VoteDetailScreen::mainPanel(const DecisionView& d) {
     switch (d.status) {
     case DecisionStatus::proposal:
         return supportCard(d);
-    case DecisionStatus::drafting:
-    case DecisionStatus::validating:
-        return docCyclePanel(d);
     case DecisionStatus::presenting: {
         m_builtGroupName = groupName();
         m_builtLeader = leader();
@@ -394,10 +430,6 @@ QWidget* VoteDetailScreen::mainPanel(const DecisionView& d) {
                                                     },
                                                 .now = nowFn()});
     }
-    case DecisionStatus::paragraphs:
-        return paragraphsPanel(d);
-    case DecisionStatus::articles:
-        return articlesPanel(d);
     case DecisionStatus::raised:
         return raisedCard(d);
     default:
@@ -597,23 +629,23 @@ QWidget* VoteDetailScreen::proposalFieldsCard(const DecisionView&) {
 
 QWidget* VoteDetailScreen::docCyclePanel(const DecisionView& d) {
     QPointer<VoteDetailScreen> self(this);
-    return keptPanel(m_cyclePanel, "vote-doc-cycle", d, [&] {
-        return new DocCyclePanel(m_session, m_groups, d, [self] { return reloadOf(self); });
-    });
+    m_cyclePanel = new DocCyclePanel(m_session, m_groups, d, [self] { return reloadOf(self); });
+    m_cyclePanel->setObjectName(QStringLiteral("vote-doc-cycle"));
+    return m_cyclePanel;
 }
 
 QWidget* VoteDetailScreen::paragraphsPanel(const DecisionView& d) {
     QPointer<VoteDetailScreen> self(this);
-    return keptPanel(m_paragraphsPanel, "vote-paragraphs", d, [&] {
-        return new ParagraphsPanel(m_session, d, [self] { return reloadOf(self); });
-    });
+    m_paragraphsPanel = new ParagraphsPanel(m_session, d, [self] { return reloadOf(self); });
+    m_paragraphsPanel->setObjectName(QStringLiteral("vote-paragraphs"));
+    return m_paragraphsPanel;
 }
 
 QWidget* VoteDetailScreen::articlesPanel(const DecisionView& d) {
     QPointer<VoteDetailScreen> self(this);
-    return keptPanel(m_articlesPanel, "vote-articles", d, [&] {
-        return new ArticlesPanel(m_session, d, [self] { return reloadOf(self); });
-    });
+    m_articlesPanel = new ArticlesPanel(m_session, d, [self] { return reloadOf(self); });
+    m_articlesPanel->setObjectName(QStringLiteral("vote-articles"));
+    return m_articlesPanel;
 }
 
 } // namespace quorvane

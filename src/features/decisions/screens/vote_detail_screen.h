@@ -14,17 +14,16 @@
 #include <functional>
 #include <optional>
 
-class QScrollArea;
-class QVBoxLayout;
-
 namespace quorvane {
 
 class AppConfig;
 class ArticlesPanel;
 class DocCyclePanel;
 class GroupsService;
+class KeyedRows;
 class ParagraphsPanel;
 class ParamsService;
+class ScreenFrame;
 class Session;
 
 // One decision of a group through its whole life ("/groups/:id/votes/:did"):
@@ -66,10 +65,9 @@ private:
     QCoro::Task<> startPresentationLive();
     void scheduleRebuild();
     void rebuild();
-    void remake();
+    void showBody();
     void tick();
     void push(const QString& location);
-    QWidget* buildBody();
     QWidget* supportCard(const DecisionView& d);
     QWidget* raisedCard(const DecisionView& d);
     QWidget* mainPanel(const DecisionView& d);
@@ -77,8 +75,8 @@ private:
     QString groupName() const;
     bool leader() const;
 
-    // The proposal's fields keep a placeholder; the drafting panels outlive
-    // the rebuilds, since they hold what the member is typing.
+    // The proposal's fields keep a placeholder; each drafting panel is made
+    // once and then follows the decision in place.
     QWidget* proposalFieldsCard(const DecisionView& d);
     QWidget* docCyclePanel(const DecisionView& d);
     QWidget* paragraphsPanel(const DecisionView& d);
@@ -106,9 +104,8 @@ private:
     Generation m_loads;
     ReloadQueue m_reloads;
     Timer m_clock;
-    QVBoxLayout* m_page = nullptr;
-    QWidget* m_content = nullptr;
-    QPointer<QScrollArea> m_scroll;
+    ScreenFrame* m_frame = nullptr;
+    KeyedRows* m_rows = nullptr;
     QPointer<DocCyclePanel> m_cyclePanel;
     QPointer<ParagraphsPanel> m_paragraphsPanel;
     QPointer<ArticlesPanel> m_articlesPanel;

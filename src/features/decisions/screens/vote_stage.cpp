@@ -1,6 +1,7 @@
 #include "vote_stage.h"
 
 #include "core/api.h"
+#include "decision_widgets.h"
 #include "features/decisions/vote_lines.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
@@ -175,7 +176,9 @@ ProcessStage voteStage(QWidget* context, const std::vector<DecisionView>& decisi
                          });
         std::vector<ProcessRow> rows;
         for (const DecisionView* d : kept) {
-            rows.push_back(
+            // The row stays while the decision it shows does.
+            rows.emplace_back(
+                QStringLiteral("vote|") + d->id + QLatin1Char('|') + decisionShown(*d),
                 [ctx, decision = *d, groupId, reload, stage, now = filter.now]() -> QWidget* {
                     const QString to = QStringLiteral("/groups/") + Api::seg(groupId) +
                                        QStringLiteral("/votes/") + Api::seg(decision.id);

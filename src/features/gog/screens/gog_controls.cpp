@@ -76,6 +76,14 @@ void GogCard::tap() {
     if (m_onTap) m_onTap();
 }
 
+void GogCard::setOnTap(std::function<void()> onTap) {
+    m_onTap = std::move(onTap);
+    if (m_onTap)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
 void GogCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -96,7 +104,7 @@ void GogCard::mouseReleaseEvent(QMouseEvent* event) {
 
 GogRow::GogRow(const QString& icon, QRgb colour, const QString& title, const QString& subtitle,
                std::function<void()> action, const QString& key, QWidget* parent)
-    : GogCard(key, std::move(action), parent), m_title(title), m_subtitle(subtitle) {
+    : GogCard(key, std::move(action), parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(12);
@@ -116,7 +124,9 @@ GogRow::GogRow(const QString& icon, QRgb colour, const QString& title, const QSt
     t->setObjectName(QStringLiteral("row-title"));
     t->setFont(kitFont(0, QFont::Bold));
     texts->addWidget(t);
+    m_title = t;
     auto* sub = gogLabel(subtitle, Palette::muted, QStringLiteral("row-subtitle"));
+    m_subtitle = sub;
     sub->setWordWrap(false);
     sub->setMinimumWidth(1);
     sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -125,6 +135,16 @@ GogRow::GogRow(const QString& icon, QRgb colour, const QString& title, const QSt
     auto* chevron = new QLabel;
     chevron->setPixmap(Icons::chevronRight(Palette::of(Palette::muted)).pixmap(18, 18));
     row->addWidget(chevron);
+}
+
+GogRow::GogRow(const MenuEntry& entry, QWidget* parent)
+    : GogRow(entry.badge, entry.accent, entry.title, entry.subtitle, entry.onTap, entry.key,
+             parent) {}
+
+void GogRow::set(const MenuEntry& entry) {
+    m_title->setText(entry.title);
+    m_subtitle->setText(entry.subtitle);
+    setOnTap(entry.onTap);
 }
 
 GogMenuButton::GogMenuButton(bool supergroup, std::function<void()> action, const QString& key,

@@ -2,6 +2,7 @@
 
 #include "features/gog/gog_records.h"
 #include "features/groups/groups_records.h"
+#include "ui/kit/keyed_rows.h"
 
 #include <QCoroTask>
 #include <QFrame>
@@ -36,6 +37,7 @@ public:
     explicit GogCard(const QString& key, std::function<void()> onTap = {},
                      QWidget* parent = nullptr);
     void tap();
+    void setOnTap(std::function<void()> onTap);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -52,12 +54,15 @@ class GogRow final : public GogCard {
 public:
     GogRow(const QString& icon, QRgb colour, const QString& title, const QString& subtitle,
            std::function<void()> action, const QString& key = {}, QWidget* parent = nullptr);
-    QString title() const { return m_title; }
-    QString subtitle() const { return m_subtitle; }
+    explicit GogRow(const MenuEntry& entry, QWidget* parent = nullptr);
+    QString title() const { return m_title->text(); }
+    QString subtitle() const { return m_subtitle->text(); }
+    // New texts and action in place; the badge stays.
+    void set(const MenuEntry& entry);
 
 private:
-    QString m_title;
-    QString m_subtitle;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
 };
 
 // The round arrow that opens a supergroup's or a group's screen.

@@ -182,37 +182,31 @@ void SupergroupScreen::rebuild() {
 
         const QString base = QStringLiteral("/groups/") + Api::seg(*g.groupId);
         auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
-        // A row is remade only when what it shows or where it leads changed.
-        auto row = [&](const QString& key, const QString& icon, QRgb colour, const QString& title,
-                       const QString& subtitle, std::function<void()> action) {
-            parts.push_back({key + QLatin1Char('|') + base + QLatin1Char('|') + subtitle, [=] {
-                                 return new GogRow(icon, colour, title, subtitle, action, key);
-                             }});
-        };
+        auto row = [&](MenuEntry entry) { parts.push_back(menuRowPart<GogRow>(std::move(entry))); };
         QString topic;
         const auto topics = m_groups.topics().value(*g.groupId);
         if (!topics.empty()) topic = topics.front().name;
-        row(QStringLiteral("gog-groups"), QStringLiteral("🌳"), Palette::green,
-            QStringLiteral("Componența"), gogComponentsLine(g),
-            pushTo(QStringLiteral("/gog/") + Api::seg(m_id) + QStringLiteral("/grupuri")));
-        row(QStringLiteral("gog-call"), QStringLiteral("☎"), Palette::green,
-            QStringLiteral("Membrii supergrupului"), QStringLiteral("%1 membri").arg(g.members),
-            pushTo(base + QStringLiteral("/members")));
-        row(QStringLiteral("gog-chat"), QStringLiteral("✉"), Palette::indigo,
-            QStringLiteral("Chat"), QStringLiteral("Mesaje text între membrii supergrupului"),
-            pushTo(base + QStringLiteral("/chat")));
-        row(QStringLiteral("gog-posts"), QStringLiteral("✎"), Palette::accent,
-            QStringLiteral("Postări"), QStringLiteral("Topicul: ") + topic,
-            pushTo(base + QStringLiteral("/posts")));
-        row(QStringLiteral("gog-docs"), QStringLiteral("▤"), 0xFF0EA5E9,
-            QStringLiteral("Documente"), QStringLiteral("Sistemul de fișiere al supergrupului"),
-            pushTo(base + QStringLiteral("/docs")));
-        row(QStringLiteral("gog-events"), QStringLiteral("◷"), 0xFFF59E0B,
-            QStringLiteral("Evenimente"), QStringLiteral("Evenimentele supergrupului"),
-            [this] { pushPage(this, new PlaceholderScreen(QStringLiteral("Evenimente"))); });
-        row(QStringLiteral("gog-votes"), QStringLiteral("✓"), Palette::green,
-            QStringLiteral("Voturi"), QStringLiteral("Propuneri, inițiative, decizii"),
-            pushTo(base + QStringLiteral("/votes")));
+        row({QStringLiteral("gog-groups"), QStringLiteral("🌳"), Palette::green,
+             QStringLiteral("Componența"), gogComponentsLine(g),
+             pushTo(QStringLiteral("/gog/") + Api::seg(m_id) + QStringLiteral("/grupuri"))});
+        row({QStringLiteral("gog-call"), QStringLiteral("☎"), Palette::green,
+             QStringLiteral("Membrii supergrupului"), QStringLiteral("%1 membri").arg(g.members),
+             pushTo(base + QStringLiteral("/members"))});
+        row({QStringLiteral("gog-chat"), QStringLiteral("✉"), Palette::indigo,
+             QStringLiteral("Chat"), QStringLiteral("Mesaje text între membrii supergrupului"),
+             pushTo(base + QStringLiteral("/chat"))});
+        row({QStringLiteral("gog-posts"), QStringLiteral("✎"), Palette::accent,
+             QStringLiteral("Postări"), QStringLiteral("Topicul: ") + topic,
+             pushTo(base + QStringLiteral("/posts"))});
+        row({QStringLiteral("gog-docs"), QStringLiteral("▤"), 0xFF0EA5E9,
+             QStringLiteral("Documente"), QStringLiteral("Sistemul de fișiere al supergrupului"),
+             pushTo(base + QStringLiteral("/docs"))});
+        row({QStringLiteral("gog-events"), QStringLiteral("◷"), 0xFFF59E0B,
+             QStringLiteral("Evenimente"), QStringLiteral("Evenimentele supergrupului"),
+             [this] { pushPage(this, new PlaceholderScreen(QStringLiteral("Evenimente"))); }});
+        row({QStringLiteral("gog-votes"), QStringLiteral("✓"), Palette::green,
+             QStringLiteral("Voturi"), QStringLiteral("Propuneri, inițiative, decizii"),
+             pushTo(base + QStringLiteral("/votes"))});
     }
     m_rows->show(parts);
 }

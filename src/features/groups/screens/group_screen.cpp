@@ -1,10 +1,9 @@
 #include "group_screen.h"
-#include "features/decisions/screens/group_events_screen.h"
-#include "features/decisions/screens/group_topics_screen.h"
 
 #include "core/api.h"
 #include "core/app_config.h"
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "features/controls/group_live_banner.h"
 #include "features/controls/group_live_name_page.h"
@@ -53,15 +52,14 @@ QLabel* coloured(const QString& text, QRgb rgb) {
 // bold title, a grey one-line subtitle and a chevron; the card is the target.
 class MenuRow final : public QFrame {
 public:
-    MenuRow(const QString& key, const QString& badge, QRgb accent, const QString& title,
-            const QString& subtitle, std::function<void()> onTap)
-        : m_onTap(std::move(onTap)) {
-        setObjectName(key);
+    explicit MenuRow(const MenuEntry& entry) : m_onTap(entry.onTap) {
+        const QRgb accent = entry.accent;
+        setObjectName(entry.key);
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 10, 10);
         row->setSpacing(12);
-        auto* mark = new QLabel(badge);
+        auto* mark = new QLabel(entry.badge);
         mark->setAlignment(Qt::AlignCenter);
         mark->setFixedSize(36, 36);
         QColor tint = Palette::of(accent);
@@ -72,11 +70,11 @@ public:
         row->addWidget(mark);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto* t = new QLabel(title);
+        auto* t = new QLabel(entry.title);
         t->setFont(kitFont(0, QFont::Bold));
         texts->addWidget(t);
         m_title = t;
-        auto* sub = coloured(subtitle, Palette::muted);
+        auto* sub = coloured(entry.subtitle, Palette::muted);
         m_subtitle = sub;
         sub->setObjectName(QStringLiteral("row-subtitle"));
         sub->setWordWrap(false);
@@ -89,10 +87,10 @@ public:
         row->addWidget(chevron);
     }
     QString subtitle() const { return m_subtitle->text(); }
-    void set(const QString& title, const QString& subtitle, std::function<void()> onTap) {
-        m_title->setText(title);
-        m_subtitle->setText(subtitle);
-        m_onTap = std::move(onTap);
+    void set(const MenuEntry& entry) {
+        m_title->setText(entry.title);
+        m_subtitle->setText(entry.subtitle);
+        m_onTap = entry.onTap;
     }
     void tap() {
         if (m_onTap) m_onTap();
@@ -407,13 +405,9 @@ void GroupScreen::showBody() {
     const int online = int(m_groups.online().value(m_id).size());
     auto row = [&](const QString& key, const QString& badge, QRgb accent, const QString& title,
                    const QString& subtitle, std::function<void()> onTap) {
-        parts.push_back(
-            {key, [=] { return new MenuRow(key, badge, accent, title, subtitle, onTap); },
-             [=](QWidget* w) { static_cast<MenuRow*>(w)->set(title, subtitle, onTap); }});
+        parts.push_back(menuRowPart<MenuRow>({key, badge, accent, title, subtitle, onTap}));
     };
     auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
-    const bool mayPropose =
-        !isObserver && d.myRole != MemberRole::pending && !g.supergroupId.has_value();
     row(QStringLiteral("group-members"), QStringLiteral("☎"), Palette::green,
         QStringLiteral("Apelează membrii grupului"),
         QStringLiteral("%1 membri · %2 online acum").arg(d.members.size()).arg(online),
@@ -432,15 +426,13 @@ void GroupScreen::showBody() {
         pushTo(base + QStringLiteral("/posts")));
     row(QStringLiteral("group-docs"), QStringLiteral("▤"), 0xFF0EA5E9, QStringLiteral("Documente"),
         QStringLiteral("Sistemul de fișiere al grupului"), pushTo(base + QStringLiteral("/docs")));
+    // Pages of the decisions area, reached by route.
     row(QStringLiteral("group-topics"), QStringLiteral("#"), 0xFF8B5CF6, QStringLiteral("Topicuri"),
         QStringLiteral("Decise, inițiate, propuse"),
-        [this, mayPropose] { pushPage(this, new GroupTopicsScreen(m_groups, m_id, mayPropose)); });
+        pushTo(RoutePath(QStringLiteral("/groups")).id(m_id).add(QStringLiteral("topicuri"))));
     row(QStringLiteral("group-events"), QStringLiteral("◷"), 0xFFF59E0B,
         QStringLiteral("Evenimente"), QStringLiteral("Decise, inițiate, propuse"),
-        [this, mayPropose, leader] {
-            pushPage(this,
-                     new GroupEventsScreen(m_groups, m_session.api(), m_id, leader, mayPropose));
-        });
+        pushTo(RoutePath(QStringLiteral("/groups")).id(m_id).add(QStringLiteral("evenimente"))));
     if (!isObserver && !g.supergroupId)
         row(QStringLiteral("group-proposals"), QStringLiteral("✚"), Palette::indigo,
             QStringLiteral("Propuneri"),

@@ -1,5 +1,6 @@
 #include "features/calls/calls_service.h"
 #include "features/decisions/screens/group_events_screen.h"
+#include "features/decisions/screens/group_process_routes.h"
 #include "features/decisions/screens/group_topics_screen.h"
 #include "features/decisions/screens/process_page.h"
 #include "features/groups/screens/groups_screens_fixture.h"
@@ -25,6 +26,7 @@ protected:
         GroupsScreensFixture::SetUp();
         calls = std::make_unique<CallsService>(*session, *realtime);
         context.calls = calls.get();
+        registerGroupProcessRoutes(*router);
         ana = &signInAna();
         platform.groups.addGroup("g1", "Vecinii", ana->uid, "secondary");
         platform.groups.addGroup("g2", "Alții", ana->uid, "secondary");
@@ -82,6 +84,14 @@ protected:
     int topicsShown() const {
         auto* screen = qobject_cast<GroupTopicsScreen*>(router->topScreen());
         return screen ? int(screen->topics().size()) : -1;
+    }
+    // The texts of a page's menu; empty when it has none.
+    QStringList menuOf(const QString& key) const {
+        QStringList labels;
+        if (auto* button = find<QToolButton>(key))
+            for (QAction* a : button->menu()->actions())
+                labels << a->text();
+        return labels;
     }
     QString subButton(const QString& key) const {
         auto* b = find<QPushButton>(key);
@@ -153,6 +163,43 @@ TEST_F(GroupProcessTest, EventsStandInTheirSubSectionsByStartInstant) {
     // Without either right there is no menu.
     GroupEventsScreen bare(*groups, session->api(), "g1", false, false);
     EXPECT_EQ(bare.findChild<QToolButton*>("evp-menu"), nullptr);
+}
+
+// The group's screen reaches both pages by their routes; what the member may
+// do there follows their role in the group.
+TEST_F(GroupProcessTest, TopicsAndEventsOpenByTheirRoutesWithTheMembersRights) {
+    openFromGroup("group-topics",
+                  [&] { return qobject_cast<GroupTopicsScreen*>(router->topScreen()) != nullptr; });
+    EXPECT_EQ(router->location().toStdString(), "/groups/g1/topicuri");
+    EXPECT_EQ(menuOf("top-menu"), (QStringList{"Propune un topic", "Documentele grupului"}));
+    router->pop();
+    flush();
+    tap("group-events");
+    flush();
+    EXPECT_EQ(router->location().toStdString(), "/groups/g1/evenimente");
+    ASSERT_NE(qobject_cast<GroupEventsScreen*>(router->topScreen()), nullptr);
+    EXPECT_EQ(menuOf("evp-menu"), (QStringList{"Eveniment nou", "Propune un eveniment"}));
+
+    // A member who does not lead proposes only.
+    auto& dan = platform.accounts.addUser("dan", "dan@quorvane.test", "parola123");
+    platform.groups.addGroup("g3", "Strada", dan.uid, "secondary");
+    platform.groups.addMember("g3", ana->uid);
+    run(groups->refresh());
+    router->go("/groups/g3/evenimente");
+    flush();
+    ASSERT_NE(qobject_cast<GroupEventsScreen*>(router->topScreen()), nullptr);
+    EXPECT_EQ(menuOf("evp-menu"), QStringList{"Propune un eveniment"});
+    router->go("/groups/g3/topicuri");
+    flush();
+    EXPECT_EQ(menuOf("top-menu"), (QStringList{"Propune un topic", "Documentele grupului"}));
+    // A group the user is not in offers neither.
+    router->go("/groups/g9/evenimente");
+    flush();
+    ASSERT_NE(qobject_cast<GroupEventsScreen*>(router->topScreen()), nullptr);
+    EXPECT_TRUE(menuOf("evp-menu").isEmpty());
+    router->go("/groups/g9/topicuri");
+    flush();
+    EXPECT_EQ(menuOf("top-menu"), QStringList{"Documentele grupului"});
 }
 
 TEST_F(GroupProcessTest, TopicsHoldOnlyDocumentTopics) {

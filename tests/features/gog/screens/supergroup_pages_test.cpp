@@ -87,6 +87,24 @@ TEST_F(SupergroupPages, TheScreenOffersTheSevenRowsOfItsGroup) {
     EXPECT_EQ(router->location(), "/gog/sg-a/grupuri");
 }
 
+TEST_F(SupergroupPages, ARowTakesItsNewTextInPlace) {
+    addGroup("g1", "Unu", "primary", dan);
+    addGog("sg-a", 1, {"g1"});
+    ASSERT_NE(openScreen("sg-a"), nullptr);
+    QPointer<GogRow> row = find<GogRow>("gog-call");
+    ASSERT_NE(row, nullptr);
+    (*platform.gog.gog("sg-a"))["members"] = 42;
+    emit groups->changes(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return rowSubtitle("gog-call") == "42 membri";
+    }));
+    // The same row, so hover and focus on it stay.
+    EXPECT_EQ(find<GogRow>("gog-call"), row.data());
+    tap("gog-call");
+    EXPECT_EQ(router->location(), "/groups/g-sg/members");
+}
+
 TEST_F(SupergroupPages, WithoutItsOwnGroupTheScreenHasNoMenuAndTheLivesDoNothing) {
     addGroup("g1", "Unu", "primary", dan);
     addGog("sg-a", 1, {"g1"}, false);

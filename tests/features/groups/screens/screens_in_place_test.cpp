@@ -32,8 +32,7 @@ struct InPlaceRow {
 
 // Ana leads "Vecinii" (g1) with Dan and enough members, decisions and
 // paragraphs for every page to scroll in a short window.
-class ScreensInPlaceTest : public GroupsScreensFixture,
-                           public ::testing::WithParamInterface<InPlaceRow> {
+class InPlaceFixture : public GroupsScreensFixture {
 protected:
     void SetUp() override {
         GroupsScreensFixture::SetUp();
@@ -113,27 +112,36 @@ protected:
         return nullptr;
     }
 
+    // Opens a page over the group's page (so that a back button has somewhere
+    // to go) and waits for it to show `ready`.
+    void openOverTheGroup(const QString& location, const QString& ready) {
+        router->go("/home");
+        flush();
+        if (location != QLatin1String("/groups/g1")) {
+            router->go("/groups/g1");
+            flush();
+        }
+        router->push(location);
+        ASSERT_TRUE(waitUntil([&] {
+            flush();
+            return shows(ready);
+        })) << ready.toStdString();
+        settle(50);
+        flush();
+    }
+
     std::unique_ptr<CallsService> calls;
     fake::FakeUser* ana = nullptr;
     fake::FakeUser* dan = nullptr;
 };
 
+class ScreensInPlaceTest : public InPlaceFixture,
+                           public ::testing::WithParamInterface<InPlaceRow> {};
+
 TEST_P(ScreensInPlaceTest, TextFocusAndScrollOutliveARefreshAndPresence) {
     const InPlaceRow& row = GetParam();
-    // Over the group's page, so that a back button has somewhere to go.
-    router->go("/home");
-    flush();
-    if (row.location != QLatin1String("/groups/g1")) {
-        router->go("/groups/g1");
-        flush();
-    }
-    router->push(row.location);
-    ASSERT_TRUE(waitUntil([&] {
-        flush();
-        return shows(row.ready);
-    })) << row.ready;
-    settle(50);
-    flush();
+    openOverTheGroup(row.location, row.ready);
+    if (HasFatalFailure()) return;
 
     // By name: a page may still remake the control as its own loads land,
     // and then gives the focus to the new one.
@@ -199,6 +207,111 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceRow{"supergroups", "/gog", "gog-menu-sg-7", "", "gog-menu-sg-0"},
                       InPlaceRow{"composer", "/groups/g1/votes/new?kind=event&sub=rally",
                                  "prop-title", "prop-title", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class BodiesInPlaceTest;
+
+// A change of the page's own data that leaves a part of it alone: that part
+// is the same widget after it, and what the member typed stays.
+struct ChangeRow {
+    const char* name;
+    QString location;
+    const char* ready;
+    const char* field; // typed into and focused; "" for none
+    const char* kept;  // a widget the change does not concern
+    std::function<void(BodiesInPlaceTest&)> change;
+    std::function<bool(BodiesInPlaceTest&)> shown; // the change is on screen
+};
+
+void PrintTo(const ChangeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class BodiesInPlaceTest : public InPlaceFixture, public ::testing::WithParamInterface<ChangeRow> {
+public:
+    using InPlaceFixture::find;
+    using InPlaceFixture::groups;
+    using InPlaceFixture::platform;
+    using InPlaceFixture::shows;
+    using InPlaceFixture::text;
+};
+
+// The wanted text when a label under w shows it, else "".
+QString labelIn(QWidget* w, const QString& wanted) {
+    if (!w) return {};
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->text() == wanted) return wanted;
+    return {};
+}
+
+TEST_P(BodiesInPlaceTest, WhatAChangeDoesNotConcernStaysTheSameWidget) {
+    const ChangeRow& row = GetParam();
+    openOverTheGroup(row.location, row.ready);
+    if (HasFatalFailure()) return;
+    const QString typed = QStringLiteral("scris de mana");
+    QPointer<QWidget> kept = find(row.kept);
+    ASSERT_NE(kept, nullptr) << row.kept;
+    if (*row.field) {
+        QWidget* field = find(row.field);
+        ASSERT_NE(field, nullptr) << row.field;
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        settle();
+        flush();
+    }
+
+    row.change(*this);
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return row.shown(*this);
+    })) << "the change never showed";
+    settle(50);
+    flush();
+
+    EXPECT_EQ(find(row.kept), kept.data()) << "made again";
+    if (*row.field) {
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr) << "the focus went";
+        EXPECT_EQ(now->objectName().toStdString(), row.field);
+        QString text;
+        if (auto* line = qobject_cast<QLineEdit*>(now)) text = line->text();
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(now)) text = edit->toPlainText();
+        EXPECT_EQ(text.toStdString(), typed.toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BodiesInPlaceTest,
+    ::testing::Values(
+        // The decision's title changes: its other lines and the drafting panel stay.
+        ChangeRow{"decision", "/groups/g1/votes/d1", "paragraph-rewrite-1", "paragraph-rewrite-1",
+                  "vote-origin",
+                  [](BodiesInPlaceTest& t) {
+                      (*t.platform.groups.decision("d1"))["title"] = "Regulamentul nou";
+                      t.platform.groups.pushChanged(QStringLiteral("g1"), std::nullopt);
+                  },
+                  [](BodiesInPlaceTest& t) {
+                      return t.text("vote-title") == QStringLiteral("Regulamentul nou");
+                  }},
+        // One decision of the list changes: the rows of the others stay.
+        ChangeRow{
+            "process", "/groups/g1/votes", "vote-item-p0", "", "vote-item-p0",
+            [](BodiesInPlaceTest& t) {
+                (*t.platform.groups.decision("p1"))["title"] = "Bănci noi";
+                t.platform.groups.pushChanged(QStringLiteral("g1"), std::nullopt);
+            },
+            [](BodiesInPlaceTest& t) {
+                return !labelIn(t.find("vote-item-p1"), QStringLiteral("Bănci noi")).isEmpty();
+            }},
+        // The group's domains change: only the event's inputs are made again.
+        ChangeRow{"composer", "/groups/g1/votes/new?kind=event&sub=rally", "prop-title",
+                  "prop-title", "prop-title",
+                  [](BodiesInPlaceTest& t) {
+                      t.platform.groups.group("g1")->group["domenii"] = Json::array(
+                          {{{"cod", "62"}, {"eticheta", "IT"}, {"nume", "Programare"}}});
+                      run(t.groups->refresh());
+                  },
+                  [](BodiesInPlaceTest& t) { return t.shows("prop-ev-domain"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
