@@ -17,6 +17,7 @@
 #include "features/params/params_service.h"
 #include "group_header.h"
 #include "pending_view.h"
+#include "ui/kit/card_fill.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
@@ -58,6 +59,7 @@ public:
         : m_onTap(std::move(onTap)) {
         setObjectName(key);
         setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 10, 10);
         row->setSpacing(12);
@@ -103,7 +105,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Palette::of(Palette::border));
-        p.setBrush(Palette::of(Palette::white));
+        p.setBrush(cardFill(this, Palette::white));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
