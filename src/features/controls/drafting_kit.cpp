@@ -1,6 +1,7 @@
 #include "drafting_kit.h"
 
 #include "ui/kit/big_button.h"
+#include "ui/kit/growing_field.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -25,10 +26,7 @@ QLabel* draftLabel(const QString& text, const QString& key, std::optional<QRgb> 
 
 QPlainTextEdit* draftField(int minLines, int maxLines, QWidget* parent) {
     auto* field = new QPlainTextEdit(parent);
-    const int line = QFontMetrics(field->font()).lineSpacing();
-    const int frame = 2 * (field->frameWidth() + int(field->document()->documentMargin())) + 8;
-    field->setMinimumHeight(minLines * line + frame);
-    field->setMaximumHeight(maxLines * line + frame);
+    growWithText(field, minLines, maxLines);
     field->setTabChangesFocus(true);
     field->hide();
     return field;

@@ -1,5 +1,8 @@
 #include "info_card.h"
 
+#include "card_fill.h"
+#include "fit_label.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -11,7 +14,10 @@ namespace quorvane {
 InfoCard::InfoCard(Args args, QWidget* parent)
     : QFrame(parent), m_onTap(std::move(args.onTap)), m_color(args.color) {
     setObjectName(args.key.isEmpty() ? QStringLiteral("info-card") : args.key);
-    if (m_onTap) setCursor(Qt::PointingHandCursor);
+    if (m_onTap) {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
     if (args.height) setFixedHeight(*args.height);
     setSizePolicy(QSizePolicy::Expanding,
                   args.height ? QSizePolicy::Fixed : QSizePolicy::Preferred);
@@ -25,10 +31,8 @@ InfoCard::InfoCard(Args args, QWidget* parent)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = new QLabel(args.title, this);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = new FitLabel(args.title, FitLabel::Fit::elide, this);
     m_title->setObjectName(QStringLiteral("info-card-title"));
-    m_title->setWordWrap(true);
     m_title->setFont(kitFont(0, QFont::Bold));
     QPalette ink = palette();
     ink.setColor(QPalette::WindowText, Palette::of(Palette::text));
@@ -52,10 +56,8 @@ InfoCard::InfoCard(Args args, QWidget* parent)
 void InfoCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor bg = Palette::of(m_color);
-    if (m_hover && m_onTap) bg = bg.darker(102);
     p.setPen(QPen(Palette::of(Palette::border), 1));
-    p.setBrush(bg);
+    p.setBrush(m_onTap ? cardFill(this, m_color) : Palette::of(m_color));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 
@@ -64,18 +66,6 @@ void InfoCard::mouseReleaseEvent(QMouseEvent* event) {
         m_onTap)
         m_onTap();
     QFrame::mouseReleaseEvent(event);
-}
-
-void InfoCard::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    QFrame::enterEvent(event);
-}
-
-void InfoCard::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    QFrame::leaveEvent(event);
 }
 
 } // namespace quorvane

@@ -10,8 +10,9 @@ class QLabel;
 
 namespace quorvane {
 
-// A tappable rounded card: bold title, muted subtitle (only when not empty),
-// a trailing view at the right and an optional view below the row.
+// A tappable rounded card: bold title on one line (cut with "…" when long),
+// muted subtitle (only when not empty), a trailing view at the right and an
+// optional view below the row.
 class InfoCard final : public QFrame {
     Q_OBJECT
 public:
@@ -34,13 +35,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     std::function<void()> m_onTap{};
     QRgb m_color;
-    bool m_hover = false;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
 };

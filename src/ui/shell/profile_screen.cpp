@@ -6,6 +6,7 @@
 #include "ui/kit/big_button.h"
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/formatters.h"
+#include "ui/kit/growing_field.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/small_action.h"
 #include "ui/kit/theme.h"
@@ -36,7 +37,7 @@ ProfileEditDialog::ProfileEditDialog(const QString& name, const QString& bio, QW
     m_bio = new QPlainTextEdit(bio, this);
     m_bio->setObjectName(QStringLiteral("profile-edit-bio"));
     m_bio->setPlaceholderText(QStringLiteral("Bio"));
-    m_bio->setFixedHeight(m_bio->fontMetrics().lineSpacing() * 3 + 16);
+    growWithText(m_bio, 3, 8);
     layout->addWidget(m_name);
     layout->addWidget(m_bio);
     auto* row = new QHBoxLayout;

@@ -1,5 +1,8 @@
 #include "../router/router_fixture.h"
 #include "ui/kit/desktop_habits.h"
+#include "ui/kit/fit_label.h"
+#include "ui/kit/growing_field.h"
+#include "ui/kit/info_card.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/pill.h"
 #include "ui/kit/sheet.h"
@@ -193,25 +196,146 @@ INSTANTIATE_TEST_SUITE_P(
                 [](QWidget* w) { return static_cast<QTextEdit*>(w)->toPlainText(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PillText, IsCutWithAnEllipsisWhenItDoesNotFit) {
-    auto rowWith = [](Pill* pill) {
-        auto* row = new QWidget;
-        auto* layout = new QHBoxLayout(row);
-        layout->addWidget(pill);
-        row->setFixedWidth(160);
-        row->show();
-        return row;
-    };
-    auto* pill = new Pill({.text = QStringLiteral("Un text foarte lung care nu încape în rând")});
-    auto* shortPill = new Pill({.text = QStringLiteral("LIDER")});
-    std::unique_ptr<QWidget> rows[] = {std::unique_ptr<QWidget>(rowWith(pill)),
-                                       std::unique_ptr<QWidget>(rowWith(shortPill))};
-    QApplication::processEvents();
+// Text that does not fit the row it stands in: cut with "…" (at its end, or in
+// the middle so that its end stays), or wrapped, a word longer than the line
+// broken inside; none of it reaches past the row.
+enum class Shown { whole, cutAtEnd, cutInMiddle, wrapped };
 
-    EXPECT_LE(pill->geometry().right(), 160);
-    EXPECT_TRUE(pill->shownText().endsWith(QStringLiteral("…"))) << pill->shownText().toStdString();
-    EXPECT_EQ(shortPill->shownText(), QStringLiteral("LIDER"));
+struct FitCase {
+    const char* name;
+    QString text;
+    std::function<QWidget*(const QString&)> make;
+    std::function<QStringList(QWidget*)> shown; // the lines as painted
+    Shown expected;
+};
+
+QWidget* pill(const QString& text) {
+    return new Pill({.text = text});
 }
+QStringList pillShown(QWidget* w) {
+    return {static_cast<Pill*>(w)->shownText()};
+}
+QWidget* card(const QString& text) {
+    return new InfoCard({.title = text, .subtitle = QStringLiteral("Grup primar"), .onTap = [] {}});
+}
+QStringList cardShown(QWidget* w) {
+    QLabel* title = static_cast<InfoCard*>(w)->titleLabel();
+    if (auto* fit = qobject_cast<FitLabel*>(title)) return fit->shownLines();
+    return {title->text()};
+}
+std::function<QWidget*(const QString&)> fitLabel(FitLabel::Fit fit) {
+    return [fit](const QString& text) { return new FitLabel(text, fit); };
+}
+QStringList fitShown(QWidget* w) {
+    return static_cast<FitLabel*>(w)->shownLines();
+}
+
+const QString kLong = QStringLiteral("Un text foarte lung care nu încape în rând");
+const QString kUnbroken = QStringLiteral("https://exemplu.ro/") + QString(60, QLatin1Char('a'));
+
+class PillText : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PillText, IsCutWithAnEllipsisWhenItDoesNotFit) {
+    const FitCase& c = GetParam();
+    constexpr int kRow = 160;
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    QWidget* shown = c.make(c.text);
+    layout->addWidget(shown);
+    row.setFixedWidth(kRow);
+    row.show();
+    // Wrapped text takes its height once its width is known.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return shown->height() >= int(c.shown(shown).size()) * shown->fontMetrics().lineSpacing();
+    }));
+
+    EXPECT_LE(shown->geometry().right(), kRow);
+    const QStringList lines = c.shown(shown);
+    switch (c.expected) {
+    case Shown::whole:
+        EXPECT_EQ(lines, QStringList{c.text});
+        break;
+    case Shown::cutAtEnd:
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("…"))) << lines[0].toStdString();
+        break;
+    case Shown::cutInMiddle:
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("…"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(c.text.right(5))) << lines[0].toStdString();
+        break;
+    case Shown::wrapped: {
+        EXPECT_GT(lines.size(), 1);
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
+                  QString(c.text).remove(QLatin1Char(' ')));
+        const QFontMetrics fm = shown->fontMetrics();
+        for (const QString& line : lines)
+            EXPECT_LE(fm.horizontalAdvance(line.trimmed()), shown->width()) << line.toStdString();
+        EXPECT_GE(shown->height(), int(lines.size()) * fm.lineSpacing());
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PillText,
+    ::testing::Values(
+        FitCase{"Pill", kLong, pill, pillShown, Shown::cutAtEnd},
+        FitCase{"ShortPill", QStringLiteral("LIDER"), pill, pillShown, Shown::whole},
+        FitCase{"InfoCardTitle", kLong, card, cardShown, Shown::cutAtEnd},
+        FitCase{"ShortInfoCardTitle", QStringLiteral("Vecinii"), card, cardShown, Shown::whole},
+        FitCase{"Name", kLong, fitLabel(FitLabel::Fit::elide), fitShown, Shown::cutAtEnd},
+        FitCase{"NameBeforeATime", kLong + QStringLiteral(" · 13 iun, 09:00"),
+                fitLabel(FitLabel::Fit::elideMiddle), fitShown, Shown::cutInMiddle},
+        FitCase{"Words", kLong, fitLabel(FitLabel::Fit::wrap), fitShown, Shown::wrapped},
+        FitCase{"UnbrokenWord", kUnbroken, fitLabel(FitLabel::Fit::wrap), fitShown,
+                Shown::wrapped}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A multi-line field as high as its lines, wrapped ones counted, within its
+// bounds; past them it scrolls.
+struct GrowCase {
+    const char* name;
+    QString text;
+    int lines; // expected, within the bounds 2..4
+    bool scrolls;
+};
+
+class GrowTest : public ::testing::TestWithParam<GrowCase> {};
+
+TEST_P(GrowTest, HoldsItsLinesWithinItsBounds) {
+    const GrowCase& c = GetParam();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new QPlainTextEdit;
+    growWithText(field, 2, 4);
+    column->addWidget(field);
+    column->addStretch(1);
+    window.setFixedWidth(240);
+    window.show();
+    QApplication::processEvents();
+    const int empty = field->height();
+    const int line = field->fontMetrics().lineSpacing();
+
+    field->setPlainText(c.text);
+    QApplication::processEvents();
+    EXPECT_EQ(field->height() - empty, (c.lines - 2) * line);
+    EXPECT_EQ(field->verticalScrollBar()->maximum() > 0, c.scrolls);
+
+    // And back when the text goes.
+    field->clear();
+    QApplication::processEvents();
+    EXPECT_EQ(field->height(), empty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GrowTest,
+    ::testing::Values(GrowCase{"OneLine", QStringLiteral("da"), 2, false},
+                      GrowCase{"ThreeLines", QStringLiteral("unu\ndoi\ntrei"), 3, false},
+                      GrowCase{"OneLongWrappedLine", QStringLiteral("cuvânt ").repeated(40), 4,
+                               true},
+                      GrowCase{"PastTheBound", QStringLiteral("rând\n").repeated(9), 4, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TopBarWidth, KeepsTheBackButtonInPlaceFromScreenToScreen) {
     // One screen's bar spans the window, another's sits in the phone-width body.

@@ -3,6 +3,8 @@
 #include "core/session.h"
 #include "features/chat/chat_service.h"
 #include "features/groups/groups_service.h"
+#include "ui/kit/fit_label.h"
+#include "ui/kit/growing_field.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -59,6 +61,8 @@ ChatScreen::ChatScreen(Session& session, ChatService& chat, GroupsService* group
     m_scroll->setObjectName(QStringLiteral("chat-list"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Bubbles wrap or cut what they hold: nothing reaches past the list's width.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_scroll, 1);
 
     auto* line = new QFrame;
@@ -70,9 +74,7 @@ ChatScreen::ChatScreen(Session& session, ChatService& chat, GroupsService* group
     m_input = new QPlainTextEdit;
     m_input->setObjectName(QStringLiteral("chat-input"));
     m_input->setPlaceholderText(QStringLiteral("Scrie un mesaj…"));
-    const int lineHeight = m_input->fontMetrics().lineSpacing();
-    m_input->setMinimumHeight(lineHeight + 12);
-    m_input->setMaximumHeight(4 * lineHeight + 12);
+    growWithText(m_input, 1, 4);
     m_input->installEventFilter(this);
     composer->addWidget(m_input, 1);
     auto* sendButton = new QToolButton;
@@ -140,15 +142,14 @@ void ChatScreen::redraw() {
         auto* inner = new QVBoxLayout(bubble);
         inner->setContentsMargins(10, 6, 10, 6);
         if (!mine) {
-            auto* author = new QLabel(m.author.name);
+            auto* author = new FitLabel(m.author.name, FitLabel::Fit::elide);
+            author->setObjectName(QStringLiteral("chat-author"));
             author->setStyleSheet(
                 QStringLiteral("font-weight: bold; color: %1;").arg(colour(Palette::accent)));
             inner->addWidget(author);
         }
-        auto* text = new QLabel(m.text);
+        auto* text = new FitLabel(m.text, FitLabel::Fit::wrap);
         text->setObjectName(QStringLiteral("chat-text"));
-        text->setWordWrap(true);
-        text->setTextFormat(Qt::PlainText);
         inner->addWidget(text);
         auto* time = new QLabel(when(m.createdAt));
         time->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));

@@ -4,6 +4,8 @@
 #include "decision_widgets.h"
 #include "features/decisions/vote_stages.h"
 #include "features/groups/groups_service.h"
+#include "ui/kit/fit_label.h"
+#include "ui/kit/growing_field.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -18,7 +20,6 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace quorvane {
 
@@ -34,6 +35,17 @@ QIcon sendIcon(QColor color) {
     const QPointF arrow[] = {{8, 8}, {42, 24}, {8, 40}, {14, 24}};
     p.drawPolygon(arrow, 4);
     return QIcon(pm);
+}
+
+QLabel* chatLine(const QString& text, FitLabel::Fit fit, QRgb color, int sizeDelta,
+                 const QString& key) {
+    auto* label = new FitLabel(text, fit);
+    label->setFont(kitFont(sizeDelta));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Palette::of(color));
+    label->setPalette(pal);
+    label->setObjectName(key);
+    return label;
 }
 
 } // namespace
@@ -71,13 +83,7 @@ InitiativeChatPage::InitiativeChatPage(GroupsService& groups, DecisionView decis
         m_text->setObjectName(QStringLiteral("initiative-chat-text"));
         m_text->setPlaceholderText(QStringLiteral("Părerea ta despre inițiativă"));
         m_text->setTabChangesFocus(true);
-        // One to four lines high, growing with what is written.
-        auto fit = [text = m_text] {
-            const int lines = std::clamp(text->document()->lineCount(), 1, 4);
-            text->setFixedHeight(text->fontMetrics().lineSpacing() * lines + 14);
-        };
-        connect(m_text->document(), &QTextDocument::contentsChanged, m_text, fit);
-        fit();
+        growWithText(m_text, 1, 4);
         row->addWidget(m_text, 1);
         m_send = new QToolButton;
         m_send->setObjectName(QStringLiteral("initiative-chat-send"));
@@ -182,11 +188,12 @@ void InitiativeChatPage::showMessages() {
         auto* lines = new QVBoxLayout(row);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
-        lines->addWidget(decisionLine(m.user.name + QStringLiteral(" · ") + voteDayTime(m.at),
-                                      Palette::muted, -2, QFont::Normal,
-                                      QStringLiteral("initiative-chat-by")));
-        lines->addWidget(decisionLine(m.text, Palette::text, 0, QFont::Normal,
-                                      QStringLiteral("initiative-chat-body")));
+        // A long name gives way in the middle, the time stays; a long word breaks.
+        lines->addWidget(chatLine(m.user.name + QStringLiteral(" · ") + voteDayTime(m.at),
+                                  FitLabel::Fit::elideMiddle, Palette::muted, -2,
+                                  QStringLiteral("initiative-chat-by")));
+        lines->addWidget(chatLine(m.text, FitLabel::Fit::wrap, Palette::text, 0,
+                                  QStringLiteral("initiative-chat-body")));
         rows->addWidget(row);
     }
     rows->addStretch(1);

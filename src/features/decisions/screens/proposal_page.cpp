@@ -20,6 +20,7 @@
 #include "proposal_text_fields.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/field_label.h"
+#include "ui/kit/growing_field.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/phone_body.h"
@@ -901,7 +902,7 @@ QWidget* ProposalPage::buildFreeExtras() {
     auto* desc = new QPlainTextEdit(d.description);
     desc->setObjectName(QStringLiteral("prop-desc"));
     desc->setPlaceholderText(QStringLiteral("Descriere pe scurt (opțional)"));
-    desc->setMaximumHeight(4 * desc->fontMetrics().lineSpacing() + 16);
+    growWithText(desc, 2, 8);
     connect(desc, &QPlainTextEdit::textChanged, this,
             [this, desc] { m_draft->description = desc->toPlainText(); });
     layout->addWidget(labelled(QStringLiteral("Descriere pe scurt (opțional)"), desc));

@@ -3,6 +3,7 @@
 #include "features/controls/optional_field.h"
 #include "features/decisions/field_flags.h"
 #include "ui/kit/field_label.h"
+#include "ui/kit/growing_field.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -38,9 +39,7 @@ QWidget* textField(const ProposalFieldDef& def, const QString& text,
         auto* edit = new QPlainTextEdit;
         edit->setObjectName(QStringLiteral("prop-field-edit"));
         edit->setPlainText(text);
-        const int line = QFontMetrics(edit->font()).lineSpacing();
-        edit->setFixedHeight(line * 4 + 2 * int(edit->document()->documentMargin()) +
-                             2 * edit->frameWidth());
+        growWithText(edit, 4, 12);
         const std::optional<qint64> max = def.maxChars;
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [=] {
             QString now = edit->toPlainText();

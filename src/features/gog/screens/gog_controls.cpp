@@ -7,6 +7,7 @@
 #include "features/groups/groups_service.h"
 #include "features/groups/tier_label.h"
 #include "gog_sheet.h"
+#include "ui/kit/card_fill.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/symbol.h"
@@ -69,7 +70,10 @@ QLabel* gogLabel(const QString& text, QRgb rgb, const QString& key) {
 GogCard::GogCard(const QString& key, std::function<void()> onTap, QWidget* parent)
     : QFrame(parent), m_onTap(std::move(onTap)) {
     if (!key.isEmpty()) setObjectName(key);
-    if (m_onTap) setCursor(Qt::PointingHandCursor);
+    if (m_onTap) {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
 }
 
 void GogCard::tap() {
@@ -88,7 +92,7 @@ void GogCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Palette::of(Palette::border));
-    p.setBrush(Palette::of(Palette::white));
+    p.setBrush(m_onTap ? cardFill(this, Palette::white) : Palette::of(Palette::white));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 

@@ -7,6 +7,7 @@
 #include "features/params/params_service.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/field_label.h"
+#include "ui/kit/growing_field.h"
 #include "ui/kit/info_button.h"
 #include "ui/kit/info_para.h"
 #include "ui/kit/sheet.h"
@@ -61,7 +62,7 @@ CreateGroupSheet::CreateGroupSheet(GroupsService& groups, QStringList kinds, boo
     layout->addWidget(new FieldLabel(QStringLiteral("Despre ce e (opțional)")));
     m_description = new QPlainTextEdit;
     m_description->setObjectName(QStringLiteral("group-description"));
-    m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 2 + 16);
+    growWithText(m_description, 2, 6);
     layout->addWidget(m_description);
 
     layout->addWidget(new FieldLabel(QStringLiteral("Nivelul")));

@@ -16,6 +16,7 @@
 #include "features/params/params_service.h"
 #include "group_header.h"
 #include "pending_view.h"
+#include "ui/kit/card_fill.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
@@ -56,6 +57,7 @@ public:
         const QRgb accent = entry.accent;
         setObjectName(entry.key);
         setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 10, 10);
         row->setSpacing(12);
@@ -101,7 +103,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Palette::of(Palette::border));
-        p.setBrush(Palette::of(Palette::white));
+        p.setBrush(cardFill(this, Palette::white));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {

@@ -3,6 +3,7 @@
 #include "core/api.h"
 #include "features/controls/group_texts.h"
 #include "features/groups/tier_label.h"
+#include "ui/kit/card_fill.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 #include "ui/router/router.h"
@@ -69,6 +70,7 @@ GroupTile::GroupTile(GroupView membership, int online, std::optional<QString> ke
     const Group& g = m_membership.group;
     setObjectName(key.value_or(QStringLiteral("group-") + g.id));
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(12);
@@ -139,7 +141,7 @@ void GroupTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Palette::of(Palette::border));
-    p.setBrush(Palette::of(Palette::white));
+    p.setBrush(cardFill(this, Palette::white));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 

@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "features/groups/groups_service.h"
 #include "ui/kit/big_button.h"
+#include "ui/kit/growing_field.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
@@ -63,7 +64,7 @@ LeaveGroupPage::LeaveGroupPage(GroupsService& groups, QString groupId, QWidget* 
     m_reason = new QPlainTextEdit;
     m_reason->setObjectName(QStringLiteral("leave-reason"));
     m_reason->setPlaceholderText(QStringLiteral("Scrie de ce pleci din grup"));
-    m_reason->setMinimumHeight(10 * m_reason->fontMetrics().lineSpacing());
+    growWithText(m_reason, 5, 12);
     connect(m_reason, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_reason->toPlainText();
         if (text.size() > maxReason) {
