@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <limits>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -275,7 +277,7 @@ TEST_F(DocsCopyTest, AGroupIdThatIsNoFolderNameTouchesNothing) {
     EXPECT_FALSE(QDir(root.path() + "/documente").exists());
 }
 
-TEST_F(DocsCopyTest, ADiskThatRefusesAWriteEndsTheLoopButKeepsTheManifest) {
+TEST_F(DocsCopyTest, AFileThatCannotBeWrittenIsSkippedAndTheRestFollow) {
     listed("f1", "a.txt", "unu");
     listed("f2", "blocker/b.txt", "doi");
     listed("f3", "c.txt", "trei");
@@ -285,7 +287,102 @@ TEST_F(DocsCopyTest, ADiskThatRefusesAWriteEndsTheLoopButKeepsTheManifest) {
         QFile blocker(local("blocker"));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(sync(), (DocsCopyResult{3, 1, 3}));
-    EXPECT_EQ(downloads("f3"), 0);
-    EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeStorage::hashOf("unu"))}}));
+    EXPECT_EQ(sync(), (DocsCopyResult{7, 2, 3}));
+    EXPECT_EQ(read("c.txt"), "trei");
+    EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeStorage::hashOf("unu"))},
+                                {"c.txt", ss(fake::FakeStorage::hashOf("trei"))}}));
+}
+
+TEST_F(DocsCopyTest, AHostileListingNeitherOverflowsNorStopsTheCopy) {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const QByteArray big(600 * KB, 'm');
+    struct Case {
+        const char* name;
+        std::function<void()> list;
+        DocsCopyResult expected;
+        QStringList held; // the manifest's keys, sorted
+    };
+    const std::vector<Case> cases{
+        {"a quota of 2^63-1",
+         [&] {
+             platform.docs.group("g1")->quotaMb = kMax;
+             listed("f1", "a.txt", "unu");
+             listed("f2", "b.txt", "doi");
+         },
+         {6, 2, 2},
+         {"a.txt", "b.txt"}},
+        {"a quota beyond 64 bits",
+         [&] {
+             platform.docs.group("g1")->listedQuota = Json(1e30);
+             listed("f1", "a.txt", "unu");
+         },
+         {3, 1, 1},
+         {"a.txt"}},
+        {"a size of -2^63+1 under a quota of 1 MB",
+         [&] {
+             platform.docs.group("g1")->quotaMb = 1;
+             for (const char* id : {"f1", "f2", "f3"})
+                 listed(id, QString(id) + ".bin", big).listedSize = Json(-kMax);
+         },
+         {0, 0, 3},
+         {}},
+        {"a size of 0 for bytes beyond the quota",
+         [&] {
+             platform.docs.group("g1")->quotaMb = 1;
+             for (const char* id : {"f1", "f2"})
+                 listed(id, QString(id) + ".bin", big).listedSize = Json(0);
+             listed("f3", "c.txt", "trei");
+         },
+         {4, 1, 3},
+         {"c.txt"}},
+        {"a size beyond 64 bits",
+         [&] {
+             listed("f1", "huge.bin", "mare").listedSize = Json(1e30);
+             listed("f2", "a.txt", "unu");
+         },
+         {3, 1, 2},
+         {"a.txt"}},
+        {"a folder's file listed before a file of the folder's name",
+         [&] {
+             listed("f1", "x/y.txt", "unu");
+             listed("f2", "x", "doi");
+             listed("f3", "z.txt", "trei");
+         },
+         {7, 2, 3},
+         {"x/y.txt", "z.txt"}},
+        {"the manifest's own name",
+         [&] {
+             listed("f1", ".copie.json", R"({"a.txt":"sha256:00"})");
+             listed("f2", ".COPIE.JSON", "{}");
+             listed("f3", "a.txt", "unu");
+         },
+         {3, 1, 3},
+         {"a.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.docs.files.clear();
+        platform.docs.group("g1")->quotaMb = 100;
+        platform.docs.group("g1")->listedQuota.reset();
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        node().clearRequests();
+        c.list();
+
+        EXPECT_EQ(sync(), c.expected);
+        QStringList keys;
+        const Json kept = manifest();
+        for (const auto& [key, hash] : kept.items()) {
+            keys << qs(key);
+            EXPECT_EQ(fake::FakeStorage::hashOf(read(qs(key))), qs(hash.get<std::string>())) << key;
+        }
+        keys.sort();
+        EXPECT_EQ(keys, c.held);
+        // Held files stay held: they are not fetched again.
+        EXPECT_EQ(sync(), c.expected);
+        for (const auto& f : platform.docs.files) {
+            if (c.held.contains(f.path)) {
+                EXPECT_EQ(downloads(f.id), 1) << f.path.toStdString();
+            }
+        }
+    }
 }
