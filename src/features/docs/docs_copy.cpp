@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,17 @@ bool within(const QString& root, const QString& file) {
         folder = QFileInfo(folder).absolutePath();
     const QString real = QFileInfo(folder).canonicalFilePath();
     return !base.isEmpty() && !real.isEmpty() && (real == base || real.startsWith(base + '/'));
+}
+
+// A file the manifest holds, as it was written: of the listed size (one cut
+// short by a crash or a full disk is fetched again) and, when it changed after
+// the manifest was written (its mark), of the listed digest.
+bool intact(const QString& file, qint64 size, const QString& hash, const QDateTime& marked) {
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() != size) return false;
+    if (marked.isValid() && info.lastModified() <= marked) return true;
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && digestOf(f.readAll()) == hash;
 }
 
 // A listed size or quota as the copy counts it: a node may send any figure,
@@ -138,6 +150,7 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
 
     const QString manifestFile = *dir + '/' + kManifest;
     QMap<QString, QString> manifest = readManifest(manifestFile);
+    const QDateTime marked = QFileInfo(manifestFile).lastModified();
 
     // Drop what the group no longer has (and keys no safe path names).
     QSet<QString> listed;
@@ -161,7 +174,7 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
         const QString file = *dir + '/' + entry.path;
         const qint64 size = bounded(entry.size, kMaxDocBytes);
 
-        if (manifest.value(entry.path) == entry.hash && QFileInfo(file).isFile()) {
+        if (manifest.value(entry.path) == entry.hash && intact(file, size, entry.hash, marked)) {
             if (!entry.onStorage) {
                 co_await giveBack(groupId, entry, file);
                 if (!self) co_return std::nullopt;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <limits>
@@ -131,7 +132,8 @@ TEST_F(DocsCopyTest, FilesTheStorageLostAreGivenBackWhenUnchanged) {
     ASSERT_TRUE(sync());
     for (auto& f : platform.docs.files)
         f.onStorage = false;
-    // b.txt changed on the device: it is not the storage's file any more.
+    // b.txt changed on the device: it is not the storage's file any more,
+    // and no longer held.
     {
         QFile changed(local("b.txt"));
         ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
@@ -139,7 +141,7 @@ TEST_F(DocsCopyTest, FilesTheStorageLostAreGivenBackWhenUnchanged) {
     }
     listed("f3", "c.txt", "trei", false); // never held: nothing to give back
 
-    EXPECT_EQ(sync(), (DocsCopyResult{6, 2, 3}));
+    EXPECT_EQ(sync(), (DocsCopyResult{3, 1, 3}));
     const QString hexA = fake::FakeStorage::hashOf("unu").mid(7);
     const QList<fake::Request> puts = node().requestsTo("PUT", "/api/docs/groups/g1/blobs/" + hexA);
     ASSERT_EQ(puts.size(), 1);
@@ -149,6 +151,48 @@ TEST_F(DocsCopyTest, FilesTheStorageLostAreGivenBackWhenUnchanged) {
     EXPECT_TRUE(platform.docs.file("f1")->onStorage);
     EXPECT_FALSE(platform.docs.file("f2")->onStorage);
     EXPECT_FALSE(QFile::exists(local("c.txt")));
+}
+
+TEST_F(DocsCopyTest, AHeldFileCutShortOrChangedIsNoLongerHeld) {
+    listed("f1", "a.txt", "unu doi trei");
+    listed("f2", "b.txt", "patru");
+    listed("f3", "c.txt", "cinci");
+    listed("f4", "d.txt", "șase");
+    ASSERT_EQ(sync(), (DocsCopyResult{27, 4, 4}));
+    platform.docs.file("f4")->onStorage = false;
+
+    // Cut short, as by a crash or a full disk.
+    for (const char* path : {"a.txt", "d.txt"}) {
+        QFile cut(local(path));
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cut.resize(3));
+    }
+    // The same size, other bytes, written after the manifest.
+    {
+        QFile changed(local("b.txt"));
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+        changed.write("PATRU");
+        ASSERT_TRUE(changed.flush());
+        ASSERT_TRUE(changed.setFileTime(QFileInfo(local(".copie.json")).lastModified().addSecs(60),
+                                        QFileDevice::FileModificationTime));
+    }
+
+    // d.txt is not the storage's file any more, so it is not given back either.
+    EXPECT_EQ(sync(), (DocsCopyResult{22, 3, 4}));
+    EXPECT_EQ(read("a.txt"), "unu doi trei");
+    EXPECT_EQ(read("b.txt"), "patru");
+    EXPECT_EQ(downloads("f1"), 2);
+    EXPECT_EQ(downloads("f2"), 2);
+    EXPECT_EQ(downloads("f3"), 1);
+    EXPECT_TRUE(node()
+                    .requestsTo("PUT", "/api/docs/groups/g1/blobs/" +
+                                           fake::FakeStorage::hashOf("șase").mid(7))
+                    .isEmpty());
+
+    // Mended, they are held again without a download.
+    EXPECT_EQ(sync(), (DocsCopyResult{22, 3, 4}));
+    EXPECT_EQ(downloads("f1"), 2);
+    EXPECT_EQ(downloads("f2"), 2);
 }
 
 TEST_F(DocsCopyTest, AContentThatDoesNotMatchItsHashIsNotKept) {
