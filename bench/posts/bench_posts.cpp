@@ -1,6 +1,7 @@
 // Loads a "posts.json" of 2,000 posts of five blocks each through the posts
 // service and compares the time with parsing the same file alone; reports the
-// memory of the loaded posts and what keeping one more post costs.
+// memory of the loaded posts, what keeping one more post costs, and the load
+// with every post's image on the device against parsing alone.
 #include "features/groups/groups_service.h"
 #include "features/posts/local_store.h"
 #include "features/posts/posts_service.h"
@@ -27,6 +28,7 @@ using namespace quorvane;
 namespace {
 
 constexpr int kPosts = 2000;
+constexpr int kMediaBytes = 32 * 1024;
 
 std::string cat(const char* head, const std::string& tail) {
     std::string out(head);
@@ -86,6 +88,17 @@ double heapBytes() {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+double parseFile(const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    const Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    return doc["items"].size() == std::size_t(kPosts) ? ms : -1;
 }
 
 } // namespace
@@ -159,6 +172,50 @@ int main(int argc, char** argv) {
     }
 
     const double parse = median(parseMs), load = median(loadMs), keep = median(keepMs);
+    posts.reset();
+
+    // The same posts, each with its own image on the device.
+    QTemporaryDir mediaDir;
+    setSupportFolder(mediaDir.path());
+    const QString mediaRoot = mediaDir.path() + "/content/anon";
+    QDir().mkpath(mediaRoot + "/blobs");
+    {
+        std::vector<Json> withMedia;
+        for (int i = 0; i < kPosts; ++i) {
+            QByteArray image(kMediaBytes, char('a' + i % 26));
+            const QByteArray n = QByteArray::number(i);
+            image.replace(0, n.size(), n);
+            const QByteArray hex =
+                QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex();
+            QFile f(mediaRoot + "/blobs/" + QString::fromLatin1(hex));
+            f.open(QIODevice::WriteOnly);
+            f.write(image);
+            Json p = post(i);
+            p["blocks"][2]["media"]["hash"] = cat("sha256:", hex.toStdString());
+            p["blocks"][2]["media"]["size"] = kMediaBytes;
+            withMedia.push_back(std::move(p));
+        }
+        QFile f(mediaRoot + "/posts.json");
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray::fromStdString(Json{{"items", withMedia}}.dump()));
+    }
+    std::vector<double> mediaParseMs, mediaLoadMs;
+    for (int run = 0; run < 5; ++run) {
+        mediaParseMs.push_back(parseFile(mediaRoot + "/posts.json"));
+        if (mediaParseMs.back() < 0) return 3;
+        posts = std::make_unique<PostsService>(session, groups, storeClient);
+        QElapsedTimer t;
+        double ms = 0;
+        QObject::connect(posts.get(), &PostsService::loadedChanged,
+                         [&] { ms = double(t.nsecsElapsed()) / 1e6; });
+        t.start();
+        auto loading = posts->load();
+        mediaLoadMs.push_back(ms);
+        if (!posts->loaded() || posts->present().size() != kPosts) return 4;
+        posts.reset();
+    }
+    const double mediaParse = median(mediaParseMs), mediaLoad = median(mediaLoadMs);
+
     std::printf("posts.json: %d posts, 5 blocks each, %.1f MB\n", kPosts,
                 double(file.size()) / 1048576.0);
     std::printf("parse alone (reference): %.1f ms\n", parse);
@@ -168,5 +225,9 @@ int main(int argc, char** argv) {
                 (after - before) / 1048576.0, (after - before) / double(file.size()));
     std::printf("keeping one more post: %.1f ms = %.2fx the reference (whole file rewritten)\n",
                 keep, keep / parse);
+    std::printf("start-up with %d images on the device (%.1f MB): %.1f ms = %.2fx parsing alone "
+                "(%.1f ms; the images' bytes are checked after the load)\n",
+                kPosts, double(kPosts) * kMediaBytes / 1048576.0, mediaLoad, mediaLoad / mediaParse,
+                mediaParse);
     return 0;
 }

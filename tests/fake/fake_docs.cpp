@@ -33,7 +33,7 @@ QString FakeDocs::nextId(const char* prefix) {
 
 FakeDocs::Group& FakeDocs::addGroup(const QString& id, const QString& name,
                                     const QString& leaderUid) {
-    groups.push_back(Group{id, id.toUpper(), name, 100, {}});
+    groups.push_back(Group{id, id.toUpper(), name, 100, {}, {}});
     Member& m = addMember(id, leaderUid);
     m.leader = m.creator = m.validator = true;
     return groups.back();
@@ -327,10 +327,11 @@ void FakeDocs::installNode() {
                 list.push_back({{"id", s(f.id)},
                                 {"path", s(pathOf(f))},
                                 {"hash", s(f.hashOverride.value_or(FakeStorage::hashOf(bytes)))},
-                                {"size", bytes.size()},
+                                {"size", f.listedSize.value_or(Json(bytes.size()))},
                                 {"onStorage", f.onStorage}});
             }
-            return Reply::json({{"quotaMb", g.quotaMb}, {"files", list}});
+            return Reply::json(
+                {{"quotaMb", g.listedQuota.value_or(Json(g.quotaMb))}, {"files", list}});
         });
     });
     on("PUT", "/groups/:g/blobs/:hex", [=, this](Request& r, const QString& uid) {

@@ -25,6 +25,7 @@ public:
     struct Group {
         QString id, code, name;
         qint64 quotaMb = 100;
+        std::optional<Json> listedQuota; // the working-copy listing's "quotaMb", when it lies
         std::vector<Member> members;
     };
     struct Extension {
@@ -51,6 +52,7 @@ public:
         std::vector<Version> versions;
         bool onStorage = true;
         std::optional<QString> hashOverride; // a listing that lies about the content
+        std::optional<Json> listedSize;      // or about its size
         std::optional<Json> vote;
     };
     struct ProposalFile {

@@ -4,6 +4,18 @@
 
 namespace quorvane {
 
+namespace {
+
+// A figure of the listing within [0, hi]; not a number fails as usual.
+qint64 boundedFigure(const Json& obj, const char* key, qint64 hi) {
+    const Json* v = read::find(obj, key);
+    if (!v) return 0;
+    if (const auto n = read::clampedInteger(*v, 0, hi)) return *n;
+    return read::toInteger(*v, key);
+}
+
+} // namespace
+
 template <> struct Fields<DocPartVote> {
     static void list(auto& r, auto& v) {
         v("index", r.index);
@@ -78,8 +90,16 @@ template <> struct Fields<DocSyncFile> {
     }
 };
 
+// Read by hand: the field list's rule refuses a size beyond 64 bits where
+// this listing bounds it.
 DocSyncFile DocSyncFile::fromJson(const Json& obj) {
-    return readFields<DocSyncFile>(obj);
+    DocSyncFile r;
+    r.id = read::text(obj, "id");
+    r.path = read::text(obj, "path");
+    r.hash = read::text(obj, "hash");
+    r.size = boundedFigure(obj, "size", kMaxDocBytes);
+    r.onStorage = read::boolean(obj, "onStorage");
+    return r;
 }
 
 Json DocSyncFile::toJson() const {
@@ -94,7 +114,10 @@ template <> struct Fields<DocSync> {
 };
 
 DocSync DocSync::fromJson(const Json& obj) {
-    return readFields<DocSync>(obj);
+    DocSync r;
+    r.quotaMb = boundedFigure(obj, "quotaMb", kMaxDocQuotaMb);
+    r.files = read::list<DocSyncFile>(obj, "files");
+    return r;
 }
 
 Json DocSync::toJson() const {

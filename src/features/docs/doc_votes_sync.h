@@ -68,12 +68,17 @@ struct CaenNode {
     bool operator==(const CaenNode&) const = default;
 };
 
+// Bounds of the listing's figures, read as clamped into [0, bound]: 8 PiB is
+// beyond any group, and sums of such figures stay within 64 bits.
+constexpr qint64 kMaxDocBytes = qint64(1) << 53;
+constexpr qint64 kMaxDocQuotaMb = kMaxDocBytes / 1048576;
+
 // One file of the working-copy listing.
 struct DocSyncFile {
     QString id;
-    QString path; // "/" between folders, the file name last
-    QString hash; // "sha256:" and the hexadecimal digest
-    qint64 size = 0;
+    QString path;    // "/" between folders, the file name last
+    QString hash;    // "sha256:" and the hexadecimal digest
+    qint64 size = 0; // 0 to kMaxDocBytes
     bool onStorage = false;
 
     static DocSyncFile fromJson(const Json& obj);
@@ -83,7 +88,7 @@ struct DocSyncFile {
 
 // A group's documents as the working copy mirrors them.
 struct DocSync {
-    qint64 quotaMb = 0;
+    qint64 quotaMb = 0; // 0 to kMaxDocQuotaMb
     std::vector<DocSyncFile> files;
 
     static DocSync fromJson(const Json& obj);

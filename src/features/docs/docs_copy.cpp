@@ -7,12 +7,15 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QPointer>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace quorvane {
 
@@ -60,8 +63,22 @@ bool within(const QString& root, const QString& file) {
     return !base.isEmpty() && !real.isEmpty() && (real == base || real.startsWith(base + '/'));
 }
 
-// A failure of the disk: it ends the loop over the listing.
-struct DiskFailure {};
+// A file the manifest holds, as it was written: of the listed size (one cut
+// short by a crash or a full disk is fetched again) and, when it changed after
+// the manifest was written (its mark), of the listed digest.
+bool intact(const QString& file, qint64 size, const QString& hash, const QDateTime& marked) {
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() != size) return false;
+    if (marked.isValid() && info.lastModified() <= marked) return true;
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && digestOf(f.readAll()) == hash;
+}
+
+// A listed size or quota as the copy counts it: a node may send any figure,
+// and sums of unchecked ones overflow or are lowered by negative sizes.
+qint64 bounded(qint64 value, qint64 hi) {
+    return std::clamp<qint64>(value, 0, hi);
+}
 
 } // namespace
 
@@ -94,6 +111,9 @@ bool DocsCopy::safeName(const QString& name) {
 
 bool DocsCopy::safePath(const QString& path) {
     if (path.isEmpty()) return false;
+    // The manifest is written last and would replace the document (any case:
+    // some file systems do not tell them apart).
+    if (path.compare(kManifest, Qt::CaseInsensitive) == 0) return false;
     const QStringList parts = path.split('/');
     for (const QString& part : parts)
         if (!safeName(part)) return false;
@@ -130,6 +150,7 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
 
     const QString manifestFile = *dir + '/' + kManifest;
     QMap<QString, QString> manifest = readManifest(manifestFile);
+    const QDateTime marked = QFileInfo(manifestFile).lastModified();
 
     // Drop what the group no longer has (and keys no safe path names).
     QSet<QString> listed;
@@ -145,24 +166,25 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
         manifest.remove(key);
     }
 
-    const qint64 quota = listing.quotaMb * 1048576;
+    const qint64 quota = bounded(listing.quotaMb, kMaxDocQuotaMb) * 1048576;
     qint64 bytes = 0;
     qint64 kept = 0;
     for (const DocSyncFile& entry : listing.files) {
         if (!safePath(entry.path)) continue;
         const QString file = *dir + '/' + entry.path;
+        const qint64 size = bounded(entry.size, kMaxDocBytes);
 
-        if (manifest.value(entry.path) == entry.hash && QFileInfo(file).isFile()) {
+        if (manifest.value(entry.path) == entry.hash && intact(file, size, entry.hash, marked)) {
             if (!entry.onStorage) {
                 co_await giveBack(groupId, entry, file);
                 if (!self) co_return std::nullopt;
             }
-            bytes += entry.size;
+            bytes = std::min(bytes + size, kMaxDocBytes);
             ++kept;
             continue;
         }
         if (!entry.onStorage) continue;
-        if (bytes + entry.size > quota) continue; // a later, smaller file may still fit
+        if (size > quota - bytes) continue; // a later, smaller file may still fit
 
         QByteArray data;
         try {
@@ -173,17 +195,26 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
         }
         if (!self) co_return std::nullopt;
         if (digestOf(data) != entry.hash) continue;
+        if (data.size() != size) {
+            // The listing lied about the size: the quota test did not see these bytes.
+            qInfo().noquote() << "[copie locală]" << entry.path << "nu are mărimea din listă";
+            continue;
+        }
 
-        try {
-            if (!within(*dir, file)) continue;
-            if (!QDir().mkpath(QFileInfo(file).absolutePath())) throw DiskFailure{};
-            if (!within(*dir, file)) continue;
-            if (writeWholeFile(file, data)) throw DiskFailure{};
-        } catch (const DiskFailure&) {
-            break;
+        // One file that cannot be written (a folder in its place, a refused
+        // write) is skipped; the files after it are still fetched.
+        if (!within(*dir, file)) continue;
+        if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+            qInfo().noquote() << "[copie locală] nu pot crea dosarul pentru" << entry.path;
+            continue;
+        }
+        if (!within(*dir, file)) continue;
+        if (const auto failure = writeWholeFile(file, data)) {
+            qInfo().noquote() << "[copie locală] nu pot scrie" << entry.path + ":" << *failure;
+            continue;
         }
         manifest.insert(entry.path, entry.hash);
-        bytes += entry.size;
+        bytes = std::min(bytes + size, kMaxDocBytes);
         ++kept;
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +83,13 @@ public:
     QCoro::Task<std::optional<QString>> blobPath(QString hex) override {
         if (!blobName(hex) || !QFileInfo(blobFile(hex)).isFile()) co_return std::nullopt;
         co_return blobFile(hex);
+    }
+
+    QCoro::Task<std::optional<BlobStamp>> blobStamp(QString hex) override {
+        if (!blobName(hex)) co_return std::nullopt;
+        const QFileInfo info(blobFile(hex));
+        if (!info.isFile()) co_return std::nullopt;
+        co_return BlobStamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
     }
 
 private:

@@ -16,6 +16,13 @@ public:
     using Failure::Failure;
 };
 
+// A blob file's size and modification time, read without its bytes.
+struct BlobStamp {
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+    bool operator==(const BlobStamp&) const = default;
+};
+
 // The per-user store on the device: text documents by name and binary blobs
 // by the 64 lowercase hexadecimal digits of their SHA-256. It caches nothing;
 // every operation completes on the calling (UI) thread.
@@ -36,6 +43,8 @@ public:
     virtual QCoro::Task<> deleteBlob(QString hex) = 0;
     virtual QCoro::Task<bool> hasBlob(QString hex) = 0;
     virtual QCoro::Task<std::optional<QString>> blobPath(QString hex) = 0;
+    // None when the blob is missing.
+    virtual QCoro::Task<std::optional<BlobStamp>> blobStamp(QString hex) = 0;
 
     // One path component that cannot leave the folder it is joined to.
     static bool safeName(const QString& name);

@@ -9,6 +9,7 @@
 #include "core/latch.h"
 #include "core/session.h"
 
+#include <QCoroTimer>
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QSettings>
@@ -22,6 +23,8 @@ const QString kPosts = QStringLiteral("posts.json");
 const QString kPostsPrev = QStringLiteral("posts.prev.json");
 const QString kDropped = QStringLiteral("dropped.json");
 const QString kGone = QStringLiteral("gone.json");
+// Blob hex → [size, modification ms] of the file when its digest last matched.
+const QString kVerified = QStringLiteral("verified.json");
 const QString kTopicPrefix = QStringLiteral("posts.topic.");
 
 QString idOf(const Json& post) {
@@ -118,6 +121,46 @@ void collectMimes(const Json& node, QHash<QString, QString>& out) {
     if (const Json* sections = read::find(node, "sections"); sections && sections->is_array())
         for (const Json& s : *sections)
             if (s.is_object()) collectMimes(s, out);
+}
+
+// The byte counts that a post's media give, by hash.
+void collectSizes(const Json& node, QHash<QString, qint64>& out) {
+    if (const Json* blocks = read::find(node, "blocks"); blocks && blocks->is_array())
+        for (const Json& b : *blocks) {
+            const Json* media = read::find(b, "media");
+            if (!media || !media->is_object()) continue;
+            const Json* hash = read::find(*media, "hash");
+            const Json* size = read::find(*media, "size");
+            if (!hash || !hash->is_string() || !size) continue;
+            if (const auto n = read::clampedInteger(*size, 0))
+                out.insert(qs(hash->get_ref<const std::string&>()), *n);
+        }
+    if (const Json* sections = read::find(node, "sections"); sections && sections->is_array())
+        for (const Json& s : *sections)
+            if (s.is_object()) collectSizes(s, out);
+}
+
+QHash<QString, BlobStamp> parseStamps(const QString& text) {
+    QHash<QString, BlobStamp> out;
+    const Json doc = Json::parse(text.toStdString(), nullptr, false);
+    const Json* blobs = doc.is_object() ? read::find(doc, "blobs") : nullptr;
+    if (!blobs || !blobs->is_object()) return out;
+    for (const auto& [hex, stamp] : blobs->items()) {
+        if (!stamp.is_array() || stamp.size() != 2) continue;
+        const auto size = read::clampedInteger(stamp[0], 0);
+        const auto modified = read::clampedInteger(stamp[1]);
+        if (size && modified) out.insert(QStringLiteral("sha256:") + qs(hex), {*size, *modified});
+    }
+    return out;
+}
+
+// The stamps of the blobs still in use.
+QString stampsText(const QHash<QString, BlobStamp>& stamps, const QSet<QString>& present) {
+    Json blobs = Json::object();
+    for (auto it = stamps.cbegin(); it != stamps.cend(); ++it)
+        if (present.contains(it.key()))
+            blobs[ss(PostsService::hexOf(it.key()))] = Json::array({it->size, it->modifiedMs});
+    return QString::fromUtf8(dumpJson(Json{{"blobs", blobs}}));
 }
 
 QString postsText(const std::vector<Json>& items) {
@@ -245,6 +288,7 @@ QCoro::Task<> PostsService::load() {
         m_local.clear();
         m_present.clear();
         m_verified.clear();
+        m_stamps.clear();
         m_downloads.clear();
         m_lastSaved.reset();
     }
@@ -317,29 +361,56 @@ QCoro::Task<> PostsService::load() {
         sortNewestFirst(merged);
         m_local = std::move(merged);
 
-        // A blob counts as present only once its bytes match its name, so a
-        // file cut short by a crash is fetched again instead of shown.
+        // Presence is judged from the files' sizes, not their bytes: hashing
+        // every media file here held up the load, and the sync store and every
+        // keep that wait for it. A file whose size and time are those of its
+        // last good check is trusted; one of another size than its post gives
+        // (cut short by a crash or a full disk) is checked now; the rest are
+        // checked after the load, and any file when it is read.
+        QHash<QString, BlobStamp> stamps;
+        try {
+            if (auto text = co_await st->readText(kVerified)) stamps = parseStamps(*text);
+        } catch (const std::exception&) {
+        }
+        if (!self || !current(epoch)) co_return;
         QSet<QString> present;
-        for (const Json& p : m_local)
+        QSet<QString> verified;
+        for (const Json& p : m_local) {
+            QHash<QString, qint64> sizes;
+            collectSizes(p, sizes);
             for (const QString& hash : mediaHashes(p)) {
                 if (present.contains(hash)) continue;
                 const QString hex = hexOf(hash);
-                if (!co_await st->hasBlob(hex)) continue;
-                if (!m_verified.contains(hash)) {
-                    const std::optional<QByteArray> bytes = co_await st->readBlob(hex);
+                const std::optional<BlobStamp> stamp = co_await st->blobStamp(hex);
+                if (!stamp) continue;
+                const auto size = sizes.constFind(hash);
+                if (size != sizes.cend() && *size != stamp->size) {
+                    std::optional<QByteArray> bytes;
+                    try {
+                        bytes = co_await st->readBlob(hex);
+                    } catch (const std::exception&) {
+                    }
                     if (!bytes || hashOf(*bytes) != hash) {
                         try {
                             co_await st->deleteBlob(hex);
                         } catch (const std::exception&) {
                         }
+                        stamps.remove(hash);
                         continue;
                     }
-                    m_verified.insert(hash);
+                    stamps.insert(hash, *stamp); // the post's size was wrong, not the file
                 }
+                const auto known = stamps.constFind(hash);
+                if (known != stamps.cend() && *known == *stamp) verified.insert(hash);
                 present.insert(hash);
             }
+        }
         if (!self || !current(epoch)) co_return;
         m_present = present;
+        m_verified = verified;
+        m_stamps.clear();
+        for (const QString& hash : verified)
+            m_stamps.insert(hash, stamps.value(hash));
     } catch (const std::exception&) {
         // Loading never fails its waiters; what was read stays.
     }
@@ -347,6 +418,10 @@ QCoro::Task<> PostsService::load() {
     latch->open(true);
     emit loadedChanged();
     emit changed();
+    QStringList unchecked;
+    for (const QString& hash : std::as_const(m_present))
+        if (!m_verified.contains(hash)) unchecked << hash;
+    if (!unchecked.isEmpty()) checkInBackground(epoch, unchecked);
     co_await refreshPublic();
 }
 
@@ -357,6 +432,7 @@ void PostsService::clear() {
     m_gone.clear();
     m_present.clear();
     m_verified.clear();
+    m_stamps.clear();
     m_downloads.clear();
     m_public = {};
     m_store.reset();
@@ -517,6 +593,7 @@ QCoro::Task<> PostsService::dropUnusedBlobs(std::vector<Json> removed) {
             if (!self) co_return;
             m_present.remove(h);
             m_verified.remove(h);
+            m_stamps.remove(h);
             m_downloads.remove(h);
         }
 }
@@ -826,6 +903,7 @@ QCoro::Task<QString> PostsService::publish(PostDraft draft) {
             } else {
                 const QString hash = hashOf(f.bytes);
                 co_await putBlob(hash, f.bytes);
+                if (self) co_await remember(hash);
                 media.insert(f.key, Json{{"hash", ss(hash)},
                                          {"mime", ss(f.mime)},
                                          {"size", qint64(f.bytes.size())},
@@ -884,8 +962,102 @@ QHash<QString, QString> PostsService::mediaMimes(const Json& post) {
 }
 
 QCoro::Task<std::optional<QByteArray>> PostsService::blob(QString hash) {
+    QPointer<PostsService> self(this);
     const std::shared_ptr<LocalStore> st = co_await store();
-    co_return co_await st->readBlob(hexOf(hash));
+    if (!self) co_return std::nullopt;
+    if (co_await trusted(st, hash)) co_return co_await st->readBlob(hexOf(hash));
+    if (!self) co_return std::nullopt;
+    std::optional<QByteArray> bytes = co_await checkedBlob(st, hash);
+    if (bytes && self) co_await saveStamps();
+    co_return bytes;
+}
+
+QCoro::Task<bool> PostsService::trusted(std::shared_ptr<LocalStore> st, QString hash) {
+    if (!m_verified.contains(hash)) co_return false;
+    const auto known = m_stamps.constFind(hash);
+    if (known == m_stamps.cend()) co_return false;
+    const BlobStamp stamp = *known;
+    // Changed on disk since its check: checked again.
+    co_return co_await st->blobStamp(hexOf(hash)) == stamp;
+}
+
+QCoro::Task<std::optional<QByteArray>> PostsService::checkedBlob(std::shared_ptr<LocalStore> st,
+                                                                 QString hash) {
+    QPointer<PostsService> self(this);
+    const QString hex = hexOf(hash);
+    std::optional<QByteArray> bytes;
+    bool unreadable = false;
+    try {
+        bytes = co_await st->readBlob(hex);
+    } catch (const std::exception&) {
+        unreadable = true;
+    }
+    if (!self) co_return std::nullopt;
+    if (!bytes && !unreadable) co_return std::nullopt;
+    if (unreadable || hashOf(*bytes) != hash) {
+        // Damaged since it was written: thrown away and asked for again.
+        try {
+            co_await st->deleteBlob(hex);
+        } catch (const std::exception&) {
+        }
+        if (!self) co_return std::nullopt;
+        m_verified.remove(hash);
+        m_stamps.remove(hash);
+        if (m_present.remove(hash)) emit changed();
+        if (requestBlob) requestBlob(hash);
+        co_return std::nullopt;
+    }
+    const std::optional<BlobStamp> stamp = co_await st->blobStamp(hex);
+    if (!self) co_return bytes;
+    if (stamp) {
+        m_verified.insert(hash);
+        m_stamps.insert(hash, *stamp);
+    }
+    co_return bytes;
+}
+
+QCoro::Task<> PostsService::checkInBackground(quint64 epoch, QStringList hashes) {
+    QPointer<PostsService> self(this);
+    bool checked = false;
+    for (const QString& hash : hashes) {
+        // One file per turn of the event loop, so the screens stay responsive.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self || !current(epoch)) co_return;
+        if (!m_present.contains(hash) || m_verified.contains(hash)) continue;
+        try {
+            const std::shared_ptr<LocalStore> st = co_await store();
+            if (!self || !current(epoch)) co_return;
+            co_await checkedBlob(st, hash);
+        } catch (const std::exception&) {
+        }
+        if (!self || !current(epoch)) co_return;
+        checked = true;
+    }
+    if (checked) co_await saveStamps();
+}
+
+QCoro::Task<> PostsService::remember(QString hash) {
+    QPointer<PostsService> self(this);
+    const std::shared_ptr<LocalStore> st = co_await store();
+    if (!self) co_return;
+    const std::optional<BlobStamp> stamp = co_await st->blobStamp(hexOf(hash));
+    if (!self || !stamp) co_return;
+    m_verified.insert(hash);
+    m_stamps.insert(hash, *stamp);
+    co_await saveStamps();
+}
+
+QCoro::Task<> PostsService::saveStamps() {
+    QPointer<PostsService> self(this);
+    const quint64 epoch = m_epoch;
+    const QString text = stampsText(m_stamps, m_present);
+    try {
+        const std::shared_ptr<LocalStore> st = co_await store();
+        if (!self || !current(epoch)) co_return;
+        co_await st->writeText(kVerified, text);
+    } catch (const std::exception&) {
+        // Only a cache: the files are checked again after the next start.
+    }
 }
 
 QCoro::Task<bool> PostsService::hasBlob(QString hash) {
@@ -894,7 +1066,14 @@ QCoro::Task<bool> PostsService::hasBlob(QString hash) {
 }
 
 QCoro::Task<std::optional<QString>> PostsService::blobPath(QString hash) {
+    QPointer<PostsService> self(this);
     const std::shared_ptr<LocalStore> st = co_await store();
+    if (!self) co_return std::nullopt;
+    // Whoever asks for the path reads the file: it is checked first.
+    if (!co_await trusted(st, hash)) {
+        if (!self || !co_await checkedBlob(st, hash)) co_return std::nullopt;
+        if (self) co_await saveStamps();
+    }
     co_return co_await st->blobPath(hexOf(hash));
 }
 
@@ -912,7 +1091,7 @@ QCoro::Task<bool> PostsService::acceptBlob(QString hash, QByteArray bytes) {
     if (hashOf(bytes) != hash) co_return false;
     QPointer<PostsService> self(this);
     co_await putBlob(hash, bytes);
-    if (self) m_verified.insert(hash);
+    if (self) co_await remember(hash);
     co_return true;
 }
 
@@ -946,6 +1125,7 @@ QCoro::Task<bool> PostsService::redownload(QString hash) {
     if (!self) co_return true;
     m_present.remove(hash);
     m_verified.remove(hash);
+    m_stamps.remove(hash);
     emit changed();
     if (requestBlob) requestBlob(hash);
     co_return true;

@@ -146,6 +146,15 @@ private:
     bool isGone(const Json& post) const;
     bool mayDelete(const Json& post, const QString& uid) const;
     QCoro::Task<> dropUnusedBlobs(std::vector<Json> removed);
+    // A blob checked and unchanged on disk since.
+    QCoro::Task<bool> trusted(std::shared_ptr<LocalStore> store, QString hash);
+    // Reads and checks a blob; a damaged one is deleted and asked for again.
+    QCoro::Task<std::optional<QByteArray>> checkedBlob(std::shared_ptr<LocalStore> store,
+                                                       QString hash);
+    QCoro::Task<> checkInBackground(quint64 epoch, QStringList hashes);
+    // Records a blob just written from bytes that match its hash.
+    QCoro::Task<> remember(QString hash);
+    QCoro::Task<> saveStamps();
     void restoreLocal(std::vector<Json> items);
     bool current(quint64 epoch) const { return epoch == m_epoch; }
 
@@ -165,7 +174,8 @@ private:
     QSet<QString> m_dropped;
     QMap<QString, QStringList> m_gone;
     QSet<QString> m_present;
-    QSet<QString> m_verified; // blobs whose digest was checked in this run
+    QSet<QString> m_verified; // blobs whose digest matched (this run, or the stamps' record)
+    QHash<QString, BlobStamp> m_stamps; // their files' size and time then
     QHash<QString, double> m_downloads;
     QSet<QString> m_redownloaded;
     std::shared_ptr<Latch> m_loaded;

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <limits>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -129,7 +132,8 @@ TEST_F(DocsCopyTest, FilesTheStorageLostAreGivenBackWhenUnchanged) {
     ASSERT_TRUE(sync());
     for (auto& f : platform.docs.files)
         f.onStorage = false;
-    // b.txt changed on the device: it is not the storage's file any more.
+    // b.txt changed on the device: it is not the storage's file any more,
+    // and no longer held.
     {
         QFile changed(local("b.txt"));
         ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
@@ -137,7 +141,7 @@ TEST_F(DocsCopyTest, FilesTheStorageLostAreGivenBackWhenUnchanged) {
     }
     listed("f3", "c.txt", "trei", false); // never held: nothing to give back
 
-    EXPECT_EQ(sync(), (DocsCopyResult{6, 2, 3}));
+    EXPECT_EQ(sync(), (DocsCopyResult{3, 1, 3}));
     const QString hexA = fake::FakeStorage::hashOf("unu").mid(7);
     const QList<fake::Request> puts = node().requestsTo("PUT", "/api/docs/groups/g1/blobs/" + hexA);
     ASSERT_EQ(puts.size(), 1);
@@ -147,6 +151,48 @@ TEST_F(DocsCopyTest, FilesTheStorageLostAreGivenBackWhenUnchanged) {
     EXPECT_TRUE(platform.docs.file("f1")->onStorage);
     EXPECT_FALSE(platform.docs.file("f2")->onStorage);
     EXPECT_FALSE(QFile::exists(local("c.txt")));
+}
+
+TEST_F(DocsCopyTest, AHeldFileCutShortOrChangedIsNoLongerHeld) {
+    listed("f1", "a.txt", "unu doi trei");
+    listed("f2", "b.txt", "patru");
+    listed("f3", "c.txt", "cinci");
+    listed("f4", "d.txt", "șase");
+    ASSERT_EQ(sync(), (DocsCopyResult{27, 4, 4}));
+    platform.docs.file("f4")->onStorage = false;
+
+    // Cut short, as by a crash or a full disk.
+    for (const char* path : {"a.txt", "d.txt"}) {
+        QFile cut(local(path));
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cut.resize(3));
+    }
+    // The same size, other bytes, written after the manifest.
+    {
+        QFile changed(local("b.txt"));
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+        changed.write("PATRU");
+        ASSERT_TRUE(changed.flush());
+        ASSERT_TRUE(changed.setFileTime(QFileInfo(local(".copie.json")).lastModified().addSecs(60),
+                                        QFileDevice::FileModificationTime));
+    }
+
+    // d.txt is not the storage's file any more, so it is not given back either.
+    EXPECT_EQ(sync(), (DocsCopyResult{22, 3, 4}));
+    EXPECT_EQ(read("a.txt"), "unu doi trei");
+    EXPECT_EQ(read("b.txt"), "patru");
+    EXPECT_EQ(downloads("f1"), 2);
+    EXPECT_EQ(downloads("f2"), 2);
+    EXPECT_EQ(downloads("f3"), 1);
+    EXPECT_TRUE(node()
+                    .requestsTo("PUT", "/api/docs/groups/g1/blobs/" +
+                                           fake::FakeStorage::hashOf("șase").mid(7))
+                    .isEmpty());
+
+    // Mended, they are held again without a download.
+    EXPECT_EQ(sync(), (DocsCopyResult{22, 3, 4}));
+    EXPECT_EQ(downloads("f1"), 2);
+    EXPECT_EQ(downloads("f2"), 2);
 }
 
 TEST_F(DocsCopyTest, AContentThatDoesNotMatchItsHashIsNotKept) {
@@ -275,7 +321,7 @@ TEST_F(DocsCopyTest, AGroupIdThatIsNoFolderNameTouchesNothing) {
     EXPECT_FALSE(QDir(root.path() + "/documente").exists());
 }
 
-TEST_F(DocsCopyTest, ADiskThatRefusesAWriteEndsTheLoopButKeepsTheManifest) {
+TEST_F(DocsCopyTest, AFileThatCannotBeWrittenIsSkippedAndTheRestFollow) {
     listed("f1", "a.txt", "unu");
     listed("f2", "blocker/b.txt", "doi");
     listed("f3", "c.txt", "trei");
@@ -285,7 +331,102 @@ TEST_F(DocsCopyTest, ADiskThatRefusesAWriteEndsTheLoopButKeepsTheManifest) {
         QFile blocker(local("blocker"));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(sync(), (DocsCopyResult{3, 1, 3}));
-    EXPECT_EQ(downloads("f3"), 0);
-    EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeStorage::hashOf("unu"))}}));
+    EXPECT_EQ(sync(), (DocsCopyResult{7, 2, 3}));
+    EXPECT_EQ(read("c.txt"), "trei");
+    EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeStorage::hashOf("unu"))},
+                                {"c.txt", ss(fake::FakeStorage::hashOf("trei"))}}));
+}
+
+TEST_F(DocsCopyTest, AHostileListingNeitherOverflowsNorStopsTheCopy) {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const QByteArray big(600 * KB, 'm');
+    struct Case {
+        const char* name;
+        std::function<void()> list;
+        DocsCopyResult expected;
+        QStringList held; // the manifest's keys, sorted
+    };
+    const std::vector<Case> cases{
+        {"a quota of 2^63-1",
+         [&] {
+             platform.docs.group("g1")->quotaMb = kMax;
+             listed("f1", "a.txt", "unu");
+             listed("f2", "b.txt", "doi");
+         },
+         {6, 2, 2},
+         {"a.txt", "b.txt"}},
+        {"a quota beyond 64 bits",
+         [&] {
+             platform.docs.group("g1")->listedQuota = Json(1e30);
+             listed("f1", "a.txt", "unu");
+         },
+         {3, 1, 1},
+         {"a.txt"}},
+        {"a size of -2^63+1 under a quota of 1 MB",
+         [&] {
+             platform.docs.group("g1")->quotaMb = 1;
+             for (const char* id : {"f1", "f2", "f3"})
+                 listed(id, QString(id) + ".bin", big).listedSize = Json(-kMax);
+         },
+         {0, 0, 3},
+         {}},
+        {"a size of 0 for bytes beyond the quota",
+         [&] {
+             platform.docs.group("g1")->quotaMb = 1;
+             for (const char* id : {"f1", "f2"})
+                 listed(id, QString(id) + ".bin", big).listedSize = Json(0);
+             listed("f3", "c.txt", "trei");
+         },
+         {4, 1, 3},
+         {"c.txt"}},
+        {"a size beyond 64 bits",
+         [&] {
+             listed("f1", "huge.bin", "mare").listedSize = Json(1e30);
+             listed("f2", "a.txt", "unu");
+         },
+         {3, 1, 2},
+         {"a.txt"}},
+        {"a folder's file listed before a file of the folder's name",
+         [&] {
+             listed("f1", "x/y.txt", "unu");
+             listed("f2", "x", "doi");
+             listed("f3", "z.txt", "trei");
+         },
+         {7, 2, 3},
+         {"x/y.txt", "z.txt"}},
+        {"the manifest's own name",
+         [&] {
+             listed("f1", ".copie.json", R"({"a.txt":"sha256:00"})");
+             listed("f2", ".COPIE.JSON", "{}");
+             listed("f3", "a.txt", "unu");
+         },
+         {3, 1, 3},
+         {"a.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.docs.files.clear();
+        platform.docs.group("g1")->quotaMb = 100;
+        platform.docs.group("g1")->listedQuota.reset();
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        node().clearRequests();
+        c.list();
+
+        EXPECT_EQ(sync(), c.expected);
+        QStringList keys;
+        const Json kept = manifest();
+        for (const auto& [key, hash] : kept.items()) {
+            keys << qs(key);
+            EXPECT_EQ(fake::FakeStorage::hashOf(read(qs(key))), qs(hash.get<std::string>())) << key;
+        }
+        keys.sort();
+        EXPECT_EQ(keys, c.held);
+        // Held files stay held: they are not fetched again.
+        EXPECT_EQ(sync(), c.expected);
+        for (const auto& f : platform.docs.files) {
+            if (c.held.contains(f.path)) {
+                EXPECT_EQ(downloads(f.id), 1) << f.path.toStdString();
+            }
+        }
+    }
 }

@@ -28,7 +28,8 @@ Json localPost(const QString& id, const QString& author, const QString& createdA
     Json blocks = Json::array();
     for (const QByteArray& f : files)
         blocks.push_back(
-            Json{{"type", "image"}, {"media", {{"hash", ss(sha(f))}, {"mime", "image/jpeg"}}}});
+            Json{{"type", "image"},
+                 {"media", {{"hash", ss(sha(f))}, {"mime", "image/jpeg"}, {"size", f.size()}}}});
     Json vis{{"type", "group"}, {"groupId", ss(groupId)}};
     if (topicId) vis["topicId"] = ss(*topicId);
     return Json{{"schema", 1},
@@ -512,6 +513,44 @@ TEST_F(PostsServiceTest, TruncatedBlobIsNotCountedPresent) {
     EXPECT_TRUE(posts->feed(FeedScope::all).empty());
     EXPECT_TRUE(run(posts->acceptBlob(sha("full photo bytes"), "full photo bytes")));
     EXPECT_EQ(idsOf(posts->feed(FeedScope::all)), QStringList({"p"}));
+}
+
+TEST_F(PostsServiceTest, StartUpJudgesMediaBySizeAndChecksTheirBytesLater) {
+    seed({localPost("p", "bob", "2026-12-27T10:00:00Z", {"photo one"}),
+          localPost("q", "bob", "2026-12-27T11:00:00Z", {"photo two"})});
+    putBlobFile("photo one");
+    // The size its post gives, other bytes: only reading the file tells.
+    const QString two = PostsService::hexOf(sha("photo two"));
+    writeFile("blobs/" + two, "photo TWO");
+    QSet<QString> presentAtLoad;
+    QObject::connect(posts.get(), &PostsService::loadedChanged,
+                     [&] { presentAtLoad = posts->present(); });
+    run(posts->load());
+    EXPECT_EQ(presentAtLoad, (QSet<QString>{sha("photo one"), sha("photo two")}));
+
+    // Checked after the load: the damaged file is thrown away and asked for again.
+    const QString one = PostsService::hexOf(sha("photo one"));
+    ASSERT_TRUE(test::waitUntil([&] { return fileText("verified.json").contains(one.toUtf8()); }));
+    EXPECT_FALSE(posts->present().contains(sha("photo two")));
+    EXPECT_EQ(asked, QStringList{sha("photo two")});
+    EXPECT_EQ(blobFiles(), QStringList{one});
+    EXPECT_EQ(idsOf(posts->feed(FeedScope::all)), QStringList{"p"});
+
+    // After a restart a file changed since its check is caught when it is read.
+    make();
+    run(posts->load());
+    ASSERT_TRUE(posts->present().contains(sha("photo one")));
+    writeFile("blobs/" + one, "photo ONE");
+    {
+        QFile changed(root() + "/blobs/" + one);
+        ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                        QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(run(posts->blob(sha("photo one"))), std::nullopt);
+    EXPECT_FALSE(posts->present().contains(sha("photo one")));
+    EXPECT_TRUE(blobFiles().isEmpty());
+    EXPECT_EQ(asked.last(), sha("photo one"));
 }
 
 TEST_F(PostsServiceTest, MediaProgressAndRecovery) {
