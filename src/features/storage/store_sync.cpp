@@ -128,33 +128,34 @@ void StoreSync::saveCursors() {
 
 // Queueing
 
-void StoreSync::enqueue(const QString& id, StoreKind kind) {
+void StoreSync::enqueue(const QString& id, StoreKind kind, bool held) {
     ensureOutbox();
     for (const Json& entry : m_outbox)
         if (idOf(entry) == id) return;
     m_outbox.push_back(Json{{"id", ss(id)}, {"kind", ss(wireName(kind))}});
+    if (held) m_held.insert(id, std::nullopt);
     saveOutbox();
     step(Step::queued, id);
     flush();
 }
 
-void StoreSync::enqueueChat(const Json& message) {
+void StoreSync::enqueueChat(const Json& message, bool held) {
     const QString id = message.is_object() ? idOf(message) : QString();
     if (id.isEmpty()) return;
-    enqueue(id, StoreKind::chat);
+    enqueue(id, StoreKind::chat, held);
 }
 
-void StoreSync::enqueuePost(const Json& post) {
+void StoreSync::enqueuePost(const Json& post, bool held) {
     if (!post.is_object()) return;
     const auto id = post.find("id");
     if (id == post.end() || !id->is_string()) return;
     const Json& visibility = read::object(post, "visibility");
     const QString type = qs(visibility.value("type", std::string()));
     if (type != "group" && type != "private") return;
-    enqueue(qs(id->get<std::string>()), StoreKind::post);
+    enqueue(qs(id->get<std::string>()), StoreKind::post, held);
 }
 
-void StoreSync::enqueueGone(const std::vector<Json>& posts) {
+void StoreSync::enqueueGone(const std::vector<Json>& posts, bool held) {
     std::vector<Json> batch;
     QSet<QString> taken;
     const QString mine = me().value_or(QString());
@@ -184,12 +185,68 @@ void StoreSync::enqueueGone(const std::vector<Json>& posts) {
     }
     if (batch.empty()) return;
     ensureOutbox();
-    std::erase_if(m_outbox, [&](const Json& e) { return taken.contains(idOf(e)); });
+    if (held)
+        for (const QString& id : taken)
+            m_held.insert(id, std::nullopt);
+    std::erase_if(m_outbox, [&](const Json& e) {
+        const QString id = idOf(e);
+        if (!taken.contains(id)) return false;
+        // A deletion that is not written after all gives the upload back.
+        if (held && e.value("kind", std::string()) != "gone") m_held.insert(id, e);
+        return true;
+    });
     for (Json& entry : batch)
         m_outbox.push_back(std::move(entry));
     saveOutbox();
     step(Step::queued, idOf(m_outbox.back()));
     flush();
+}
+
+void StoreSync::release(const QStringList& ids, bool written) {
+    QStringList done;
+    bool dropped = false;
+    for (const QString& id : ids) {
+        const auto it = m_held.find(id);
+        if (it == m_held.end()) continue;
+        const std::optional<Json> replaced = *it;
+        m_held.erase(it);
+        if (written) {
+            done << id;
+            continue;
+        }
+        std::erase_if(m_outbox, [&](const Json& e) { return idOf(e) == id; });
+        if (replaced) m_outbox.push_back(*replaced);
+        dropped = true;
+    }
+    if (dropped) saveOutbox();
+    for (const QString& id : done)
+        step(Step::contentWritten, id);
+    if (!done.isEmpty()) flush();
+}
+
+// A deletion queued by a run that ended before the post left its file is
+// finished here, so this device does not keep what the others lose.
+QCoro::Task<> StoreSync::finishDeletions() {
+    const std::optional<QString> uid = me();
+    if (!uid) co_return;
+    QPointer<StoreSync> self(this);
+    QStringList ids;
+    for (const Json& entry : m_outbox) {
+        const QString id = idOf(entry);
+        if (entry.value("kind", std::string()) == "gone" && !m_held.contains(id) &&
+            m_posts.hasPost(id))
+            ids << id;
+    }
+    for (const QString& id : ids) {
+        try {
+            co_await m_posts.applyGone(id, *uid);
+        } catch (const std::exception& e) {
+            if (!self) co_return;
+            qInfo().noquote() << "[p2p store] ștergerea lui" << id
+                              << "așteaptă:" << QString::fromUtf8(e.what());
+        }
+        if (!self) co_return;
+    }
 }
 
 // Flush
@@ -451,6 +508,8 @@ QCoro::Task<> StoreSync::runFlush() {
         const QStringList nodes = co_await m_storeClient.urls();
         if (self && current(generation) && !nodes.isEmpty()) {
             for (const Json& entry : entries) {
+                // Its item is still being written: it waits for the next flush.
+                if (m_held.contains(idOf(entry))) continue;
                 const bool more = co_await flushOne(entry, nodes, cache, hints, generation);
                 if (!more || !self) break;
             }
@@ -874,6 +933,8 @@ QCoro::Task<> StoreSync::start() {
     if (!self || !current(generation)) co_return;
     co_await m_chat.whenLoaded();
     if (!self || !current(generation)) co_return;
+    co_await finishDeletions();
+    if (!self || !current(generation)) co_return;
     co_await reinitOnce();
     if (!self || !current(generation)) co_return;
     m_pullTimer = m_session.api().timers().every(int(pullSec() * 1000), [this] {
@@ -896,6 +957,7 @@ void StoreSync::reset() {
     m_outboxLoaded = false;
     m_cursors.clear();
     m_inFlight.clear();
+    m_held.clear();
     m_missing.clear();
     m_tries.clear();
     m_pulling = false;
