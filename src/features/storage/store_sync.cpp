@@ -45,6 +45,22 @@ QString hashStart(const QString& hash) {
     return hash.left(15);
 }
 
+// The group whose members an item's body is shown to, when it is a group's.
+std::optional<QString> groupShown(const StoreItem& item) {
+    if (!item.body.is_object()) return std::nullopt;
+    if (item.kind == StoreKind::chat) {
+        const auto group = item.body.find("groupId");
+        if (group != item.body.end() && group->is_string()) return qs(group->get<std::string>());
+    } else if (item.kind == StoreKind::post) {
+        const Json& visibility = read::object(item.body, "visibility");
+        const auto group = visibility.find("groupId");
+        if (visibility.value("type", std::string()) == "group" && group != visibility.end() &&
+            group->is_string())
+            return qs(group->get<std::string>());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 StoreSync::StoreSync(Session& session, Realtime& realtime, GroupsService& groups,
@@ -608,12 +624,22 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
         }
         if (message.author.uid != *item.author) co_return true;
         if (!item.groupId || message.groupId != *item.groupId) co_return true;
+        if (!m_groupIds.contains(message.groupId)) {
+            qInfo().noquote() << "[p2p store] mesajul" << item.id
+                              << "lăsat deoparte: nu sunt în grupul" << message.groupId;
+            co_return true;
+        }
         co_await m_chat.keepFromStore(message, batched);
         co_return true;
     }
     if (item.kind == StoreKind::post) {
         const Json& author = read::object(body, "author");
         if (qs(author.value("uid", std::string())) != *item.author) co_return true;
+        if (const auto group = groupShown(item); group && !m_groupIds.contains(*group)) {
+            qInfo().noquote() << "[p2p store] postarea" << item.id
+                              << "lăsată deoparte: nu sunt în grupul" << *group;
+            co_return true;
+        }
         const QString id = idOf(body);
         bool take = true;
         if (!id.isEmpty() && m_posts.dropped().contains(id)) {
@@ -659,6 +685,21 @@ QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
     auto page = std::make_shared<StoreItemsPage>();
     *page = co_await m_storeClient.list(node, cursor);
     if (!self || !current(generation) || page->items.empty()) co_return false;
+    // A group missing from the user's list may be one just joined: the list
+    // is read again before that group's items are dropped.
+    if (std::any_of(page->items.begin(), page->items.end(), [&](const StoreItem& item) {
+            const std::optional<QString> group = groupShown(item);
+            return group && !m_groupIds.contains(*group);
+        })) {
+        co_await m_groups.refresh();
+        if (!self || !current(generation)) co_return false;
+        if (const std::optional<QString> failure = m_groups.error()) {
+            qInfo().noquote() << "[p2p store]" << node
+                              << QStringLiteral("așteaptă lista grupurilor:") << *failure;
+            co_return false;
+        }
+        onGroups();
+    }
     auto acks = std::make_shared<QStringList>();
     auto fetch = std::make_shared<std::vector<StoreItem>>();
     // The page's chat messages go into the file in one write; when that write
@@ -972,6 +1013,7 @@ void StoreSync::onGroups() {
     for (const GroupView& g : m_groups.full())
         ids << g.group.id;
     ids.sort();
+    m_groupIds = QSet<QString>(ids.begin(), ids.end());
     const QString key = ids.join(',');
     if (key == m_groupsKey) return;
     m_groupsKey = key;

@@ -137,6 +137,7 @@ private:
     std::shared_ptr<LocalStore> m_store;
     QString m_storeKey;
     QString m_groupsKey;
+    QSet<QString> m_groupIds; // the groups the user is a full member of
     Timer m_pullTimer;
     bool m_started = false;
     bool m_pulling = false;

@@ -829,6 +829,65 @@ TEST_F(StoreSyncTest, HeldEntriesWaitForTheirFilesAndLeaveWhenNotWritten) {
     ASSERT_TRUE(until([&] { return onNode("p2") == 1 && ana->sync->pending() == 0; }));
 }
 
+TEST_F(StoreSyncTest, ItemsOfAGroupTheUserIsNotInAreDropped) {
+    platform.groups.addGroup("g2", "Alții", ana->uid()); // Dan is not in it
+    dan->begin();
+    // Joined after Dan's list of groups was read.
+    platform.groups.addGroup("g3", "Noii", ana->uid());
+    platform.groups.addMember("g3", dan->uid());
+    auto& store = platform.storage.store;
+    const auto put = [&](const QString& id, const char* kind, const QString& group,
+                         const Json& body) {
+        store.items.push_back(Json{{"id", ss(id)},
+                                   {"kind", kind},
+                                   {"groupId", ss(group)},
+                                   {"to", {ss(dan->uid())}},
+                                   {"author", ss(ana->uid())},
+                                   {"seq", ++store.seq},
+                                   {"body", body},
+                                   {"blobs", Json::array()}});
+    };
+    const auto message = [&](const QString& id, const QString& group) {
+        ChatMessage m;
+        m.id = id;
+        m.groupId = group;
+        m.author.uid = ana->uid();
+        m.text = "text " + id;
+        m.createdAt = "2026-12-27T10:00:00Z";
+        return m.toJson();
+    };
+    const auto post = [&](const QString& id, const QString& group) {
+        Json p = groupPost(id, ana->uid(), {});
+        p["visibility"]["groupId"] = ss(group);
+        return p;
+    };
+    struct Case {
+        const char* id;
+        const char* kind;
+        const char* itemGroup; // what the node's item names
+        const char* shownIn;   // what its body names
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"c1", "chat", "g1", "g1", true},  {"c2", "chat", "g2", "g2", false},
+        {"c3", "chat", "g3", "g3", true},  {"x1", "post", "g1", "g1", true},
+        {"x2", "post", "g2", "g2", false}, {"x3", "post", "g3", "g3", true},
+        {"x4", "post", "g1", "g2", false}, // a member's item, shown in another group
+    };
+    for (const Case& c : cases)
+        put(c.id, c.kind, c.itemGroup,
+            QString(c.kind) == "chat" ? message(c.id, c.shownIn) : post(c.id, c.shownIn));
+    run(dan->sync->pull());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const bool here =
+            QString(c.kind) == "chat" ? bool(dan->chat->byId(c.id)) : dan->posts->hasPost(c.id);
+        EXPECT_EQ(here, c.kept);
+    }
+    // Dropped for good: the node's position moves past them.
+    EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
+}
+
 TEST_F(StoreSyncTest, AWriterKilledAtRandomPointsLosesNothingItShowsAsSent) {
     // The writer is a process of its own over Ana's files, killed at each run
     // after a delay drawn from a fixed seed; each next run starts over its files.
