@@ -296,10 +296,13 @@ QCoro::Task<QStringList> StoreSync::recipients(QString group,
     QPointer<StoreSync> self(this);
     const GroupDetail detail = co_await m_groups.detail(group);
     if (!self) throw TransportError(QStringLiteral("Sincronizarea s-a oprit."));
+    // The writer is among them, for its other devices; the device that wrote
+    // an item already holds it and passes over its own copy.
     const QString mine = me().value_or(QString());
     QStringList out;
     for (const Member& m : detail.members)
-        if (m.user.uid != mine) out << m.user.uid;
+        out << m.user.uid;
+    if (!mine.isEmpty() && !out.contains(mine)) out << mine;
     cache->insert(group, out);
     co_return out;
 }
@@ -333,7 +336,8 @@ StoreSync::build(QString id, StoreKind kind, std::shared_ptr<QHash<QString, QStr
             item.to = read::texts(visibility, "to");
         } catch (const std::exception&) {
         }
-        item.to.removeAll(me().value_or(QString()));
+        const QString mine = me().value_or(QString());
+        if (!mine.isEmpty() && !item.to.contains(mine)) item.to << mine;
     }
     const QHash<QString, QString> mimes = PostsService::mediaMimes(*post);
     QSet<QString> seen;

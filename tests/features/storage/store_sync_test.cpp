@@ -888,6 +888,62 @@ TEST_F(StoreSyncTest, ItemsOfAGroupTheUserIsNotInAreDropped) {
     EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
 }
 
+TEST_F(StoreSyncTest, TheWritersOtherDeviceGetsWhatItWrote) {
+    ana->begin();
+    dan->begin();
+    // Ana's second device, with files of its own: each service keeps the
+    // folder it opened first.
+    setSupportFolder(dir.filePath("second"));
+    Device second(*config, platform.accounts.issueToken(platform.accounts.byUid(ana->uid())->id));
+    second.begin();
+    setSupportFolder(dir.filePath("support"));
+
+    const QByteArray photo = "poza de pe primul";
+    const QString hash = fake::FakeStorage::hashOf(photo);
+    run(ana->chat->send("g1", "de pe primul"));
+    ASSERT_TRUE(run(ana->posts->acceptBlob(hash, photo)));
+    ASSERT_TRUE(run(ana->posts->keep(groupPost("p1", ana->uid(), hash))));
+    ana->sync->enqueuePost(groupPost("p1", ana->uid(), hash));
+    Json secret = groupPost("s1", ana->uid(), {});
+    secret["visibility"] = {{"type", "private"}, {"to", {ss(dan->uid())}}};
+    ASSERT_TRUE(run(ana->posts->keep(secret)));
+    ana->sync->enqueuePost(secret);
+    ana->settle();
+    EXPECT_EQ(ana->sync->pending(), 0);
+
+    run(second.sync->pull());
+    second.settle();
+    EXPECT_EQ(countOf(second.chat->messages("g1"), "de pe primul"), 1);
+    EXPECT_TRUE(second.posts->hasPost("p1"));
+    EXPECT_TRUE(run(second.posts->hasBlob(hash)));
+    EXPECT_TRUE(second.posts->hasPost("s1"));
+    run(dan->sync->pull());
+    EXPECT_EQ(countOf(dan->chat->messages("g1"), "de pe primul"), 1);
+    EXPECT_TRUE(dan->posts->hasPost("s1"));
+
+    // The device that wrote them passes over its own copies.
+    run(ana->sync->pull());
+    ana->settle();
+    EXPECT_EQ(countOf(ana->chat->messages("g1"), "de pe primul"), 1);
+    EXPECT_EQ(std::count_if(ana->posts->localItems().begin(), ana->posts->localItems().end(),
+                            [](const Json& p) { return p["id"] == "p1"; }),
+              1);
+    ana->make();
+    ana->begin();
+    EXPECT_EQ(countOf(ana->chat->messages("g1"), "de pe primul"), 1);
+
+    // A deletion on one device and a message from the other cross over too.
+    run(ana->posts->deletePost(Post::fromJson(*ana->posts->localPost("p1")), true));
+    ana->settle();
+    run(second.chat->send("g1", "de pe al doilea"));
+    second.settle();
+    run(second.sync->pull());
+    run(ana->sync->pull());
+    EXPECT_FALSE(second.posts->hasPost("p1"));
+    EXPECT_EQ(countOf(ana->chat->messages("g1"), "de pe al doilea"), 1);
+    EXPECT_EQ(countOf(second.chat->messages("g1"), "de pe al doilea"), 1);
+}
+
 TEST_F(StoreSyncTest, AWriterKilledAtRandomPointsLosesNothingItShowsAsSent) {
     // The writer is a process of its own over Ana's files, killed at each run
     // after a delay drawn from a fixed seed; each next run starts over its files.
