@@ -35,10 +35,18 @@ AppServices::AppServices(Session& session, Timers& timers, QObject* parent)
                                           *m_params, *m_storeClient);
 
     StoreSync* store = m_store.get();
-    m_posts->enqueuePost = [store](const Json& post) { store->enqueuePost(post); };
-    m_posts->enqueueGone = [store](const std::vector<Json>& posts) { store->enqueueGone(posts); };
+    // Both services queue before they write, and release what they queued after.
+    const auto release = [store](const QStringList& ids, bool written) {
+        store->release(ids, written);
+    };
+    m_posts->enqueuePost = [store](const Json& post) { store->enqueuePost(post, true); };
+    m_posts->enqueueGone = [store](const std::vector<Json>& posts) {
+        store->enqueueGone(posts, true);
+    };
+    m_posts->releaseQueued = release;
     m_posts->requestBlob = [store](QString sha) { return store->needBlob(std::move(sha)); };
-    m_chat->enqueueChat = [store](const Json& message) { store->enqueueChat(message); };
+    m_chat->enqueueChat = [store](const Json& message) { store->enqueueChat(message, true); };
+    m_chat->releaseQueued = release;
 
     // The per-user work, in the order it starts and stops: the realtime channel
     // and the parameters are awaited; the rest begin loading in the background.

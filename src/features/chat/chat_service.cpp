@@ -203,9 +203,17 @@ QCoro::Task<> ChatService::send(QString groupId, QString text) {
     message.text = max > 0 ? trimmed.left(max) : trimmed;
     message.createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     QPointer<ChatService> self(this);
-    const bool kept = co_await keep(message);
-    if (!self || !kept) co_return;
+    // Queued before the write: a kill between the two leaves an entry without
+    // its message, which is dropped, and never a message shown but not sent.
     if (enqueueChat) enqueueChat(message.toJson());
+    bool kept = false;
+    try {
+        kept = co_await keep(message);
+    } catch (...) {
+        if (self && releaseQueued) releaseQueued({message.id}, false);
+        throw;
+    }
+    if (self && releaseQueued) releaseQueued({message.id}, kept);
 }
 
 QCoro::Task<bool> ChatService::keepFromStore(ChatMessage message, bool later) {

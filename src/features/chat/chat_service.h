@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,8 +28,10 @@ public:
     ChatService(Session& session, ParamsService& params, QObject* parent = nullptr);
     ~ChatService() override;
 
-    // The sync store's queue, set by the services container.
+    // The sync store's queue, set by the services container. A message is
+    // queued before it is written, and released once the write is over.
     std::function<void(const Json& message)> enqueueChat;
+    std::function<void(const QStringList& ids, bool written)> releaseQueued;
 
     QCoro::Task<> load();
     void clear();
@@ -36,7 +39,8 @@ public:
     // True once loaded; false when cleared first.
     QCoro::Task<bool> whenLoaded();
 
-    // Writes a message of the signed-in user, keeps it, then queues it.
+    // Queues a message of the signed-in user, writes and keeps it, then
+    // releases it to the queue.
     QCoro::Task<> send(QString groupId, QString text);
     // With `later`, the message is kept in memory only, until saveKept writes
     // every such message in one go (a pulled page costs one write of the file).

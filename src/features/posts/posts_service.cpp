@@ -616,10 +616,16 @@ QCoro::Task<> PostsService::deletePost(Post post, bool forAll) {
     if (uid.isEmpty() || post.author.uid != uid) forAll = false;
     const std::optional<QStringList> before =
         m_gone.contains(post.id) ? std::optional<QStringList>(m_gone.value(post.id)) : std::nullopt;
+    const std::optional<Json> local = localPost(post.id);
+    // Queued before either file is written (see publish).
+    const bool queued = forAll && enqueueGone;
+    if (queued) enqueueGone({local ? *local : post.toJson()});
+    const auto release = [&](bool written) {
+        if (self && queued && releaseQueued) releaseQueued({post.id}, written);
+    };
     m_gone.insert(post.id, {forAll ? uid : QString()});
     co_await saveGone();
     if (!self) co_return;
-    const std::optional<Json> local = localPost(post.id);
     if (local) {
         std::vector<Json> previous = m_local;
         std::vector<Json> removed;
@@ -639,13 +645,16 @@ QCoro::Task<> PostsService::deletePost(Post post, bool forAll) {
                     m_gone.remove(post.id);
                 saveGone();
             }
+            release(false);
             throw;
         }
         if (!self) co_return;
+        release(true);
         co_await dropUnusedBlobs(std::move(removed));
         if (!self) co_return;
+    } else {
+        release(true);
     }
-    if (forAll && enqueueGone) enqueueGone({local ? *local : post.toJson()});
     emit changed();
 }
 
@@ -666,6 +675,12 @@ QCoro::Task<int> PostsService::deleteMany(std::vector<Json> posts, bool forAll) 
         chosen.push_back(std::move(p));
     }
     if (chosen.empty()) co_return 0;
+    const QStringList queued =
+        forAll && enqueueGone ? QStringList(ids.begin(), ids.end()) : QStringList();
+    if (!queued.isEmpty()) enqueueGone(chosen);
+    const auto release = [&](bool written) {
+        if (self && !queued.isEmpty() && releaseQueued) releaseQueued(queued, written);
+    };
     co_await saveGone();
     if (!self) co_return 0;
     std::vector<Json> previous = m_local;
@@ -683,12 +698,13 @@ QCoro::Task<int> PostsService::deleteMany(std::vector<Json> posts, bool forAll) 
             m_gone = goneBefore;
             saveGone();
         }
+        release(false);
         throw;
     }
     if (!self) co_return 0;
+    release(true);
     co_await dropUnusedBlobs(std::move(removed));
     if (!self) co_return 0;
-    if (forAll && enqueueGone) enqueueGone(chosen);
     emit changed();
     co_return int(chosen.size());
 }
@@ -924,12 +940,20 @@ QCoro::Task<QString> PostsService::publish(PostDraft draft) {
             emit changed();
             result = created.id;
         } else {
-            const Json handed = post;
-            const bool kept = co_await keep(std::move(post));
+            // Queued before the write: a kill between the two leaves an entry
+            // without its post, which is dropped, and never a post shown but not sent.
+            if (enqueuePost) enqueuePost(post);
+            bool kept = false;
+            try {
+                kept = co_await keep(std::move(post));
+            } catch (...) {
+                if (self && releaseQueued) releaseQueued({id}, false);
+                throw;
+            }
             if (!self) throw Failure(QStringLiteral("Serviciul postărilor s-a închis."));
+            if (releaseQueued) releaseQueued({id}, kept);
             if (!kept)
                 throw Failure(QStringLiteral("Postarea nu a putut fi păstrată pe dispozitiv."));
-            if (enqueuePost) enqueuePost(handed);
             result = id;
         }
         m_publishing = false;

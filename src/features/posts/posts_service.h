@@ -57,9 +57,11 @@ public:
 
     PostsApi& api() { return m_api; }
 
-    // Operations of the sync store, set by the services container.
+    // Operations of the sync store, set by the services container. What is
+    // queued is queued before "posts.json" is written, and released after.
     std::function<void(const Json& post)> enqueuePost;
     std::function<void(const std::vector<Json>& posts)> enqueueGone;
+    std::function<void(const QStringList& ids, bool written)> releaseQueued;
     std::function<QCoro::Task<>(QString hash)> requestBlob;
 
     // Lifecycle.

@@ -45,6 +45,22 @@ QString hashStart(const QString& hash) {
     return hash.left(15);
 }
 
+// The group whose members an item's body is shown to, when it is a group's.
+std::optional<QString> groupShown(const StoreItem& item) {
+    if (!item.body.is_object()) return std::nullopt;
+    if (item.kind == StoreKind::chat) {
+        const auto group = item.body.find("groupId");
+        if (group != item.body.end() && group->is_string()) return qs(group->get<std::string>());
+    } else if (item.kind == StoreKind::post) {
+        const Json& visibility = read::object(item.body, "visibility");
+        const auto group = visibility.find("groupId");
+        if (visibility.value("type", std::string()) == "group" && group != visibility.end() &&
+            group->is_string())
+            return qs(group->get<std::string>());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 StoreSync::StoreSync(Session& session, Realtime& realtime, GroupsService& groups,
@@ -128,33 +144,34 @@ void StoreSync::saveCursors() {
 
 // Queueing
 
-void StoreSync::enqueue(const QString& id, StoreKind kind) {
+void StoreSync::enqueue(const QString& id, StoreKind kind, bool held) {
     ensureOutbox();
     for (const Json& entry : m_outbox)
         if (idOf(entry) == id) return;
     m_outbox.push_back(Json{{"id", ss(id)}, {"kind", ss(wireName(kind))}});
+    if (held) m_held.insert(id, std::nullopt);
     saveOutbox();
     step(Step::queued, id);
     flush();
 }
 
-void StoreSync::enqueueChat(const Json& message) {
+void StoreSync::enqueueChat(const Json& message, bool held) {
     const QString id = message.is_object() ? idOf(message) : QString();
     if (id.isEmpty()) return;
-    enqueue(id, StoreKind::chat);
+    enqueue(id, StoreKind::chat, held);
 }
 
-void StoreSync::enqueuePost(const Json& post) {
+void StoreSync::enqueuePost(const Json& post, bool held) {
     if (!post.is_object()) return;
     const auto id = post.find("id");
     if (id == post.end() || !id->is_string()) return;
     const Json& visibility = read::object(post, "visibility");
     const QString type = qs(visibility.value("type", std::string()));
     if (type != "group" && type != "private") return;
-    enqueue(qs(id->get<std::string>()), StoreKind::post);
+    enqueue(qs(id->get<std::string>()), StoreKind::post, held);
 }
 
-void StoreSync::enqueueGone(const std::vector<Json>& posts) {
+void StoreSync::enqueueGone(const std::vector<Json>& posts, bool held) {
     std::vector<Json> batch;
     QSet<QString> taken;
     const QString mine = me().value_or(QString());
@@ -184,12 +201,68 @@ void StoreSync::enqueueGone(const std::vector<Json>& posts) {
     }
     if (batch.empty()) return;
     ensureOutbox();
-    std::erase_if(m_outbox, [&](const Json& e) { return taken.contains(idOf(e)); });
+    if (held)
+        for (const QString& id : taken)
+            m_held.insert(id, std::nullopt);
+    std::erase_if(m_outbox, [&](const Json& e) {
+        const QString id = idOf(e);
+        if (!taken.contains(id)) return false;
+        // A deletion that is not written after all gives the upload back.
+        if (held && e.value("kind", std::string()) != "gone") m_held.insert(id, e);
+        return true;
+    });
     for (Json& entry : batch)
         m_outbox.push_back(std::move(entry));
     saveOutbox();
     step(Step::queued, idOf(m_outbox.back()));
     flush();
+}
+
+void StoreSync::release(const QStringList& ids, bool written) {
+    QStringList done;
+    bool dropped = false;
+    for (const QString& id : ids) {
+        const auto it = m_held.find(id);
+        if (it == m_held.end()) continue;
+        const std::optional<Json> replaced = *it;
+        m_held.erase(it);
+        if (written) {
+            done << id;
+            continue;
+        }
+        std::erase_if(m_outbox, [&](const Json& e) { return idOf(e) == id; });
+        if (replaced) m_outbox.push_back(*replaced);
+        dropped = true;
+    }
+    if (dropped) saveOutbox();
+    for (const QString& id : done)
+        step(Step::contentWritten, id);
+    if (!done.isEmpty()) flush();
+}
+
+// A deletion queued by a run that ended before the post left its file is
+// finished here, so this device does not keep what the others lose.
+QCoro::Task<> StoreSync::finishDeletions() {
+    const std::optional<QString> uid = me();
+    if (!uid) co_return;
+    QPointer<StoreSync> self(this);
+    QStringList ids;
+    for (const Json& entry : m_outbox) {
+        const QString id = idOf(entry);
+        if (entry.value("kind", std::string()) == "gone" && !m_held.contains(id) &&
+            m_posts.hasPost(id))
+            ids << id;
+    }
+    for (const QString& id : ids) {
+        try {
+            co_await m_posts.applyGone(id, *uid);
+        } catch (const std::exception& e) {
+            if (!self) co_return;
+            qInfo().noquote() << "[p2p store] ștergerea lui" << id
+                              << "așteaptă:" << QString::fromUtf8(e.what());
+        }
+        if (!self) co_return;
+    }
 }
 
 // Flush
@@ -223,10 +296,13 @@ QCoro::Task<QStringList> StoreSync::recipients(QString group,
     QPointer<StoreSync> self(this);
     const GroupDetail detail = co_await m_groups.detail(group);
     if (!self) throw TransportError(QStringLiteral("Sincronizarea s-a oprit."));
+    // The writer is among them, for its other devices; the device that wrote
+    // an item already holds it and passes over its own copy.
     const QString mine = me().value_or(QString());
     QStringList out;
     for (const Member& m : detail.members)
-        if (m.user.uid != mine) out << m.user.uid;
+        out << m.user.uid;
+    if (!mine.isEmpty() && !out.contains(mine)) out << mine;
     cache->insert(group, out);
     co_return out;
 }
@@ -260,7 +336,8 @@ StoreSync::build(QString id, StoreKind kind, std::shared_ptr<QHash<QString, QStr
             item.to = read::texts(visibility, "to");
         } catch (const std::exception&) {
         }
-        item.to.removeAll(me().value_or(QString()));
+        const QString mine = me().value_or(QString());
+        if (!mine.isEmpty() && !item.to.contains(mine)) item.to << mine;
     }
     const QHash<QString, QString> mimes = PostsService::mediaMimes(*post);
     QSet<QString> seen;
@@ -451,6 +528,8 @@ QCoro::Task<> StoreSync::runFlush() {
         const QStringList nodes = co_await m_storeClient.urls();
         if (self && current(generation) && !nodes.isEmpty()) {
             for (const Json& entry : entries) {
+                // Its item is still being written: it waits for the next flush.
+                if (m_held.contains(idOf(entry))) continue;
                 const bool more = co_await flushOne(entry, nodes, cache, hints, generation);
                 if (!more || !self) break;
             }
@@ -549,12 +628,22 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
         }
         if (message.author.uid != *item.author) co_return true;
         if (!item.groupId || message.groupId != *item.groupId) co_return true;
+        if (!m_groupIds.contains(message.groupId)) {
+            qInfo().noquote() << "[p2p store] mesajul" << item.id
+                              << "lăsat deoparte: nu sunt în grupul" << message.groupId;
+            co_return true;
+        }
         co_await m_chat.keepFromStore(message, batched);
         co_return true;
     }
     if (item.kind == StoreKind::post) {
         const Json& author = read::object(body, "author");
         if (qs(author.value("uid", std::string())) != *item.author) co_return true;
+        if (const auto group = groupShown(item); group && !m_groupIds.contains(*group)) {
+            qInfo().noquote() << "[p2p store] postarea" << item.id
+                              << "lăsată deoparte: nu sunt în grupul" << *group;
+            co_return true;
+        }
         const QString id = idOf(body);
         bool take = true;
         if (!id.isEmpty() && m_posts.dropped().contains(id)) {
@@ -600,6 +689,21 @@ QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
     auto page = std::make_shared<StoreItemsPage>();
     *page = co_await m_storeClient.list(node, cursor);
     if (!self || !current(generation) || page->items.empty()) co_return false;
+    // A group missing from the user's list may be one just joined: the list
+    // is read again before that group's items are dropped.
+    if (std::any_of(page->items.begin(), page->items.end(), [&](const StoreItem& item) {
+            const std::optional<QString> group = groupShown(item);
+            return group && !m_groupIds.contains(*group);
+        })) {
+        co_await m_groups.refresh();
+        if (!self || !current(generation)) co_return false;
+        if (const std::optional<QString> failure = m_groups.error()) {
+            qInfo().noquote() << "[p2p store]" << node
+                              << QStringLiteral("așteaptă lista grupurilor:") << *failure;
+            co_return false;
+        }
+        onGroups();
+    }
     auto acks = std::make_shared<QStringList>();
     auto fetch = std::make_shared<std::vector<StoreItem>>();
     // The page's chat messages go into the file in one write; when that write
@@ -874,6 +978,8 @@ QCoro::Task<> StoreSync::start() {
     if (!self || !current(generation)) co_return;
     co_await m_chat.whenLoaded();
     if (!self || !current(generation)) co_return;
+    co_await finishDeletions();
+    if (!self || !current(generation)) co_return;
     co_await reinitOnce();
     if (!self || !current(generation)) co_return;
     m_pullTimer = m_session.api().timers().every(int(pullSec() * 1000), [this] {
@@ -896,6 +1002,7 @@ void StoreSync::reset() {
     m_outboxLoaded = false;
     m_cursors.clear();
     m_inFlight.clear();
+    m_held.clear();
     m_missing.clear();
     m_tries.clear();
     m_pulling = false;
@@ -910,6 +1017,7 @@ void StoreSync::onGroups() {
     for (const GroupView& g : m_groups.full())
         ids << g.group.id;
     ids.sort();
+    m_groupIds = QSet<QString>(ids.begin(), ids.end());
     const QString key = ids.join(',');
     if (key == m_groupsKey) return;
     m_groupsKey = key;

@@ -36,10 +36,16 @@ public:
               QObject* parent = nullptr);
     ~StoreSync() override;
 
-    // Queueing: each is on disk before it returns.
-    void enqueueChat(const Json& message);
-    void enqueueGone(const std::vector<Json>& posts);
-    void enqueuePost(const Json& post);
+    // Queueing: each is on disk before it returns. A `held` entry is queued
+    // before the item's own file is written and waits for release: a kill
+    // between the two writes then leaves an entry whose item is not there
+    // (dropped by the flush), never an item shown as sent that is not queued.
+    void enqueueChat(const Json& message, bool held = false);
+    void enqueueGone(const std::vector<Json>& posts, bool held = false);
+    void enqueuePost(const Json& post, bool held = false);
+    // The held entries' items were written, so they go out; or were not, so
+    // they leave the outbox and what they replaced comes back.
+    void release(const QStringList& ids, bool written);
 
     QCoro::Task<> flush();
     QCoro::Task<> pull();
@@ -58,11 +64,19 @@ public:
     // The points between two steps where a crash leaves the files and the
     // nodes half-way; told with the entry's or the node's name. Tests stop the
     // world there and start again from the same files.
-    enum class Step { queued, itemStored, blobsStored, cursorSaved, reinitCursorsCleared };
+    enum class Step {
+        queued,
+        contentWritten, // a held entry's item is in its file, the flush not yet started
+        itemStored,
+        blobsStored,
+        cursorSaved,
+        reinitCursorsCleared
+    };
     std::function<void(Step, const QString&)> onStep;
 
 private:
-    void enqueue(const QString& id, StoreKind kind);
+    void enqueue(const QString& id, StoreKind kind, bool held);
+    QCoro::Task<> finishDeletions();
     void ensureOutbox(); // reads "outbox.json" once per sign-in
     bool saveOutbox();
     bool writeDoc(const QString& name, const Json& doc);
@@ -123,6 +137,7 @@ private:
     std::shared_ptr<LocalStore> m_store;
     QString m_storeKey;
     QString m_groupsKey;
+    QSet<QString> m_groupIds; // the groups the user is a full member of
     Timer m_pullTimer;
     bool m_started = false;
     bool m_pulling = false;
@@ -135,6 +150,8 @@ private:
     bool m_outboxLoaded = false;
     QHash<QString, qint64> m_cursors;
     QSet<QString> m_inFlight;
+    // Held entries by id, with the entry each took the place of.
+    QHash<QString, std::optional<Json>> m_held;
     QHash<QString, qint64> m_missing;    // hash → ms when a node lacked it
     QHash<QString, int> m_tries;         // node + item id → failed hand-overs
     std::optional<qint64> m_storeDownMs; // none while the nodes answer

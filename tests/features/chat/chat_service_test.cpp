@@ -53,7 +53,26 @@ protected:
     }
     void make() {
         chat = std::make_unique<ChatService>(*session, *params);
-        chat->enqueueChat = [this](const Json& m) { queued.push_back(m); };
+        // As the outbox does: queued, then released written or taken out again.
+        chat->enqueueChat = [this](const Json& m) {
+            queued.push_back(m);
+            order << QString("queued, %1").arg(inFile(m) ? "in the file" : "not in the file");
+        };
+        chat->releaseQueued = [this](const QStringList& ids, bool written) {
+            for (const QString& id : ids) {
+                const auto at = std::find_if(queued.begin(), queued.end(),
+                                             [&](const Json& m) { return qs(m["id"]) == id; });
+                if (at == queued.end()) continue;
+                order
+                    << QString("released, %1").arg(inFile(*at) ? "in the file" : "not in the file");
+                if (!written) queued.erase(at);
+            }
+        };
+    }
+    bool inFile(const Json& m) const {
+        QFile f(chatFile());
+        return f.open(QIODevice::ReadOnly) &&
+               f.readAll().contains(m["id"].get<std::string>().c_str());
     }
     QString chatFile() const {
         return dir.filePath("support") + "/content/" + ana->uid + "/chat.json";
@@ -63,6 +82,7 @@ protected:
     std::unique_ptr<ParamsService> params;
     std::unique_ptr<ChatService> chat;
     std::vector<Json> queued;
+    QStringList order;
 };
 
 TEST_F(ChatServiceTest, SendKeepsThenQueuesAndCutsLongTexts) {
@@ -79,7 +99,8 @@ TEST_F(ChatServiceTest, SendKeepsThenQueuesAndCutsLongTexts) {
     EXPECT_EQ(sent.author.uid, ana->uid);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(qs(queued[0]["id"].get<std::string>()), sent.id);
-    EXPECT_TRUE(QFile(chatFile()).exists()); // on disk before it was queued
+    // Queued first: a kill between the writes cannot leave it written and unqueued.
+    EXPECT_EQ(order.join(" / ").toStdString(), "queued, not in the file / released, in the file");
 
     platform.params["groups.chatTextMaxChars"] = 50;
     run(params->load());

@@ -82,8 +82,26 @@ protected:
     // A new service, as after a restart of the application.
     void make() {
         posts = std::make_unique<PostsService>(*session, *groups, *storeClient);
-        posts->enqueuePost = [this](const Json& p) { queued.push_back(p); };
-        posts->enqueueGone = [this](const std::vector<Json>& ps) { gone.push_back(ps); };
+        // As the outbox does: queued, then released written or taken out again.
+        posts->enqueuePost = [this](const Json& p) {
+            queued.push_back(p);
+            order << "post queued, " + inFile(qs(p["id"]));
+        };
+        posts->enqueueGone = [this](const std::vector<Json>& ps) {
+            gone.push_back(ps);
+            for (const Json& p : ps)
+                order << "deletion queued, " + inFile(qs(p["id"]));
+        };
+        posts->releaseQueued = [this](const QStringList& ids, bool written) {
+            for (const QString& id : ids)
+                order << "released, " + inFile(id);
+            if (written) return;
+            std::erase_if(queued, [&](const Json& p) { return ids.contains(qs(p["id"])); });
+            std::erase_if(gone, [&](const std::vector<Json>& ps) {
+                return std::any_of(ps.begin(), ps.end(),
+                                   [&](const Json& p) { return ids.contains(qs(p["id"])); });
+            });
+        };
         posts->requestBlob = [this](QString hash) -> QCoro::Task<> {
             asked << hash;
             co_return;
@@ -102,6 +120,9 @@ protected:
     QByteArray fileText(const QString& name) const {
         QFile f(root() + "/" + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString inFile(const QString& id) const {
+        return fileText("posts.json").contains(id.toUtf8()) ? "in the file" : "not in the file";
     }
     Json postsFile(const QString& name = "posts.json") const {
         return Json::parse(fileText(name).toStdString());
@@ -135,6 +156,7 @@ protected:
     std::unique_ptr<PostsService> posts;
     std::vector<Json> queued;
     std::vector<std::vector<Json>> gone;
+    QStringList order; // of the queueing and the releases
     QStringList asked;
 };
 
@@ -152,6 +174,9 @@ TEST_F(PostsServiceTest, PrivatePostWithTwoPhotosIsKeptHandedOnAndReloaded) {
     EXPECT_EQ(qs(queued[0]["id"]), id);
     EXPECT_EQ(queued[0]["visibility"]["to"][0], ss(danUid));
     EXPECT_EQ(queued[0]["author"]["uid"], ss(ana->uid));
+    // Queued first: a kill between the writes cannot leave it written and unqueued.
+    EXPECT_EQ(order.join(" / ").toStdString(),
+              "post queued, not in the file / released, in the file");
     EXPECT_EQ(idsOf(posts->feed(FeedScope::private_)), QStringList({id}));
 
     make();
@@ -214,6 +239,8 @@ TEST_F(PostsServiceTest, AuthorsDeletionRemovesThePostAndItsUnsharedBlobs) {
     putBlobFile("own");
     run(posts->load());
     run(posts->deletePost(Post::fromJson(posts->localPosts()[0]), true));
+    EXPECT_EQ(order.join(" / ").toStdString(),
+              "deletion queued, in the file / released, not in the file");
     EXPECT_EQ(idsOf(posts->localPosts()), QStringList({"p2"}));
     EXPECT_EQ(blobFiles(), QStringList({PostsService::hexOf(sha("shared"))}));
     ASSERT_EQ(gone.size(), 1u);

@@ -15,11 +15,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <signal.h>
 
 namespace quorvane {
 namespace {
@@ -48,10 +51,15 @@ struct Device {
         sync =
             std::make_unique<StoreSync>(*session, *hub, *groups, *posts, *chat, *params, *client);
         StoreSync* s = sync.get();
-        posts->enqueuePost = [s](const Json& post) { s->enqueuePost(post); };
-        posts->enqueueGone = [s](const std::vector<Json>& gone) { s->enqueueGone(gone); };
+        const auto release = [s](const QStringList& ids, bool written) {
+            s->release(ids, written);
+        };
+        posts->enqueuePost = [s](const Json& post) { s->enqueuePost(post, true); };
+        posts->enqueueGone = [s](const std::vector<Json>& gone) { s->enqueueGone(gone, true); };
+        posts->releaseQueued = release;
         posts->requestBlob = [s](QString hash) { return s->needBlob(std::move(hash)); };
-        chat->enqueueChat = [s](const Json& message) { s->enqueueChat(message); };
+        chat->enqueueChat = [s](const Json& message) { s->enqueueChat(message, true); };
+        chat->releaseQueued = release;
     }
     void begin() {
         run(groups->refresh());
@@ -522,17 +530,26 @@ TEST_F(StoreSyncTest, AMessageAheadOfAnItemThatNeverGoesInIsStillWritten) {
 
 TEST_F(StoreSyncTest, ACrashBetweenAnyTwoStepsDeliversEverythingOnce) {
     using Step = StoreSync::Step;
+    // The writer's item a row's crash waits for.
+    enum class Watch { none, post, chat, publishing, deletion };
     struct Case {
         const char* name;
         Step step;
         bool reader; // the receiving device crashes, else the writing one
+        Watch watch;
     };
     const std::vector<Case> cases = {
-        {"after_queueing", Step::queued, false},
-        {"after_the_item_before_its_blob", Step::itemStored, false},
-        {"after_the_blob_before_the_outbox_save", Step::blobsStored, false},
-        {"after_the_cursor_before_the_ack", Step::cursorSaved, true},
-        {"during_the_reinitialisation", Step::reinitCursorsCleared, true},
+        {"after_queueing", Step::queued, false, Watch::post},
+        {"after_the_item_before_its_blob", Step::itemStored, false, Watch::post},
+        {"after_the_blob_before_the_outbox_save", Step::blobsStored, false, Watch::post},
+        {"after_the_cursor_before_the_ack", Step::cursorSaved, true, Watch::none},
+        {"during_the_reinitialisation", Step::reinitCursorsCleared, true, Watch::none},
+        {"chat_queued_before_its_file", Step::queued, false, Watch::chat},
+        {"chat_in_its_file_before_the_flush", Step::contentWritten, false, Watch::chat},
+        {"publishing_queued_before_its_file", Step::queued, false, Watch::publishing},
+        {"publishing_in_its_file_before_the_flush", Step::contentWritten, false, Watch::publishing},
+        {"deletion_queued_before_its_files", Step::queued, false, Watch::deletion},
+        {"deletion_in_its_files_before_the_flush", Step::contentWritten, false, Watch::deletion},
     };
     ana->begin();
     dan->begin();
@@ -544,16 +561,30 @@ TEST_F(StoreSyncTest, ACrashBetweenAnyTwoStepsDeliversEverythingOnce) {
         const QString hash = fake::FakeStorage::hashOf(photo);
         const Json post = groupPost("p" + n, ana->uid(), hash);
         const QString own = "de la dan " + n;
+        const QString published = "publicat " + n + ".";
         Device& crashing = c.reader ? *dan : *ana;
+        const QString prefix = c.watch == Watch::post         ? "p" + n
+                               : c.watch == Watch::chat       ? "msg"
+                               : c.watch == Watch::publishing ? "pst"
+                               : c.watch == Watch::deletion   ? "e" + n
+                                                              : QString();
+
+        // Delivered before the crash, deleted by the writer after it.
+        Json earlier = groupPost("e" + n, ana->uid(), {});
+        earlier["createdAt"] = "2026-12-26T10:00:00Z";
+        ASSERT_TRUE(run(ana->posts->keep(earlier)));
+        ana->sync->enqueuePost(earlier);
+        ana->settle(10);
+        run(dan->sync->pull());
+        ASSERT_TRUE(dan->posts->hasPost("e" + n));
 
         // What the files and the node hold at the crash.
         const QString saved = dir.filePath("crash" + n);
         fake::FakeStorage::Store nodeThen;
         bool crashed = false;
         const auto arm = [&] {
-            crashing.sync->onStep = [&, want = c.step, watched = c.reader ? QString() : "p" + n](
-                                        Step at, const QString& name) {
-                if (crashed || at != want || (!watched.isEmpty() && name != watched)) return;
+            crashing.sync->onStep = [&, want = c.step, prefix](Step at, const QString& name) {
+                if (crashed || at != want || !name.startsWith(prefix)) return;
                 crashed = true;
                 copyTree(content(crashing), saved);
                 nodeThen = platform.storage.store;
@@ -570,16 +601,36 @@ TEST_F(StoreSyncTest, ACrashBetweenAnyTwoStepsDeliversEverythingOnce) {
             platform.storage.store.seq = nodeThen.seq;
             crashing.begin();
         };
+        const auto publishedOn = [&](const Device& d) {
+            const std::string quoted = Json(ss(published)).dump();
+            return int(std::count_if(
+                d.posts->localItems().begin(), d.posts->localItems().end(),
+                [&](const Json& p) { return p.dump().find(quoted) != std::string::npos; }));
+        };
+        // The writer's actions, each done again after a restart whose files lack it.
+        PostDraft draft;
+        draft.visibility = VisibilityType::group;
+        draft.groupId = "g1";
+        draft.text = published;
+        const auto write = [&](bool again) {
+            if (!again || countOf(ana->chat->messages("g1"), "m" + n) == 0)
+                run(ana->chat->send("g1", "m" + n));
+            if (!again || !ana->posts->hasPost("p" + n)) {
+                ASSERT_TRUE(run(ana->posts->acceptBlob(hash, photo)));
+                ASSERT_TRUE(run(ana->posts->keep(post)));
+                ana->sync->enqueuePost(post);
+            }
+            if (!again || publishedOn(*ana) == 0) run(ana->posts->publish(draft));
+            if (const auto e = ana->posts->localPost("e" + n))
+                run(ana->posts->deletePost(Post::fromJson(*e), true));
+        };
 
         if (c.step == Step::reinitCursorsCleared) {
             run(dan->chat->send("g1", own));
             dan->settle();
         }
         if (!c.reader) arm();
-        run(ana->chat->send("g1", "m" + n));
-        ASSERT_TRUE(run(ana->posts->acceptBlob(hash, photo)));
-        ASSERT_TRUE(run(ana->posts->keep(post)));
-        ana->sync->enqueuePost(post);
+        write(false);
         ana->settle();
         if (c.step == Step::cursorSaved) {
             arm();
@@ -593,6 +644,11 @@ TEST_F(StoreSyncTest, ACrashBetweenAnyTwoStepsDeliversEverythingOnce) {
         }
         ASSERT_TRUE(crashed);
         restart();
+        // A deletion queued before the crash is finished at the start.
+        if (c.watch == Watch::deletion) {
+            EXPECT_FALSE(ana->posts->hasPost("e" + n));
+        }
+        if (!c.reader) write(true); // what the user sees missing is done again
 
         ana->settle();
         run(dan->sync->pull());
@@ -603,6 +659,10 @@ TEST_F(StoreSyncTest, ACrashBetweenAnyTwoStepsDeliversEverythingOnce) {
         EXPECT_TRUE(dan->posts->hasPost("p" + n));
         EXPECT_TRUE(run(dan->posts->hasBlob(hash)));
         EXPECT_EQ(onNode("p" + n), 1);
+        EXPECT_EQ(publishedOn(*ana), 1);
+        EXPECT_EQ(publishedOn(*dan), 1);
+        EXPECT_FALSE(ana->posts->hasPost("e" + n));
+        EXPECT_FALSE(dan->posts->hasPost("e" + n));
         if (c.step == Step::reinitCursorsCleared) {
             EXPECT_EQ(dan->sync->pending(), 0);
             run(ana->sync->pull());
@@ -735,6 +795,219 @@ TEST_F(StoreSyncTest, AFaultyNodeDelaysButLosesNothing) {
             }
         platform.storage.store.knob = nullptr;
     }
+}
+
+TEST_F(StoreSyncTest, HeldEntriesWaitForTheirFilesAndLeaveWhenNotWritten) {
+    ana->begin();
+    // Flushes until the condition holds, as the pull timer would.
+    const auto until = [&](const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                ana->sync->flush();
+                return done();
+            },
+            20000);
+    };
+    const Json held = groupPost("p1", ana->uid(), {});
+    const Json behind = groupPost("p0", ana->uid(), {});
+    ana->sync->enqueuePost(held, true);
+    ASSERT_TRUE(run(ana->posts->keep(held)));
+    ASSERT_TRUE(run(ana->posts->keep(behind)));
+    ana->sync->enqueuePost(behind);
+    ASSERT_TRUE(until([&] { return onNode("p0") == 1; }));
+    EXPECT_EQ(onNode("p1"), 0); // passed over: its file was still being written
+    ana->sync->release({"p1"}, true);
+    ASSERT_TRUE(until([&] { return onNode("p1") == 1 && ana->sync->pending() == 0; }));
+
+    // A deletion that was not written gives back the upload it took the place of.
+    const Json later = groupPost("p2", ana->uid(), {});
+    ASSERT_TRUE(run(ana->posts->keep(later)));
+    auto& store = platform.storage.store;
+    fake::FakeStorage::fault(store, "POST /api/store/items", 0, fake::Reply::error(503, "jos"));
+    const int tried = store.calls.value("POST /api/store/items");
+    ana->sync->enqueuePost(later);
+    ASSERT_TRUE(until([&] { return store.calls.value("POST /api/store/items") > tried; }));
+    ana->sync->enqueueGone({later}, true);
+    ana->sync->release({"p2"}, false);
+    ASSERT_EQ(ana->sync->pending(), 1);
+    EXPECT_EQ(ana->sync->outbox()[0]["kind"], "post");
+    store.faults.clear();
+    ASSERT_TRUE(until([&] { return onNode("p2") == 1 && ana->sync->pending() == 0; }));
+}
+
+TEST_F(StoreSyncTest, ItemsOfAGroupTheUserIsNotInAreDropped) {
+    platform.groups.addGroup("g2", "Alții", ana->uid()); // Dan is not in it
+    dan->begin();
+    // Joined after Dan's list of groups was read.
+    platform.groups.addGroup("g3", "Noii", ana->uid());
+    platform.groups.addMember("g3", dan->uid());
+    auto& store = platform.storage.store;
+    const auto put = [&](const QString& id, const char* kind, const QString& group,
+                         const Json& body) {
+        store.items.push_back(Json{{"id", ss(id)},
+                                   {"kind", kind},
+                                   {"groupId", ss(group)},
+                                   {"to", {ss(dan->uid())}},
+                                   {"author", ss(ana->uid())},
+                                   {"seq", ++store.seq},
+                                   {"body", body},
+                                   {"blobs", Json::array()}});
+    };
+    const auto message = [&](const QString& id, const QString& group) {
+        ChatMessage m;
+        m.id = id;
+        m.groupId = group;
+        m.author.uid = ana->uid();
+        m.text = "text " + id;
+        m.createdAt = "2026-12-27T10:00:00Z";
+        return m.toJson();
+    };
+    const auto post = [&](const QString& id, const QString& group) {
+        Json p = groupPost(id, ana->uid(), {});
+        p["visibility"]["groupId"] = ss(group);
+        return p;
+    };
+    struct Case {
+        const char* id;
+        const char* kind;
+        const char* itemGroup; // what the node's item names
+        const char* shownIn;   // what its body names
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"c1", "chat", "g1", "g1", true},  {"c2", "chat", "g2", "g2", false},
+        {"c3", "chat", "g3", "g3", true},  {"x1", "post", "g1", "g1", true},
+        {"x2", "post", "g2", "g2", false}, {"x3", "post", "g3", "g3", true},
+        {"x4", "post", "g1", "g2", false}, // a member's item, shown in another group
+    };
+    for (const Case& c : cases)
+        put(c.id, c.kind, c.itemGroup,
+            QString(c.kind) == "chat" ? message(c.id, c.shownIn) : post(c.id, c.shownIn));
+    run(dan->sync->pull());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const bool here =
+            QString(c.kind) == "chat" ? bool(dan->chat->byId(c.id)) : dan->posts->hasPost(c.id);
+        EXPECT_EQ(here, c.kept);
+    }
+    // Dropped for good: the node's position moves past them.
+    EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
+}
+
+TEST_F(StoreSyncTest, TheWritersOtherDeviceGetsWhatItWrote) {
+    ana->begin();
+    dan->begin();
+    // Ana's second device, with files of its own: each service keeps the
+    // folder it opened first.
+    setSupportFolder(dir.filePath("second"));
+    Device second(*config, platform.accounts.issueToken(platform.accounts.byUid(ana->uid())->id));
+    second.begin();
+    setSupportFolder(dir.filePath("support"));
+
+    const QByteArray photo = "poza de pe primul";
+    const QString hash = fake::FakeStorage::hashOf(photo);
+    run(ana->chat->send("g1", "de pe primul"));
+    ASSERT_TRUE(run(ana->posts->acceptBlob(hash, photo)));
+    ASSERT_TRUE(run(ana->posts->keep(groupPost("p1", ana->uid(), hash))));
+    ana->sync->enqueuePost(groupPost("p1", ana->uid(), hash));
+    Json secret = groupPost("s1", ana->uid(), {});
+    secret["visibility"] = {{"type", "private"}, {"to", {ss(dan->uid())}}};
+    ASSERT_TRUE(run(ana->posts->keep(secret)));
+    ana->sync->enqueuePost(secret);
+    ana->settle();
+    EXPECT_EQ(ana->sync->pending(), 0);
+
+    run(second.sync->pull());
+    second.settle();
+    EXPECT_EQ(countOf(second.chat->messages("g1"), "de pe primul"), 1);
+    EXPECT_TRUE(second.posts->hasPost("p1"));
+    EXPECT_TRUE(run(second.posts->hasBlob(hash)));
+    EXPECT_TRUE(second.posts->hasPost("s1"));
+    run(dan->sync->pull());
+    EXPECT_EQ(countOf(dan->chat->messages("g1"), "de pe primul"), 1);
+    EXPECT_TRUE(dan->posts->hasPost("s1"));
+
+    // The device that wrote them passes over its own copies.
+    run(ana->sync->pull());
+    ana->settle();
+    EXPECT_EQ(countOf(ana->chat->messages("g1"), "de pe primul"), 1);
+    EXPECT_EQ(std::count_if(ana->posts->localItems().begin(), ana->posts->localItems().end(),
+                            [](const Json& p) { return p["id"] == "p1"; }),
+              1);
+    ana->make();
+    ana->begin();
+    EXPECT_EQ(countOf(ana->chat->messages("g1"), "de pe primul"), 1);
+
+    // A deletion on one device and a message from the other cross over too.
+    run(ana->posts->deletePost(Post::fromJson(*ana->posts->localPost("p1")), true));
+    ana->settle();
+    run(second.chat->send("g1", "de pe al doilea"));
+    second.settle();
+    run(second.sync->pull());
+    run(ana->sync->pull());
+    EXPECT_FALSE(second.posts->hasPost("p1"));
+    EXPECT_EQ(countOf(ana->chat->messages("g1"), "de pe al doilea"), 1);
+    EXPECT_EQ(countOf(second.chat->messages("g1"), "de pe al doilea"), 1);
+}
+
+TEST_F(StoreSyncTest, AWriterKilledAtRandomPointsLosesNothingItShowsAsSent) {
+    // The writer is a process of its own over Ana's files, killed at each run
+    // after a delay drawn from a fixed seed; each next run starts over its files.
+    constexpr int kKills = 10;
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> delayMs(0, 250);
+    dan->begin();
+    int lines = 0;
+    for (int k = 0; k < kKills; ++k) {
+        SCOPED_TRACE(k);
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QUORVANE_STORE_WRITER, {platform.url(), anaToken, dir.filePath("support"),
+                                             "g1", "r" + QString::number(k), "60"});
+        QByteArray said;
+        const auto hasSaid = [&](const QByteArray& what) {
+            said += writer.readAllStandardOutput();
+            return said.contains(what);
+        };
+        // The platform answers the writer only while this loop runs.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasSaid("ready\n"); }, 60000)) << said.data();
+        QTest::qWait(delayMs(random));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return writer.state() == QProcess::NotRunning; }, 10000));
+        hasSaid({});
+        EXPECT_FALSE(said.contains("failed")) << said.data();
+        lines += int(said.count('\n'));
+    }
+    EXPECT_GT(lines, kKills); // the writer got to writing, not only to starting
+
+    // Ana's device starts again over what the last kill left, and sends it.
+    ana->begin();
+    for (int i = 0; i < 100 && ana->sync->pending() > 0; ++i)
+        ana->settle(1);
+    EXPECT_EQ(ana->sync->pending(), 0);
+    run(dan->sync->pull());
+
+    // Every message and post Ana's files show is on Dan's device once; none that they do not.
+    QStringList shown, arrived;
+    for (const ChatMessage& m : ana->chat->by(ana->uid()))
+        shown << m.text;
+    for (const ChatMessage& m : dan->chat->by(ana->uid()))
+        arrived << m.text;
+    shown.sort();
+    arrived.sort();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(arrived.join(' ').toStdString(), shown.join(' ').toStdString());
+    const auto postIds = [&](const Device& d) {
+        QStringList ids;
+        for (const Json& p : d.posts->localItems())
+            if (read::object(p, "author").value("uid", std::string()) == ss(ana->uid()))
+                ids << read::text(p, "id");
+        ids.sort();
+        return ids;
+    };
+    EXPECT_EQ(postIds(*dan).join(' ').toStdString(), postIds(*ana).join(' ').toStdString());
+    for (const QString& id : postIds(*ana))
+        EXPECT_EQ(onNode(id), 1) << id.toStdString();
 }
 
 } // namespace
