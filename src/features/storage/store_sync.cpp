@@ -119,11 +119,11 @@ void StoreSync::ensureOutbox() {
     m_outbox = std::move(read);
 }
 
-void StoreSync::saveCursors() {
+bool StoreSync::saveCursors() {
     Json doc = Json::object();
     for (auto it = m_cursors.cbegin(); it != m_cursors.cend(); ++it)
         doc[ss(it.key())] = it.value();
-    writeDoc(kCursors, doc);
+    return writeDoc(kCursors, doc);
 }
 
 // Queueing
@@ -622,12 +622,16 @@ QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
         if (!self || !current(generation)) co_return false;
     }
     m_cursors.insert(node, page->next);
-    saveCursors();
-    step(Step::cursorSaved, node);
+    // What the page brought is in its own files, so it is acknowledged; a
+    // cursor that did not reach the disk only means reading it again later,
+    // and the node waits for the next pull (the disk is likely full).
+    const bool cursorSaved = saveCursors();
+    if (cursorSaved) step(Step::cursorSaved, node);
     const QStringList noBlobs;
     co_await m_storeClient.ack(node, *acks, noBlobs);
     if (!self || !current(generation)) co_return false;
     if (!fetch->empty()) fetchBlobs(node, fetch);
+    if (!cursorSaved) co_return false;
     // A node whose "next" does not move would be read for ever.
     if (page->next <= cursor) {
         qInfo().noquote() << "[p2p store]" << node << "nu înaintează de la" << cursor;

@@ -66,7 +66,7 @@ private:
     void ensureOutbox(); // reads "outbox.json" once per sign-in
     bool saveOutbox();
     bool writeDoc(const QString& name, const Json& doc);
-    void saveCursors();
+    bool saveCursors();
     std::shared_ptr<LocalStore> st();
     std::optional<QString> me() const;
     QCoro::Task<std::optional<StoreItem>> build(QString id, StoreKind kind,

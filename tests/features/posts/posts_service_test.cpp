@@ -6,6 +6,7 @@
 #include "features/storage/store_client.h"
 
 #include "platform_fixture.h"
+#include "small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -464,6 +465,33 @@ TEST_F(PostsServiceTest, FailedSaveRollsBackSoRepublishingMakesOnePost) {
     EXPECT_EQ(postsFile()["items"].size(), 1u);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(qs(queued[0]["id"]), id);
+}
+
+// A full disk: the keep is refused and both stored copies stay whole.
+TEST_F(PostsServiceTest, AFullDiskRefusesTheKeepAndKeepsBothCopies) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    setSupportFolder(disk.path() + "/support");
+    make();
+    run(posts->load());
+    ASSERT_TRUE(run(posts->keep(localPost("p1", ana->uid, "2026-12-20T10:00:00Z"))));
+    ASSERT_TRUE(run(posts->keep(localPost("p2", ana->uid, "2026-12-21T10:00:00Z"))));
+    const QString base = disk.path() + "/support/content/" + ana->uid + "/";
+    const auto bytesOf = [&](const QString& name) {
+        QFile f(base + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+    };
+    const QByteArray postsBefore = bytesOf("posts.json"), prevBefore = bytesOf("posts.prev.json");
+    disk.fill();
+    EXPECT_THROW(run(posts->keep(localPost("p3", ana->uid, "2026-12-22T10:00:00Z"))),
+                 LocalStoreError);
+    EXPECT_EQ(bytesOf("posts.json"), postsBefore);
+    EXPECT_EQ(bytesOf("posts.prev.json"), prevBefore);
+    make();
+    run(posts->load());
+    EXPECT_EQ(idsOf(posts->localPosts()), QStringList({"p2", "p1"}));
+    posts.reset();
+    setSupportFolder({});
 }
 
 TEST_F(PostsServiceTest, SignOutReleasesWaitersAndKeepsUsersApart) {
