@@ -50,7 +50,8 @@ void setWriteFault(WriteFault fault) {
     writeFault() = std::move(fault);
 }
 
-std::optional<QString> writeWholeFile(const QString& path, const QByteArray& bytes) {
+std::optional<QString> writeWholeFile(const QString& path, const QByteArray& bytes,
+                                      const QString& previous) {
     const QByteArray target = QFile::encodeName(path);
     QByteArray temp;
     int fd = -1;
@@ -92,6 +93,12 @@ std::optional<QString> writeWholeFile(const QString& path, const QByteArray& byt
     fd = -1;
     if (closing != 0) return fail(errno);
 
+    if (!previous.isEmpty() && S_ISREG(old.st_mode)) {
+        // Best effort: without it only the fallback is missing.
+        const QByteArray prev = QFile::encodeName(previous);
+        ::unlink(prev.constData());
+        [[maybe_unused]] const int linked = ::link(target.constData(), prev.constData());
+    }
     if (injected(WriteStep::rename, path) || ::rename(temp.constData(), target.constData()) != 0)
         return fail(errno);
     temp.clear(); // it is the file now

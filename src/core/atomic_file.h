@@ -12,9 +12,12 @@ namespace quorvane {
 // under the final name: the old file, if any, stays whole until the rename.
 // Every write, the flush to the disk and the rename are checked (a full disk
 // shows on the first of them that fails), and the folder is synced after the
-// rename so the new name survives a power cut. Returns the Romanian text of
-// the failure, or nothing when the file is written.
-std::optional<QString> writeWholeFile(const QString& path, const QByteArray& bytes);
+// rename so the new name survives a power cut. With `previous`, the file
+// being replaced stays under that name too (a second link to it, no copy), so
+// a reader that finds the file damaged has the version before it. Returns the
+// Romanian text of the failure, or nothing when the file is written.
+std::optional<QString> writeWholeFile(const QString& path, const QByteArray& bytes,
+                                      const QString& previous = {});
 
 // The steps of writeWholeFile, in order.
 enum class WriteStep { create, write, flush, rename, syncFolder };

@@ -27,7 +27,9 @@ class StoreClient;
 
 // Carries group posts, chat and deletions between members' devices through
 // the storage nodes: an outbox kept in "outbox.json" that is uploaded, and a
-// pull of every node from positions kept in "store_cursors.json".
+// pull of every node from positions kept in "store_cursors.json". The outbox
+// it replaces stays as "outbox.prev.json", read back when "outbox.json" is
+// found damaged.
 class StoreSync final : public QObject {
     Q_OBJECT
 public:
@@ -61,11 +63,15 @@ public:
     enum class Step { queued, itemStored, blobsStored, cursorSaved, reinitCursorsCleared };
     std::function<void(Step, const QString&)> onStep;
 
+signals:
+    // "outbox.json" could not be read whole and was set aside at `aside`.
+    void damagedFile(const QString& aside);
+
 private:
     void enqueue(const QString& id, StoreKind kind);
     void ensureOutbox(); // reads "outbox.json" once per sign-in
     bool saveOutbox();
-    bool writeDoc(const QString& name, const Json& doc);
+    bool writeDoc(const QString& name, const Json& doc, const QString& previous = {});
     bool saveCursors();
     std::shared_ptr<LocalStore> st();
     std::optional<QString> me() const;
@@ -133,6 +139,7 @@ private:
     quint64 m_generation = 0; // raised at every reset
     std::vector<Json> m_outbox;
     bool m_outboxLoaded = false;
+    QString m_outboxUnmoved; // a damaged outbox that could not be set aside: never written over
     QHash<QString, qint64> m_cursors;
     QSet<QString> m_inFlight;
     QHash<QString, qint64> m_missing;    // hash → ms when a node lacked it

@@ -121,12 +121,15 @@ TEST_F(ChatServiceTest, DamagedFileGivesWhatReadsAndAFailedWriteIsReported) {
                 dumpJson(message("c", "g", "3", "t3").toJson()) + "]}");
     }
     run(chat->load());
-    EXPECT_EQ(chat->messages("g").size(), 2u);
+    EXPECT_EQ(chat->messages("g").size(), 3u); // past the bad entry too
+    const QStringList aside =
+        QDir(QFileInfo(chatFile()).path()).entryList({"chat.json.damaged-*"}, QDir::Files);
+    EXPECT_EQ(aside.size(), 1);
 
     QFile::remove(chatFile());
     ASSERT_TRUE(QDir().mkpath(chatFile())); // a folder where the file goes
     EXPECT_THROW(run(chat->send("g", "nu se scrie")), std::exception);
-    EXPECT_EQ(chat->messages("g").size(), 2u); // not kept, not queued
+    EXPECT_EQ(chat->messages("g").size(), 3u); // not kept, not queued
     EXPECT_TRUE(queued.empty());
 }
 

@@ -413,22 +413,37 @@ TEST_F(PostsServiceTest, UnreadablePostsFallBackToThePreviousCopy) {
     const std::vector<Case> cases = {
         {"empty_object", [this] { writeFile("posts.json", "{}"); }},
         {"bad_json", [this] { writeFile("posts.json", "{\"items\":[{"); }},
-        {"item_not_object", [this] { writeFile("posts.json", R"({"items":[{"id":"x"},3]})"); }},
+        {"item_not_object",
+         [this] {
+             writeFile("posts.json",
+                       "{\"items\":[" +
+                           QByteArray::fromStdString(
+                               localPost("x", ana->uid, "2026-12-21T10:00:00Z").dump()) +
+                           ",3]}");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(root()).removeRecursively();
         writeFile("posts.prev.json", QByteArray::fromStdString(prev.dump()));
         c.breakPosts();
+        const QByteArray damaged = fileText("posts.json");
+        const QStringList before = std::string(c.name) == "item_not_object"
+                                       ? QStringList{"x", "prev"}
+                                       : QStringList{"prev"};
         make();
         run(posts->load());
-        EXPECT_EQ(idsOf(posts->localPosts()), QStringList({"prev"}));
-        // The next save writes a fresh file and keeps the readable previous copy.
+        EXPECT_EQ(idsOf(posts->localPosts()), before);
+        // The damaged file is set aside as it was; what was kept is written
+        // at once, and the readable previous copy stays.
+        const QStringList aside = QDir(root()).entryList({"posts.json.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(fileText(aside[0]), damaged);
+        EXPECT_EQ(postsFile("posts.prev.json"), prev);
         run(posts->keep(localPost("new", ana->uid, "2026-12-27T10:00:00Z")));
         const Json saved = postsFile();
         EXPECT_EQ(idsOf(std::vector<Json>(saved["items"].begin(), saved["items"].end())),
-                  QStringList({"new", "prev"}));
-        EXPECT_EQ(postsFile("posts.prev.json"), prev);
+                  QStringList{"new"} + before);
     }
 }
 
