@@ -48,6 +48,17 @@ AppServices::AppServices(Session& session, Timers& timers, QObject* parent)
     m_chat->enqueueChat = [store](const Json& message) { store->enqueueChat(message, true); };
     m_chat->releaseQueued = release;
 
+    // A damaged file is told once, whichever service found it (each logs its own).
+    const auto damaged = [this](const QString& aside) {
+        qInfo().noquote() << "[fișiere] pus deoparte:" << aside;
+        if (m_toldDamaged) return;
+        m_toldDamaged = true;
+        emit filesDamaged(damagedFilesText());
+    };
+    connect(m_posts.get(), &PostsService::damagedFile, this, damaged);
+    connect(m_chat.get(), &ChatService::damagedFile, this, damaged);
+    connect(m_store.get(), &StoreSync::damagedFile, this, damaged);
+
     // The per-user work, in the order it starts and stops: the realtime channel
     // and the parameters are awaited; the rest begin loading in the background.
     using Task = QCoro::Task<>;

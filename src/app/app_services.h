@@ -70,6 +70,8 @@ signals:
     // The per-user start or stop finished (tests and the shell wait on these).
     void userStarted(const QString& uid);
     void userStopped();
+    // A stored file could not be read whole (told once per run of the application).
+    void filesDamaged(const QString& text);
 
 private:
     QCoro::Task<> onSession();
@@ -94,6 +96,7 @@ private:
     std::optional<QString> m_startedUid;
     quint64 m_run = 0; // each start and stop takes a new run; older steps end
     QPointer<RouteHost> m_router;
+    bool m_toldDamaged = false;
 };
 
 } // namespace quorvane

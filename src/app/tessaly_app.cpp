@@ -22,6 +22,7 @@
 #include "route_host.h"
 #include "ui/kit/kit_timers.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/toast.h"
 #include "ui/router/foreground_watch.h"
 #include "ui/router/router.h"
 #include "ui/shell/shell_pages.h"
@@ -98,6 +99,8 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
     services.attachRouter(m_host);
     connect(&m_router->foreground(), &ForegroundWatch::returned, this,
             [&services] { services.onResumed(); });
+    connect(&services, &AppServices::filesDamaged, this,
+            [this](const QString& text) { showToast(this, text); });
     m_updates = std::make_unique<UpdateWatcher>(*m_router);
     m_updates->start();
     m_locRequired = std::make_unique<LocRequiredWatcher>(*m_router);

@@ -3,10 +3,15 @@
 #include "app/route_host.h"
 #include "app/start_up.h"
 #include "features/calls/calls_service.h"
+#include "features/chat/chat_service.h"
 #include "features/groups/groups_service.h"
+#include "features/posts/local_store.h"
+#include "features/posts/posts_service.h"
 #include "features/signaling/realtime.h"
 #include "platform_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 using namespace quorvane;
@@ -122,6 +127,29 @@ TEST_F(AppServicesTest, SignOutStopsAndClears) {
     EXPECT_FALSE(services->startedUid().has_value());
     EXPECT_FALSE(services->realtime().connected());
     EXPECT_TRUE(services->groups().groups().empty());
+}
+
+// Damaged chat and posts files: the user is told once, in Romanian.
+TEST_F(AppServicesTest, DamagedFilesAreToldOnce) {
+    setSupportFolder(dir.filePath("support"));
+    const QString folder = dir.filePath("support/content/") + user("ana").uid;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"chat.json", "posts.json"}) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"items\":[{\"id\"");
+    }
+    QSignalSpy told(services.get(), &AppServices::filesDamaged);
+    login("ana");
+    ASSERT_TRUE(waitUntil([&] {
+        return services->chat().loaded() && services->posts().loaded() &&
+               QDir(folder).entryList({"*.damaged-*"}, QDir::Files).size() == 2;
+    }));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0][0].toString(), damagedFilesText());
+    run(session->logout());
+    settle();
+    setSupportFolder({});
 }
 
 TEST_F(AppServicesTest, SwitchingUsersStopsTheFirstBeforeStartingTheSecond) {

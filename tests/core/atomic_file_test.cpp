@@ -1,5 +1,7 @@
 #include "core/atomic_file.h"
 
+#include "small_disk.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -91,4 +93,61 @@ TEST(AtomicFile, WritesReplacesAndKeepsTheOldFileOnFailure) {
     EXPECT_EQ(readAll(file), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.json"})
         << "no temporary file is left behind";
+}
+
+// Each step of a write made to fail: the failure is reported, the old file
+// stays whole and no temporary file is left. A folder that cannot be synced
+// is reported too, though the new file is in place by then.
+TEST(AtomicFile, EveryStepThatFailsIsReported) {
+    struct Row {
+        const char* name;
+        WriteStep step;
+        QByteArray after;
+    };
+    const std::vector<Row> rows = {
+        {"creating the temporary file", WriteStep::create, "old"},
+        {"a write", WriteStep::write, "old"},
+        {"the flush to the disk", WriteStep::flush, "old"},
+        {"the rename", WriteStep::rename, "old"},
+        {"syncing the folder", WriteStep::syncFolder, "new"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("chat.json"));
+        put(file, "old");
+        std::optional<QString> failure;
+        {
+            test::WriteFaultScope fault(row.step);
+            failure = writeWholeFile(file, "new");
+        }
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(failure->startsWith(QStringLiteral("Nu pot scrie fișierul ")))
+            << failure->toStdString();
+        EXPECT_EQ(readAll(file), row.after);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"chat.json"});
+        EXPECT_FALSE(writeWholeFile(file, "again")) << "the next write goes through";
+        EXPECT_EQ(readAll(file), "again");
+    }
+}
+
+// A real full disk: a small write is refused whole instead of leaving an
+// empty file under the old name.
+TEST(AtomicFile, AFullDiskKeepsTheOldFile) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const QString file = disk.path() + QStringLiteral("/chat.json");
+    const QByteArray old(821, 'o');
+    put(file, old);
+    disk.fill();
+    for (const QByteArray& bytes : {QByteArray(900, 'n'), QByteArray(10, 'n')}) {
+        const std::optional<QString> failure = writeWholeFile(file, bytes);
+        EXPECT_TRUE(failure.has_value()) << bytes.size() << " bytes";
+        EXPECT_EQ(readAll(file), old);
+    }
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), (QStringList{"chat.json", "filler"}));
+    disk.freeUp();
+    EXPECT_FALSE(writeWholeFile(file, "new"));
+    EXPECT_EQ(readAll(file), "new");
 }

@@ -42,8 +42,27 @@ QCoro::Task<std::shared_ptr<LocalStore>> ChatService::st() {
 
 namespace {
 
+const QString kChat = QStringLiteral("/chat.json");
+const QString kChatPrev = QStringLiteral("/chat.prev.json");
+
 QByteArray lineOf(const ChatMessage& m) {
     return dumpJson(m.toJson());
+}
+
+// Appends every message of a stored list that reads; true when anything in
+// it did not (a bad byte, a cut end, an entry that is no message).
+bool readMessages(const QByteArray& bytes, std::vector<ChatMessage>& out) {
+    StoredEntries read = readStoredList(bytes, "items");
+    bool damaged = read.damaged;
+    for (const Json& entry : read.entries) {
+        try {
+            if (!entry.is_object()) throw JsonTypeError(QStringLiteral("items"));
+            out.push_back(ChatMessage::fromJson(entry));
+        } catch (const std::exception&) {
+            damaged = true;
+        }
+    }
+    return damaged;
 }
 
 } // namespace
@@ -76,8 +95,16 @@ QCoro::Task<> ChatService::write() {
     const QSet<QString> written = m_unsaved;
     const std::shared_ptr<LocalStore> store = co_await st();
     if (!self) co_return;
+    if (!m_unmoved.isEmpty()) {
+        const std::optional<QString> aside = setAside(m_unmoved);
+        if (!aside)
+            throw LocalStoreError(
+                QStringLiteral("Nu pot pune deoparte fișierul deteriorat %1.").arg(m_unmoved));
+        m_unmoved.clear();
+        emit damagedFile(*aside);
+    }
     // The bytes as they are, through a temporary file and a rename.
-    writeFileAtomic(store->root() + QStringLiteral("/chat.json"), text);
+    writeFileAtomic(store->root() + kChat, text, store->root() + kChatPrev);
     m_unsaved.subtract(written);
 }
 
@@ -95,22 +122,24 @@ QCoro::Task<> ChatService::load() {
     QPointer<ChatService> self(this);
     const std::shared_ptr<Latch> gate = m_loaded;
     std::vector<ChatMessage> read;
+    std::optional<QString> aside;
+    bool damaged = false;
     try {
         const std::shared_ptr<LocalStore> store = co_await st();
         if (!self) co_return;
-        const std::optional<QString> text = co_await store->readText(QStringLiteral("chat.json"));
-        if (!self) co_return;
-        if (text) {
-            try {
-                const Json doc = parseJson(text->toUtf8());
-                if (doc.is_object() && doc.contains("items") && doc["items"].is_array())
-                    for (const Json& entry : doc["items"]) {
-                        if (!entry.is_object()) break;
-                        read.push_back(ChatMessage::fromJson(entry));
-                    }
-            } catch (const std::exception&) {
-                // What was read before the bad entry counts.
-            }
+        const QString path = store->root() + kChat;
+        const QString prevPath = store->root() + kChatPrev;
+        const std::optional<QByteArray> bytes = readFileBytes(path);
+        if (bytes) damaged = readMessages(*bytes, read);
+        // Every message that reads is kept, and the version before gives back
+        // what the damage took (or all, when the damaged file was set aside
+        // and nothing written since); the damaged file itself is kept aside.
+        if (!bytes || damaged)
+            if (const std::optional<QByteArray> prev = readFileBytes(prevPath))
+                if (readMessages(*prev, read)) setAside(prevPath);
+        if (damaged) {
+            aside = setAside(path);
+            if (!aside) m_unmoved = path;
         }
     } catch (const std::exception&) {
         // The gate opens with what was read.
@@ -122,6 +151,14 @@ QCoro::Task<> ChatService::load() {
         m_messages.push_back(std::move(m));
     }
     sort();
+    if (aside) {
+        emit damagedFile(*aside);
+        try {
+            co_await write(); // what was saved from it is on disk again at once
+        } catch (const std::exception&) {
+        }
+        if (!self || gate != m_loaded) co_return;
+    }
     gate->open(true);
     emit loadedChanged();
     emit changed();
@@ -134,6 +171,7 @@ void ChatService::clear() {
     m_unsaved.clear();
     m_store.reset();
     m_storeUid.clear();
+    m_unmoved.clear();
     const std::shared_ptr<Latch> old = m_loaded;
     m_loaded = std::make_shared<Latch>();
     old->open(false);

@@ -21,7 +21,9 @@ class LocalStore;
 class ParamsService;
 class Session;
 
-// Group chat kept on the device, in "chat.json" of the user's local store.
+// Group chat kept on the device, in "chat.json" of the user's local store:
+// {"items": [message, …]} in list order. The file it replaces stays as
+// "chat.prev.json", read back when "chat.json" is found damaged.
 class ChatService final : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +63,8 @@ public:
 signals:
     void changed();
     void loadedChanged();
+    // "chat.json" could not be read whole and was set aside at `aside`.
+    void damagedFile(const QString& aside);
 
 private:
     QCoro::Task<bool> keep(ChatMessage message, bool later = false);
@@ -78,6 +82,7 @@ private:
     std::shared_ptr<Latch> m_loaded;
     std::shared_ptr<LocalStore> m_store;
     QString m_storeUid;
+    QString m_unmoved; // a damaged file that could not be set aside: never written over
 };
 
 } // namespace quorvane

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <string_view>
 
 namespace quorvane {
 
@@ -24,6 +25,71 @@ QString mustText(const QString& path, const QByteArray& bytes) {
     if (decoder.hasError())
         throw LocalStoreError(QStringLiteral("Fișierul %1 nu este text UTF-8 valid.").arg(path));
     return text;
+}
+
+constexpr std::size_t npos = std::string_view::npos;
+
+std::size_t skipSpace(std::string_view s, std::size_t i) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t'))
+        ++i;
+    return i;
+}
+
+// Past the last byte of the JSON value that starts at `from`, following only
+// its brackets and strings (the parser judges the rest); npos when the text
+// ends first, as a value of a list or object always has something after it.
+std::size_t valueEnd(std::string_view s, std::size_t from) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = from; i < s.size(); ++i) {
+        const char c = s[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+                if (depth == 0) return i + 1;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '{':
+        case '[':
+            ++depth;
+            break;
+        case '}':
+        case ']':
+            if (depth == 0) return i;
+            if (--depth == 0) return i + 1;
+            break;
+        case ',':
+            if (depth == 0) return i;
+            break;
+        default:
+            break;
+        }
+    }
+    return npos;
+}
+
+// Where the next entry that starts with `open` after a comma begins: the
+// place to go on after a damaged one.
+std::size_t nextEntry(std::string_view s, std::size_t from, char open) {
+    for (std::size_t i = from; i < s.size(); ++i)
+        if (s[i] == ',') {
+            const std::size_t j = skipSpace(s, i + 1);
+            if (j < s.size() && s[j] == open) return j;
+        }
+    return npos;
+}
+
+Json parsed(std::string_view s, std::size_t from, std::size_t to) {
+    if (to == npos) return Json(Json::value_t::discarded);
+    return Json::parse(s.begin() + std::ptrdiff_t(from), s.begin() + std::ptrdiff_t(to), nullptr,
+                       false);
 }
 
 // Whole content of an existing file, or none when it does not exist.
@@ -140,8 +206,111 @@ std::shared_ptr<LocalStore> openStoreNow(const QString& key) {
     return std::make_shared<FileStore>(root);
 }
 
-void writeFileAtomic(const QString& path, const QByteArray& bytes) {
-    if (const auto failure = writeWholeFile(path, bytes)) throw LocalStoreError(*failure);
+void writeFileAtomic(const QString& path, const QByteArray& bytes, const QString& previous) {
+    if (const auto failure = writeWholeFile(path, bytes, previous)) throw LocalStoreError(*failure);
+}
+
+std::optional<QByteArray> readFileBytes(const QString& path) {
+    return readFile(path);
+}
+
+StoredEntries readStoredList(const QByteArray& bytes, const std::string& key) {
+    StoredEntries out;
+    Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (!doc.is_discarded()) {
+        const auto it = doc.is_object() ? doc.find(key) : doc.end();
+        if (doc.is_object() && it != doc.end() && it->is_array()) {
+            out.entries.reserve(it->size());
+            for (Json& entry : *it)
+                out.entries.push_back(std::move(entry));
+        } else {
+            out.damaged = true;
+        }
+        return out;
+    }
+    out.damaged = true;
+    const std::string_view s(bytes.constData(), std::size_t(bytes.size()));
+    // The list: the key's name, a colon and an opening bracket.
+    const std::string name = '"' + key + '"';
+    std::size_t i = npos;
+    for (std::size_t at = s.find(name); at != npos && i == npos; at = s.find(name, at + 1)) {
+        std::size_t j = skipSpace(s, at + name.size());
+        if (j >= s.size() || s[j] != ':') continue;
+        j = skipSpace(s, j + 1);
+        if (j < s.size() && s[j] == '[') i = j + 1;
+    }
+    while (i != npos) {
+        i = skipSpace(s, i);
+        if (i >= s.size() || s[i] == ']') break;
+        if (s[i] == ',') {
+            ++i;
+            continue;
+        }
+        const std::size_t end = valueEnd(s, i);
+        Json entry = parsed(s, i, end);
+        if (!entry.is_discarded()) {
+            out.entries.push_back(std::move(entry));
+            i = end;
+        } else {
+            i = nextEntry(s, i + 1, '{');
+        }
+    }
+    return out;
+}
+
+StoredMembers readStoredObject(const QByteArray& bytes) {
+    StoredMembers out;
+    Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (!doc.is_discarded()) {
+        if (doc.is_object())
+            for (auto it = doc.begin(); it != doc.end(); ++it)
+                out.members.emplace_back(it.key(), std::move(it.value()));
+        else
+            out.damaged = true;
+        return out;
+    }
+    out.damaged = true;
+    const std::string_view s(bytes.constData(), std::size_t(bytes.size()));
+    std::size_t i = skipSpace(s, 0);
+    i = i < s.size() && s[i] == '{' ? i + 1 : npos;
+    while (i != npos) {
+        i = skipSpace(s, i);
+        if (i >= s.size() || s[i] == '}') break;
+        if (s[i] == ',') {
+            ++i;
+            continue;
+        }
+        const std::size_t keyEnd = valueEnd(s, i);
+        const Json name = parsed(s, i, keyEnd);
+        std::size_t colon = keyEnd == npos ? npos : skipSpace(s, keyEnd);
+        if (name.is_string() && colon < s.size() && s[colon] == ':') {
+            const std::size_t from = skipSpace(s, colon + 1);
+            const std::size_t end = valueEnd(s, from);
+            Json value = parsed(s, from, end);
+            if (!value.is_discarded()) {
+                out.members.emplace_back(name.get<std::string>(), std::move(value));
+                i = end;
+                continue;
+            }
+        }
+        i = nextEntry(s, i + 1, '"');
+    }
+    return out;
+}
+
+std::optional<QString> setAside(const QString& path) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(path, aside)) return std::nullopt;
+    return aside;
+}
+
+QString damagedFilesText() {
+    return QStringLiteral(
+        "Unele date salvate pe acest dispozitiv nu au putut fi citite. Am păstrat "
+        "tot ce se putea citi, iar fișierul deteriorat a fost pus deoparte.");
 }
 
 } // namespace quorvane

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "core/failure.h"
+#include "core/json.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvane {
 
@@ -64,6 +68,36 @@ QCoro::Task<std::shared_ptr<LocalStore>> openStore(QString key);
 std::shared_ptr<LocalStore> openStoreNow(const QString& key);
 
 // writeWholeFile for the store's callers: a failure throws LocalStoreError.
-void writeFileAtomic(const QString& path, const QByteArray& bytes);
+// With `previous`, the replaced file stays under that name as well.
+void writeFileAtomic(const QString& path, const QByteArray& bytes, const QString& previous = {});
+
+// The bytes of a file as they are (no check of their text), or none when it
+// does not exist; a file that exists and cannot be read throws LocalStoreError.
+std::optional<QByteArray> readFileBytes(const QString& path);
+
+// What reads of a stored document that may be damaged (a bad byte, a cut
+// end, a bad entry): the entries or members that parse, in order, past any
+// that do not; `damaged` when anything was passed over. Whether an entry
+// means something is its reader's to judge (and to count as damage).
+struct StoredEntries {
+    std::vector<Json> entries;
+    bool damaged = false;
+};
+// {"<key>": [entry, …]}: the entries of that list.
+StoredEntries readStoredList(const QByteArray& bytes, const std::string& key);
+struct StoredMembers {
+    std::vector<std::pair<std::string, Json>> members;
+    bool damaged = false;
+};
+// {name: value, …}: its members.
+StoredMembers readStoredObject(const QByteArray& bytes);
+
+// Moves a damaged file out of the way, beside it as
+// "<name>.damaged-<yyyyMMdd-HHmmss>", so it is kept and never written over.
+// Answers the new path, or none when it could not be moved.
+std::optional<QString> setAside(const QString& path);
+
+// What the user is told, once, when a stored file could not be read whole.
+QString damagedFilesText();
 
 } // namespace quorvane

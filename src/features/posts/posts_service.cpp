@@ -163,7 +163,7 @@ QString stampsText(const QHash<QString, BlobStamp>& stamps, const QSet<QString>&
     return QString::fromUtf8(dumpJson(Json{{"blobs", blobs}}));
 }
 
-QString postsText(const std::vector<Json>& items) {
+QByteArray postsText(const std::vector<Json>& items) {
     std::string out = "{\"items\":[";
     bool first = true;
     for (const Json& item : items) {
@@ -172,11 +172,11 @@ QString postsText(const std::vector<Json>& items) {
         out += item.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     out += "]}";
-    return QString::fromStdString(out);
+    return QByteArray::fromStdString(out);
 }
 
-std::pair<qsizetype, size_t> fingerprint(const QString& text) {
-    return {text.size(), qHash(text)};
+std::pair<qsizetype, size_t> fingerprint(const QByteArray& bytes) {
+    return {bytes.size(), qHash(bytes)};
 }
 
 } // namespace
@@ -234,9 +234,8 @@ QCoro::Task<std::shared_ptr<LocalStore>> PostsService::store() {
     co_return opened;
 }
 
-std::optional<std::vector<Json>> PostsService::parsePosts(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    const QByteArray bytes = text.toUtf8();
+std::optional<std::vector<Json>> PostsService::parsePosts(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return std::nullopt;
     Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     auto it = doc.find("items");
@@ -250,17 +249,28 @@ std::optional<std::vector<Json>> PostsService::parsePosts(const QString& text) {
     return items;
 }
 
-QCoro::Task<std::optional<std::vector<Json>>>
-PostsService::readPosts(std::shared_ptr<LocalStore> st, QString name, bool* failed) {
-    std::optional<QString> text;
+PostsService::PostsRead PostsService::readPosts(const QString& path) {
+    PostsRead out;
+    std::optional<QByteArray> bytes;
     try {
-        text = co_await st->readText(name);
+        bytes = readFileBytes(path);
     } catch (const std::exception&) {
-        if (failed) *failed = true;
-        co_return std::nullopt;
+        out.failed = true;
+        return out;
     }
-    if (!text) co_return std::nullopt;
-    co_return parsePosts(*text);
+    if (!bytes) return out;
+    if (std::optional<std::vector<Json>> items = parsePosts(*bytes)) {
+        out.items = std::move(*items);
+        return out;
+    }
+    // Damaged: every post that reads is kept, and the file is set aside.
+    out.damaged = true;
+    out.items.emplace();
+    for (Json& entry : readStoredList(*bytes, "items").entries)
+        if (entry.is_object()) out.items->push_back(std::move(entry));
+    out.aside = setAside(path);
+    if (!out.aside) out.failed = true; // never written over
+    return out;
 }
 
 void PostsService::sortNewestFirst(std::vector<Json>& items) {
@@ -281,6 +291,7 @@ QCoro::Task<> PostsService::load() {
     QPointer<PostsService> self(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<Latch> latch = m_loaded;
+    QStringList aside; // damaged files set aside by this load
     if (m_store && m_storeKey != folderKey()) {
         // Another user without a sign-out between: nothing of the previous one carries over.
         m_store.reset();
@@ -309,12 +320,24 @@ QCoro::Task<> PostsService::load() {
 
         const std::shared_ptr<LocalStore> st = co_await store();
         if (!self || !current(epoch)) co_return;
-        bool failed = false;
-        std::optional<std::vector<Json>> list = co_await readPosts(st, kPosts, &failed);
-        if (!self || !current(epoch)) co_return;
-        if (!list) list = co_await readPosts(st, kPostsPrev, nullptr);
-        if (!self || !current(epoch)) co_return;
-        m_postsLocked = failed;
+        PostsRead now = readPosts(st->root() + '/' + kPosts);
+        std::optional<std::vector<Json>> list = std::move(now.items);
+        if (!list || now.damaged) {
+            // The previous copy gives back what the damage took.
+            PostsRead prev = readPosts(st->root() + '/' + kPostsPrev);
+            if (prev.aside) aside << *prev.aside;
+            if (prev.items && !list) {
+                list = std::move(prev.items);
+            } else if (prev.items) {
+                QSet<QString> have;
+                for (const Json& p : *list)
+                    have.insert(idOf(p));
+                for (Json& p : *prev.items)
+                    if (!have.contains(idOf(p))) list->push_back(std::move(p));
+            }
+        }
+        if (now.aside) aside << *now.aside;
+        m_postsLocked = now.failed;
 
         QSet<QString> dropped;
         try {
@@ -415,6 +438,15 @@ QCoro::Task<> PostsService::load() {
         // Loading never fails its waiters; what was read stays.
     }
     if (!self || !current(epoch)) co_return;
+    if (!aside.isEmpty()) {
+        for (const QString& path : aside)
+            emit damagedFile(path);
+        try {
+            co_await savePosts(); // what was saved from them is on disk again at once
+        } catch (const std::exception&) {
+        }
+        if (!self || !current(epoch)) co_return;
+    }
     latch->open(true);
     emit loadedChanged();
     emit changed();
@@ -450,31 +482,42 @@ QCoro::Task<> PostsService::savePosts() {
     QPointer<PostsService> self(this);
     const std::shared_ptr<LocalStore> st = co_await store();
     if (!self) co_return;
+    const QString path = st->root() + '/' + kPosts;
     // Read failures are passed on: nothing is written over a file that could not be read.
-    const std::optional<QString> old = co_await st->readText(kPosts);
-    if (!self) co_return;
+    const std::optional<QByteArray> old = readFileBytes(path);
     bool readable = false;
     if (old) {
+        std::optional<std::vector<Json>> items;
         if (m_lastSaved && *m_lastSaved == fingerprint(*old)) {
             readable = true;
-        } else if (auto items = parsePosts(*old)) {
+        } else if ((items = parsePosts(*old))) {
             readable = true;
-            if (m_postsLocked) {
-                // The original reads again: what it held that we lack comes back first.
-                QSet<QString> have;
-                for (const Json& p : m_local)
-                    have.insert(idOf(p));
-                for (Json& p : *items)
-                    if (!have.contains(idOf(p)) && !isGone(p)) m_local.push_back(std::move(p));
-                sortNewestFirst(m_local);
-            }
+        } else {
+            // Damaged: set aside, never written over nor copied as the previous one.
+            items.emplace();
+            for (Json& entry : readStoredList(*old, "items").entries)
+                if (entry.is_object()) items->push_back(std::move(entry));
+            const std::optional<QString> aside = setAside(path);
+            if (!aside)
+                throw LocalStoreError(
+                    QStringLiteral("Nu pot pune deoparte fișierul deteriorat %1.").arg(path));
+            emit damagedFile(*aside);
+        }
+        if (m_postsLocked && items) {
+            // The original reads again: what it held that we lack comes back first.
+            QSet<QString> have;
+            for (const Json& p : m_local)
+                have.insert(idOf(p));
+            for (Json& p : *items)
+                if (!have.contains(idOf(p)) && !isGone(p)) m_local.push_back(std::move(p));
+            sortNewestFirst(m_local);
         }
     }
     m_postsLocked = false;
-    if (readable) co_await st->writeText(kPostsPrev, *old);
-    const QString text = postsText(m_local);
-    co_await st->writeText(kPosts, text);
-    if (self) m_lastSaved = fingerprint(text);
+    if (readable) writeFileAtomic(st->root() + '/' + kPostsPrev, *old);
+    const QByteArray text = postsText(m_local);
+    writeFileAtomic(path, text);
+    m_lastSaved = fingerprint(text);
 }
 
 QCoro::Task<> PostsService::saveGone() {

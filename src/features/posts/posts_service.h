@@ -135,13 +135,23 @@ public:
 signals:
     void changed();
     void loadedChanged();
+    // A posts file could not be read whole and was set aside at `aside`.
+    void damagedFile(const QString& aside);
 
 private:
     QString folderKey() const;
     QCoro::Task<std::shared_ptr<LocalStore>> store();
-    QCoro::Task<std::optional<std::vector<Json>>> readPosts(std::shared_ptr<LocalStore> store,
-                                                            QString name, bool* failed);
-    static std::optional<std::vector<Json>> parsePosts(const QString& text);
+    // A posts document as read: its posts (none when missing), whether it
+    // was damaged (its readable posts kept, the file set aside) and whether
+    // it must not be written over (unreadable, or damaged and not moved).
+    struct PostsRead {
+        std::optional<std::vector<Json>> items;
+        bool damaged = false;
+        bool failed = false;
+        std::optional<QString> aside;
+    };
+    PostsRead readPosts(const QString& path);
+    static std::optional<std::vector<Json>> parsePosts(const QByteArray& bytes);
     QCoro::Task<> savePosts();
     QCoro::Task<> saveGone();
     QCoro::Task<> saveDropped();

@@ -12,7 +12,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QPointer>
 #include <algorithm>
 
@@ -23,6 +22,7 @@ namespace {
 const QString kOutbox = QStringLiteral("outbox.json");
 const QString kCursors = QStringLiteral("store_cursors.json");
 const QString kReinit = QStringLiteral("reinit.json");
+const QString kOutboxPrev = QStringLiteral("outbox.prev.json");
 
 bool refusal(int status) {
     return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
@@ -61,6 +61,22 @@ std::optional<QString> groupShown(const StoreItem& item) {
     return std::nullopt;
 }
 
+// Appends every entry of a stored outbox that reads and is not there yet;
+// true when anything in it did not read.
+bool readOutbox(const QByteArray& bytes, std::vector<Json>& out) {
+    StoredEntries read = readStoredList(bytes, "items");
+    for (Json& entry : read.entries) {
+        if (!entry.is_object() || idOf(entry).isEmpty()) {
+            read.damaged = true;
+            continue;
+        }
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const Json& e) { return idOf(e) == idOf(entry); }))
+            out.push_back(std::move(entry));
+    }
+    return read.damaged;
+}
+
 } // namespace
 
 StoreSync::StoreSync(Session& session, Realtime& realtime, GroupsService& groups,
@@ -94,9 +110,11 @@ std::shared_ptr<LocalStore> StoreSync::st() {
     return m_store;
 }
 
-bool StoreSync::writeDoc(const QString& name, const Json& doc) {
+bool StoreSync::writeDoc(const QString& name, const Json& doc, const QString& previous) {
     try {
-        writeFileAtomic(st()->root() + '/' + name, dumpJson(doc));
+        const QString root = st()->root() + '/';
+        writeFileAtomic(root + name, dumpJson(doc),
+                        previous.isEmpty() ? previous : root + previous);
         return true;
     } catch (const std::exception& e) {
         qInfo().noquote() << "[p2p store] nu pot scrie" << name + ":"
@@ -109,20 +127,34 @@ bool StoreSync::saveOutbox() {
     Json items = Json::array();
     for (const Json& entry : m_outbox)
         items.push_back(entry);
-    return writeDoc(kOutbox, Json{{"items", items}});
+    if (!m_outboxUnmoved.isEmpty()) {
+        const std::optional<QString> aside = setAside(m_outboxUnmoved);
+        if (!aside) return false;
+        m_outboxUnmoved.clear();
+        emit damagedFile(*aside);
+    }
+    return writeDoc(kOutbox, Json{{"items", items}}, kOutboxPrev);
 }
 
 void StoreSync::ensureOutbox() {
     if (m_outboxLoaded) return;
     m_outboxLoaded = true;
     std::vector<Json> read;
+    std::optional<QString> aside;
     try {
-        QFile file(st()->root() + '/' + kOutbox);
-        if (file.open(QIODevice::ReadOnly)) {
-            const Json doc = parseJson(file.readAll());
-            if (doc.is_object() && doc.contains("items") && doc["items"].is_array())
-                for (const Json& entry : doc["items"])
-                    if (entry.is_object()) read.push_back(entry);
+        const QString path = st()->root() + '/' + kOutbox;
+        const QString prevPath = st()->root() + '/' + kOutboxPrev;
+        const std::optional<QByteArray> bytes = readFileBytes(path);
+        const bool damaged = bytes && readOutbox(*bytes, read);
+        // Every entry that reads is kept and the version before gives back
+        // what the damage took (a sent entry that comes back is sent again,
+        // which its receivers take once); the damaged file is kept aside.
+        if (!bytes || damaged)
+            if (const std::optional<QByteArray> prev = readFileBytes(prevPath))
+                if (readOutbox(*prev, read)) setAside(prevPath);
+        if (damaged) {
+            aside = setAside(path);
+            if (!aside) m_outboxUnmoved = path;
         }
     } catch (const std::exception&) {
         // What was read before the failure counts.
@@ -133,13 +165,17 @@ void StoreSync::ensureOutbox() {
                          [&](const Json& e) { return idOf(e) == idOf(queued); }))
             read.push_back(queued);
     m_outbox = std::move(read);
+    if (aside) {
+        emit damagedFile(*aside);
+        saveOutbox(); // what was saved from it is on disk again at once
+    }
 }
 
-void StoreSync::saveCursors() {
+bool StoreSync::saveCursors() {
     Json doc = Json::object();
     for (auto it = m_cursors.cbegin(); it != m_cursors.cend(); ++it)
         doc[ss(it.key())] = it.value();
-    writeDoc(kCursors, doc);
+    return writeDoc(kCursors, doc);
 }
 
 // Queueing
@@ -726,12 +762,16 @@ QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
         if (!self || !current(generation)) co_return false;
     }
     m_cursors.insert(node, page->next);
-    saveCursors();
-    step(Step::cursorSaved, node);
+    // What the page brought is in its own files, so it is acknowledged; a
+    // cursor that did not reach the disk only means reading it again later,
+    // and the node waits for the next pull (the disk is likely full).
+    const bool cursorSaved = saveCursors();
+    if (cursorSaved) step(Step::cursorSaved, node);
     const QStringList noBlobs;
     co_await m_storeClient.ack(node, *acks, noBlobs);
     if (!self || !current(generation)) co_return false;
     if (!fetch->empty()) fetchBlobs(node, fetch);
+    if (!cursorSaved) co_return false;
     // A node whose "next" does not move would be read for ever.
     if (page->next <= cursor) {
         qInfo().noquote() << "[p2p store]" << node << "nu înaintează de la" << cursor;
@@ -961,14 +1001,16 @@ QCoro::Task<> StoreSync::start() {
     try {
         ensureOutbox();
         const std::shared_ptr<LocalStore> store = st();
-        const std::optional<QString> cursors = co_await store->readText(kCursors);
-        if (!self || !current(generation)) co_return;
-        if (cursors) {
-            const Json doc = parseJson(cursors->toUtf8());
-            if (doc.is_object())
-                for (auto it = doc.begin(); it != doc.end(); ++it)
-                    if (const auto n = read::clampedInteger(*it))
-                        m_cursors.insert(qs(it.key()), *n);
+        const QString path = store->root() + '/' + kCursors;
+        if (const std::optional<QByteArray> bytes = readFileBytes(path)) {
+            const StoredMembers cursors = readStoredObject(*bytes);
+            for (const auto& [node, value] : cursors.members)
+                if (const auto n = read::clampedInteger(value)) m_cursors.insert(qs(node), *n);
+            // A node whose position was lost is read again from the start;
+            // the damaged file is kept aside.
+            if (cursors.damaged)
+                qInfo().noquote() << "[p2p store] poziții deteriorate:"
+                                  << setAside(path).value_or(QStringLiteral("nemutate"));
         }
     } catch (const std::exception&) {
         // What was read before the failure counts.
@@ -1000,6 +1042,7 @@ void StoreSync::reset() {
     m_storeKey.clear();
     m_outbox.clear();
     m_outboxLoaded = false;
+    m_outboxUnmoved.clear();
     m_cursors.clear();
     m_inFlight.clear();
     m_held.clear();

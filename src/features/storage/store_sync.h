@@ -27,7 +27,9 @@ class StoreClient;
 
 // Carries group posts, chat and deletions between members' devices through
 // the storage nodes: an outbox kept in "outbox.json" that is uploaded, and a
-// pull of every node from positions kept in "store_cursors.json".
+// pull of every node from positions kept in "store_cursors.json". The outbox
+// it replaces stays as "outbox.prev.json", read back when "outbox.json" is
+// found damaged.
 class StoreSync final : public QObject {
     Q_OBJECT
 public:
@@ -74,13 +76,17 @@ public:
     };
     std::function<void(Step, const QString&)> onStep;
 
+signals:
+    // "outbox.json" could not be read whole and was set aside at `aside`.
+    void damagedFile(const QString& aside);
+
 private:
     void enqueue(const QString& id, StoreKind kind, bool held);
     QCoro::Task<> finishDeletions();
     void ensureOutbox(); // reads "outbox.json" once per sign-in
     bool saveOutbox();
-    bool writeDoc(const QString& name, const Json& doc);
-    void saveCursors();
+    bool writeDoc(const QString& name, const Json& doc, const QString& previous = {});
+    bool saveCursors();
     std::shared_ptr<LocalStore> st();
     std::optional<QString> me() const;
     QCoro::Task<std::optional<StoreItem>> build(QString id, StoreKind kind,
@@ -148,6 +154,7 @@ private:
     quint64 m_generation = 0; // raised at every reset
     std::vector<Json> m_outbox;
     bool m_outboxLoaded = false;
+    QString m_outboxUnmoved; // a damaged outbox that could not be set aside: never written over
     QHash<QString, qint64> m_cursors;
     QSet<QString> m_inFlight;
     // Held entries by id, with the entry each took the place of.

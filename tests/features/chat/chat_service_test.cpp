@@ -9,6 +9,7 @@
 #include "ui/kit/top_bar.h"
 
 #include "platform_fixture.h"
+#include "small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,12 +142,15 @@ TEST_F(ChatServiceTest, DamagedFileGivesWhatReadsAndAFailedWriteIsReported) {
                 dumpJson(message("c", "g", "3", "t3").toJson()) + "]}");
     }
     run(chat->load());
-    EXPECT_EQ(chat->messages("g").size(), 2u);
+    EXPECT_EQ(chat->messages("g").size(), 3u); // past the bad entry too
+    const QStringList aside =
+        QDir(QFileInfo(chatFile()).path()).entryList({"chat.json.damaged-*"}, QDir::Files);
+    EXPECT_EQ(aside.size(), 1);
 
     QFile::remove(chatFile());
     ASSERT_TRUE(QDir().mkpath(chatFile())); // a folder where the file goes
     EXPECT_THROW(run(chat->send("g", "nu se scrie")), std::exception);
-    EXPECT_EQ(chat->messages("g").size(), 2u); // not kept, not queued
+    EXPECT_EQ(chat->messages("g").size(), 3u); // not kept, not queued
     EXPECT_TRUE(queued.empty());
 }
 
@@ -187,6 +191,28 @@ TEST_F(ChatServiceTest, MessagesKeptForLaterReachTheFileTogetherOrNotAtAll) {
     make();
     run(chat->load());
     EXPECT_EQ(chat->messages("g1").size(), 5u); // the whole list, written again
+}
+
+// A full disk: the send is refused and the messages already there stay, in
+// the file and after a restart.
+TEST_F(ChatServiceTest, AFullDiskRefusesTheSendAndKeepsTheFile) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    setSupportFolder(disk.path() + "/support");
+    make();
+    run(chat->load());
+    for (int i = 1; i <= 6; ++i)
+        ASSERT_TRUE(run(chat->keepFromStore(message(QString("m%1").arg(i), "g1", "mesaj",
+                                                    QString("2026-12-27T10:00:0%1Z").arg(i)))));
+    disk.fill();
+    EXPECT_THROW(run(chat->send("g1", "nu încape")), std::exception);
+    EXPECT_TRUE(queued.empty());
+    EXPECT_EQ(chat->messages("g1").size(), 6u);
+    make();
+    run(chat->load());
+    EXPECT_EQ(chat->messages("g1").size(), 6u);
+    chat.reset();
+    setSupportFolder({});
 }
 
 TEST_F(ChatServiceTest, ThePageShowsMessagesInOrderAsTheyArrive) {

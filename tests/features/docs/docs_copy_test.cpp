@@ -1,4 +1,5 @@
 #include "docs_fixture.h"
+#include "small_disk.h"
 
 #include "features/docs/docs_copy.h"
 
@@ -230,6 +231,32 @@ TEST_F(DocsCopyTest, ADamagedManifestReadsAsEmpty) {
         EXPECT_EQ(downloads("f1"), before + 1) << damaged.constData();
         EXPECT_EQ(manifest(), (Json{{"a.txt", ss(fake::FakeStorage::hashOf("unu"))}}));
     }
+}
+
+// A full disk: no working copy is left empty or cut short under its name,
+// the manifest names only what is held, and the next sync fetches the rest.
+TEST_F(DocsCopyTest, AFullDiskLeavesNoEmptyCopy) {
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    copy = std::make_unique<DocsCopy>(*api, [&disk] { return disk.path(); });
+    const QString dir = disk.path() + "/documente/g1/";
+    const auto fileText = [&](const QString& name) {
+        QFile f(dir + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+    };
+    listed("f1", "a.txt", "unu");
+    ASSERT_EQ(sync(), (DocsCopyResult{3, 1, 1}));
+    listed("f2", "b.txt", "doi");
+    disk.fill();
+    sync();
+    EXPECT_EQ(fileText("a.txt"), "unu");
+    EXPECT_EQ(fileText("b.txt"), "<absent>");
+    const Json held = Json::parse(fileText(".copie.json").toStdString(), nullptr, false);
+    EXPECT_EQ(held, (Json{{"a.txt", ss(fake::FakeStorage::hashOf("unu"))}}));
+    disk.freeUp();
+    EXPECT_EQ(sync(), (DocsCopyResult{6, 2, 2}));
+    EXPECT_EQ(fileText("b.txt"), "doi");
+    copy.reset();
 }
 
 TEST_F(DocsCopyTest, OneSyncOfAGroupAtATime) {

@@ -6,6 +6,7 @@
 #include "features/storage/store_client.h"
 
 #include "platform_fixture.h"
+#include "small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -440,22 +441,37 @@ TEST_F(PostsServiceTest, UnreadablePostsFallBackToThePreviousCopy) {
     const std::vector<Case> cases = {
         {"empty_object", [this] { writeFile("posts.json", "{}"); }},
         {"bad_json", [this] { writeFile("posts.json", "{\"items\":[{"); }},
-        {"item_not_object", [this] { writeFile("posts.json", R"({"items":[{"id":"x"},3]})"); }},
+        {"item_not_object",
+         [this] {
+             writeFile("posts.json",
+                       "{\"items\":[" +
+                           QByteArray::fromStdString(
+                               localPost("x", ana->uid, "2026-12-21T10:00:00Z").dump()) +
+                           ",3]}");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(root()).removeRecursively();
         writeFile("posts.prev.json", QByteArray::fromStdString(prev.dump()));
         c.breakPosts();
+        const QByteArray damaged = fileText("posts.json");
+        const QStringList before = std::string(c.name) == "item_not_object"
+                                       ? QStringList{"x", "prev"}
+                                       : QStringList{"prev"};
         make();
         run(posts->load());
-        EXPECT_EQ(idsOf(posts->localPosts()), QStringList({"prev"}));
-        // The next save writes a fresh file and keeps the readable previous copy.
+        EXPECT_EQ(idsOf(posts->localPosts()), before);
+        // The damaged file is set aside as it was; what was kept is written
+        // at once, and the readable previous copy stays.
+        const QStringList aside = QDir(root()).entryList({"posts.json.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(fileText(aside[0]), damaged);
+        EXPECT_EQ(postsFile("posts.prev.json"), prev);
         run(posts->keep(localPost("new", ana->uid, "2026-12-27T10:00:00Z")));
         const Json saved = postsFile();
         EXPECT_EQ(idsOf(std::vector<Json>(saved["items"].begin(), saved["items"].end())),
-                  QStringList({"new", "prev"}));
-        EXPECT_EQ(postsFile("posts.prev.json"), prev);
+                  QStringList{"new"} + before);
     }
 }
 
@@ -492,6 +508,33 @@ TEST_F(PostsServiceTest, FailedSaveRollsBackSoRepublishingMakesOnePost) {
     EXPECT_EQ(postsFile()["items"].size(), 1u);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(qs(queued[0]["id"]), id);
+}
+
+// A full disk: the keep is refused and both stored copies stay whole.
+TEST_F(PostsServiceTest, AFullDiskRefusesTheKeepAndKeepsBothCopies) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    setSupportFolder(disk.path() + "/support");
+    make();
+    run(posts->load());
+    ASSERT_TRUE(run(posts->keep(localPost("p1", ana->uid, "2026-12-20T10:00:00Z"))));
+    ASSERT_TRUE(run(posts->keep(localPost("p2", ana->uid, "2026-12-21T10:00:00Z"))));
+    const QString base = disk.path() + "/support/content/" + ana->uid + "/";
+    const auto bytesOf = [&](const QString& name) {
+        QFile f(base + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+    };
+    const QByteArray postsBefore = bytesOf("posts.json"), prevBefore = bytesOf("posts.prev.json");
+    disk.fill();
+    EXPECT_THROW(run(posts->keep(localPost("p3", ana->uid, "2026-12-22T10:00:00Z"))),
+                 LocalStoreError);
+    EXPECT_EQ(bytesOf("posts.json"), postsBefore);
+    EXPECT_EQ(bytesOf("posts.prev.json"), prevBefore);
+    make();
+    run(posts->load());
+    EXPECT_EQ(idsOf(posts->localPosts()), QStringList({"p2", "p1"}));
+    posts.reset();
+    setSupportFolder({});
 }
 
 TEST_F(PostsServiceTest, SignOutReleasesWaitersAndKeepsUsersApart) {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -109,6 +110,13 @@ void copyTree(const QString& from, const QString& to) {
         QDir().mkpath(QFileInfo(target).path());
         QFile::copy(path, target);
     }
+}
+
+QStringList idsOf(const std::vector<Json>& posts) {
+    QStringList out;
+    for (const Json& p : posts)
+        out << qs(p.value("id", std::string("?")));
+    return out;
 }
 
 int countOf(const std::vector<ChatMessage>& messages, const QString& text) {
@@ -307,6 +315,188 @@ TEST_F(StoreSyncTest, FlushOutcomesByNodeAnswer) {
         platform.storage.store.knob = nullptr;
         ana->settle();
         EXPECT_EQ(ana->sync->pending(), 0);
+    }
+}
+
+// The three stored lists, each of 20 entries, damaged the same way: every
+// entry that reads is kept (with the previous copy's where there is one), the
+// damaged file is set aside as it was, and what was kept is on disk again.
+TEST_F(StoreSyncTest, DamagedFilesKeepWhatReadsAndAreSetAside) {
+    struct Kind {
+        const char* file;
+        const char* prev;
+        QString prefix;
+        std::function<Json(const QString& id, int n)> entry;
+        std::function<QStringList(Device&)> kept;
+    };
+    const auto sorted = [](QStringList ids) {
+        ids.sort();
+        return ids;
+    };
+    const std::vector<Kind> kinds = {
+        {"chat.json", "chat.prev.json", "m",
+         [](const QString& id, int n) {
+             ChatMessage m;
+             m.id = id;
+             m.groupId = "g1";
+             m.author.uid = "u-eve";
+             m.author.name = "Eva";
+             m.text = "mesaj " + id;
+             m.createdAt = QString("2026-12-27T10:00:%1Z").arg(n, 2, 10, QChar('0'));
+             return m.toJson();
+         },
+         [&](Device& d) {
+             QStringList ids;
+             for (const ChatMessage& m : d.chat->all())
+                 ids << m.id;
+             return sorted(ids);
+         }},
+        {"outbox.json", "outbox.prev.json", "o",
+         [](const QString& id, int) {
+             return Json{{"id", ss(id)}, {"kind", "gone"}};
+         },
+         [&](Device& d) {
+             QStringList ids;
+             for (const Json& e : d.sync->outbox())
+                 ids << qs(e["id"]);
+             return sorted(ids);
+         }},
+        {"posts.json", "posts.prev.json", "p",
+         [](const QString& id, int n) {
+             Json post = groupPost(id, "u-eve", {});
+             post["createdAt"] = ss(QString("2026-12-27T10:00:%1Z").arg(n, 2, 10, QChar('0')));
+             return post;
+         },
+         [&](Device& d) { return sorted(idsOf(d.posts->localPosts())); }},
+    };
+    const auto idsFrom = [](const QString& prefix, std::initializer_list<std::pair<int, int>> spans,
+                            QList<int> except = {}) {
+        QStringList ids;
+        for (const auto& [from, to] : spans)
+            for (int n = from; n <= to; ++n)
+                if (!except.contains(n)) ids << prefix + QString("%1").arg(n, 2, 10, QChar('0'));
+        return ids;
+    };
+    // The file of entries 1 … `last`, and where entry `at` starts in it.
+    const auto listFile = [](const Kind& k, int last, int at = 0, qsizetype* start = nullptr) {
+        QByteArray bytes = "{\"items\":[";
+        for (int n = 1; n <= last; ++n) {
+            if (n > 1) bytes += ',';
+            if (n == at && start) *start = bytes.size();
+            bytes += dumpJson(k.entry(k.prefix + QString("%1").arg(n, 2, 10, QChar('0')), n));
+        }
+        return bytes + "]}";
+    };
+    struct Case {
+        const char* name;
+        std::function<QByteArray(const Kind&)> damage;
+        bool withPrev; // the previous copy holds entries 1 … 19
+        std::function<QStringList(const QString& prefix)> kept;
+    };
+    const std::vector<Case> cases = {
+        {"truncated_by_one_byte", [&](const Kind& k) { return listFile(k, 20).chopped(1); }, false,
+         [&](const QString& p) {
+             return idsFrom(p, {{1, 20}});
+         }},
+        {"an_invalid_utf8_byte_in_the_7th",
+         [&](const Kind& k) {
+             QByteArray bytes = listFile(k, 20);
+             return bytes.replace(QByteArray("\"" + k.prefix.toUtf8() + "07\""),
+                                  QByteArray("\"" + k.prefix.toUtf8() + "0\xff\""));
+         },
+         false,
+         [&](const QString& p) {
+             return idsFrom(p, {{1, 20}}, {7});
+         }},
+        {"a_bad_5th_entry",
+         [&](const Kind& k) {
+             qsizetype fifth = 0, sixth = 0;
+             const QByteArray bytes = listFile(k, 20, 5, &fifth);
+             listFile(k, 20, 6, &sixth);
+             return bytes.left(fifth) + "5" + bytes.mid(sixth - 1);
+         },
+         false,
+         [&](const QString& p) {
+             return idsFrom(p, {{1, 20}}, {5});
+         }},
+        {"cut_inside_the_12th",
+         [&](const Kind& k) {
+             qsizetype at = 0;
+             const QByteArray bytes = listFile(k, 20, 12, &at);
+             return bytes.left(at + 10);
+         },
+         false,
+         [&](const QString& p) {
+             return idsFrom(p, {{1, 11}});
+         }},
+        {"cut_inside_the_12th_with_a_previous_copy",
+         [&](const Kind& k) {
+             qsizetype at = 0;
+             const QByteArray bytes = listFile(k, 20, 12, &at);
+             return bytes.left(at + 10);
+         },
+         true,
+         [&](const QString& p) {
+             return idsFrom(p, {{1, 19}});
+         }},
+        {"not_json_with_a_previous_copy", [](const Kind&) { return QByteArray("\x01\xfe nu"); },
+         true,
+         [&](const QString& p) {
+             return idsFrom(p, {{1, 19}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ana->sync->reset();
+        ana->client->reset();
+        ana->make();
+        QDir(content(*ana)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(content(*ana)));
+        const auto put = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(content(*ana) + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        put("reinit.json", "{\"v\":1}");
+        std::map<std::string, QByteArray> damaged;
+        for (const Kind& k : kinds) {
+            damaged[k.file] = c.damage(k);
+            put(k.file, damaged[k.file]);
+            if (c.withPrev) put(k.prev, listFile(k, 19));
+        }
+        platform.storage.urls = QStringList{}; // the outbox stays as read
+        QSignalSpy chatTold(ana->chat.get(), &ChatService::damagedFile);
+        ana->begin();
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(k.file);
+            EXPECT_EQ(k.kept(*ana), c.kept(k.prefix));
+            const QStringList aside =
+                QDir(content(*ana)).entryList({QString(k.file) + ".damaged-*"}, QDir::Files);
+            EXPECT_EQ(aside.size(), 1) << QDir(content(*ana)).entryList().join(' ').toStdString();
+            if (aside.size() != 1) continue;
+            EXPECT_TRUE(
+                QRegularExpression(
+                    QString("^%1\\.damaged-\\d{8}-\\d{6}$").arg(QRegularExpression::escape(k.file)))
+                    .match(aside[0])
+                    .hasMatch());
+            QFile kept(content(*ana) + "/" + aside[0]);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), damaged[k.file]) << "set aside as it was";
+        }
+        EXPECT_EQ(chatTold.size(), 1);
+        // What was kept is on disk again: a restart reads it whole.
+        ana->sync->reset();
+        ana->client->reset();
+        ana->make();
+        ana->begin();
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(k.file);
+            EXPECT_EQ(k.kept(*ana), c.kept(k.prefix));
+            EXPECT_EQ(
+                QDir(content(*ana)).entryList({QString(k.file) + ".damaged-*"}, QDir::Files).size(),
+                1);
+        }
+        platform.storage.urls.reset();
     }
 }
 

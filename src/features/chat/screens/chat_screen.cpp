@@ -188,7 +188,10 @@ QCoro::Task<> ChatScreen::send() {
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (self && failure) showToast(this, *failure);
+    if (!self || !failure) co_return;
+    // Not kept: the text goes back to the box so it can be sent again.
+    if (m_input->toPlainText().isEmpty()) m_input->setPlainText(text);
+    showToast(this, *failure);
 }
 
 } // namespace quorvane
