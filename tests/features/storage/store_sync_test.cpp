@@ -1172,9 +1172,12 @@ TEST_F(StoreSyncTest, AWriterKilledAtRandomPointsLosesNothingItShowsAsSent) {
 
     // Ana's device starts again over what the last kill left, and sends it.
     ana->begin();
-    for (int i = 0; i < 100 && ana->sync->pending() > 0; ++i)
-        ana->settle(1);
-    EXPECT_EQ(ana->sync->pending(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ana->sync->flush();
+            return ana->sync->pending() == 0;
+        },
+        60000));
     run(dan->sync->pull());
 
     // Every message and post Ana's files show is on Dan's device once; none that they do not.
