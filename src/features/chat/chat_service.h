@@ -29,6 +29,8 @@ public:
 
     // The sync store's queue, set by the services container.
     std::function<void(const Json& message)> enqueueChat;
+    // Told after each write of "chat.json"; tests count the writes.
+    std::function<void()> onWrite;
 
     QCoro::Task<> load();
     void clear();

@@ -54,11 +54,21 @@ public:
 
     // Tries of one item before it is passed over for good.
     static constexpr int kMaxItemTries = 3;
+    // Items of one node read before the chat, the cursor and the receipts are
+    // written; a shorter read writes them once at its end.
+    static constexpr std::size_t kItemsPerWrite = 10000;
 
     // The points between two steps where a crash leaves the files and the
     // nodes half-way; told with the entry's or the node's name. Tests stop the
     // world there and start again from the same files.
-    enum class Step { queued, itemStored, blobsStored, cursorSaved, reinitCursorsCleared };
+    enum class Step {
+        queued,
+        itemStored,
+        blobsStored,
+        outboxSaved,
+        cursorSaved,
+        reinitCursorsCleared
+    };
     std::function<void(Step, const QString&)> onStep;
 
 private:
@@ -87,8 +97,12 @@ private:
                                std::shared_ptr<FlushHints> hints, quint64 generation);
     QCoro::Task<int> deleteOn(QString node, QString id);
     QCoro::Task<> uploadOrRefuse(QStringList nodes, StoreItem item);
-    void leave(const Json& entry);
+    void leave(const Json& entry, bool saveNow);
     QCoro::Task<> pullFrom(QString node, quint64 generation);
+    QCoro::Task<bool> pullTogether(QString node, quint64 generation);
+    QCoro::Task<bool> commit(QString node, qint64 cursor, std::shared_ptr<QStringList> acks,
+                             std::shared_ptr<std::vector<StoreItem>> fetch, quint64 generation);
+    QCoro::Task<> ackAll(QString node, QStringList items);
     QCoro::Task<bool> pullPage(QString node, quint64 generation);
     QCoro::Task<> handlePage(QString node, std::shared_ptr<const StoreItemsPage> page,
                              std::shared_ptr<QStringList> acks,
@@ -133,6 +147,7 @@ private:
     quint64 m_generation = 0; // raised at every reset
     std::vector<Json> m_outbox;
     bool m_outboxLoaded = false;
+    bool m_outboxDirty = false; // entries left since the file was written
     QHash<QString, qint64> m_cursors;
     QSet<QString> m_inFlight;
     QHash<QString, qint64> m_missing;    // hash → ms when a node lacked it
