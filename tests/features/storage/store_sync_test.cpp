@@ -447,23 +447,26 @@ TEST_F(StoreSyncTest, PulledPagesKeepAckAndMoveTheCursor) {
 TEST_F(StoreSyncTest, APullOfManyPagesWritesAndAcknowledgesOnce) {
     dan->begin();
     auto& store = platform.storage.store;
-    for (int i = 0; i < 12; ++i) {
-        ChatMessage m;
-        m.id = "m" + QString::number(i);
-        m.groupId = "g1";
-        m.author.uid = "u-ana";
-        m.author.name = "Ana";
-        m.text = "pagina " + QString::number(i);
-        m.createdAt = "2026-12-27T10:00:" + QString::number(10 + i) + "Z";
-        store.items.push_back(Json{{"id", ss(m.id)},
-                                   {"kind", "chat"},
-                                   {"groupId", "g1"},
-                                   {"to", {ss(dan->uid())}},
-                                   {"author", "u-ana"},
-                                   {"seq", ++store.seq},
-                                   {"body", m.toJson()},
-                                   {"blobs", Json::array()}});
-    }
+    const auto add = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            ChatMessage m;
+            m.id = "m" + QString::number(i);
+            m.groupId = "g1";
+            m.author.uid = "u-ana";
+            m.author.name = "Ana";
+            m.text = "pagina " + QString::number(i);
+            m.createdAt = "2026-12-27T10:00:" + QString::number(10 + i) + "Z";
+            store.items.push_back(Json{{"id", ss(m.id)},
+                                       {"kind", "chat"},
+                                       {"groupId", "g1"},
+                                       {"to", {ss(dan->uid())}},
+                                       {"author", "u-ana"},
+                                       {"seq", ++store.seq},
+                                       {"body", m.toJson()},
+                                       {"blobs", Json::array()}});
+        }
+    };
+    add(0, 12);
     store.pageSize = 5; // three pages
     int chatWrites = 0;
     int cursorWrites = 0;
@@ -480,9 +483,22 @@ TEST_F(StoreSyncTest, APullOfManyPagesWritesAndAcknowledgesOnce) {
     EXPECT_EQ(store.calls.value("POST /api/store/acks") - acks, 1);
     EXPECT_EQ(store.acks.value(dan->uid()).size(), 12);
     EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
+
+    // A node that finds the receipts too many in one request gets them in parts.
+    add(12, 8);
+    store.knob = [](const QString& route, int,
+                    const fake::Request& r) -> std::optional<fake::Reply> {
+        if (route != "POST /api/store/acks" || read::texts(r.json(), "items").size() <= 3)
+            return std::nullopt;
+        return fake::Reply::error(413, "prea mare");
+    };
+    run(dan->sync->pull());
+    EXPECT_EQ(store.acks.value(dan->uid()).size(), 20);
+    EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
+    store.knob = nullptr;
     dan->make();
     run(dan->chat->load());
-    EXPECT_EQ(dan->chat->messages("g1").size(), 12u); // in the file, not only in memory
+    EXPECT_EQ(dan->chat->messages("g1").size(), 20u); // in the file, not only in memory
 }
 
 TEST_F(StoreSyncTest, APageThatNeverEndsOrAnItemThatNeverGoesInDoesNotStopThePull) {
