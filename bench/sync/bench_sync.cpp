@@ -1,7 +1,9 @@
 // Pulls 10,000 chat items in pages of 200 from a local fake node through the
 // sync store into the chat service and compares the time with parsing the same
-// pages with the JSON library alone; then what writing one more message costs
-// as the chat grows (the stored format rewrites "chat.json" whole).
+// pages with the JSON library alone; drains an outbox of 1,000 queued messages
+// to the node and compares the time with writing that outbox once; then what
+// writing one more message costs as the chat grows (the stored format rewrites
+// "chat.json" whole).
 #include "features/chat/chat_service.h"
 #include "features/groups/groups_service.h"
 #include "features/params/params_service.h"
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
     // Runs alternate between the reference and the pull, so a busy machine
     // weighs on both alike.
     std::vector<double> parseMs, pullMs;
+    int chatWrites = 0;
+    int requests = 0;
     for (int round = 0; round < 5; ++round) {
         {
             QElapsedTimer t;
@@ -154,33 +158,38 @@ int main(int argc, char** argv) {
         run(device->chat.load());
         run(device->sync.start());
         serving = true;
+        chatWrites = 0;
+        device->chat.onWrite = [&] { ++chatWrites; };
+        const auto calls = [&] {
+            const auto& c = platform.storage.store.calls;
+            return c.value("GET /api/store/items") + c.value("POST /api/store/acks");
+        };
+        const int before = calls();
         QElapsedTimer t;
         t.start();
         run(device->sync.pull());
         pullMs.push_back(msSince(t));
+        requests = calls() - before;
         if (device->chat.all().size() != std::size_t(kItems)) {
             std::fprintf(stderr, "pulled %zu of %d\n", device->chat.all().size(), kItems);
             return 3;
         }
     }
 
-    // The node requests of the same pull alone: each page asked for and acknowledged.
+    // The node's pages of the same pull alone, asked for and read into records.
     std::vector<double> wireMs;
     serving = true;
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer t;
         t.start();
-        for (int first = 0; first < kItems; first += kPage) {
-            const StoreItemsPage page = run(client.list(platform.storage.node.url(), first));
-            QStringList ids;
-            for (const StoreItem& item : page.items)
-                ids << item.id;
-            run(client.ack(platform.storage.node.url(), ids, {}));
-        }
+        for (int first = 0; first < kItems; first += kPage)
+            if (run(client.list(platform.storage.node.url(), first)).items.size() !=
+                std::size_t(kPage))
+                return 5;
         wireMs.push_back(msSince(t));
     }
 
-    // The same messages handed to the chat service alone, one write of the file per page.
+    // The same messages handed to the chat service alone, then one write of the file.
     std::vector<double> keepMs, saveMs;
     std::vector<ChatMessage> messages;
     for (int i = 0; i < kItems; ++i)
@@ -189,20 +198,15 @@ int main(int argc, char** argv) {
         QDir(root).removeRecursively();
         ChatService chat(session, params);
         run(chat.load());
-        double saving = 0;
         QElapsedTimer t;
         t.start();
-        for (int i = 0; i < kItems; ++i) {
+        for (int i = 0; i < kItems; ++i)
             run(chat.keepFromStore(messages[std::size_t(i)], true));
-            if ((i + 1) % kPage == 0) {
-                QElapsedTimer s;
-                s.start();
-                run(chat.saveKept());
-                saving += msSince(s);
-            }
-        }
         keepMs.push_back(msSince(t));
-        saveMs.push_back(saving);
+        QElapsedTimer s;
+        s.start();
+        run(chat.saveKept());
+        saveMs.push_back(msSince(s));
     }
 
     const double parse = median(parseMs), pull = median(pullMs), wire = median(wireMs);
@@ -210,14 +214,68 @@ int main(int argc, char** argv) {
                 double(pageBytes) / 1048576.0);
     std::printf("parse alone (reference): %.1f ms = %.0f items/s\n", parse, kItems / parse * 1000);
     std::printf("pull into the chat service: %.1f ms = %.0f items/s = %.2fx the reference "
-                "(goal: within 2x)\n",
-                pull, kItems / pull * 1000, pull / parse);
-    std::printf(
-        "of which the node requests alone (%zu pages asked for and acknowledged): %.1f ms\n",
-        pages.size(), wire);
-    std::printf("handing the messages to the chat service alone: %.1f ms, of which the %zu "
-                "writes of chat.json %.1f ms\n",
-                median(keepMs), pages.size(), median(saveMs));
+                "(goal: within 2x); chat.json written %d time(s), %d node requests\n",
+                pull, kItems / pull * 1000, pull / parse, chatWrites, requests);
+    std::printf("of which the node's %zu pages alone, asked for and read: %.1f ms\n", pages.size(),
+                wire);
+    std::printf("keeping the messages in the chat service alone: %.1f ms, then one write of "
+                "chat.json: %.1f ms\n",
+                median(keepMs), median(saveMs));
+
+    // An outbox of queued messages of the user's own, drained to the node in
+    // one flush, against writing that outbox once.
+    constexpr int kQueued = 1000;
+    std::vector<double> drainMs, outboxMs;
+    int outboxWrites = 0;
+    serving = false;
+    for (int round = 0; round < 3; ++round) {
+        QDir(root).removeRecursively();
+        QDir().mkpath(root + "/blobs");
+        Json kept = Json::array();
+        Json queued = Json::array();
+        for (int i = 0; i < kQueued; ++i) {
+            ChatMessage m = message(i, dan.uid);
+            m.id = QStringLiteral("msg_queued_%1").arg(i, 6, 10, QLatin1Char('0'));
+            kept.push_back(m.toJson());
+            queued.push_back(Json{{"id", ss(m.id)}, {"kind", "chat"}});
+        }
+        writeFileAtomic(root + "/chat.json", dumpJson(Json{{"items", kept}}));
+        writeFileAtomic(root + "/reinit.json", dumpJson(Json{{"v", 1}}));
+        const QByteArray outbox = dumpJson(Json{{"items", queued}});
+        {
+            QElapsedTimer t;
+            t.start();
+            writeFileAtomic(root + "/outbox.json", outbox);
+            outboxMs.push_back(msSince(t));
+        }
+        platform.storage.store.items.clear();
+        platform.storage.urls = QStringList{}; // nowhere to send while starting
+        client.reset();
+        auto device = std::make_unique<Device>(session, hub, groups, params, client);
+        run(device->posts.load());
+        run(device->chat.load());
+        run(device->sync.start());
+        if (device->sync.pending() != kQueued) return 6;
+        platform.storage.urls.reset();
+        outboxWrites = 0;
+        device->sync.onStep = [&](StoreSync::Step at, const QString&) {
+            outboxWrites += at == StoreSync::Step::outboxSaved;
+        };
+        QElapsedTimer t;
+        t.start();
+        run(device->sync.flush());
+        drainMs.push_back(msSince(t));
+        if (device->sync.pending() != 0 ||
+            platform.storage.store.items.size() != std::size_t(kQueued)) {
+            std::fprintf(stderr, "drained %zu of %d\n", platform.storage.store.items.size(),
+                         kQueued);
+            return 7;
+        }
+    }
+    const double drain = median(drainMs), outboxOnce = median(outboxMs);
+    std::printf("drain of %d queued messages: %.1f ms = %.0fx writing the outbox once (%.2f ms); "
+                "outbox.json written %d time(s)\n",
+                kQueued, drain, drain / outboxOnce, outboxOnce, outboxWrites);
 
     // One more message of the user's own, with the chat already holding n.
     serving = false;

@@ -228,6 +228,10 @@ void FakeServer::onReadable(QTcpSocket* socket) {
     req.body = socket->read(length);
     req.hasBody = length > 0;
     answer(socket, std::move(req));
+    // A kept connection may already hold the next request.
+    if (m_keepAlive && socket->state() == QAbstractSocket::ConnectedState &&
+        socket->bytesAvailable() > 0)
+        onReadable(socket);
 }
 
 bool FakeServer::match(const Route& route, Request& request) const {
@@ -247,6 +251,7 @@ bool FakeServer::match(const Route& route, Request& request) const {
 }
 
 void FakeServer::answer(QTcpSocket* socket, Request request) {
+    const bool keep = m_keepAlive && request.header("connection").toLower() != "close";
     m_requests << request;
     if (onRequest) onRequest(request);
     emit requestArrived();
@@ -276,23 +281,25 @@ void FakeServer::answer(QTcpSocket* socket, Request request) {
     }
     if (reply.delayMs < 0) return;
     if (reply.delayMs == 0) {
-        write(socket, reply);
+        write(socket, reply, keep);
         return;
     }
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(reply.delayMs, this, [this, guard, reply] {
-        if (guard) write(guard, reply);
+    QTimer::singleShot(reply.delayMs, this, [this, guard, reply, keep] {
+        if (guard) write(guard, reply, keep);
     });
 }
 
-void FakeServer::write(QTcpSocket* socket, const Reply& reply) {
+void FakeServer::write(QTcpSocket* socket, const Reply& reply, bool keep) {
+    // A reply cut short or without a length ends only with its connection.
+    keep = keep && !reply.endless && reply.cutAfter < 0;
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     if (!reply.body.isEmpty()) out += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
     if (!reply.endless) out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n";
+    out += keep ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     if (reply.endless) {
         socket->write(out);
         // Until the client gives up and closes.
@@ -309,7 +316,7 @@ void FakeServer::write(QTcpSocket* socket, const Reply& reply) {
     }
     out += reply.cutAfter >= 0 ? reply.body.left(reply.cutAfter) : reply.body;
     socket->write(out);
-    socket->disconnectFromHost();
+    if (!keep) socket->disconnectFromHost();
 }
 
 void FakeServer::onSocket() {

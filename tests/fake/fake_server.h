@@ -89,6 +89,9 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Called as each request arrives, before it is answered.
     std::function<void(const Request&)> onRequest;
+    // Connections stay open for the client's next request, as a real server
+    // keeps them; off, every reply closes its connection.
+    void setKeepAlive(bool keep) { m_keepAlive = keep; }
 
     // WebSocket side.
     std::function<bool(const Request&)> acceptSocket; // default: accept
@@ -129,7 +132,7 @@ private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
     void answer(QTcpSocket* socket, Request request);
-    void write(QTcpSocket* socket, const Reply& reply);
+    void write(QTcpSocket* socket, const Reply& reply, bool keep = false);
     bool match(const Route& route, Request& request) const;
     void onSocket();
 
@@ -151,6 +154,7 @@ private:
     QList<Json> m_received;
     bool m_refuseSockets = false;
     bool m_holdHandshakes = false;
+    bool m_keepAlive = false;
 };
 
 } // namespace quorvane::fake

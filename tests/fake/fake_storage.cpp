@@ -10,6 +10,8 @@ namespace quorvane::fake {
 FakeStorage::FakeStorage(FakeServer& server, FakeAccounts& accounts) : m_accounts(accounts) {
     node.listen();
     node2.listen();
+    node.setKeepAlive(true);
+    node2.setKeepAlive(true);
     installStore(node, store);
     installStore(node2, store2);
     // The hub passes a writer's hint on, as the signal to pull, to the

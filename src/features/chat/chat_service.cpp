@@ -106,6 +106,7 @@ QCoro::Task<> ChatService::write() {
     // The bytes as they are, through a temporary file and a rename.
     writeFileAtomic(store->root() + kChat, text, store->root() + kChatPrev);
     m_unsaved.subtract(written);
+    if (onWrite) onWrite();
 }
 
 void ChatService::forget(const QSet<QString>& ids) {
@@ -193,16 +194,17 @@ QCoro::Task<bool> ChatService::keep(ChatMessage message, bool later) {
         [](const ChatMessage& a, const ChatMessage& b) { return a.createdAt < b.createdAt; });
     const std::ptrdiff_t index = at - m_messages.begin();
     m_lines.insert(m_lines.begin() + index, lineOf(message));
-    m_messages.insert(at, message);
+    const QString id = message.id;
+    m_messages.insert(at, std::move(message));
     if (later) {
-        m_unsaved.insert(message.id);
+        m_unsaved.insert(id);
         co_return true;
     }
     try {
         co_await write();
     } catch (...) {
         // Not on disk: not kept, so a later pull or a resend can keep it.
-        if (self) forget({message.id});
+        if (self) forget({id});
         throw;
     }
     if (!self) co_return false;

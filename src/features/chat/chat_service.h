@@ -34,6 +34,8 @@ public:
     // queued before it is written, and released once the write is over.
     std::function<void(const Json& message)> enqueueChat;
     std::function<void(const QStringList& ids, bool written)> releaseQueued;
+    // Told after each write of "chat.json"; tests count the writes.
+    std::function<void()> onWrite;
 
     QCoro::Task<> load();
     void clear();

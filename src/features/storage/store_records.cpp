@@ -1,5 +1,7 @@
 #include "store_records.h"
 
+#include <utility>
+
 namespace quorvane {
 
 bool StoreTicket::hasList() const {
@@ -58,6 +60,15 @@ StoreItem StoreItem::fromJson(const Json& j) {
     return i;
 }
 
+StoreItem StoreItem::fromJson(Json&& j) {
+    Json body;
+    if (j.is_object())
+        if (const auto b = j.find("body"); b != j.end()) body = std::move(*b);
+    StoreItem i = fromJson(std::as_const(j));
+    i.body = std::move(body);
+    return i;
+}
+
 Json StoreItem::toJson() const {
     Json j = Json::object();
     j["id"] = write::text(id);
@@ -75,6 +86,19 @@ Json StoreItem::toJson() const {
 StoreItemsPage StoreItemsPage::fromJson(const Json& j) {
     StoreItemsPage p;
     p.items = read::list<StoreItem>(j, "items");
+    p.next = read::integer(j, "next");
+    return p;
+}
+
+StoreItemsPage StoreItemsPage::fromJson(Json&& j) {
+    StoreItemsPage p;
+    if (j.is_object())
+        if (const auto items = j.find("items"); items != j.end() && items->is_array()) {
+            p.items.reserve(items->size());
+            for (Json& item : *items)
+                p.items.push_back(item.is_object() ? StoreItem::fromJson(std::move(item))
+                                                   : StoreItem::fromJson(Json::object()));
+        }
     p.next = read::integer(j, "next");
     return p;
 }

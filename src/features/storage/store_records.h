@@ -52,6 +52,8 @@ struct StoreItem {
     std::vector<StoreBlobRef> blobs;
 
     static StoreItem fromJson(const Json& j);
+    // The same, taking the body over instead of copying it.
+    static StoreItem fromJson(Json&& j);
     Json toJson() const;
 };
 
@@ -60,6 +62,8 @@ struct StoreItemsPage {
     qint64 next = 0;
 
     static StoreItemsPage fromJson(const Json& j);
+    // The same, taking the items' bodies over from the parsed page.
+    static StoreItemsPage fromJson(Json&& j);
     Json toJson() const;
 };
 

@@ -133,7 +133,10 @@ bool StoreSync::saveOutbox() {
         m_outboxUnmoved.clear();
         emit damagedFile(*aside);
     }
-    return writeDoc(kOutbox, Json{{"items", items}}, kOutboxPrev);
+    m_outboxDirty = false;
+    const bool saved = writeDoc(kOutbox, Json{{"items", items}}, kOutboxPrev);
+    step(Step::outboxSaved, me().value_or(QString()));
+    return saved;
 }
 
 void StoreSync::ensureOutbox() {
@@ -466,7 +469,7 @@ QCoro::Task<bool> StoreSync::flushOne(Json entry, QStringList nodes,
                                                       : "u:" + read::texts(entry, "to").join(',');
         if (!hints->entries.contains(key)) hints->keys << key;
         hints->entries.insert(key, entry);
-        leave(entry);
+        leave(entry, true);
         co_return true;
     }
     std::optional<StoreItem> item;
@@ -489,7 +492,7 @@ QCoro::Task<bool> StoreSync::flushOne(Json entry, QStringList nodes,
         if (!self || !current(generation)) co_return false;
         hint(item->kind, id, item->groupId, item->to);
     }
-    leave(entry);
+    leave(entry, false);
     co_return true;
 }
 
@@ -547,10 +550,15 @@ QCoro::Task<> StoreSync::uploadOrRefuse(QStringList nodes, StoreItem item) {
         qInfo().noquote() << "[p2p store] storage-ul a refuzat" << item.id + ":" << text;
 }
 
-void StoreSync::leave(const Json& entry) {
+// The file is rewritten once at the end of the flush: an item sent again
+// after a crash is stored once, as nodes keep one item per id. A deletion is
+// written at once, since a node answers a repeated one with 404, which would
+// keep it queued.
+void StoreSync::leave(const Json& entry, bool saveNow) {
     const auto at = std::find(m_outbox.begin(), m_outbox.end(), entry);
     if (at != m_outbox.end()) m_outbox.erase(at);
-    saveOutbox();
+    m_outboxDirty = true;
+    if (saveNow) saveOutbox();
 }
 
 QCoro::Task<> StoreSync::runFlush() {
@@ -574,6 +582,7 @@ QCoro::Task<> StoreSync::runFlush() {
         failure = QString::fromUtf8(e.what());
     }
     if (!self || !current(generation)) co_return;
+    if (m_outboxDirty) saveOutbox();
     if (!failure.isEmpty())
         qInfo().noquote() << "[p2p store] trimiterea pe storage așteaptă:" << failure;
     for (const QString& key : hints->keys) {
@@ -669,7 +678,7 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
                               << "lăsat deoparte: nu sunt în grupul" << message.groupId;
             co_return true;
         }
-        co_await m_chat.keepFromStore(message, batched);
+        co_await m_chat.keepFromStore(std::move(message), batched);
         co_return true;
     }
     if (item.kind == StoreKind::post) {
@@ -713,9 +722,112 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
 
 QCoro::Task<> StoreSync::pullFrom(QString node, quint64 generation) {
     QPointer<StoreSync> self(this);
+    const bool through = co_await pullTogether(node, generation);
+    if (through || !self || !current(generation)) co_return;
+    // Something did not go in: from the last written cursor, one page at a
+    // time, so that the item that fails is found and in the end passed over.
     bool more = true;
     while (more && self && current(generation))
         more = co_await pullPage(node, generation);
+}
+
+// Reads the node's pages from its cursor and keeps their items, then writes
+// the chat, the cursor and the acknowledgements once for all of them (once
+// every kItemsPerWrite items on a long read). True when the node was read
+// through; false when an item or the write failed, leaving the cursor where
+// the last write put it. A node failure after some pages writes what they
+// brought, then is passed on.
+QCoro::Task<bool> StoreSync::pullTogether(QString node, quint64 generation) {
+    QPointer<StoreSync> self(this);
+    auto acks = std::make_shared<QStringList>();
+    auto fetch = std::make_shared<std::vector<StoreItem>>();
+    qint64 cursor = m_cursors.value(node, 0);
+    std::optional<qint64> reached; // the cursor of pages kept and not yet written
+    std::size_t held = 0;
+    std::exception_ptr failed;
+    for (bool more = true; more;) {
+        auto page = std::make_shared<StoreItemsPage>();
+        try {
+            *page = co_await m_storeClient.list(node, cursor);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        if (!self || !current(generation)) co_return true;
+        if (failed || page->items.empty()) break;
+        bool handled = true;
+        try {
+            co_await handlePage(node, page, acks, fetch, true, generation);
+        } catch (const std::exception&) {
+            handled = false;
+        }
+        if (!self || !current(generation)) co_return true;
+        if (!handled) {
+            m_chat.dropKept(); // kept in memory only: read again page by page
+            co_return false;
+        }
+        held += page->items.size();
+        // A node whose "next" does not move would be read for ever.
+        more = page->next > cursor;
+        if (!more) qInfo().noquote() << "[p2p store]" << node << "nu înaintează de la" << cursor;
+        cursor = page->next;
+        reached = cursor;
+        if (more && held >= kItemsPerWrite) {
+            if (!co_await commit(node, cursor, acks, fetch, generation)) co_return false;
+            if (!self || !current(generation)) co_return true;
+            acks = std::make_shared<QStringList>();
+            fetch = std::make_shared<std::vector<StoreItem>>();
+            reached.reset();
+            held = 0;
+        }
+    }
+    if (reached) {
+        if (!co_await commit(node, *reached, acks, fetch, generation)) co_return false;
+        if (!self || !current(generation)) co_return true;
+    }
+    if (failed) std::rethrow_exception(failed);
+    co_return true;
+}
+
+// The chat first, then the cursor, then the receipts: a crash before the
+// receipts leaves the items on the node to be read again, never the cursor
+// past items that are not on the device. False when the chat was not written.
+QCoro::Task<bool> StoreSync::commit(QString node, qint64 cursor, std::shared_ptr<QStringList> acks,
+                                    std::shared_ptr<std::vector<StoreItem>> fetch,
+                                    quint64 generation) {
+    QPointer<StoreSync> self(this);
+    bool written = true;
+    try {
+        co_await m_chat.saveKept();
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (!self || !current(generation)) co_return true;
+    if (!written) co_return false;
+    m_cursors.insert(node, cursor);
+    saveCursors();
+    step(Step::cursorSaved, node);
+    co_await ackAll(node, *acks);
+    if (!self || !current(generation)) co_return true;
+    if (!fetch->empty()) fetchBlobs(node, fetch);
+    co_return true;
+}
+
+// One request for all the receipts; a node that finds it too large gets
+// them in halves.
+QCoro::Task<> StoreSync::ackAll(QString node, QStringList items) {
+    QPointer<StoreSync> self(this);
+    const QStringList noBlobs;
+    try {
+        co_await m_storeClient.ack(node, items, noBlobs);
+        co_return;
+    } catch (const StoreError& e) {
+        if (e.status() != 413 || items.size() < 2) throw;
+    }
+    if (!self) co_return;
+    const qsizetype half = items.size() / 2;
+    co_await ackAll(node, items.first(half));
+    if (!self) co_return;
+    co_await ackAll(node, items.sliced(half));
 }
 
 // Reads and hands on one page; true when the next page is to be read.
@@ -788,7 +900,7 @@ QCoro::Task<> StoreSync::handlePage(QString node, std::shared_ptr<const StoreIte
     const QString mine = me().value_or(QString());
     for (std::size_t i = 0; i < page->items.size(); ++i) {
         const StoreItem& item = page->items[i];
-        const QString key = node + '\n' + item.id;
+        const auto key = [&] { return node + '\n' + item.id; };
         bool ack = false;
         QString failure;
         try {
@@ -800,17 +912,17 @@ QCoro::Task<> StoreSync::handlePage(QString node, std::shared_ptr<const StoreIte
         if (!self || !current(generation))
             throw TransportError(QStringLiteral("Sincronizarea s-a oprit."));
         if (failure.isEmpty()) {
-            if (!batched) m_tries.remove(key);
+            if (!batched && !m_tries.isEmpty()) m_tries.remove(key());
         } else if (batched) {
             throw TransportError(failure);
-        } else if (++m_tries[key] < kMaxItemTries) {
+        } else if (++m_tries[key()] < kMaxItemTries) {
             // The node keeps its cursor: the same items come again next time.
             throw TransportError(failure);
         } else {
             // One item that never goes in must not hold back the node's later ones.
             qInfo().noquote() << "[p2p store] element sărit după" << kMaxItemTries
                               << "încercări:" << item.id << failure;
-            m_tries.remove(key);
+            m_tries.remove(key());
         }
         if (ack && item.author.value_or(QString()) != mine) *acks << item.id;
     }
@@ -1043,6 +1155,7 @@ void StoreSync::reset() {
     m_outbox.clear();
     m_outboxLoaded = false;
     m_outboxUnmoved.clear();
+    m_outboxDirty = false;
     m_cursors.clear();
     m_inFlight.clear();
     m_held.clear();

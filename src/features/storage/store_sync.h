@@ -62,6 +62,9 @@ public:
 
     // Tries of one item before it is passed over for good.
     static constexpr int kMaxItemTries = 3;
+    // Items of one node read before the chat, the cursor and the receipts are
+    // written; a shorter read writes them once at its end.
+    static constexpr std::size_t kItemsPerWrite = 10000;
 
     // The points between two steps where a crash leaves the files and the
     // nodes half-way; told with the entry's or the node's name. Tests stop the
@@ -71,6 +74,7 @@ public:
         contentWritten, // a held entry's item is in its file, the flush not yet started
         itemStored,
         blobsStored,
+        outboxSaved,
         cursorSaved,
         reinitCursorsCleared
     };
@@ -107,8 +111,12 @@ private:
                                std::shared_ptr<FlushHints> hints, quint64 generation);
     QCoro::Task<int> deleteOn(QString node, QString id);
     QCoro::Task<> uploadOrRefuse(QStringList nodes, StoreItem item);
-    void leave(const Json& entry);
+    void leave(const Json& entry, bool saveNow);
     QCoro::Task<> pullFrom(QString node, quint64 generation);
+    QCoro::Task<bool> pullTogether(QString node, quint64 generation);
+    QCoro::Task<bool> commit(QString node, qint64 cursor, std::shared_ptr<QStringList> acks,
+                             std::shared_ptr<std::vector<StoreItem>> fetch, quint64 generation);
+    QCoro::Task<> ackAll(QString node, QStringList items);
     QCoro::Task<bool> pullPage(QString node, quint64 generation);
     QCoro::Task<> handlePage(QString node, std::shared_ptr<const StoreItemsPage> page,
                              std::shared_ptr<QStringList> acks,
@@ -155,6 +163,7 @@ private:
     std::vector<Json> m_outbox;
     bool m_outboxLoaded = false;
     QString m_outboxUnmoved; // a damaged outbox that could not be set aside: never written over
+    bool m_outboxDirty = false; // entries left since the file was written
     QHash<QString, qint64> m_cursors;
     QSet<QString> m_inFlight;
     // Held entries by id, with the entry each took the place of.

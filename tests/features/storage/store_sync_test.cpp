@@ -642,6 +642,63 @@ TEST_F(StoreSyncTest, PulledPagesKeepAckAndMoveTheCursor) {
     EXPECT_EQ(platform.storage.store.calls.value("GET /api/store/items"), asked + 1);
 }
 
+TEST_F(StoreSyncTest, APullOfManyPagesWritesAndAcknowledgesOnce) {
+    dan->begin();
+    auto& store = platform.storage.store;
+    const auto add = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            ChatMessage m;
+            m.id = "m" + QString::number(i);
+            m.groupId = "g1";
+            m.author.uid = "u-ana";
+            m.author.name = "Ana";
+            m.text = "pagina " + QString::number(i);
+            m.createdAt = "2026-12-27T10:00:" + QString::number(10 + i) + "Z";
+            store.items.push_back(Json{{"id", ss(m.id)},
+                                       {"kind", "chat"},
+                                       {"groupId", "g1"},
+                                       {"to", {ss(dan->uid())}},
+                                       {"author", "u-ana"},
+                                       {"seq", ++store.seq},
+                                       {"body", m.toJson()},
+                                       {"blobs", Json::array()}});
+        }
+    };
+    add(0, 12);
+    store.pageSize = 5; // three pages
+    int chatWrites = 0;
+    int cursorWrites = 0;
+    dan->chat->onWrite = [&] { ++chatWrites; };
+    dan->sync->onStep = [&](StoreSync::Step at, const QString&) {
+        cursorWrites += at == StoreSync::Step::cursorSaved;
+    };
+    const int lists = store.calls.value("GET /api/store/items");
+    const int acks = store.calls.value("POST /api/store/acks");
+    run(dan->sync->pull());
+    EXPECT_EQ(store.calls.value("GET /api/store/items") - lists, 4); // the last one empty
+    EXPECT_EQ(chatWrites, 1);
+    EXPECT_EQ(cursorWrites, 1);
+    EXPECT_EQ(store.calls.value("POST /api/store/acks") - acks, 1);
+    EXPECT_EQ(store.acks.value(dan->uid()).size(), 12);
+    EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
+
+    // A node that finds the receipts too many in one request gets them in parts.
+    add(12, 8);
+    store.knob = [](const QString& route, int,
+                    const fake::Request& r) -> std::optional<fake::Reply> {
+        if (route != "POST /api/store/acks" || read::texts(r.json(), "items").size() <= 3)
+            return std::nullopt;
+        return fake::Reply::error(413, "prea mare");
+    };
+    run(dan->sync->pull());
+    EXPECT_EQ(store.acks.value(dan->uid()).size(), 20);
+    EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
+    store.knob = nullptr;
+    dan->make();
+    run(dan->chat->load());
+    EXPECT_EQ(dan->chat->messages("g1").size(), 20u); // in the file, not only in memory
+}
+
 TEST_F(StoreSyncTest, APageThatNeverEndsOrAnItemThatNeverGoesInDoesNotStopThePull) {
     dan->begin();
     const int before = platform.storage.store.calls.value("GET /api/store/items");
@@ -716,6 +773,36 @@ TEST_F(StoreSyncTest, AMessageAheadOfAnItemThatNeverGoesInIsStillWritten) {
     dan->make();
     run(dan->chat->load());
     EXPECT_TRUE(dan->chat->byId("m1")); // in the file, not only in memory
+}
+
+TEST_F(StoreSyncTest, ADrainWritesTheOutboxOnceAndDeliversEachEntryOnce) {
+    ana->begin();
+    dan->begin();
+    // The node is down while the messages are written.
+    bool down = true;
+    platform.storage.store.knob = [&](const QString& route, int,
+                                      const fake::Request&) -> std::optional<fake::Reply> {
+        if (!down || route != "POST /api/store/items") return std::nullopt;
+        return fake::Reply::error(503, "jos");
+    };
+    for (int i = 0; i < 6; ++i)
+        run(ana->chat->send("g1", "din coadă " + QString::number(i)));
+    ana->settle(5);
+    ASSERT_EQ(ana->sync->pending(), 6);
+    down = false;
+    int saves = 0;
+    ana->sync->onStep = [&](StoreSync::Step at, const QString&) {
+        saves += at == StoreSync::Step::outboxSaved;
+    };
+    ana->settle();
+    ASSERT_EQ(ana->sync->pending(), 0);
+    EXPECT_EQ(saves, 1);
+    QFile file(content(*ana) + "/outbox.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(parseJson(file.readAll())["items"].size(), 0u);
+    run(dan->sync->pull());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(countOf(dan->chat->messages("g1"), "din coadă " + QString::number(i)), 1);
 }
 
 TEST_F(StoreSyncTest, ACrashBetweenAnyTwoStepsDeliversEverythingOnce) {
