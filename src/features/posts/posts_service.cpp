@@ -339,31 +339,54 @@ QCoro::Task<> PostsService::load() {
         if (now.aside) aside << *now.aside;
         m_postsLocked = now.failed;
 
+        // A damaged record of dropped or removed posts keeps what reads of it
+        // and is set aside, never written over: losing it would bring back
+        // posts the user removed.
         QSet<QString> dropped;
         try {
-            if (auto text = co_await st->readText(kDropped)) {
-                const Json doc = parseJson(text->toUtf8());
-                if (const Json* ids = read::find(doc, "ids"); ids && ids->is_array())
-                    for (const Json& id : *ids)
-                        if (id.is_string()) dropped.insert(qs(id.get<std::string>()));
+            const QString path = st->root() + '/' + kDropped;
+            if (const std::optional<QByteArray> bytes = readFileBytes(path)) {
+                StoredEntries ids = readStoredList(*bytes, "ids");
+                for (const Json& id : ids.entries)
+                    if (id.is_string())
+                        dropped.insert(qs(id.get<std::string>()));
+                    else
+                        ids.damaged = true;
+                if (ids.damaged)
+                    if (const std::optional<QString> moved = setAside(path)) aside << *moved;
             }
         } catch (const std::exception&) {
         }
         QMap<QString, QStringList> gone;
         try {
-            if (auto text = co_await st->readText(kGone)) {
-                const Json doc = parseJson(text->toUtf8());
-                if (const Json* ids = read::find(doc, "ids"); ids && ids->is_object())
-                    for (const auto& [id, by] : ids->items()) {
-                        QStringList claims;
-                        if (by.is_array()) {
-                            for (const Json& uid : by)
-                                if (uid.is_string()) claims << qs(uid.get<std::string>());
-                        } else {
-                            claims << jsonText(by);
-                        }
-                        if (!claims.isEmpty()) gone.insert(qs(id), claims);
+            const QString path = st->root() + '/' + kGone;
+            if (const std::optional<QByteArray> bytes = readFileBytes(path)) {
+                const Json doc = Json::parse(bytes->constData(), bytes->constData() + bytes->size(),
+                                             nullptr, false);
+                const Json* ids = doc.is_discarded() ? nullptr : read::find(doc, "ids");
+                StoredMembers members;
+                if (ids && ids->is_object()) {
+                    for (auto it = ids->begin(); it != ids->end(); ++it)
+                        members.members.emplace_back(it.key(), it.value());
+                } else {
+                    // The members of "ids" that read, up to a cut or past a bad one.
+                    const qsizetype at = bytes->indexOf("\"ids\"");
+                    const qsizetype open = at < 0 ? -1 : bytes->indexOf('{', at);
+                    if (open >= 0) members = readStoredObject(bytes->mid(open));
+                    members.damaged = true;
+                }
+                for (const auto& [id, by] : members.members) {
+                    QStringList claims;
+                    if (by.is_array()) {
+                        for (const Json& uid : by)
+                            if (uid.is_string()) claims << qs(uid.get<std::string>());
+                    } else {
+                        claims << jsonText(by);
                     }
+                    if (!claims.isEmpty()) gone.insert(qs(id), claims);
+                }
+                if (members.damaged)
+                    if (const std::optional<QString> moved = setAside(path)) aside << *moved;
             }
         } catch (const std::exception&) {
         }
@@ -442,7 +465,10 @@ QCoro::Task<> PostsService::load() {
         for (const QString& path : aside)
             emit damagedFile(path);
         try {
-            co_await savePosts(); // what was saved from them is on disk again at once
+            // What was saved from them is on disk again at once.
+            co_await savePosts();
+            if (self && current(epoch)) co_await saveGone();
+            if (self && current(epoch)) co_await saveDropped();
         } catch (const std::exception&) {
         }
         if (!self || !current(epoch)) co_return;

@@ -249,6 +249,16 @@ TEST_F(ChatServiceTest, ThePageShowsMessagesInOrderAsTheyArrive) {
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(screen.findChildren<QWidget*>("chat-mine").size(), 1);
 
+    // A text that could not be kept goes back to the box, to be sent again.
+    {
+        test::WriteFaultScope fault(WriteStep::write, "chat.json");
+        input->setPlainText("nu se scrie");
+        screen.findChild<QToolButton*>("chat-send")->click();
+        EXPECT_TRUE(test::waitUntil([&] { return input->toPlainText() == "nu se scrie"; }));
+    }
+    EXPECT_EQ(queued.size(), 1u);
+    EXPECT_EQ(screen.findChildren<QWidget*>("chat-mine").size(), 1);
+
     EXPECT_EQ(ChatScreen::when("not a date"), "");
     EXPECT_FALSE(ChatScreen::when("2026-03-05T08:07:00Z").isEmpty());
 }

@@ -475,6 +475,27 @@ TEST_F(PostsServiceTest, UnreadablePostsFallBackToThePreviousCopy) {
     }
 }
 
+// Cut records of removed and dropped posts: what reads of them still holds
+// (a hidden post stays hidden), and each is set aside and written again.
+TEST_F(PostsServiceTest, DamagedRecordsOfRemovedPostsKeepWhatReads) {
+    seed({localPost("a", ana->uid, "2026-12-20T10:00:00Z"),
+          localPost("b", ana->uid, "2026-12-21T10:00:00Z"),
+          localPost("c", ana->uid, "2026-12-22T10:00:00Z")});
+    writeFile("gone.json", R"({"ids":{"a":"","b":"")");
+    writeFile("dropped.json", R"({"ids":["x",5,"y")");
+    run(posts->load());
+    EXPECT_EQ(idsOf(posts->localPosts()), QStringList({"c"}));
+    EXPECT_EQ(posts->dropped(), (QSet<QString>{"x", "y"}));
+    for (const char* name : {"gone.json", "dropped.json"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(QDir(root()).entryList({QString(name) + ".damaged-*"}, QDir::Files).size(), 1);
+    }
+    EXPECT_EQ(postsFile("gone.json"), (Json{{"ids", {{"a", ""}, {"b", ""}}}}));
+    make();
+    run(posts->load());
+    EXPECT_EQ(idsOf(posts->localPosts()), QStringList({"c"}));
+}
+
 TEST_F(PostsServiceTest, PostsFileThatCannotBeReadIsNeverWrittenOver) {
     const Json prev{{"items", {localPost("prev", ana->uid, "2026-12-20T10:00:00Z")}}};
     writeFile("posts.prev.json", QByteArray::fromStdString(prev.dump()));

@@ -500,6 +500,28 @@ TEST_F(StoreSyncTest, DamagedFilesKeepWhatReadsAndAreSetAside) {
     }
 }
 
+// A cursors file cut short: the positions that read are kept (a lost one
+// only reads its node again from the start) and the file is set aside.
+TEST_F(StoreSyncTest, ADamagedCursorsFileKeepsWhatReads) {
+    ASSERT_TRUE(QDir().mkpath(content(*ana)));
+    const QByteArray damaged = R"({"http://a/":5,"http://b/":"x","http://c/":7,"http://d/":1)";
+    for (const auto& [name, bytes] : {std::pair<QString, QByteArray>{"reinit.json", "{\"v\":1}"},
+                                      {"store_cursors.json", damaged}}) {
+        QFile f(content(*ana) + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    platform.storage.urls = QStringList{}; // nothing moves them
+    ana->begin();
+    EXPECT_EQ(ana->sync->cursors(), (QHash<QString, qint64>{{"http://a/", 5}, {"http://c/", 7}}));
+    const QStringList aside =
+        QDir(content(*ana)).entryList({"store_cursors.json.damaged-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(content(*ana) + "/" + aside[0]);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+}
+
 TEST_F(StoreSyncTest, QueuedWorkSurvivesARestartAndIsDeliveredOnce) {
     ana->begin();
     dan->begin();
