@@ -13,7 +13,8 @@
 namespace quorvane {
 
 // What a screen loaded and the calls that change it. A load overtaken by a
-// newer load or by an action's reply writes nothing; a failed load keeps the
+// newer load or by an action's reply writes nothing, and a failure counts
+// only while no newer load was started; a failed load keeps the
 // last good value and records the failure text. One action runs at a time;
 // its reply is the new value and a failed action is a toast. After every
 // wait the owner is checked alive before anything is touched. A member of
@@ -37,10 +38,20 @@ public:
 
     int started() const { return m_started; }
 
+    // For a screen without a failure view: tells the failed load's text in a
+    // toast, once; true when there was one. Called from the shown step.
+    bool toastFailure() {
+        if (!error) return false;
+        showToast(&m_owner, *error);
+        error.reset();
+        return true;
+    }
+
     // True when a fresh value was kept (and the owner is alive).
     QCoro::Task<bool> load(Call call, Accept accept = {}) {
         QPointer<QWidget> owner(&m_owner);
         const Generation::Ticket ticket = m_loads.begin();
+        m_newest = ticket;
         ++m_started;
         bool kept = false;
         try {
@@ -51,7 +62,8 @@ public:
             value = std::move(fresh);
             kept = true;
         } catch (const std::exception& e) {
-            if (!owner || !m_loads.fresh(ticket)) co_return false;
+            // A failure speaks only for the newest load: one started after it decides.
+            if (!owner || ticket != m_newest || !m_loads.fresh(ticket)) co_return false;
             error = failureText(e);
         }
         m_shown();
@@ -90,6 +102,7 @@ private:
     QWidget& m_owner;
     Step m_shown;
     Generation m_loads;
+    Generation::Ticket m_newest = 0;
     int m_started = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "shell_page.h"
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/info_card.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/small_action.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
@@ -45,10 +46,13 @@ LivesScreen::LivesScreen(Session& session, GroupsService* groups, Timers& timers
                                         },
                                     .key = QStringLiteral("home-create")});
     m_nav = new BottomNav(0, 0);
-    m_column = shellPage(
+    QVBoxLayout* column = shellPage(
         this,
         new TopBar({.title = QStringLiteral("Live-uri"), .showHome = true, .trailing = trailing}),
         m_nav);
+    m_rows = new KeyedRows(column->spacing(), column->parentWidget());
+    column->addWidget(m_rows);
+    column->addStretch(1);
     draw();
     load();
     m_poll = timers.every(kPollMs, [this] { load(); });
@@ -62,85 +66,122 @@ bool LivesScreen::guest() const {
 }
 
 QCoro::Task<> LivesScreen::load() {
-    QPointer<LivesScreen> self(this);
-    Api& api = m_session.api();
-    const bool isGuest = guest();
-    try {
-        std::vector<LiveInfo> lives = livesOf(co_await api.get(QStringLiteral("/lives")));
-        if (!self) co_return;
-        std::vector<LiveInfo> groupLives;
+    co_await m_loaded.load([this]() -> QCoro::Task<Loaded> {
+        QPointer<LivesScreen> self(this);
+        Api& api = m_session.api();
+        const bool isGuest = guest();
+        Loaded out;
+        out.lives = livesOf(co_await api.get(QStringLiteral("/lives")));
+        // Gone meanwhile: the loader drops what comes back.
+        if (!self) co_return out;
         if (!isGuest) {
-            groupLives = livesOf(co_await api.get(QStringLiteral("/lives/groups")));
-            if (!self) co_return;
+            out.groupLives = livesOf(co_await api.get(QStringLiteral("/lives/groups")));
+            if (!self) co_return out;
         }
         const Json notices = co_await api.get(QStringLiteral("/notifications"));
-        if (!self) co_return;
         if (!notices.is_object()) throw Failure(QStringLiteral("Răspuns neașteptat de la server"));
         const qint64 unread = read::integer(notices, "unread");
-        m_lives = std::move(lives);
-        m_groupLives = std::move(groupLives);
-        m_error.reset();
-        m_unread = int(qBound(qint64(0), unread, qint64(std::numeric_limits<int>::max())));
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        m_error = failureText(e);
-    }
-    draw();
+        out.unread = int(qBound(qint64(0), unread, qint64(std::numeric_limits<int>::max())));
+        co_return out;
+    });
 }
 
 void LivesScreen::draw() {
-    clearLayout(m_column);
-    QWidget* list = m_column->parentWidget();
-    if (m_error)
-        m_column->addWidget(new InfoCard({.title = QStringLiteral("Serverul nu raspunde"),
-                                          .subtitle = *m_error,
-                                          .key = QStringLiteral("lives-error")},
-                                         list));
-    if (!m_groupLives.empty()) {
-        auto* heading = new QLabel(QStringLiteral("Acum în grupurile tale"), list);
-        heading->setObjectName(QStringLiteral("lives-groups"));
-        heading->setFont(kitFont(2, QFont::Bold));
-        m_column->addWidget(heading);
-        for (const LiveInfo& live : m_groupLives) {
-            QString groupName;
-            if (m_groups && live.groupId)
-                if (const auto g = m_groups->byId(*live.groupId)) groupName = g->group.name;
-            InfoCard* card = makeLiveCard(live, -1, list);
-            card->setObjectName(QStringLiteral("group-live-") + live.id);
-            if (!groupName.isEmpty())
-                card->titleLabel()->setText(groupName + QStringLiteral(" · ") + live.title);
-            m_column->addWidget(card);
-        }
+    QWidget* list = m_rows;
+    const std::optional<QString>& error = m_loaded.error;
+    const Loaded none;
+    const Loaded& loaded = m_loaded.value ? *m_loaded.value : none;
+    std::vector<KeyedRows::Part> parts;
+    if (error)
+        parts.push_back({QStringLiteral("error"),
+                         [list] {
+                             return new InfoCard({.title = QStringLiteral("Serverul nu raspunde"),
+                                                  .subtitle = QStringLiteral(" "),
+                                                  .key = QStringLiteral("lives-error")},
+                                                 list);
+                         },
+                         [&error](QWidget* w) {
+                             static_cast<InfoCard*>(w)->subtitleLabel()->setText(*error);
+                         }});
+    if (!loaded.groupLives.empty())
+        parts.push_back({QStringLiteral("groups"), [list] {
+                             auto* heading =
+                                 new QLabel(QStringLiteral("Acum în grupurile tale"), list);
+                             heading->setObjectName(QStringLiteral("lives-groups"));
+                             heading->setFont(kitFont(2, QFont::Bold));
+                             return heading;
+                         }});
+    for (const LiveInfo& live : loaded.groupLives) {
+        QString title = live.title;
+        if (m_groups && live.groupId)
+            if (const auto g = m_groups->byId(*live.groupId))
+                if (!g->group.name.isEmpty())
+                    title = g->group.name + QStringLiteral(" · ") + live.title;
+        parts.push_back({QStringLiteral("group|") + live.id,
+                         [&live, list] {
+                             InfoCard* card = makeLiveCard(live, -1, list);
+                             card->setObjectName(QStringLiteral("group-live-") + live.id);
+                             return card;
+                         },
+                         [&live, title](QWidget* w) {
+                             auto* card = static_cast<InfoCard*>(w);
+                             card->titleLabel()->setText(title);
+                             card->subtitleLabel()->setText(liveCardSubtitle(live, -1));
+                             if (auto* b =
+                                     card->findChild<QLabel*>(QStringLiteral("live-card-bottom")))
+                                 b->setText(liveCardBottom(live));
+                         }});
     }
-    if (!m_lives && !m_error) {
-        auto* busy = new QProgressBar(list);
-        busy->setObjectName(QStringLiteral("lives-loading"));
-        busy->setRange(0, 0);
-        busy->setMaximumHeight(6);
-        m_column->addWidget(busy);
+    if (!m_loaded.value && !error)
+        parts.push_back({QStringLiteral("loading"), [list] {
+                             auto* busy = new QProgressBar(list);
+                             busy->setObjectName(QStringLiteral("lives-loading"));
+                             busy->setRange(0, 0);
+                             busy->setMaximumHeight(6);
+                             return busy;
+                         }});
+    if (m_loaded.value && loaded.lives.empty()) {
+        const QString title = loaded.groupLives.empty() ? QStringLiteral("Niciun live acum")
+                                                        : QStringLiteral("Niciun live public acum");
+        parts.push_back(
+            {QStringLiteral("empty"),
+             [list, title] {
+                 return new InfoCard({.title = title,
+                                      .subtitle = QStringLiteral(
+                                          "Porneste tu unul din Create sau revino mai tarziu."),
+                                      .key = QStringLiteral("lives-empty")},
+                                     list);
+             },
+             [title](QWidget* w) { static_cast<InfoCard*>(w)->titleLabel()->setText(title); }});
     }
-    if (m_lives && m_lives->empty())
-        m_column->addWidget(new InfoCard(
-            {.title = m_groupLives.empty() ? QStringLiteral("Niciun live acum")
-                                           : QStringLiteral("Niciun live public acum"),
-             .subtitle = QStringLiteral("Porneste tu unul din Create sau revino mai tarziu."),
-             .key = QStringLiteral("lives-empty")},
-            list));
-    if (m_lives)
-        for (int i = 0; i < int(m_lives->size()); ++i)
-            m_column->addWidget(makeLiveCard((*m_lives)[size_t(i)], i, list));
-    m_column->addWidget(
-        new InfoCard({.title = QStringLiteral("For you"),
-                      .subtitle = QStringLiteral("Streamuri recomandate pe baza intereselor"),
-                      .onTap =
-                          [this] {
-                              if (Router* r = Router::forNavigation(this))
-                                  r->go(QStringLiteral("/search"));
-                          },
-                      .key = QStringLiteral("lives-for-you")},
-                     list));
-    m_column->addStretch(1);
-    m_nav->setUnread(m_unread);
+    // A card shows its place in the list: it is kept while both stay.
+    for (int i = 0; i < int(loaded.lives.size()); ++i) {
+        const LiveInfo& live = loaded.lives[size_t(i)];
+        parts.push_back({QStringLiteral("live|") + live.id + QLatin1Char('|') + QString::number(i),
+                         [&live, i, list] { return makeLiveCard(live, i, list); },
+                         [&live, i](QWidget* w) {
+                             auto* card = static_cast<InfoCard*>(w);
+                             card->titleLabel()->setText(live.title);
+                             card->subtitleLabel()->setText(liveCardSubtitle(live, i));
+                             if (auto* b =
+                                     card->findChild<QLabel*>(QStringLiteral("live-card-bottom")))
+                                 b->setText(liveCardBottom(live));
+                         }});
+    }
+    parts.push_back({QStringLiteral("for-you"), [this, list] {
+                         return new InfoCard({.title = QStringLiteral("For you"),
+                                              .subtitle = QStringLiteral(
+                                                  "Streamuri recomandate pe baza intereselor"),
+                                              .onTap =
+                                                  [this] {
+                                                      if (Router* r = Router::forNavigation(this))
+                                                          r->go(QStringLiteral("/search"));
+                                                  },
+                                              .key = QStringLiteral("lives-for-you")},
+                                             list);
+                     }});
+    m_rows->show(parts);
+    m_nav->setUnread(unread());
 }
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "core/live_records.h"
 #include "core/timers.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -9,12 +10,11 @@
 #include <optional>
 #include <vector>
 
-class QVBoxLayout;
-
 namespace quorvane {
 
 class BottomNav;
 class GroupsService;
+class KeyedRows;
 class Session;
 
 // "/lives": the lives running now, those of the user's groups and an entry to
@@ -27,24 +27,28 @@ public:
     LivesScreen(Session& session, GroupsService* groups, Timers& timers, QWidget* parent = nullptr);
     ~LivesScreen() override;
 
-    const std::optional<QString>& error() const { return m_error; }
-    int unread() const { return m_unread; }
+    const std::optional<QString>& error() const { return m_loaded.error; }
+    int unread() const { return m_loaded.value ? m_loaded.value->unread : 0; }
     QCoro::Task<> load();
 
 protected:
     void refreshOnReturn() override { load(); }
 
 private:
+    struct Loaded {
+        std::vector<LiveInfo> lives;
+        std::vector<LiveInfo> groupLives;
+        int unread = 0;
+    };
+
     bool guest() const;
     void draw();
 
     Session& m_session;
     GroupsService* m_groups;
-    std::optional<std::vector<LiveInfo>> m_lives;
-    std::vector<LiveInfo> m_groupLives;
-    std::optional<QString> m_error;
-    int m_unread = 0;
-    QVBoxLayout* m_column = nullptr;
+    // Every poll lands in the cards it showed; the newest answer wins.
+    ScreenLoader<Loaded> m_loaded{*this, [this] { draw(); }};
+    KeyedRows* m_rows = nullptr;
     BottomNav* m_nav = nullptr;
     Timer m_poll;
 };

@@ -84,15 +84,11 @@ bool ProfileScreen::guest() const {
 }
 
 QCoro::Task<> ProfileScreen::load() {
-    QPointer<ProfileScreen> self(this);
-    try {
-        const Json reply = co_await m_session.api().get(QStringLiteral("/me"));
-        if (!self || !reply.is_object()) co_return;
-        m_stats = reply;
-        draw();
-    } catch (...) {
-        // The figures stay as they were.
-    }
+    co_await m_stats.load([this]() -> QCoro::Task<Json> {
+        Json reply = co_await m_session.api().get(QStringLiteral("/me"));
+        if (!reply.is_object()) throw Failure(QStringLiteral("Răspuns neașteptat de la server"));
+        co_return reply;
+    });
 }
 
 QCoro::Task<> ProfileScreen::edit() {
@@ -143,10 +139,10 @@ void ProfileScreen::draw() {
     if (!isGuest) {
         QString livesCount = QStringLiteral("0");
         qint64 audience = 0;
-        if (m_stats) {
-            if (const auto it = m_stats->find("livesCount"); it != m_stats->end() && !it->is_null())
+        if (const std::optional<Json>& stats = m_stats.value) {
+            if (const auto it = stats->find("livesCount"); it != stats->end() && !it->is_null())
                 livesCount = jsonText(*it);
-            if (const auto it = m_stats->find("audience"); it != m_stats->end())
+            if (const auto it = stats->find("audience"); it != stats->end())
                 audience = read::clampedInteger(*it).value_or(0);
         }
         second = QStringLiteral("Creator Live · ") + livesCount + QStringLiteral(" live-uri · ") +

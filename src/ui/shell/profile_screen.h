@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -48,7 +49,11 @@ private:
     void draw();
 
     Session& m_session;
-    std::optional<Json> m_stats;
+    // The figures of "/me"; a failed read leaves them as they were, quietly.
+    ScreenLoader<Json> m_stats{*this, [this] {
+                                   if (m_stats.error) return m_stats.error.reset();
+                                   draw();
+                               }};
     QVBoxLayout* m_column = nullptr;
     QWidget* m_editChip = nullptr;
 };

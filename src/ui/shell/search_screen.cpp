@@ -6,14 +6,14 @@
 #include "shell_page.h"
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/info_card.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/kit_timers.h"
-#include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
 #include "ui/router/router.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -64,9 +64,9 @@ SearchScreen::SearchScreen(Session& session, QWidget* parent)
         ++i;
     }
     column->addLayout(chips);
-    m_results = new QVBoxLayout;
-    m_results->setSpacing(10);
-    column->addLayout(m_results);
+    // A newer answer keeps the cards of what it found again.
+    m_results = new KeyedRows(10, list);
+    column->addWidget(m_results);
     column->addStretch(1);
     draw();
 }
@@ -78,47 +78,63 @@ void SearchScreen::onEdited(const QString& text) {
 }
 
 QCoro::Task<> SearchScreen::search(QString text) {
-    QPointer<SearchScreen> self(this);
-    const quint64 asked = ++m_asked;
-    try {
+    m_asked = text;
+    // Named apart from the wait: g++ 12 mishandles temporaries inside co_await.
+    ScreenLoader<Found>::Call call = [this, text]() -> QCoro::Task<Found> {
         Query query;
         query.emplace_back(QStringLiteral("q"), text);
         const Json reply =
             co_await m_session.api().get(QStringLiteral("/search"), std::move(query));
-        if (!self) co_return;
-        // An older text's answer that arrives late must not hide the newer one's.
-        if (asked != m_asked) co_return;
         if (!reply.is_object()) throw Failure(QStringLiteral("Răspuns neașteptat de la server"));
-        std::vector<LiveInfo> lives;
+        Found found;
         if (const auto it = reply.find("lives"); it != reply.end() && it->is_array())
             for (const Json& item : *it)
-                lives.push_back(LiveInfo::fromJson(item));
-        std::vector<Json> creators;
+                found.lives.push_back(LiveInfo::fromJson(item));
         if (const auto it = reply.find("creators"); it != reply.end() && it->is_array())
             for (const Json& item : *it)
-                creators.push_back(item.is_object() ? item : Json::object());
-        m_searched = true;
-        m_lives = std::move(lives);
-        m_creators = std::move(creators);
-        draw();
-    } catch (const std::exception& e) {
-        if (self && asked == m_asked) showToast(this, failureText(e));
-    }
+                found.creators.push_back(item.is_object() ? item : Json::object());
+        co_return found;
+    };
+    // An older text's answer that arrives late must not hide the newer one's.
+    ScreenLoader<Found>::Accept newest = [this, text](Found&) { return text == m_asked; };
+    co_await m_found.load(std::move(call), std::move(newest));
 }
 
 void SearchScreen::draw() {
-    clearLayout(m_results);
+    if (m_found.toastFailure()) return;
     QWidget* list = m_field->parentWidget();
-    if (!m_searched || (m_lives.empty() && m_creators.empty()))
-        m_results->addWidget(
-            new InfoCard({.title = QStringLiteral("Rezultate"),
-                          .subtitle = m_searched ? QStringLiteral("Nimic gasit")
-                                                 : QStringLiteral("Live-uri și creatori potriviți"),
-                          .key = QStringLiteral("search-results")},
-                         list));
-    for (int i = 0; i < int(m_lives.size()); ++i)
-        m_results->addWidget(makeLiveCard(m_lives[size_t(i)], i, list));
-    for (const Json& c : m_creators) {
+    const bool searched = m_found.value.has_value();
+    const Found& found = searched ? *m_found.value : m_none;
+    std::vector<KeyedRows::Part> parts;
+    if (!searched || (found.lives.empty() && found.creators.empty())) {
+        const QString subtitle = searched ? QStringLiteral("Nimic gasit")
+                                          : QStringLiteral("Live-uri și creatori potriviți");
+        parts.push_back({QStringLiteral("results"),
+                         [list, subtitle] {
+                             return new InfoCard({.title = QStringLiteral("Rezultate"),
+                                                  .subtitle = subtitle,
+                                                  .key = QStringLiteral("search-results")},
+                                                 list);
+                         },
+                         [subtitle](QWidget* w) {
+                             static_cast<InfoCard*>(w)->subtitleLabel()->setText(subtitle);
+                         }});
+    }
+    // A live card shows its place in the list: it is kept while both stay.
+    for (int i = 0; i < int(found.lives.size()); ++i) {
+        const LiveInfo& live = found.lives[size_t(i)];
+        parts.push_back({QStringLiteral("live|") + live.id + QLatin1Char('|') + QString::number(i),
+                         [&live, i, list] { return makeLiveCard(live, i, list); },
+                         [&live, i](QWidget* w) {
+                             auto* card = static_cast<InfoCard*>(w);
+                             card->titleLabel()->setText(live.title);
+                             card->subtitleLabel()->setText(liveCardSubtitle(live, i));
+                             if (auto* b =
+                                     card->findChild<QLabel*>(QStringLiteral("live-card-bottom")))
+                                 b->setText(liveCardBottom(live));
+                         }});
+    }
+    for (const Json& c : found.creators) {
         const auto text = [&c](const char* key) {
             const auto it = c.find(key);
             return it != c.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
@@ -126,13 +142,22 @@ void SearchScreen::draw() {
         };
         const auto lives = c.find("lives");
         const qint64 count = lives != c.end() ? read::clampedInteger(*lives).value_or(0) : 0;
-        m_results->addWidget(new InfoCard(
-            {.title = text("displayName"),
-             .subtitle = QStringLiteral("@") + text("username") + QStringLiteral(" · ") +
-                         QString::number(count) + QStringLiteral(" live-uri"),
-             .key = QStringLiteral("search-creator-") + text("username")},
-            list));
+        const QString title = text("displayName");
+        const QString subtitle = QStringLiteral("@") + text("username") + QStringLiteral(" · ") +
+                                 QString::number(count) + QStringLiteral(" live-uri");
+        const QString key = QStringLiteral("search-creator-") + text("username");
+        parts.push_back({QStringLiteral("creator|") + key,
+                         [title, subtitle, key, list] {
+                             return new InfoCard({.title = title, .subtitle = subtitle, .key = key},
+                                                 list);
+                         },
+                         [title, subtitle](QWidget* w) {
+                             auto* card = static_cast<InfoCard*>(w);
+                             card->titleLabel()->setText(title);
+                             card->subtitleLabel()->setText(subtitle);
+                         }});
     }
+    m_results->show(parts);
 }
 
 } // namespace quorvane

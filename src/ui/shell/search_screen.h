@@ -3,16 +3,17 @@
 #include "core/json.h"
 #include "core/live_records.h"
 #include "core/timers.h"
+#include "ui/kit/screen_loader.h"
 
 #include <QCoroTask>
 #include <QWidget>
 #include <vector>
 
 class QLineEdit;
-class QVBoxLayout;
 
 namespace quorvane {
 
+class KeyedRows;
 class Session;
 
 // "/search": lives and creators matching the typed text, asked 350 ms after the
@@ -27,20 +28,26 @@ public:
     ~SearchScreen() override;
 
     QCoro::Task<> search(QString text);
-    const std::vector<LiveInfo>& lives() const { return m_lives; }
-    bool searched() const { return m_searched; }
+    const std::vector<LiveInfo>& lives() const {
+        return m_found.value ? m_found.value->lives : m_none.lives;
+    }
+    bool searched() const { return m_found.value.has_value(); }
 
 private:
+    struct Found {
+        std::vector<LiveInfo> lives;
+        std::vector<Json> creators;
+    };
+
     void onEdited(const QString& text);
     void draw();
 
     Session& m_session;
     QLineEdit* m_field = nullptr;
-    QVBoxLayout* m_results = nullptr;
-    std::vector<LiveInfo> m_lives;
-    std::vector<Json> m_creators;
-    bool m_searched = false;
-    quint64 m_asked = 0;
+    KeyedRows* m_results = nullptr;
+    const Found m_none;
+    QString m_asked; // the newest text asked
+    ScreenLoader<Found> m_found{*this, [this] { draw(); }};
     Timer m_debounce;
 };
 

@@ -1,6 +1,7 @@
 #include "welcome_screen.h"
 
 #include "core/app_config.h"
+#include "core/failure.h"
 #include "core/session.h"
 #include "features/calls/calls_service.h"
 #include "features/geo/screens/loc_validare_page.h"
@@ -230,7 +231,7 @@ void WelcomeScreen::build() {
     page->addWidget(new PhoneBody({.child = scroll, .maxWidth = 520}), 1);
 
     // 3. The main tabs, "Home" current.
-    m_nav = new BottomNav(0, m_unread);
+    m_nav = new BottomNav(0, unread());
     page->addWidget(new PhoneBody({.child = m_nav, .maxWidth = 520, .wrapHeight = true}));
 }
 
@@ -326,9 +327,9 @@ void WelcomeScreen::open(const QString& location) {
     if (Router* r = Router::forNavigation(this)) r->push(location);
 }
 
-void WelcomeScreen::setUnread(int unread) {
-    m_unread = unread;
-    m_nav->setUnread(unread);
+void WelcomeScreen::showUnread() {
+    if (m_unread.error) return m_unread.error.reset();
+    m_nav->setUnread(unread());
 }
 
 void WelcomeScreen::refreshOnReturn() {
@@ -338,16 +339,12 @@ void WelcomeScreen::refreshOnReturn() {
 
 QCoro::Task<> WelcomeScreen::loadUnread() {
     if (!m_session) co_return;
-    QPointer<WelcomeScreen> self(this);
-    Api& api = m_session->api();
-    try {
-        const Json reply = co_await api.get(QStringLiteral("/notifications"));
-        if (!self || !reply.is_object()) co_return;
+    co_await m_unread.load([this]() -> QCoro::Task<int> {
+        const Json reply = co_await m_session->api().get(QStringLiteral("/notifications"));
+        if (!reply.is_object()) throw Failure(QStringLiteral("Răspuns neașteptat de la server"));
         const qint64 unread = read::integer(reply, "unread");
-        self->setUnread(int(qBound(qint64(0), unread, qint64(std::numeric_limits<int>::max()))));
-    } catch (...) {
-        // The count stays as it was; the next poll tries again.
-    }
+        co_return int(qBound(qint64(0), unread, qint64(std::numeric_limits<int>::max())));
+    });
 }
 
 QCoro::Task<> WelcomeScreen::atStart() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/timers.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -39,7 +40,7 @@ public:
                   Timers& timers = Timers::system(), QWidget* parent = nullptr);
     ~WelcomeScreen() override;
 
-    int unread() const { return m_unread; }
+    int unread() const { return m_unread.value.value_or(0); }
 
     // The organisation block of the geography area (shown to non-guests with
     // "home.org"); none until that area provides one.
@@ -72,9 +73,9 @@ private:
     void openMenu();
     void choose(const QString& value);
     void open(const QString& location);
-    void setUnread(int unread);
 
     QCoro::Task<> loadUnread();
+    void showUnread();
     QCoro::Task<> atStart();
     QCoro::Task<> askCallRights();
     QCoro::Task<> exit();
@@ -82,7 +83,8 @@ private:
     Session* m_session;
     GroupsService* m_groups;
     const AppConfig* m_config;
-    int m_unread = 0;
+    // The inbox count; a failed poll leaves it as it was and the next one tries again.
+    ScreenLoader<int> m_unread{*this, [this] { showUnread(); }};
     bool m_syncQueued = false;
     Timer m_poll;
     Timer m_firstFrame;

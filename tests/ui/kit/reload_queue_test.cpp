@@ -1,9 +1,11 @@
 #include "manual_timers.h"
 #include "run_task.h"
 #include "ui/kit/reload_queue.h"
+#include "ui/kit/screen_loader.h"
 
 #include <QCoroSignal>
 #include <QObject>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -71,6 +73,45 @@ TEST(ReloadQueue, ALoadEndingAfterTheQueueIsGoneStartsNothing) {
     emit gate.open();
     settle();
     EXPECT_EQ(gate.started, 1);
+}
+
+// Loads that end when their gate opens, with a value or a failure.
+TEST(ScreenLoader, AFailureCountsOnlyWhileNoNewerLoadStarted) {
+    QWidget owner;
+    int shown = 0;
+    ScreenLoader<int> loader(owner, [&shown] { ++shown; });
+    Gate first, second;
+    auto failing = [](Gate& gate) {
+        return [&gate]() -> QCoro::Task<int> {
+            co_await gate.load();
+            throw Failure(QStringLiteral("Serverul nu răspunde"));
+        };
+    };
+    auto answering = [](Gate& gate, int value) {
+        return [&gate, value]() -> QCoro::Task<int> {
+            co_await gate.load();
+            co_return value;
+        };
+    };
+
+    auto older = loader.load(failing(first));
+    auto newer = loader.load(answering(second, 2));
+    emit first.open();
+    settle();
+    EXPECT_FALSE(loader.error.has_value());
+    EXPECT_EQ(shown, 0);
+    emit second.open();
+    settle();
+    EXPECT_EQ(loader.value, 2);
+    EXPECT_EQ(shown, 1);
+
+    // Alone, a failure is told and the last good value stays.
+    auto alone = loader.load(failing(first));
+    emit first.open();
+    settle();
+    EXPECT_EQ(loader.error, QStringLiteral("Serverul nu răspunde"));
+    EXPECT_EQ(loader.value, 2);
+    EXPECT_EQ(shown, 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ui/shell/notifications_screen.h"
 #include "ui/shell/search_screen.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -33,6 +34,8 @@ TEST_F(LivesTest, PollsEveryEightSecondsAndKeepsListsThroughAFailure) {
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(waitUntil([&] { return liveCards() == QStringList{"l1"}; }));
     EXPECT_EQ(badge(), 2);
+    // Every poll lands in the cards already shown.
+    const QPointer<InfoCard> first = child<InfoCard>("live-card-l1");
 
     platform.shell.lives.push_back(live("l2", "Al doilea"));
     clock.advance(LivesScreen::kPollMs - 1);
@@ -52,6 +55,7 @@ TEST_F(LivesTest, PollsEveryEightSecondsAndKeepsListsThroughAFailure) {
     platform.notifications.addUnread(platform.accounts.all().first()->uid, 1);
     clock.advance(LivesScreen::kPollMs);
     ASSERT_TRUE(waitUntil([&] { return !shows("lives-error") && badge() == 3; })) << badge();
+    EXPECT_EQ(child<InfoCard>("live-card-l1"), first.data());
 }
 
 TEST_F(LivesTest, CardsShowAudienceAndOnlyTheFirstIsLiveNow) {

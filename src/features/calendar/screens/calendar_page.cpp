@@ -230,36 +230,44 @@ void CalendarPage::refreshOnReturn() {
 }
 
 QCoro::Task<> CalendarPage::load() {
-    const int seq = ++m_requestSeq;
     m_loading = true;
-    m_error.reset();
+    // The period asked for shows while it loads, not the last one's failure.
+    m_loader.error.reset();
     if (!m_args.session) {
         m_loading = false;
         sync();
         co_return;
     }
     sync();
-    QPointer<CalendarPage> self(this);
     const QDateTime from = first();
     const QDateTime to = addDays(from, m_days);
     const std::optional<QString> group = m_args.group;
-    CalendarApi api(m_args.session->api());
-    try {
-        const Calendar calendar = co_await api.get(from, to, group);
-        if (!self || seq != self->m_requestSeq) co_return;
-        self->takeItems(calendar);
-    } catch (const std::exception& e) {
-        if (!self || seq != self->m_requestSeq) co_return;
-        self->m_error = "Nu s-a putut citi calendarul: " + failureText(e);
-        self->m_loading = false;
-        self->sync();
-    }
+    const int newest = m_loader.started() + 1;
+    // Named apart from the wait: g++ 12 mishandles temporaries inside co_await.
+    ScreenLoader<Calendar>::Call call = [this, from, to, group]() -> QCoro::Task<Calendar> {
+        CalendarApi api(m_args.session->api());
+        co_return co_await api.get(from, to, group);
+    };
+    ScreenLoader<Calendar>::Accept latest = [this, newest](Calendar&) {
+        return newest == m_loader.started();
+    };
+    co_await m_loader.load(std::move(call), std::move(latest));
 }
 
-void CalendarPage::takeItems(const Calendar& calendar) {
+std::optional<QString> CalendarPage::error() const {
+    if (!m_loader.error) return std::nullopt;
+    return QStringLiteral("Nu s-a putut citi calendarul: ") + *m_loader.error;
+}
+
+void CalendarPage::takeItems() {
+    m_loading = false;
+    if (m_loader.error || !m_loader.value) {
+        sync();
+        return;
+    }
     auto entries = std::make_shared<std::vector<CalEntry>>();
-    entries->reserve(calendar.items.size());
-    for (const CalItem& item : calendar.items) {
+    entries->reserve(m_loader.value->items.size());
+    for (const CalItem& item : m_loader.value->items) {
         try {
             entries->emplace_back(item);
         } catch (const CalTimeError& e) {
@@ -268,7 +276,6 @@ void CalendarPage::takeItems(const Calendar& calendar) {
         }
     }
     m_entries = std::move(entries);
-    m_loading = false;
     sync();
 }
 
@@ -294,8 +301,8 @@ void CalendarPage::sync() {
     m_progress->setVisible(m_loading);
     m_progressGap->setVisible(!m_loading);
 
-    if (m_error) {
-        m_errorLabel->setText(*m_error);
+    if (const auto failed = error()) {
+        m_errorLabel->setText(*failed);
         m_body->setCurrentWidget(m_errorLabel);
     } else {
         const QString key = firstDay.toString(Qt::ISODate) + "-" + QString::number(m_days);

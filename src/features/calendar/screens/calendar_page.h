@@ -3,6 +3,7 @@
 #include "cal_date_picker.h"
 #include "calendar_view.h"
 #include "features/calendar/cal_entry.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -49,9 +50,9 @@ public:
     int days() const { return m_days; }
     QDateTime first() const;
     bool loading() const { return m_loading; }
-    const std::optional<QString>& error() const { return m_error; }
+    std::optional<QString> error() const;
     const std::vector<CalEntry>& entries() const { return *m_entries; }
-    int requestSeq() const { return m_requestSeq; }
+    int requestSeq() const { return m_loader.started(); }
     CalendarView* view() const { return m_view; }
     QString titleText() const { return m_titleText; }
     CalDatePicker* picker() const { return m_picker; }
@@ -75,16 +76,16 @@ private:
     void placeNewButton();
     bool maySchedule() const;
     QDateTime now() const;
-    void takeItems(const Calendar& calendar);
+    void takeItems();
     QCoro::Task<> schedule();
 
     Args m_args;
     QDateTime m_day;
     int m_days = 7;
     bool m_loading = true;
-    int m_requestSeq = 0;
     CalendarView::Entries m_entries;
-    std::optional<QString> m_error;
+    // Only the newest load reaches the screen.
+    ScreenLoader<Calendar> m_loader{*this, [this] { takeItems(); }};
 
     TopBar* m_bar = nullptr;
     QPushButton* m_title = nullptr;

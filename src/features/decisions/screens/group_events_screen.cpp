@@ -1,14 +1,12 @@
 #include "group_events_screen.h"
 
 #include "core/api.h"
-#include "core/failure.h"
 #include "core/live_records.h"
 #include "features/decisions/vote_stages.h"
 #include "features/evenimente/evenimente_api.h"
 #include "features/groups/groups_service.h"
 #include "features/help/screens/doc_info_button.h"
 #include "ui/kit/theme.h"
-#include "ui/kit/toast.h"
 #include "ui/router/page_history.h"
 #include "ui/router/placeholder_screen.h"
 #include "vote_stage.h"
@@ -118,10 +116,10 @@ GroupEventsScreen::GroupEventsScreen(GroupsService& groups, Api& api, QString gr
                                      subColor(VoteSub::running), rows(filter, coming, false)},
                           ProcessSub{QStringLiteral("done"), QStringLiteral("Efectuate"),
                                      subColor(VoteSub::accepted), rows(filter, past, true)}}});
-        stages.push_back(voteStage(this, m_decisions, filter, m_id, reload, VoteStage::initiatives,
-                                   QStringLiteral("Inițiate")));
-        stages.push_back(voteStage(this, m_decisions, filter, m_id, reload, VoteStage::proposals,
-                                   QStringLiteral("Propuse"),
+        stages.push_back(voteStage(this, loaded().decisions, filter, m_id, reload,
+                                   VoteStage::initiatives, QStringLiteral("Inițiate")));
+        stages.push_back(voteStage(this, loaded().decisions, filter, m_id, reload,
+                                   VoteStage::proposals, QStringLiteral("Propuse"),
                                    {{VoteSub::running, rows(filter, proposed, false)}}));
         return stages;
     };
@@ -154,14 +152,14 @@ std::vector<ProcessRow> GroupEventsScreen::rows(const ProcessFilter& filter,
                                                 const std::function<bool(EvStare)>& state,
                                                 bool newestFirst) {
     std::vector<ProcessRow> out;
-    for (const Eveniment* e : eventsFor(m_events, filter, state, newestFirst))
+    for (const Eveniment* e : eventsFor(loaded().events, filter, state, newestFirst))
         out.push_back([event = *e]() -> QWidget* { return new EventRow(event); });
     return out;
 }
 
 std::vector<int> GroupEventsScreen::years() const {
-    std::vector<int> ys = voteYears(m_decisions);
-    for (const Eveniment& e : m_events)
+    std::vector<int> ys = voteYears(loaded().decisions);
+    for (const Eveniment& e : loaded().events)
         if (auto start = startOf(e);
             start && std::find(ys.begin(), ys.end(), start->date().year()) == ys.end())
             ys.push_back(start->date().year());
@@ -189,27 +187,27 @@ void GroupEventsScreen::chooseMenu(const QString& value) {
 }
 
 QCoro::Task<> GroupEventsScreen::load() {
-    QPointer<GroupEventsScreen> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    try {
+    co_await m_loader.load([this]() -> QCoro::Task<Loaded> {
+        QPointer<GroupEventsScreen> self(this);
+        Loaded out;
         std::vector<DecisionView> all = co_await m_groups.decisions(m_id);
-        if (!self) co_return;
+        // Gone meanwhile: the loader drops what comes back.
+        if (!self) co_return out;
         EvFiltru filtru;
         filtru.grup = m_id;
         EvenimenteApi client(m_api);
         Evenimente events = co_await client.lista(filtru);
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        std::vector<DecisionView> kept;
         for (DecisionView& d : all)
             if (categoryOf(d.kind, d.subkind) == QLatin1String("evenimente"))
-                kept.push_back(std::move(d));
-        self->m_decisions = std::move(kept);
-        self->m_events = std::move(events.lista);
-        self->m_page->setYears(self->years());
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.fresh(ticket)) co_return;
-        showToast(self, failureText(e));
-    }
+                out.decisions.push_back(std::move(d));
+        out.events = std::move(events.lista);
+        co_return out;
+    });
+}
+
+void GroupEventsScreen::shown() {
+    if (m_loader.toastFailure()) return;
+    m_page->setYears(years());
 }
 
 } // namespace quorvane

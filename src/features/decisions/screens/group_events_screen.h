@@ -4,9 +4,8 @@
 #include "features/groups/decision_records.h"
 #include "process_page.h"
 #include "ui/kit/reload_queue.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
-
-#include "core/generation.h"
 
 #include <QWidget>
 #include <functional>
@@ -48,6 +47,14 @@ protected:
     void refreshOnReturn() override;
 
 private:
+    // The group's event decisions and its events, loaded together.
+    struct Loaded {
+        std::vector<DecisionView> decisions;
+        std::vector<Eveniment> events;
+    };
+
+    void shown();
+    const Loaded& loaded() const { return m_loader.value ? *m_loader.value : m_none; }
     std::vector<ProcessRow> rows(const ProcessFilter& filter,
                                  const std::function<bool(EvStare)>& state, bool newestFirst);
     std::vector<int> years() const;
@@ -55,10 +62,9 @@ private:
     GroupsService& m_groups;
     Api& m_api;
     QString m_id;
-    std::vector<DecisionView> m_decisions;
-    std::vector<Eveniment> m_events;
+    const Loaded m_none;
     ProcessPage* m_page = nullptr;
-    Generation m_loads;
+    ScreenLoader<Loaded> m_loader{*this, [this] { shown(); }};
     ReloadQueue m_reloads;
 };
 

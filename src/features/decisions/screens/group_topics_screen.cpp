@@ -1,14 +1,11 @@
 #include "group_topics_screen.h"
 
 #include "core/api.h"
-#include "core/failure.h"
 #include "features/groups/groups_service.h"
 #include "features/help/screens/doc_info_button.h"
 #include "process_page.h"
-#include "ui/kit/toast.h"
 #include "vote_stage.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -31,12 +28,12 @@ GroupTopicsScreen::GroupTopicsScreen(GroupsService& groups, QString groupId, boo
     config.stages = [this](const ProcessFilter& filter) {
         auto reload = [this]() { return load(); };
         std::vector<ProcessStage> stages;
-        stages.push_back(voteStage(this, m_topics, filter, m_id, reload, VoteStage::decisions,
+        stages.push_back(voteStage(this, topics(), filter, m_id, reload, VoteStage::decisions,
                                    QStringLiteral("Decise"), {},
                                    {{VoteSub::accepted, QStringLiteral("Decise")}}));
-        stages.push_back(voteStage(this, m_topics, filter, m_id, reload, VoteStage::initiatives,
+        stages.push_back(voteStage(this, topics(), filter, m_id, reload, VoteStage::initiatives,
                                    QStringLiteral("Inițiate")));
-        stages.push_back(voteStage(this, m_topics, filter, m_id, reload, VoteStage::proposals,
+        stages.push_back(voteStage(this, topics(), filter, m_id, reload, VoteStage::proposals,
                                    QStringLiteral("Propuse")));
         return stages;
     };
@@ -79,20 +76,18 @@ void GroupTopicsScreen::chooseMenu(const QString& value) {
 }
 
 QCoro::Task<> GroupTopicsScreen::load() {
-    QPointer<GroupTopicsScreen> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    try {
+    co_await m_loader.load([this]() -> QCoro::Task<std::vector<DecisionView>> {
         std::vector<DecisionView> all = co_await m_groups.decisions(m_id);
-        if (!self || !self->m_loads.take(ticket)) co_return;
         std::vector<DecisionView> topics;
         for (DecisionView& d : all)
             if (isTopicDecision(d)) topics.push_back(std::move(d));
-        self->m_topics = std::move(topics);
-        self->m_page->setYears(voteYears(self->m_topics));
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.fresh(ticket)) co_return;
-        showToast(self, failureText(e));
-    }
+        co_return topics;
+    });
+}
+
+void GroupTopicsScreen::shown() {
+    if (m_loader.toastFailure()) return;
+    m_page->setYears(voteYears(topics()));
 }
 
 } // namespace quorvane

@@ -2,9 +2,8 @@
 
 #include "features/groups/decision_records.h"
 #include "ui/kit/reload_queue.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
-
-#include "core/generation.h"
 
 #include <QWidget>
 #include <vector>
@@ -24,19 +23,23 @@ public:
 
     QCoro::Task<> load();
     ProcessPage* page() const { return m_page; }
-    const std::vector<DecisionView>& topics() const { return m_topics; }
+    const std::vector<DecisionView>& topics() const {
+        return m_loader.value ? *m_loader.value : m_none;
+    }
     void chooseMenu(const QString& value);
 
 protected:
     void refreshOnReturn() override;
 
 private:
+    void shown();
+
     GroupsService& m_groups;
     QString m_id;
     bool m_mayPropose;
-    std::vector<DecisionView> m_topics;
+    const std::vector<DecisionView> m_none;
     ProcessPage* m_page = nullptr;
-    Generation m_loads;
+    ScreenLoader<std::vector<DecisionView>> m_loader{*this, [this] { shown(); }};
     ReloadQueue m_reloads;
 };
 

@@ -1,25 +1,24 @@
 #include "initiative_chat_page.h"
 
-#include "core/failure.h"
 #include "decision_widgets.h"
 #include "features/decisions/vote_stages.h"
 #include "features/groups/groups_service.h"
 #include "ui/kit/fit_label.h"
 #include "ui/kit/growing_field.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
-#include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorvane {
 
@@ -71,10 +70,24 @@ InitiativeChatPage::InitiativeChatPage(GroupsService& groups, DecisionView decis
     items->setSpacing(10);
     items->addWidget(decisionLine(m_decision.title, Palette::text, 2, QFont::Bold,
                                   QStringLiteral("initiative-chat-title")));
-    m_listBox = new QWidget;
-    m_list = new QVBoxLayout(m_listBox);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    items->addWidget(m_listBox, 1);
+    // The list keeps its rows and its scroll across reloads.
+    m_empty = decisionLine(QStringLiteral("Niciun mesaj încă."), Palette::muted, 0, QFont::Normal,
+                           QStringLiteral("initiative-chat-empty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    items->addWidget(m_empty, 1);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("initiative-chat-list"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget;
+    auto* rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(0, 0, 0, 0);
+    m_rows = new KeyedRows(10);
+    rows->addWidget(m_rows);
+    rows->addStretch(1);
+    m_scroll->setWidget(inner);
+    items->addWidget(m_scroll, 1);
 
     if (writable()) {
         auto* row = new QHBoxLayout;
@@ -115,90 +128,60 @@ bool InitiativeChatPage::writable() const {
 }
 
 QCoro::Task<> InitiativeChatPage::load() {
-    QPointer<InitiativeChatPage> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    const QString id = m_decision.id;
-    try {
+    // Named apart from the wait: g++ 12 mishandles temporaries inside co_await.
+    Loader::Call call = [this, id = m_decision.id]() -> QCoro::Task<std::vector<DecisionMessage>> {
         DecisionMessages reply = co_await m_groups.api().messages(id);
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        self->m_messages = std::move(reply.items);
-        self->showMessages();
-    } catch (const std::exception& e) {
-        if (self) showToast(self, failureText(e));
-    }
+        co_return std::move(reply.items);
+    };
+    co_await m_loader.load(std::move(call));
 }
 
 QCoro::Task<> InitiativeChatPage::send() {
-    if (!m_text || m_sending) co_return;
+    if (!m_text || m_loader.busy) co_return;
     const QString text = m_text->toPlainText().trimmed();
     if (text.isEmpty()) co_return;
-    QPointer<InitiativeChatPage> self(this);
-    m_sending = true;
-    syncSend();
-    const QString id = m_decision.id;
-    try {
+    Loader::Call call = [this, id = m_decision.id,
+                         text]() -> QCoro::Task<std::vector<DecisionMessage>> {
         DecisionMessages reply = co_await m_groups.api().postMessage(id, text);
-        if (self) {
-            self->m_text->clear();
-            // Newer than every load asked before it: none of them may hide
-            // the message just written.
-            self->m_loads.take(self->m_loads.begin());
-            self->m_messages = std::move(reply.items);
-            self->showMessages();
-        }
-    } catch (const std::exception& e) {
-        if (self) showToast(self, failureText(e));
-    }
-    if (!self) co_return;
-    self->m_sending = false;
-    self->syncSend();
-}
-
-void InitiativeChatPage::syncSend() {
-    if (m_send) m_send->setEnabled(!m_sending);
+        co_return std::move(reply.items);
+    };
+    Loader::Step sent = [this] { m_text->clear(); };
+    const QString key = QStringLiteral("send");
+    co_await m_loader.act(key, std::move(call), std::move(sent), {});
 }
 
 void InitiativeChatPage::showMessages() {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    if (m_messages.empty()) {
-        auto* empty = decisionLine(QStringLiteral("Niciun mesaj încă."), Palette::muted, 0,
-                                   QFont::Normal, QStringLiteral("initiative-chat-empty"));
-        empty->setAlignment(Qt::AlignCenter);
-        m_list->addWidget(empty, 1);
-        return;
-    }
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("initiative-chat-list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* inner = new QWidget;
-    auto* rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(10);
-    for (const DecisionMessage& m : m_messages) {
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("initiative-chat-msg-") + QString::number(m.id));
-        auto* lines = new QVBoxLayout(row);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(2);
-        // A long name gives way in the middle, the time stays; a long word breaks.
-        lines->addWidget(chatLine(m.user.name + QStringLiteral(" · ") + voteDayTime(m.at),
-                                  FitLabel::Fit::elideMiddle, Palette::muted, -2,
-                                  QStringLiteral("initiative-chat-by")));
-        lines->addWidget(chatLine(m.text, FitLabel::Fit::wrap, Palette::text, 0,
-                                  QStringLiteral("initiative-chat-body")));
-        rows->addWidget(row);
-    }
-    rows->addStretch(1);
-    scroll->setWidget(inner);
-    m_list->addWidget(scroll, 1);
+    if (m_send) m_send->setEnabled(!m_loader.busy);
+    if (m_loader.toastFailure()) return;
+    m_empty->setVisible(messages().empty());
+    m_scroll->setVisible(!messages().empty());
+    m_rows->show(messages(),
+                 KeyedRows::Spec<DecisionMessage>{
+                     .key = [](const DecisionMessage& m) { return QString::number(m.id); },
+                     .make =
+                         [](const DecisionMessage& m) {
+                             auto* row = new QWidget;
+                             row->setObjectName(QStringLiteral("initiative-chat-msg-") +
+                                                QString::number(m.id));
+                             auto* lines = new QVBoxLayout(row);
+                             lines->setContentsMargins(0, 0, 0, 0);
+                             lines->setSpacing(2);
+                             // A long name gives way in the middle, the time stays; a long word
+                             // breaks.
+                             lines->addWidget(chatLine({}, FitLabel::Fit::elideMiddle,
+                                                       Palette::muted, -2,
+                                                       QStringLiteral("initiative-chat-by")));
+                             lines->addWidget(chatLine({}, FitLabel::Fit::wrap, Palette::text, 0,
+                                                       QStringLiteral("initiative-chat-body")));
+                             return row;
+                         },
+                     .update =
+                         [](QWidget* row, const DecisionMessage& m) {
+                             row->findChild<QLabel*>(QStringLiteral("initiative-chat-by"))
+                                 ->setText(m.user.name + QStringLiteral(" · ") + voteDayTime(m.at));
+                             row->findChild<QLabel*>(QStringLiteral("initiative-chat-body"))
+                                 ->setText(m.text);
+                         }});
 }
 
 } // namespace quorvane

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/generation.h"
 #include "features/groups/decision_records.h"
 #include "features/groups/drafting_records.h"
+#include "ui/kit/screen_loader.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -10,12 +10,13 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
 
 namespace quorvane {
 
 class GroupsService;
+class KeyedRows;
 
 // The discussion of one initiative, pushed as a page from the decision screen.
 // Members write while the decision (as it was when the page opened) is in
@@ -28,24 +29,27 @@ public:
                        QWidget* parent = nullptr);
 
     bool writable() const;
-    bool sending() const { return m_sending; }
-    const std::vector<DecisionMessage>& messages() const { return m_messages; }
+    bool sending() const { return m_loader.busy; }
+    const std::vector<DecisionMessage>& messages() const {
+        return m_loader.value ? *m_loader.value : m_none;
+    }
 
     QCoro::Task<> load();
     QCoro::Task<> send();
 
 private:
     void showMessages();
-    void syncSend();
 
     GroupsService& m_groups;
     DecisionView m_decision;
     QString m_groupId;
-    std::vector<DecisionMessage> m_messages;
-    Generation m_loads;
-    bool m_sending = false;
-    QVBoxLayout* m_list = nullptr;
-    QWidget* m_listBox = nullptr;
+    const std::vector<DecisionMessage> m_none;
+    // A message sent is the new list, newer than every load asked before it.
+    using Loader = ScreenLoader<std::vector<DecisionMessage>>;
+    Loader m_loader{*this, [this] { showMessages(); }};
+    QLabel* m_empty = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    KeyedRows* m_rows = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QToolButton* m_send = nullptr;
 };

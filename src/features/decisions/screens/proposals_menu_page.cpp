@@ -6,8 +6,7 @@
 #include "features/gog/gog_api.h"
 #include "features/groups/groups_service.h"
 #include "features/help/screens/doc_info_button.h"
-#include "ui/kit/load_state.h"
-#include "ui/kit/phone_body.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/symbol.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/top_bar.h"
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -92,81 +90,60 @@ ProposalsMenuPage::ProposalsMenuPage(Session& session, GroupsService& groups, QS
     setObjectName(QStringLiteral("proposals-menu"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    m_frame = new ScreenFrame({.scrollKey = QStringLiteral("prop-menu-list"),
+                               .loadingKey = QStringLiteral("prop-menu-loading"),
+                               .errorKey = QStringLiteral("prop-menu-error"),
+                               .margins = {16, 12, 16, 12},
+                               .spacing = 12});
     const QString title = m_cat ? categoryTitle(*m_cat).value_or(QStringLiteral("Propuneri"))
                                 : QStringLiteral("Propuneri");
-    layout->addWidget(new TopBar({.title = title,
-                                  .showBack = true,
-                                  .showHome = true,
-                                  .groupId = m_id,
-                                  .trailing = new DocInfoButton(HelpTopic::propuneri())}));
-    auto* holder = new QWidget;
-    m_body = new QVBoxLayout(holder);
-    m_body->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(holder, 1);
-    page->addWidget(new PhoneBody({.child = column, .maxWidth = 520}), 1);
-    rebuild();
+    m_frame->setTopBar(new TopBar({.title = title,
+                                   .showBack = true,
+                                   .showHome = true,
+                                   .groupId = m_id,
+                                   .trailing = new DocInfoButton(HelpTopic::propuneri())}));
+    page->addWidget(m_frame, 1);
     load();
 }
 
 QCoro::Task<> ProposalsMenuPage::load() {
-    QPointer<ProposalsMenuPage> self(this);
-    GroupsApi api(m_session.api());
-    GogApi gog(m_session.api());
-    const QString id = m_id;
-    try {
-        std::vector<ProposalTypeView> types = co_await api.proposalTypes();
-        if (!self) co_return;
-        GroupDetail detail = co_await m_groups.detail(id);
-        if (!self) co_return;
-        std::optional<bool> inGog;
-        std::optional<QString> gogError;
+    co_await m_loader.load([this]() -> QCoro::Task<Loaded> {
+        QPointer<ProposalsMenuPage> self(this);
+        GroupsApi api(m_session.api());
+        GogApi gog(m_session.api());
+        const QString id = m_id;
+        Loaded out;
+        out.types = co_await api.proposalTypes();
+        // Gone meanwhile: the loader drops what comes back.
+        if (!self) co_return out;
+        out.detail = co_await m_groups.detail(id);
+        if (!self) co_return out;
         try {
             const GroupGog state = co_await gog.groupGog(id);
-            inGog = state.gog.has_value();
+            out.inGog = state.gog.has_value();
         } catch (const std::exception& e) {
             // Unknown is not "outside a supergroup": neither join nor leave.
-            gogError = QStringLiteral("Nu am aflat supergrupul grupului: ") + failureText(e);
+            out.gogError = QStringLiteral("Nu am aflat supergrupul grupului: ") + failureText(e);
         }
-        if (!self) co_return;
-        m_types = std::move(types);
-        m_detail = std::move(detail);
-        m_inGog = inGog;
-        m_gogError = std::move(gogError);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        m_error = failureText(e);
-    }
-    rebuild();
+        co_return out;
+    });
 }
 
 void ProposalsMenuPage::rebuild() {
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+    if (m_loader.value) {
+        buildList(*m_loader.value);
+        m_frame->showContent();
+    } else if (m_loader.error) {
+        m_frame->showFailure(*m_loader.error);
     }
-    if (!m_types || !m_detail)
-        m_content = loadStateView(m_error, QStringLiteral("prop-menu-error"),
-                                  QStringLiteral("prop-menu-loading"));
-    else
-        m_content = buildList();
-    m_body->addWidget(m_content, 1);
 }
 
-QWidget* ProposalsMenuPage::buildList() {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("prop-menu-list"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget;
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(12);
-    if (m_gogError) {
-        auto* note = new QLabel(*m_gogError);
+void ProposalsMenuPage::buildList(const Loaded& loaded) {
+    // Loaded once: the menu is made once, into a fresh body.
+    m_frame->replaceBody(new QWidget);
+    QVBoxLayout* layout = m_frame->column();
+    if (loaded.gogError) {
+        auto* note = new QLabel(*loaded.gogError);
         note->setObjectName(QStringLiteral("prop-gog-error"));
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("color: #EF4444;"));
@@ -175,11 +152,9 @@ QWidget* ProposalsMenuPage::buildList() {
     const auto tap = [this](const ProposalTypeView& type) {
         openStdProposal(this, m_id, type.kind, type.subkind, m_gog);
     };
-    for (const auto& card : proposalMenu(*m_types, m_detail->group, m_inGog, m_cat))
+    for (const auto& card : proposalMenu(loaded.types, loaded.detail.group, loaded.inGog, m_cat))
         layout->addWidget(cardOf(card, tap));
     layout->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
 }
 
 QCoro::Task<std::optional<DecisionView>> openStdProposal(QWidget* context, QString groupId,

@@ -3,17 +3,17 @@
 #include "features/groups/decision_records.h"
 #include "features/groups/groups_records.h"
 #include "features/groups/proposal_records.h"
+#include "ui/kit/screen_loader.h"
 
 #include <QCoroTask>
 #include <QWidget>
 #include <optional>
 #include <vector>
 
-class QVBoxLayout;
-
 namespace quorvane {
 
 class GroupsService;
+class ScreenFrame;
 class Session;
 
 // "/groups/:id/propuneri": the proposal types the server offers that fit the
@@ -26,22 +26,25 @@ public:
                       QWidget* parent = nullptr);
 
 private:
+    // What the menu needs, loaded together; the supergroup is optional.
+    struct Loaded {
+        std::vector<ProposalTypeView> types;
+        GroupDetail detail;
+        std::optional<bool> inGog; // none: the supergroup request failed
+        std::optional<QString> gogError;
+    };
+
     QCoro::Task<> load();
     void rebuild();
-    QWidget* buildList();
+    void buildList(const Loaded& loaded);
 
     Session& m_session;
     GroupsService& m_groups;
     QString m_id;
     std::optional<QString> m_cat;
     std::optional<QString> m_gog;
-    std::optional<std::vector<ProposalTypeView>> m_types;
-    std::optional<GroupDetail> m_detail;
-    std::optional<bool> m_inGog; // none: the supergroup request failed
-    std::optional<QString> m_gogError;
-    std::optional<QString> m_error;
-    QVBoxLayout* m_body = nullptr;
-    QWidget* m_content = nullptr;
+    ScreenFrame* m_frame = nullptr;
+    ScreenLoader<Loaded> m_loader{*this, [this] { rebuild(); }};
 };
 
 // Pushes the standard composer for the kind and sub-kind; completes with the

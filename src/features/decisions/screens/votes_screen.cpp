@@ -1,15 +1,12 @@
 #include "votes_screen.h"
 
 #include "core/api.h"
-#include "core/failure.h"
 #include "features/decisions/vote_lines.h"
 #include "features/groups/groups_service.h"
 #include "features/help/screens/doc_info_button.h"
 #include "process_page.h"
-#include "ui/kit/toast.h"
 #include "vote_stage.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -27,11 +24,11 @@ VotesScreen::VotesScreen(GroupsService& groups, Timers& timers, QString groupId,
     config.stages = [this](const ProcessFilter& filter) {
         auto reload = [this]() { return load(); };
         std::vector<ProcessStage> stages;
-        stages.push_back(voteStage(this, m_decisions, filter, m_id, reload, VoteStage::decisions,
+        stages.push_back(voteStage(this, decisions(), filter, m_id, reload, VoteStage::decisions,
                                    QStringLiteral("Decizii")));
-        stages.push_back(voteStage(this, m_decisions, filter, m_id, reload, VoteStage::initiatives,
+        stages.push_back(voteStage(this, decisions(), filter, m_id, reload, VoteStage::initiatives,
                                    QStringLiteral("Inițiative")));
-        stages.push_back(voteStage(this, m_decisions, filter, m_id, reload, VoteStage::proposals,
+        stages.push_back(voteStage(this, decisions(), filter, m_id, reload, VoteStage::proposals,
                                    QStringLiteral("Propuneri")));
         return stages;
     };
@@ -72,7 +69,7 @@ void VotesScreen::refreshOnReturn() {
 
 void VotesScreen::tick() {
     if (!isVisible()) return;
-    if (std::none_of(m_decisions.begin(), m_decisions.end(),
+    if (std::none_of(decisions().begin(), decisions().end(),
                      [](const DecisionView& d) { return hasCountdown(d); }))
         return;
     // The rows' lines only: a rebuild would throw away the scroll position
@@ -89,20 +86,16 @@ void VotesScreen::chooseMenu(const QString& value) {
 }
 
 QCoro::Task<> VotesScreen::load() {
-    QPointer<VotesScreen> self(this);
-    const Generation::Ticket ticket = m_loads.begin();
-    try {
-        std::vector<DecisionView> all = co_await m_groups.decisions(m_id);
-        // A reply overtaken by a newer one changes nothing.
-        if (!self || !self->m_loads.take(ticket)) co_return;
-        // A refresh that brings the same list leaves the page as it is.
-        if (all == self->m_decisions && !self->m_decisions.empty()) co_return;
-        self->m_decisions = std::move(all);
-        self->m_page->setYears(voteYears(self->m_decisions));
-    } catch (const std::exception& e) {
-        if (!self || !self->m_loads.fresh(ticket)) co_return;
-        showToast(self, failureText(e));
-    }
+    // A refresh that brings the same list leaves the page as it is.
+    co_await m_loader.load([this] { return m_groups.decisions(m_id); },
+                           [this](const std::vector<DecisionView>& fresh) {
+                               return fresh != decisions() || decisions().empty();
+                           });
+}
+
+void VotesScreen::shown() {
+    if (m_loader.toastFailure()) return;
+    m_page->setYears(voteYears(decisions()));
 }
 
 } // namespace quorvane

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/generation.h"
 #include "core/timers.h"
 #include "features/groups/decision_records.h"
 #include "ui/kit/reload_queue.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -31,7 +31,9 @@ public:
 
     QCoro::Task<> load();
     ProcessPage* page() const { return m_page; }
-    const std::vector<DecisionView>& decisions() const { return m_decisions; }
+    const std::vector<DecisionView>& decisions() const {
+        return m_loader.value ? *m_loader.value : m_none;
+    }
     void chooseMenu(const QString& value);
 
 protected:
@@ -39,13 +41,14 @@ protected:
 
 private:
     void tick();
+    void shown();
 
     GroupsService& m_groups;
     QString m_id;
     std::function<QDateTime()> m_now;
-    std::vector<DecisionView> m_decisions;
+    const std::vector<DecisionView> m_none;
     ProcessPage* m_page = nullptr;
-    Generation m_loads;
+    ScreenLoader<std::vector<DecisionView>> m_loader{*this, [this] { shown(); }};
     ReloadQueue m_reloads;
     Timer m_tick;
 };

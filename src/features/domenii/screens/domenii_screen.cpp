@@ -5,6 +5,7 @@
 #include "features/domenii/domenii_api.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/small_action.h"
 #include "ui/kit/theme.h"
@@ -38,27 +39,32 @@ QLabel* label(const QString& text, QRgb rgb = Palette::text) {
 }
 
 // A white bordered row with a title and subtitle; the whole row is tapped, and
-// a trailing control may sit at its right.
+// a trailing control may sit at its right. A reload updates it in place.
 class DomRow final : public QFrame {
 public:
-    DomRow(const QString& key, const QString& title, const QString& subtitle,
-           std::function<void()> onTap, QWidget* trailing = nullptr)
-        : m_onTap(std::move(onTap)) {
+    DomRow(const QString& key, QWidget* trailing = nullptr) {
         setObjectName(key);
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 10, 10);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* t = label(title);
-        t->setFont(kitFont(0, QFont::Bold));
-        texts->addWidget(t);
-        texts->addWidget(label(subtitle, Palette::muted));
+        m_title = label(QString());
+        m_title->setFont(kitFont(0, QFont::Bold));
+        texts->addWidget(m_title);
+        m_subtitle = label(QString(), Palette::muted);
+        texts->addWidget(m_subtitle);
         row->addLayout(texts, 1);
         if (trailing) row->addWidget(trailing, 0, Qt::AlignVCenter);
         auto* chevron = new QLabel;
         chevron->setPixmap(Icons::chevronRight(Palette::of(Palette::muted)).pixmap(18, 18));
         row->addWidget(chevron, 0, Qt::AlignVCenter);
+    }
+
+    void set(const QString& title, const QString& subtitle, std::function<void()> onTap) {
+        m_title->setText(title);
+        m_subtitle->setText(subtitle);
+        m_onTap = std::move(onTap);
     }
 
 protected:
@@ -77,8 +83,23 @@ protected:
     }
 
 private:
+    QLabel* m_title;
+    QLabel* m_subtitle;
     std::function<void()> m_onTap;
 };
+
+// A label of the column whose text follows the level.
+KeyedRows::Part textPart(const QString& key, const QString& text, QRgb rgb,
+                         const QString& name = {}, int delta = 0) {
+    return {key,
+            [text, rgb, name, delta] {
+                auto* l = label(text, rgb);
+                if (!name.isEmpty()) l->setObjectName(name);
+                if (delta) l->setFont(kitFont(delta, QFont::Bold));
+                return l;
+            },
+            [text](QWidget* w) { static_cast<QLabel*>(w)->setText(text); }};
+}
 
 QString groupSubtitle(const DomGrup& g) {
     QStringList lines;
@@ -140,9 +161,12 @@ DomeniiScreen::DomeniiScreen(Api& api, QString cod, bool pick, Timers& timers, Q
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
-    m_body = new QVBoxLayout(body);
-    m_body->setContentsMargins(16, 8, 16, 24);
-    m_body->setSpacing(8);
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(16, 8, 16, 24);
+    bodyColumn->setSpacing(0);
+    m_rows = new KeyedRows(8);
+    bodyColumn->addWidget(m_rows);
+    bodyColumn->addStretch(1);
     scroll->setWidget(body);
     layout->addWidget(scroll, 1);
 
@@ -156,8 +180,8 @@ DomeniiScreen::DomeniiScreen(Api& api, QString cod, bool pick, Timers& timers, Q
 DomeniiScreen::~DomeniiScreen() = default;
 
 std::optional<DomCaen> DomeniiScreen::current() const {
-    if (!m_level || m_level->drum.empty()) return std::nullopt;
-    return m_level->drum.back();
+    if (!level() || level()->drum.empty()) return std::nullopt;
+    return level()->drum.back();
 }
 
 QString DomeniiScreen::title() const {
@@ -172,23 +196,18 @@ void DomeniiScreen::setQuery(const QString& text) {
 }
 
 QCoro::Task<> DomeniiScreen::load() {
-    QPointer<DomeniiScreen> self(this);
     const QString sent = m_query.trimmed();
-    const Generation::Ticket ticket = m_loads.begin();
-    try {
+    // Named apart from the wait: g++ 12 mishandles temporaries inside co_await.
+    ScreenLoader<DomNivel>::Call call = [this, sent]() -> QCoro::Task<DomNivel> {
         DomeniiApi client(m_api);
-        DomNivel level = co_await client.nivel(m_cod, sent);
-        if (!self) co_return;
-        // A newer search is on its way: its answer is the one to show.
-        if (self->m_query.trimmed() != sent || !self->m_loads.take(ticket)) co_return;
-        self->m_level = std::move(level);
-        self->m_error.reset();
-        self->rebuild();
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        self->m_error = failureText(e);
-        if (!self->m_level) self->rebuild();
-    }
+        co_return co_await client.nivel(m_cod, sent);
+    };
+    // A newer search is on its way: its answer is the one to show.
+    ScreenLoader<DomNivel>::Accept current = [this, sent](DomNivel&) {
+        return m_query.trimmed() == sent;
+    };
+    // A failed load keeps the level shown; its text shows while there is none.
+    co_await m_loader.load(std::move(call), std::move(current));
 }
 
 void DomeniiScreen::choose(const DomCaen& node) {
@@ -205,89 +224,106 @@ QCoro::Task<> DomeniiScreen::openChild(DomCaen child) {
 
 void DomeniiScreen::rebuild() {
     m_bar->setTitle(title());
-    while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    if (!m_level) {
-        if (m_error) {
-            auto* error = label(*m_error, Palette::red);
-            error->setObjectName(QStringLiteral("dom-error"));
-            m_body->addWidget(error);
+    std::vector<KeyedRows::Part> parts;
+    if (!level()) {
+        if (error()) {
+            parts.push_back(textPart(QStringLiteral("error"), *error(), Palette::red,
+                                     QStringLiteral("dom-error")));
         } else {
-            auto* progress = new QProgressBar;
-            progress->setObjectName(QStringLiteral("dom-loading"));
-            progress->setRange(0, 0);
-            progress->setTextVisible(false);
-            progress->setFixedWidth(120);
-            m_body->addWidget(progress, 0, Qt::AlignHCenter);
+            parts.push_back({QStringLiteral("loading"), [] {
+                                 auto* holder = new QWidget;
+                                 auto* centre = new QHBoxLayout(holder);
+                                 centre->setContentsMargins(0, 0, 0, 0);
+                                 auto* progress = new QProgressBar;
+                                 progress->setObjectName(QStringLiteral("dom-loading"));
+                                 progress->setRange(0, 0);
+                                 progress->setTextVisible(false);
+                                 progress->setFixedWidth(120);
+                                 centre->addWidget(progress, 0, Qt::AlignHCenter);
+                                 return holder;
+                             }});
         }
-        m_body->addStretch(1);
+        m_rows->show(parts);
         return;
     }
+    const DomNivel& shown = *level();
     const auto node = current();
     if (node) {
         QStringList path;
-        for (const DomCaen& d : m_level->drum)
+        for (const DomCaen& d : shown.drum)
             path << d.cod;
-        auto* legend = label(path.join(QStringLiteral(" › ")) + QLatin1Char('\n') + node->nume,
-                             Palette::muted);
-        legend->setObjectName(QStringLiteral("dom-legend"));
-        m_body->addWidget(legend);
+        parts.push_back(textPart(QStringLiteral("legend"),
+                                 path.join(QStringLiteral(" › ")) + QLatin1Char('\n') + node->nume,
+                                 Palette::muted, QStringLiteral("dom-legend")));
         if (m_pick) {
             const DomCaen here = *node;
-            m_body->addWidget(new BigButton({.label = QStringLiteral("✓  Alege ") + here.cod,
-                                             .onPressed = [this, here] { choose(here); },
-                                             .height = 44,
-                                             .key = QStringLiteral("dom-pick-here")}));
+            parts.push_back({QStringLiteral("pick-here-") + here.cod, [this, here] {
+                                 return new BigButton(
+                                     {.label = QStringLiteral("✓  Alege ") + here.cod,
+                                      .onPressed = [this, here] { choose(here); },
+                                      .height = 44,
+                                      .key = QStringLiteral("dom-pick-here")});
+                             }});
         }
     } else {
-        auto* legend = label(QStringLiteral("Codurile CAEN (Rev.3): secțiune → diviziune → grupă → "
-                                            "clasă. La fiecare cod: câte grupuri activează pe el."),
-                             Palette::muted);
-        legend->setObjectName(QStringLiteral("dom-legend"));
-        m_body->addWidget(legend);
+        parts.push_back(
+            textPart(QStringLiteral("legend"),
+                     QStringLiteral("Codurile CAEN (Rev.3): secțiune → diviziune → grupă → "
+                                    "clasă. La fiecare cod: câte grupuri activează pe el."),
+                     Palette::muted, QStringLiteral("dom-legend")));
     }
-    if (!m_level->grupuri.empty()) {
-        auto* heading = label(QStringLiteral("Grupurile de pe acest cod"));
-        heading->setFont(kitFont(1, QFont::Bold));
-        m_body->addWidget(heading);
-        for (const DomGrup& g : m_level->grupuri) {
-            m_body->addWidget(
-                new DomRow(QStringLiteral("dom-grup-") + g.id, g.nume, groupSubtitle(g), [this, g] {
-                    if (g.membru) {
-                        if (Router* r = Router::forNavigation(this))
-                            r->push(QStringLiteral("/groups/") + Api::seg(g.id));
-                    } else {
-                        showToast(this, QStringLiteral("Nu ești în grupul „") + g.nume +
-                                            QStringLiteral("”."));
-                    }
-                }));
-        }
+    if (!shown.grupuri.empty())
+        parts.push_back(textPart(QStringLiteral("groups-heading"),
+                                 QStringLiteral("Grupurile de pe acest cod"), Palette::text, {},
+                                 1));
+    for (const DomGrup& g : shown.grupuri) {
+        const QString key = QStringLiteral("dom-grup-") + g.id;
+        parts.push_back({key, [key] { return new DomRow(key); },
+                         [this, g](QWidget* w) {
+                             static_cast<DomRow*>(w)->set(g.nume, groupSubtitle(g), [this, g] {
+                                 if (g.membru) {
+                                     if (Router* r = Router::forNavigation(this))
+                                         r->push(QStringLiteral("/groups/") + Api::seg(g.id));
+                                 } else {
+                                     showToast(this, QStringLiteral("Nu ești în grupul „") +
+                                                         g.nume + QStringLiteral("”."));
+                                 }
+                             });
+                         }});
     }
-    if (!m_query.trimmed().isEmpty() && m_level->copii.empty()) {
-        auto* none = label(QStringLiteral("Niciun cod nu se potrivește."), Palette::muted);
-        none->setObjectName(QStringLiteral("dom-none"));
-        m_body->addWidget(none);
+    if (!m_query.trimmed().isEmpty() && shown.copii.empty())
+        parts.push_back(textPart(QStringLiteral("none"),
+                                 QStringLiteral("Niciun cod nu se potrivește."), Palette::muted,
+                                 QStringLiteral("dom-none")));
+    for (const DomCaen& child : shown.copii) {
+        const QString key = QStringLiteral("dom-cod-") + child.cod;
+        parts.push_back({key,
+                         [this, key, cod = child.cod] {
+                             QWidget* pickButton = nullptr;
+                             // The row outlives reloads: the tap chooses the node as last loaded.
+                             auto pickIt = [this, cod] {
+                                 if (!level()) return;
+                                 for (const DomCaen& c : level()->copii)
+                                     if (c.cod == cod) return choose(c);
+                             };
+                             if (m_pick)
+                                 pickButton = new SmallAction({.label = QStringLiteral("Alege"),
+                                                               .onTap = pickIt,
+                                                               .filled = true,
+                                                               .color = Palette::indigo,
+                                                               .key = QStringLiteral("geo-pick")});
+                             return new DomRow(key, pickButton);
+                         },
+                         [this, child](QWidget* w) {
+                             QString subtitle = domGroupsCount(child.grupuri);
+                             if (child.nume != child.eticheta)
+                                 subtitle += QLatin1Char('\n') + child.nume;
+                             static_cast<DomRow*>(w)->set(domCodText(child.cod, child.eticheta),
+                                                          subtitle,
+                                                          [this, child] { openChild(child); });
+                         }});
     }
-    for (const DomCaen& child : m_level->copii) {
-        QString subtitle = domGroupsCount(child.grupuri);
-        if (child.nume != child.eticheta) subtitle += QLatin1Char('\n') + child.nume;
-        QWidget* pickButton = nullptr;
-        if (m_pick)
-            pickButton = new SmallAction({.label = QStringLiteral("Alege"),
-                                          .onTap = [this, child] { choose(child); },
-                                          .filled = true,
-                                          .color = Palette::indigo,
-                                          .key = QStringLiteral("geo-pick")});
-        m_body->addWidget(new DomRow(
-            QStringLiteral("dom-cod-") + child.cod, domCodText(child.cod, child.eticheta), subtitle,
-            [this, child] { openChild(child); }, pickButton));
-    }
-    m_body->addStretch(1);
+    m_rows->show(parts);
 }
 
 QCoro::Task<std::optional<DomCaen>> pickDomeniu(QWidget* context, Api& api, Timers& timers) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/generation.h"
 #include "core/timers.h"
 #include "features/domenii/dom_records.h"
+#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace quorvane {
 
 class Api;
+class KeyedRows;
 class TopBar;
 
 // "<cod> · <eticheta>": how a code is named in titles and rows.
@@ -35,8 +36,8 @@ public:
     DomeniiScreen(Api& api, QString cod, bool pick, Timers& timers, QWidget* parent = nullptr);
     ~DomeniiScreen() override;
 
-    const std::optional<DomNivel>& level() const { return m_level; }
-    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<DomNivel>& level() const { return m_loader.value; }
+    const std::optional<QString>& error() const { return m_loader.error; }
     QString title() const;
 
     // The search field changed.
@@ -56,15 +57,13 @@ private:
     QString m_cod;
     bool m_pick;
     Timers& m_timers;
-    std::optional<DomNivel> m_level;
-    std::optional<QString> m_error;
     QString m_query;
     Timer m_debounce;
-    Generation m_loads;
+    ScreenLoader<DomNivel> m_loader{*this, [this] { rebuild(); }};
 
     TopBar* m_bar = nullptr;
     QLineEdit* m_search = nullptr;
-    QVBoxLayout* m_body = nullptr;
+    KeyedRows* m_rows = nullptr;
 };
 
 // Lets the user pick a code: opens the tree at its root in pick mode above the

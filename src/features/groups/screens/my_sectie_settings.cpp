@@ -46,24 +46,20 @@ MySectieSettings::MySectieSettings(Api& api, GroupsService& groups, QWidget* par
 }
 
 QCoro::Task<> MySectieSettings::load() {
-    QPointer<MySectieSettings> self(this);
-    const quint64 seq = ++m_seq;
-    try {
-        GeoApi client(m_api);
-        GeoMine mine = co_await client.mine();
-        if (!self) co_return;
-        GeoLocMine loc = co_await client.loc();
-        if (!self || seq != self->m_seq) co_return;
-        self->m_place = std::move(mine.place);
-        self->m_loc = std::move(loc);
-        self->m_known = true;
-        self->m_error.reset();
-    } catch (const std::exception& e) {
-        if (!self || seq != self->m_seq) co_return;
-        self->m_error = failureText(e);
-    }
-    self->m_loaded = true;
-    self->rebuild();
+    const int newest = m_loader.started() + 1;
+    co_await m_loader.load(
+        [this]() -> QCoro::Task<Mine> {
+            QPointer<MySectieSettings> self(this);
+            GeoApi client(m_api);
+            Mine out;
+            GeoMine mine = co_await client.mine();
+            // Gone meanwhile: the loader drops what comes back.
+            if (!self) co_return out;
+            out.place = std::move(mine.place);
+            out.loc = co_await client.loc();
+            co_return out;
+        },
+        [this, newest](Mine&) { return newest == m_loader.started(); });
 }
 
 QCoro::Task<> MySectieSettings::reset() {
@@ -89,16 +85,19 @@ void MySectieSettings::rebuild() {
         }
         delete item;
     }
-    const bool known = m_loaded && m_known;
+    const bool known = m_loader.value.has_value();
+    const std::optional<GeoPlace> none;
+    const std::optional<GeoPlace>& place = known ? m_loader.value->place : none;
+    const GeoLocMine* where = known ? &m_loader.value->loc : nullptr;
     m_layout->addWidget(bold(QStringLiteral("Adresa mea")));
     QLabel* loc = nullptr;
     if (!known)
         loc = line(QStringLiteral("…"), Palette::muted, QStringLiteral("my-loc-current"));
-    else if (!m_loc || !m_loc->loc)
+    else if (!where || !where->loc)
         loc = line(QStringLiteral("Nealeasă: nu poți vota"), Palette::red,
                    QStringLiteral("my-loc-current"));
     else
-        loc = line(m_loc->loc->text.value_or(QString()), Palette::text,
+        loc = line(where->loc->text.value_or(QString()), Palette::text,
                    QStringLiteral("my-loc-current"));
     loc->setFont(kitFont(-1));
     m_layout->addWidget(loc);
@@ -107,17 +106,17 @@ void MySectieSettings::rebuild() {
     m_layout->addWidget(bold(QStringLiteral("Secția mea de votare")));
     QString sectie = QStringLiteral("…");
     if (known)
-        sectie = m_place ? QStringLiteral("Secția %1 · %2, %3\n%4")
-                               .arg(m_place->sectie)
-                               .arg(m_place->uat, m_place->judetNume, m_place->sediu)
-                         : QStringLiteral("Nealeasă");
+        sectie = place ? QStringLiteral("Secția %1 · %2, %3\n%4")
+                             .arg(place->sectie)
+                             .arg(place->uat, place->judetNume, place->sediu)
+                       : QStringLiteral("Nealeasă");
     auto* sectieLine =
         line(sectie, known ? Palette::text : Palette::muted, QStringLiteral("my-sectie-current"));
     sectieLine->setFont(kitFont(-1));
     m_layout->addWidget(sectieLine);
 
-    if (m_loaded && m_error) {
-        auto* failed = line(QStringLiteral("Nu am putut citi adresa și secția: ") + *m_error,
+    if (error()) {
+        auto* failed = line(QStringLiteral("Nu am putut citi adresa și secția: ") + *error(),
                             Palette::red, QStringLiteral("my-sectie-error"));
         m_layout->addWidget(failed);
         auto* retry = new QPushButton(QStringLiteral("Reîncearcă"));
@@ -131,12 +130,12 @@ void MySectieSettings::rebuild() {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     QPointer<MySectieSettings> self(this);
-    row->addWidget(myAddressButton(known && m_loc && m_loc->loc, QStringLiteral("my-loc-open"),
+    row->addWidget(myAddressButton(known && where->loc, QStringLiteral("my-loc-open"),
                                    [self] {
                                        if (self) self->load();
                                    }),
                    1);
-    if (known && m_place) {
+    if (known && place) {
         auto* resetButton = new QPushButton(QStringLiteral("Resetează secția"));
         resetButton->setObjectName(QStringLiteral("my-sectie-settings-reset"));
         resetButton->setFlat(true);

@@ -2,6 +2,7 @@
 
 #include "features/geo/geo_place.h"
 #include "features/geo/geo_records.h"
+#include "ui/kit/screen_loader.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -25,8 +26,9 @@ class MySectieSettings final : public QWidget {
 public:
     MySectieSettings(Api& api, GroupsService& groups, QWidget* parent = nullptr);
 
-    bool loaded() const { return m_loaded; }
-    const std::optional<QString>& error() const { return m_error; }
+    // Whether a load ended, well or not.
+    bool loaded() const { return m_loader.value || m_loader.error; }
+    const std::optional<QString>& error() const { return m_loader.error; }
     QCoro::Task<> load();
 
 private:
@@ -35,13 +37,12 @@ private:
 
     Api& m_api;
     GroupsService& m_groups;
-    std::optional<GeoPlace> m_place;
-    std::optional<GeoLocMine> m_loc;
-    bool m_loaded = false;
-    // Whether a load ever succeeded: only then are the values known.
-    bool m_known = false;
-    std::optional<QString> m_error;
-    quint64 m_seq = 0;
+    struct Mine {
+        std::optional<GeoPlace> place;
+        GeoLocMine loc;
+    };
+    // Only the newest load reaches the section; a value means it is known.
+    ScreenLoader<Mine> m_loader{*this, [this] { rebuild(); }};
     QVBoxLayout* m_layout = nullptr;
     // Outlives the rows: a reset button rebuilt during a reset starts busy.
     SendAction* m_resetting = nullptr;

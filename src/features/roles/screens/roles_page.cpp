@@ -1,8 +1,8 @@
 #include "roles_page.h"
 
-#include "core/failure.h"
 #include "core/session.h"
 #include "ui/kit/info_card.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QToolButton>
@@ -61,9 +60,9 @@ RolesPage::RolesPage(Session& session, QWidget* parent)
     m_spinner->setFixedWidth(40);
     row->addWidget(m_spinner);
     column->addLayout(row);
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(8);
-    column->addLayout(m_list);
+    // A new search keeps the cards of the accounts found again.
+    m_list = new KeyedRows(8, body);
+    column->addWidget(m_list);
     column->addStretch(1);
     scroll->setWidget(body);
     page->addWidget(new PhoneBody({.child = scroll, .maxWidth = 520}), 1);
@@ -74,69 +73,70 @@ RolesPage::RolesPage(Session& session, QWidget* parent)
 }
 
 QCoro::Task<> RolesPage::loadView() {
-    QPointer<RolesPage> self(this);
-    try {
-        RolesView view = co_await m_api.list();
-        if (!self) co_return;
-        m_view = std::move(view);
-        draw();
-    } catch (const std::exception& e) {
-        if (self) showToast(this, failureText(e));
-    }
+    co_await m_view.load([this] { return m_api.list(); });
 }
 
 QCoro::Task<> RolesPage::search() {
-    if (m_busy) co_return;
+    if (m_users.busy) co_return;
     const QString text = m_email->text().trimmed();
     if (text.size() < kMinSearch) {
         showToast(this, QStringLiteral("Scrie cel puțin 3 litere din email"));
         co_return;
     }
-    QPointer<RolesPage> self(this);
-    m_busy = true;
-    draw();
-    try {
+    // Named apart from the wait: g++ 12 mishandles temporaries inside co_await.
+    ScreenLoader<std::vector<RoleUser>>::Call call =
+        [this, text]() -> QCoro::Task<std::vector<RoleUser>> {
         RoleUsers found = co_await m_api.search(text);
-        if (!self) co_return;
-        m_users = std::move(found.users);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        showToast(this, failureText(e));
-    }
-    m_busy = false;
-    draw();
+        co_return std::move(found.users);
+    };
+    const QString key = QStringLiteral("search");
+    co_await m_users.act(key, std::move(call), {}, {});
 }
 
 void RolesPage::draw() {
-    m_searchButton->setVisible(!m_busy);
-    m_spinner->setVisible(m_busy);
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    if (!m_users) return;
-    QWidget* body = m_email->parentWidget();
-    if (m_users->empty()) {
-        auto* none = new QLabel(QStringLiteral("Niciun cont cu acest email."), body);
-        none->setObjectName(QStringLiteral("roles-none"));
-        none->setStyleSheet(QStringLiteral("color: #667085;"));
-        m_list->addWidget(none);
-        return;
-    }
-    for (const RoleUser& u : *m_users) {
-        std::function<void()> onTap;
-        if (m_view)
-            onTap = [this, u] {
-                if (Router* r = Router::forNavigation(this))
-                    r->push(QStringLiteral("/roles/user"), UserRightsEdit{u, *m_view});
-            };
-        m_list->addWidget(new InfoCard({.title = u.displayName,
-                                        .subtitle = u.email,
-                                        .trailing = new QLabel(QStringLiteral("›")),
-                                        .onTap = std::move(onTap),
-                                        .key = QStringLiteral("roles-found-") + u.uid},
-                                       body));
-    }
+    m_view.toastFailure();
+    m_searchButton->setVisible(!m_users.busy);
+    m_spinner->setVisible(m_users.busy);
+    const std::vector<RoleUser> none;
+    const std::vector<RoleUser>& users = m_users.value ? *m_users.value : none;
+    // A card opens the rights once they are known: it is made anew when they come.
+    const bool known = m_view.value.has_value();
+    std::vector<KeyedRows::Part> parts;
+    if (m_users.value && users.empty())
+        parts.push_back({QStringLiteral("none"), [] {
+                             auto* none = new QLabel(QStringLiteral("Niciun cont cu acest email."));
+                             none->setObjectName(QStringLiteral("roles-none"));
+                             none->setStyleSheet(QStringLiteral("color: #667085;"));
+                             return none;
+                         }});
+    for (const RoleUser& u : users)
+        parts.push_back({u.uid + (known ? QStringLiteral("|rights") : QString()),
+                         [this, known, &u] {
+                             std::function<void()> onTap;
+                             if (known)
+                                 onTap = [this, uid = u.uid] {
+                                     // The account as the last search found it.
+                                     if (!m_users.value || !m_view.value) return;
+                                     for (const RoleUser& found : *m_users.value) {
+                                         if (found.uid != uid) continue;
+                                         if (Router* r = Router::forNavigation(this))
+                                             r->push(QStringLiteral("/roles/user"),
+                                                     UserRightsEdit{found, *m_view.value});
+                                         return;
+                                     }
+                                 };
+                             return new InfoCard({.title = u.displayName,
+                                                  .subtitle = u.email,
+                                                  .trailing = new QLabel(QStringLiteral("›")),
+                                                  .onTap = std::move(onTap),
+                                                  .key = QStringLiteral("roles-found-") + u.uid});
+                         },
+                         [&u](QWidget* w) {
+                             auto* card = static_cast<InfoCard*>(w);
+                             card->titleLabel()->setText(u.displayName);
+                             if (card->subtitleLabel()) card->subtitleLabel()->setText(u.email);
+                         }});
+    m_list->show(parts);
 }
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/roles/roles_api.h"
+#include "ui/kit/screen_loader.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -11,10 +12,10 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QToolButton;
-class QVBoxLayout;
 
 namespace quorvane {
 
+class KeyedRows;
 class Session;
 
 // "/roles": an administrator finds an account by e-mail and opens its rights.
@@ -26,9 +27,9 @@ public:
     explicit RolesPage(Session& session, QWidget* parent = nullptr);
 
     QCoro::Task<> search();
-    bool busy() const { return m_busy; }
-    const std::optional<RolesView>& view() const { return m_view; }
-    const std::optional<std::vector<RoleUser>>& users() const { return m_users; }
+    bool busy() const { return m_users.busy; }
+    const std::optional<RolesView>& view() const { return m_view.value; }
+    const std::optional<std::vector<RoleUser>>& users() const { return m_users.value; }
 
 private:
     QCoro::Task<> loadView();
@@ -36,13 +37,13 @@ private:
 
     Session& m_session;
     RolesApi m_api;
-    std::optional<RolesView> m_view;
-    std::optional<std::vector<RoleUser>> m_users;
-    bool m_busy = false;
+    // The rights on offer, loaded once, and the accounts of the last search.
+    ScreenLoader<RolesView> m_view{*this, [this] { draw(); }};
+    ScreenLoader<std::vector<RoleUser>> m_users{*this, [this] { draw(); }};
     QLineEdit* m_email = nullptr;
     QToolButton* m_searchButton = nullptr;
     QProgressBar* m_spinner = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    KeyedRows* m_list = nullptr;
 };
 
 } // namespace quorvane

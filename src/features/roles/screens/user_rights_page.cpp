@@ -190,10 +190,10 @@ QWidget* UserRightsPage::branchView(const RightsBranch& branch, QStringList* set
 }
 
 void UserRightsPage::sync() {
-    const bool loaded = m_rights.has_value();
+    const bool loaded = m_rights.value.has_value();
     m_status->setVisible(!loaded);
-    if (m_error) {
-        m_status->setText(*m_error);
+    if (m_rights.error) {
+        m_status->setText(*m_rights.error);
         m_status->setStyleSheet(QStringLiteral("color: #EF4444;"));
     }
     m_tree->setVisible(loaded);
@@ -219,26 +219,20 @@ void UserRightsPage::sync() {
 }
 
 QCoro::Task<> UserRightsPage::load() {
-    QPointer<UserRightsPage> self(this);
-    try {
-        UserRights rights = co_await m_api.rights(m_edit.user.uid);
-        if (!self) co_return;
-        m_roles.clear();
-        for (const QString& r : rights.roles)
-            addCode(m_roles, r);
-        m_actions.clear();
-        for (const QString& a : rights.actions)
-            addCode(m_actions, a);
-        m_rights = std::move(rights);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        m_error = failureText(e);
-    }
-    sync();
+    co_await m_rights.load([this] { return m_api.rights(m_edit.user.uid); },
+                           [this](UserRights& rights) {
+                               m_roles.clear();
+                               for (const QString& r : rights.roles)
+                                   addCode(m_roles, r);
+                               m_actions.clear();
+                               for (const QString& a : rights.actions)
+                                   addCode(m_actions, a);
+                               return true;
+                           });
 }
 
 QCoro::Task<> UserRightsPage::save() {
-    if (!m_rights || m_saving) co_return;
+    if (!m_rights.value || m_saving) co_return;
     QPointer<UserRightsPage> self(this);
     QPointer<Router> router(Router::forNavigation(this));
     m_saving = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/roles/roles_api.h"
+#include "ui/kit/screen_loader.h"
 #include "user_rights_edit.h"
 
 #include <QCoroTask>
@@ -54,11 +55,11 @@ private:
     Session& m_session;
     RolesApi m_api;
     UserRightsEdit m_edit;
-    std::optional<UserRights> m_rights;
     QStringList m_roles;
     QStringList m_actions;
     bool m_saving = false;
-    std::optional<QString> m_error;
+    // The account's rights as the server has them; the boxes edit a copy.
+    ScreenLoader<UserRights> m_rights{*this, [this] { sync(); }};
 
     QLabel* m_status = nullptr;
     QWidget* m_tree = nullptr;

@@ -585,6 +585,20 @@ TEST_F(DecisionScreenTest, ChatSendsTrimmedAndNoOlderLoadHidesTheNewMessage) {
     EXPECT_EQ(text("initiative-chat-body"), "Bună idee");
     EXPECT_TRUE(text("initiative-chat-by").startsWith("Ana · "));
 
+    // A change of the group reloads the list into the rows it showed.
+    const QPointer<QWidget> list = find("initiative-chat-list");
+    const QPointer<QWidget> message =
+        find("initiative-chat-msg-" + QString::number(page->messages().front().id));
+    ASSERT_TRUE(list && message);
+    const int asked = requests("GET", "/api/decisions/d1/messages");
+    emit groups->changes(QStringLiteral("g1"));
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/decisions/d1/messages") > asked; }));
+    settle(400);
+    flush();
+    EXPECT_EQ(find("initiative-chat-list"), list.data());
+    EXPECT_EQ(find("initiative-chat-msg-" + QString::number(page->messages().front().id)),
+              message.data());
+
     // A message still on its way when the page closes changes nothing.
     platform.server.setDelay("POST", "/api/decisions/d1/messages", 200);
     field->setPlainText("Încă una");

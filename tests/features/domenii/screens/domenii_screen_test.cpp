@@ -1,6 +1,8 @@
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/groups/screens/groups_screens_fixture.h"
 
+#include <QPointer>
+
 using namespace quorvane;
 using namespace quorvane::test;
 
@@ -47,8 +49,20 @@ TEST_F(DomeniiTest, BrowsesTheRootAndCountsGroups) {
     // Only members go into a group; others get told.
     tap("dom-grup-g2");
     EXPECT_EQ(toast(), "Nu ești în grupul „Morarii”.");
+    // Back from the group the level reloads into the rows it showed.
+    const QPointer<QWidget> row = find("dom-grup-g1");
+    const QPointer<QWidget> code = find("dom-cod-01");
+    ASSERT_TRUE(row && code);
     tap("dom-grup-g1");
     EXPECT_EQ(router->path(), "/groups/g1");
+    const qsizetype asked = queriesAsked().size();
+    router->pop();
+    ASSERT_TRUE(waitUntil([&] { return queriesAsked().size() > asked; }));
+    settle(50);
+    flush();
+    EXPECT_EQ(find("dom-grup-g1"), row.data());
+    EXPECT_EQ(find("dom-cod-01"), code.data());
+    EXPECT_EQ(text("dom-legend").section(QLatin1Char('\n'), 0, 0), "A");
 
     struct Row {
         qint64 n;
