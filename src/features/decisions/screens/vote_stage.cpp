@@ -1,6 +1,6 @@
 #include "vote_stage.h"
 
-#include "core/api.h"
+#include "core/route_path.h"
 #include "features/decisions/vote_lines.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
@@ -177,8 +177,8 @@ ProcessStage voteStage(QWidget* context, const std::vector<DecisionView>& decisi
         for (const DecisionView* d : kept) {
             rows.push_back(
                 [ctx, decision = *d, groupId, reload, stage, now = filter.now]() -> QWidget* {
-                    const QString to = QStringLiteral("/groups/") + Api::seg(groupId) +
-                                       QStringLiteral("/votes/") + Api::seg(decision.id);
+                    const QString to =
+                        RoutePath("/groups").id(groupId).add("votes").id(decision.id).text();
                     return new VoteListItem(
                         decision,
                         [ctx, to, reload] {
