@@ -2,7 +2,6 @@
 
 #include "app_config.h"
 #include "net_replies.h"
-#include "route_path.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -39,11 +38,13 @@ bool transportFailed(QNetworkReply::NetworkError error) {
 bool dotsOnly(const QString& segment) {
     return segment == QLatin1String(".") || segment == QLatin1String("..");
 }
-} // namespace
 
-QString Api::seg(const QString& text) {
-    return RoutePath::segment(text);
+// Every character but the unreserved ones encoded, as the server has always
+// received query values from this client.
+QString queryPart(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
+} // namespace
 
 QString Api::transportText(int networkError, const QString& systemText) {
     const QString prefix = QStringLiteral("Nu pot contacta serverul: ");
@@ -72,10 +73,6 @@ QString Api::transportText(int networkError, const QString& systemText) {
         break;
     }
     return prefix + systemText;
-}
-
-QString Api::queryPart(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 QString Api::formPart(const QString& text) {

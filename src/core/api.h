@@ -92,13 +92,10 @@ public:
 
     static LocRequired& locRequired();
 
-    // A text put into a request path as one segment ("a/b" → "a%2Fb"; the
-    // dots of "." and ".." encoded too). A path that still holds a dot-only
-    // segment is refused before sending: the network stack would resolve it.
-    static QString seg(const QString& text);
-    // A text put into a query as one component.
-    static QString queryPart(const QString& text);
-    // The same as forms send it: a blank travels as "+" (a plus sign as "%2B").
+    // A text put into a query as forms send it: a blank travels as "+" (a
+    // plus sign as "%2B"). Paths from data are built with RoutePath; a path
+    // that still holds a dot-only segment is refused before sending, since
+    // the network stack would resolve it.
     static QString formPart(const QString& text);
 
     static constexpr int kTimeoutMs = 15000;

@@ -16,6 +16,7 @@ RoutePath& RoutePath::id(const QString& text) {
 }
 
 RoutePath& RoutePath::add(const QString& fixed) {
+    if (fixed.isEmpty()) return *this;
     if (!fixed.startsWith(QLatin1Char('/'))) m_path += QLatin1Char('/');
     m_path += fixed;
     return *this;

@@ -20,7 +20,7 @@ public:
 
     // One path segment from data ("a/b" → "a%2Fb", ".." → "%2E%2E").
     RoutePath& id(const QString& segment);
-    // Fixed segments of the application ("chat", "votes/new").
+    // Fixed segments of the application ("chat", "votes/new"); none when empty.
     RoutePath& add(const QString& fixed);
     // One query parameter; the key is the application's, the value data.
     RoutePath& query(const QString& key, const QString& value);

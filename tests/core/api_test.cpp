@@ -1,4 +1,5 @@
 #include "core/api.h"
+#include "core/route_path.h"
 #include "platform_fixture.h"
 
 #include <QNetworkReply>
@@ -178,14 +179,15 @@ TEST_F(ApiTest, SegmentsCannotChangeTheEndpoint) {
     platform.server.route("DELETE", "/api/groups/:id/leave",
                           [](fake::Request&) { return fake::Reply::empty(); });
     for (const auto& row : rows) {
-        EXPECT_EQ(Api::seg(row.id), row.encoded) << row.name;
+        EXPECT_EQ(RoutePath::segment(row.id), row.encoded) << row.name;
         platform.server.clearRequests();
         if (row.reaches) {
-            run(api().del("/groups/" + Api::seg(row.id) + "/leave"));
+            run(api().del(RoutePath("/groups").id(row.id).add("leave")));
             ASSERT_EQ(platform.server.requests().size(), 1) << row.name;
             EXPECT_EQ(platform.server.requests().first().path, row.reaches) << row.name;
         } else {
-            EXPECT_THROW(run(api().del("/groups/" + Api::seg(row.id) + "/leave")), InvalidPathError)
+            EXPECT_THROW(run(api().del(RoutePath("/groups").id(row.id).add("leave"))),
+                         InvalidPathError)
                 << row.name;
             EXPECT_THROW(run(api().del("/groups/" + row.id + "/leave")), InvalidPathError)
                 << row.name;

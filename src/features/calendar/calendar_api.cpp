@@ -1,6 +1,7 @@
 #include "calendar_api.h"
 
 #include "core/api.h"
+#include "core/route_path.h"
 
 namespace quorvane {
 
@@ -8,7 +9,7 @@ namespace {
 const QString kProgramari = QStringLiteral("/calendar/programari");
 
 QString programarePath(const QString& id) {
-    return kProgramari + "/" + Api::seg(id);
+    return RoutePath(kProgramari).id(id);
 }
 } // namespace
 

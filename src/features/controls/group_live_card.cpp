@@ -1,6 +1,6 @@
 #include "group_live_card.h"
 
-#include "core/api.h"
+#include "core/route_path.h"
 #include "group_texts.h"
 #include "live_band.h"
 #include "ui/router/router.h"
@@ -29,7 +29,7 @@ QCoro::Task<> GroupLiveCard::open() {
     if (!router) co_return;
     // The holder may have redrawn its cards meanwhile: the action outlives this one.
     const std::function<void()> onReturn = m_onReturn;
-    PushResult result = router->push(QStringLiteral("/live/") + Api::seg(m_live.id));
+    PushResult result = router->push(RoutePath("/live").id(m_live.id));
     co_await result;
     if (onReturn) onReturn();
 }

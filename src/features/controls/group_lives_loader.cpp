@@ -1,6 +1,7 @@
 #include "group_lives_loader.h"
 
 #include "core/api.h"
+#include "core/route_path.h"
 
 #include <QPointer>
 
@@ -22,7 +23,7 @@ QCoro::Task<> GroupLivesLoader::fetch() {
     QPointer<GroupLivesLoader> self(this);
     const Generation::Ticket ticket = m_loads.begin();
     try {
-        const QString path = QStringLiteral("/lives/group/") + Api::seg(m_groupId);
+        const QString path = RoutePath("/lives/group").id(m_groupId);
         const Json reply = co_await m_api.get(path);
         if (!self || !reply.is_array()) co_return;
         std::vector<LiveInfo> lives;

@@ -4,7 +4,7 @@
 
 #include "vote_stages.h"
 
-#include "core/api.h"
+#include "core/route_path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,8 +123,7 @@ std::optional<QString> raisedLocation(const DecisionView& d) {
     const auto group = detailText(details, "backingGroup");
     if (!to || !group) return std::nullopt;
     // Both ids come from the server: each stays one segment of the path.
-    return QStringLiteral("/groups/") + Api::seg(*group) + QStringLiteral("/votes/") +
-           Api::seg(*to);
+    return RoutePath("/groups").id(*group).add("votes").id(*to).text();
 }
 
 QString raisedGogName(const DecisionView& d) {

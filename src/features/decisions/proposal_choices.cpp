@@ -1,6 +1,6 @@
 #include "proposal_choices.h"
 
-#include "core/api.h"
+#include "core/route_path.h"
 
 namespace quorvane {
 
@@ -102,10 +102,9 @@ std::vector<ProposalMenuCard> proposalMenu(const std::vector<ProposalTypeView>& 
 
 QString stdProposalPath(const QString& groupId, ProposalKind kind, const QString& subkind,
                         const std::optional<QString>& gogId) {
-    QString path = QStringLiteral("/groups/") + Api::seg(groupId) +
-                   QStringLiteral("/votes/new?kind=") + Api::queryPart(wireName(kind)) +
-                   QStringLiteral("&sub=") + Api::queryPart(subkind);
-    if (gogId) path += QStringLiteral("&gog=") + Api::queryPart(*gogId);
+    RoutePath path("/groups");
+    path.id(groupId).add("votes/new").query("kind", wireName(kind)).query("sub", subkind);
+    if (gogId) path.query("gog", *gogId);
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "docs_api.h"
 
 #include "core/api.h"
+#include "core/route_path.h"
 #include "features/storage/store_client.h"
 
 #include <QNetworkAccessManager>
@@ -24,7 +25,7 @@ QString DocsApi::seg(const QString& text) {
     // "%2E" and drops dot steps): such an id would name another endpoint.
     if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
         throw DocsError(QStringLiteral("Identificator nevalid: „%1”.").arg(text));
-    return Api::seg(text);
+    return RoutePath::segment(text);
 }
 
 QString DocsApi::query(const QString& text) {

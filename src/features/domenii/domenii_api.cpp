@@ -1,6 +1,7 @@
 #include "domenii_api.h"
 
 #include "core/api.h"
+#include "core/route_path.h"
 #include "features/groups/groups_records.h"
 
 namespace quorvane {
@@ -12,8 +13,8 @@ QCoro::Task<DomNivel> DomeniiApi::nivel(QString cod, QString q) {
 
 QCoro::Task<GroupView> DomeniiApi::setDomenii(QString groupId, QStringList coduri) {
     const Json body = DomeniiReq{coduri}.toJson();
-    co_return read::reply<GroupView>(
-        co_await m_api.put("/groups/" + Api::seg(groupId) + "/domenii", body));
+    const QString path = RoutePath("/groups").id(groupId).add("domenii");
+    co_return read::reply<GroupView>(co_await m_api.put(path, body));
 }
 
 } // namespace quorvane

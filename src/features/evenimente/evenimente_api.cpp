@@ -1,6 +1,7 @@
 #include "evenimente_api.h"
 
 #include "core/api.h"
+#include "core/route_path.h"
 
 namespace quorvane {
 
@@ -9,26 +10,28 @@ QCoro::Task<Evenimente> EvenimenteApi::lista(EvFiltru filtru) {
 }
 
 QCoro::Task<Eveniment> EvenimenteApi::unul(QString id) {
-    co_return read::reply<Eveniment>(co_await m_api.get("/evenimente/" + Api::seg(id)));
+    const QString path = RoutePath("/evenimente").id(id);
+    co_return read::reply<Eveniment>(co_await m_api.get(path));
 }
 
 QCoro::Task<Eveniment> EvenimenteApi::create(QString groupId, EvenimentReq req) {
-    co_return read::reply<Eveniment>(
-        co_await m_api.post("/groups/" + Api::seg(groupId) + "/evenimente", req.toJson()));
+    const QString path = RoutePath("/groups").id(groupId).add("evenimente");
+    co_return read::reply<Eveniment>(co_await m_api.post(path, req.toJson()));
 }
 
 QCoro::Task<Eveniment> EvenimenteApi::raspunde(QString id, EvRaspuns raspuns) {
-    co_return read::reply<Eveniment>(co_await m_api.put(
-        "/evenimente/" + Api::seg(id) + "/participare", EvRaspunsReq{raspuns}.toJson()));
+    const QString path = RoutePath("/evenimente").id(id).add("participare");
+    co_return read::reply<Eveniment>(co_await m_api.put(path, EvRaspunsReq{raspuns}.toJson()));
 }
 
 QCoro::Task<Eveniment> EvenimenteApi::prezenta(QString id, EvPrezentaReq req) {
-    co_return read::reply<Eveniment>(
-        co_await m_api.post("/evenimente/" + Api::seg(id) + "/prezenta", req.toJson()));
+    const QString path = RoutePath("/evenimente").id(id).add("prezenta");
+    co_return read::reply<Eveniment>(co_await m_api.post(path, req.toJson()));
 }
 
 QCoro::Task<> EvenimenteApi::del(QString id) {
-    co_await m_api.del("/evenimente/" + Api::seg(id));
+    const QString path = RoutePath("/evenimente").id(id);
+    co_await m_api.del(path);
 }
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/app_config.h"
+#include "core/route_path.h"
 
 #include <QCryptographicHash>
 
@@ -37,7 +38,7 @@ QCoro::Task<std::vector<ExmList>> ExmediaApi::mine() {
     QString path = QStringLiteral("/exmedia/mine");
     const TreeCache& held = cache();
     if (!owner.isEmpty() && held.owner == owner && !held.version.isEmpty())
-        path += "?have=" + Api::queryPart(held.version);
+        path = RoutePath(path).query("have", held.version);
 
     const Json reply = co_await m_api.get(path);
     read::requireObject(reply);

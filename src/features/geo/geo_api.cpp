@@ -1,6 +1,7 @@
 #include "geo_api.h"
 
 #include "core/api.h"
+#include "core/route_path.h"
 
 #include <QLocale>
 
@@ -61,18 +62,18 @@ QCoro::Task<GeoJudete> GeoApi::judete() {
 }
 
 QCoro::Task<std::vector<GeoUat>> GeoApi::uat(QString judet) {
-    co_return read::replyList<GeoUat>(
-        co_await m_api.get("/geo/judete/" + Api::seg(judet) + "/uat"));
+    const QString path = RoutePath("/geo/judete").id(judet).add("uat");
+    co_return read::replyList<GeoUat>(co_await m_api.get(path));
 }
 
 QCoro::Task<std::vector<GeoSectie>> GeoApi::sectii(QString siruta) {
-    co_return read::replyList<GeoSectie>(
-        co_await m_api.get("/geo/uat/" + Api::seg(siruta) + "/sectii"));
+    const QString path = RoutePath("/geo/uat").id(siruta).add("sectii");
+    co_return read::replyList<GeoSectie>(co_await m_api.get(path));
 }
 
 QCoro::Task<GeoSectieDetail> GeoApi::sectie(QString judet, qint64 nr) {
-    co_return read::reply<GeoSectieDetail>(
-        co_await m_api.get("/geo/judete/" + Api::seg(judet) + "/sectii/" + QString::number(nr)));
+    const QString path = RoutePath("/geo/judete").id(judet).add("sectii").id(QString::number(nr));
+    co_return read::reply<GeoSectieDetail>(co_await m_api.get(path));
 }
 
 QCoro::Task<GeoHarta> GeoApi::harta() {
@@ -80,33 +81,34 @@ QCoro::Task<GeoHarta> GeoApi::harta() {
 }
 
 QCoro::Task<GeoHartaJudet> GeoApi::hartaJudet(QString judet) {
-    co_return read::reply<GeoHartaJudet>(
-        co_await m_api.get("/geo/ulpa/judete/" + Api::seg(judet) + "/harta"));
+    const QString path = RoutePath("/geo/ulpa/judete").id(judet).add("harta");
+    co_return read::reply<GeoHartaJudet>(co_await m_api.get(path));
 }
 
 QCoro::Task<std::vector<GeoZona>> GeoApi::zone(QString judet) {
-    co_return read::replyList<GeoZona>(
-        co_await m_api.get("/geo/ulpa/judete/" + Api::seg(judet) + "/zone"));
+    const QString path = RoutePath("/geo/ulpa/judete").id(judet).add("zone");
+    co_return read::replyList<GeoZona>(co_await m_api.get(path));
 }
 
 QCoro::Task<std::vector<GeoSubzona>> GeoApi::subzone(QString zona) {
-    co_return read::replyList<GeoSubzona>(
-        co_await m_api.get("/geo/ulpa/zone/" + Api::seg(zona) + "/subzone"));
+    const QString path = RoutePath("/geo/ulpa/zone").id(zona).add("subzone");
+    co_return read::replyList<GeoSubzona>(co_await m_api.get(path));
 }
 
 QCoro::Task<std::vector<GeoSectie>> GeoApi::sectiiSubzona(QString subzona) {
-    co_return read::replyList<GeoSectie>(
-        co_await m_api.get("/geo/ulpa/subzone/" + Api::seg(subzona) + "/sectii"));
+    const QString path = RoutePath("/geo/ulpa/subzone").id(subzona).add("sectii");
+    co_return read::replyList<GeoSectie>(co_await m_api.get(path));
 }
 
 QCoro::Task<std::vector<GeoSubzona>> GeoApi::subzoneUat(QString siruta) {
-    co_return read::replyList<GeoSubzona>(
-        co_await m_api.get("/geo/ulpa/uat/" + Api::seg(siruta) + "/subzone"));
+    const QString path = RoutePath("/geo/ulpa/uat").id(siruta).add("subzone");
+    co_return read::replyList<GeoSubzona>(co_await m_api.get(path));
 }
 
 QCoro::Task<std::vector<GeoSectie>> GeoApi::sectiiUat(QString siruta, QString subzona) {
-    co_return read::replyList<GeoSectie>(co_await m_api.get(
-        "/geo/ulpa/uat/" + Api::seg(siruta) + "/subzone/" + Api::seg(subzona) + "/sectii"));
+    const QString path =
+        RoutePath("/geo/ulpa/uat").id(siruta).add("subzone").id(subzona).add("sectii");
+    co_return read::replyList<GeoSectie>(co_await m_api.get(path));
 }
 
 } // namespace quorvane

@@ -1,10 +1,12 @@
 #include "gog_api.h"
 
+#include "core/route_path.h"
+
 namespace quorvane {
 
 namespace {
 QString groupPath(const QString& groupId, const QString& tail) {
-    return QStringLiteral("/groups/") + Api::seg(groupId) + tail;
+    return RoutePath("/groups").id(groupId).add(tail);
 }
 } // namespace
 
@@ -13,7 +15,8 @@ QCoro::Task<std::vector<GogView>> GogApi::mine() {
 }
 
 QCoro::Task<Gog> GogApi::detail(QString gogId) {
-    co_return read::reply<Gog>(co_await m_api.get(QStringLiteral("/gog/") + Api::seg(gogId)));
+    const QString path = RoutePath("/gog").id(gogId);
+    co_return read::reply<Gog>(co_await m_api.get(path));
 }
 
 QCoro::Task<GroupGog> GogApi::groupGog(QString groupId) {

@@ -1,18 +1,19 @@
 #include "groups_api.h"
 
 #include "core/global_ids.h"
+#include "core/route_path.h"
 
 namespace quorvane {
 
 namespace {
 QString groupPath(const QString& groupId, const QString& tail = {}) {
-    return QStringLiteral("/groups/") + Api::seg(groupId) + tail;
+    return RoutePath("/groups").id(groupId).add(tail);
 }
 QString decisionPath(const QString& decisionId, const QString& tail) {
-    return QStringLiteral("/decisions/") + Api::seg(decisionId) + tail;
+    return RoutePath("/decisions").id(decisionId).add(tail);
 }
 QString invitePath(const QString& inviteId, const QString& tail = {}) {
-    return QStringLiteral("/invites/") + Api::seg(inviteId) + tail;
+    return RoutePath("/invites").id(inviteId).add(tail);
 }
 // A numbered step of a round, in decimal: "/paragraphs/3/vote".
 QString numbered(const char* kind, qint64 n, const char* action) {
@@ -154,8 +155,7 @@ QCoro::Task<QString> GroupsApi::newProposalId(QString groupId) {
 
 QCoro::Task<std::vector<ProposalFieldDef>> GroupsApi::fieldDefs(ProposalKind kind,
                                                                 QString subkind) {
-    const QString path =
-        QStringLiteral("/proposal-fields/") + Api::seg(wireName(kind)) + '/' + Api::seg(subkind);
+    const QString path = RoutePath("/proposal-fields").id(wireName(kind)).id(subkind);
     co_return read::replyList<ProposalFieldDef>(co_await m_api.get(path));
 }
 

@@ -5,6 +5,7 @@
 #include "core/api.h"
 #include "core/app_config.h"
 #include "core/net_replies.h"
+#include "core/route_path.h"
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -97,7 +98,7 @@ QCoro::Task<PostsPage> PostsApi::page(std::optional<QString> before) {
     QString address = co_await base();
     if (!self) throw Failure(QStringLiteral("Clientul postărilor s-a închis."));
     address += QStringLiteral("/api/posts");
-    if (before) address += QStringLiteral("?before=") + Api::queryPart(*before);
+    if (before) address += QStringLiteral("?before=") + RoutePath::component(*before);
     QNetworkRequest req(QUrl(address, QUrl::TolerantMode));
     req.setTransferTimeout(0);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
@@ -133,7 +134,7 @@ QCoro::Task<Post> PostsApi::create(Json post) {
 }
 
 QCoro::Task<> PostsApi::deletePost(QString id) {
-    const QUrl url(co_await base() + QStringLiteral("/api/posts/") + Api::seg(id),
+    const QUrl url(co_await base() + QStringLiteral("/api/posts/") + RoutePath::segment(id),
                    QUrl::TolerantMode);
     const StoreClient::Build build = [url](QNetworkAccessManager& net, const StoreHeaders& auth) {
         return net.deleteResource(StoreClient::request(url, auth));
@@ -167,7 +168,7 @@ QCoro::Task<StoredFile> PostsApi::upload(QByteArray bytes, QString filename, QSt
 
 QCoro::Task<EmbedCopy> PostsApi::tiktokCopy(QString link) {
     const QUrl url(co_await base() + QStringLiteral("/api/embeds/tiktok?url=") +
-                       Api::queryPart(link) + QStringLiteral("&copy=false"),
+                       RoutePath::component(link) + QStringLiteral("&copy=false"),
                    QUrl::TolerantMode);
     const StoreClient::Build build = [url](QNetworkAccessManager& net, const StoreHeaders& auth) {
         return net.get(StoreClient::request(url, auth));

@@ -1,12 +1,14 @@
 #include "roles_api.h"
 
+#include "core/route_path.h"
+
 #include <QUrl>
 
 namespace quorvane {
 
 namespace {
 QString rightsPath(const QString& uid) {
-    return QStringLiteral("/roles/users/") + Api::seg(uid) + QStringLiteral("/rights");
+    return RoutePath("/roles/users").id(uid).add("rights");
 }
 } // namespace
 

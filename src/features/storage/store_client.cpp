@@ -3,6 +3,7 @@
 #include "core/api.h"
 #include "core/app_config.h"
 #include "core/net_replies.h"
+#include "core/route_path.h"
 #include "core/session.h"
 
 #include <QCoroNetworkReply>
@@ -317,7 +318,7 @@ QCoro::Task<StoreItem> StoreClient::putItem(QString base, StoreItem item) {
 }
 
 QCoro::Task<> StoreClient::deleteItem(QString base, QString id) {
-    const QUrl url(base + QStringLiteral("/api/store/items/") + Api::seg(id));
+    const QUrl url(base + QStringLiteral("/api/store/items/") + RoutePath::segment(id));
     const Build build = [url](QNetworkAccessManager& net, const StoreHeaders& auth) {
         return net.deleteResource(request(url, auth));
     };
@@ -326,7 +327,7 @@ QCoro::Task<> StoreClient::deleteItem(QString base, QString id) {
 
 QCoro::Task<> StoreClient::putBlob(QString base, QString itemId, QString hex, QByteArray bytes) {
     const QUrl url(base + QStringLiteral("/api/store/blobs/") + hex + QStringLiteral("?item=") +
-                   Api::queryPart(itemId));
+                   RoutePath::component(itemId));
     const Build build = [url, bytes](QNetworkAccessManager& net, const StoreHeaders& auth) {
         QNetworkRequest req = request(url, auth);
         req.setHeader(QNetworkRequest::ContentTypeHeader,

@@ -3,6 +3,7 @@
 #include "core/api.h"
 #include "core/app_config.h"
 #include "core/net_replies.h"
+#include "core/route_path.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -50,7 +51,7 @@ QString UpdateService::releaseUri() const {
 }
 
 QString UpdateService::apkUri(const AppRelease& release) const {
-    return m_base + "/download/" + Api::seg(release.file);
+    return m_base + "/download/" + RoutePath::segment(release.file);
 }
 
 QCoro::Task<AppRelease> UpdateService::latest() {

@@ -1,6 +1,6 @@
 #include "top_bar.h"
 
-#include "core/api.h"
+#include "core/route_path.h"
 #include "elided_label.h"
 #include "icon_button.h"
 #include "icons.h"
@@ -41,9 +41,8 @@ TopBar::TopBar(Args args, QWidget* parent)
     if (m_groupId) {
         m_group = new IconButton(QStringLiteral("top-group"), QStringLiteral("Grup"),
                                  Icons::people(ink), this);
-        connect(m_group, &QToolButton::clicked, this, [this] {
-            NavigationHooks::of(this).goTo(QStringLiteral("/groups/") + Api::seg(*m_groupId));
-        });
+        connect(m_group, &QToolButton::clicked, this,
+                [this] { NavigationHooks::of(this).goTo(RoutePath("/groups").id(*m_groupId)); });
         row->addWidget(m_group);
     }
 

@@ -4,6 +4,7 @@
 #include "core/route_path.h"
 #include "features/calendar/cal_route.h"
 #include "features/calls/calls_service.h"
+#include "features/decisions/proposal_choices.h"
 #include "ui/router/location.h"
 #include "ui/router/route_match.h"
 #include "ui/routes/route_passes.h"
@@ -115,6 +116,14 @@ TEST_P(RoutePathTable, ServerIdsReachTheirScreenWhole) {
     EXPECT_EQ(calVote.param("did"), id);
     item.kind = CalKind::live;
     EXPECT_EQ(matchOf(calRoute(item)).param("id"), id);
+
+    // A proposal's route carries its kind, subkind and supergroup as values.
+    const RouteMatch proposal = matchOf(stdProposalPath(id, ProposalKind::document, id, id));
+    EXPECT_EQ(proposal.pattern(), "/groups/:id/votes/new");
+    EXPECT_EQ(proposal.param("id"), id);
+    EXPECT_EQ(proposal.queryItems().size(), 3);
+    EXPECT_EQ(proposal.query("sub"), std::optional<QString>(id));
+    EXPECT_EQ(proposal.query("gog"), std::optional<QString>(id));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, RoutePathTable, ::testing::ValuesIn(kHostile),

@@ -1,5 +1,6 @@
 #include "doc_cycle_panel.h"
 
+#include "core/route_path.h"
 #include "features/controls/drafting_kit.h"
 #include "features/controls/people_picker.h"
 #include "features/decisions/doc_cycle_plan.h"
@@ -121,12 +122,12 @@ QWidget* DocCyclePanel::buildCycle() {
 
     if (plan.topic == DocCyclePlan::Topic::button) {
         const QString topic = *cycle.topicId;
-        column->addWidget(
-            draftButton(QStringLiteral("Topicul în Documente"), QStringLiteral("doc-cycle-topic"),
-                        DraftStyle::secondary, [this, topic] {
-                            if (Router* r = Router::forNavigation(this))
-                                r->push(QStringLiteral("/docs/topics/") + Api::seg(topic));
-                        }));
+        column->addWidget(draftButton(QStringLiteral("Topicul în Documente"),
+                                      QStringLiteral("doc-cycle-topic"), DraftStyle::secondary,
+                                      [this, topic] {
+                                          if (Router* r = Router::forNavigation(this))
+                                              r->push(RoutePath("/docs/topics").id(topic));
+                                      }));
     } else if (plan.topic == DocCyclePlan::Topic::note) {
         column->addWidget(draftLabel(QStringLiteral("Topicul se face acum în Documente…"),
                                      QStringLiteral("doc-cycle-topic-note"), Palette::muted));

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/live_records.h"
+#include "core/route_path.h"
 #include "features/decisions/vote_stages.h"
 #include "features/evenimente/evenimente_api.h"
 #include "features/groups/groups_service.h"
@@ -171,8 +172,7 @@ void GroupEventsScreen::chooseMenu(const QString& value) {
     auto reload = [this]() { return load(); };
     if (value == QLatin1String("propose")) {
         pushThenReload(this,
-                       QStringLiteral("/groups/") + Api::seg(m_id) +
-                           QStringLiteral("/propuneri?cat=evenimente"),
+                       RoutePath("/groups").id(m_id).add("propuneri").query("cat", "evenimente"),
                        reload);
     } else if (value == QLatin1String("new")) {
         // The event form is not part of the client yet: its place waits here.

@@ -1,6 +1,8 @@
 #include "group_topics_screen.h"
 
 #include "core/api.h"
+#include "core/failure.h"
+#include "core/route_path.h"
 #include "features/groups/groups_service.h"
 #include "features/help/screens/doc_info_button.h"
 #include "process_page.h"
@@ -66,13 +68,15 @@ void GroupTopicsScreen::refreshOnReturn() {
 }
 
 void GroupTopicsScreen::chooseMenu(const QString& value) {
-    const QString base = QStringLiteral("/groups/") + Api::seg(m_id);
+    const RoutePath base = RoutePath("/groups").id(m_id);
     auto reload = [this]() { return load(); };
     if (value == QLatin1String("propose"))
-        pushThenReload(this, base + QStringLiteral("/votes/new?kind=document&sub=topicNew"),
-                       reload);
+        pushThenReload(
+            this,
+            RoutePath(base).add("votes/new").query("kind", "document").query("sub", "topicNew"),
+            reload);
     else if (value == QLatin1String("docs"))
-        pushThenReload(this, base + QStringLiteral("/docs"), reload);
+        pushThenReload(this, RoutePath(base).add("docs"), reload);
 }
 
 QCoro::Task<> GroupTopicsScreen::load() {

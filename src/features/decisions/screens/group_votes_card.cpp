@@ -1,6 +1,6 @@
 #include "group_votes_card.h"
 
-#include "core/api.h"
+#include "core/route_path.h"
 #include "features/decisions/decision_display.h"
 #include "features/decisions/vote_stages.h"
 #include "tap_row.h"
@@ -20,8 +20,7 @@ QWidget* groupRow(const GroupWeightVote& v, int depth, qint64 level, const VoteC
     std::function<void()> onTap;
     if (v.decisionId && c.open) {
         // Ids from the server stay one segment each of the path.
-        const QString location = QStringLiteral("/groups/") + Api::seg(v.groupId) +
-                                 QStringLiteral("/votes/") + Api::seg(*v.decisionId);
+        const QString location = RoutePath("/groups").id(v.groupId).add("votes").id(*v.decisionId);
         onTap = [open = c.open, location] { open(location); };
     }
     auto* row = new TapRow(QStringLiteral("vote-group-") + v.groupId, std::move(onTap));

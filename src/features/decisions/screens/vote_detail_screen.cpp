@@ -1,9 +1,9 @@
 #include "vote_detail_screen.h"
 
 #include "articles_panel.h"
-#include "core/api.h"
 #include "core/app_config.h"
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "doc_cycle_panel.h"
 #include "features/controls/group_live_name_page.h"
@@ -233,7 +233,7 @@ QCoro::Task<> VoteDetailScreen::startPresentationLive() {
     self->m_startingLive = false;
     self->scheduleRebuild();
     if (const QString* id = std::any_cast<QString>(&value); id && !id->isEmpty())
-        self->push(QStringLiteral("/precheck/") + Api::seg(*id));
+        self->push(RoutePath("/precheck").id(*id));
 }
 
 void VoteDetailScreen::push(const QString& location) {
@@ -583,7 +583,7 @@ QWidget* VoteDetailScreen::attachments(const DecisionView& d) {
         decisionLine(QStringLiteral("Fișiere atașate"), Palette::text, 0, QFont::Bold));
     QPointer<VoteDetailScreen> self(this);
     for (const AttachedFile& f : files) {
-        const QString at = QStringLiteral("/docs/files/") + Api::seg(f.id);
+        const QString at = RoutePath("/docs/files").id(f.id);
         auto* row = new TapRow(QStringLiteral("vote-file-") + f.id, [self, at] {
             if (self) self->push(at);
         });

@@ -1,6 +1,7 @@
 #include "vote_stage.h"
 
 #include "core/api.h"
+#include "core/route_path.h"
 #include "decision_widgets.h"
 #include "features/decisions/vote_lines.h"
 #include "ui/kit/icons.h"
@@ -180,8 +181,8 @@ ProcessStage voteStage(QWidget* context, const std::vector<DecisionView>& decisi
             rows.emplace_back(
                 QStringLiteral("vote|") + d->id + QLatin1Char('|') + decisionShown(*d),
                 [ctx, decision = *d, groupId, reload, stage, now = filter.now]() -> QWidget* {
-                    const QString to = QStringLiteral("/groups/") + Api::seg(groupId) +
-                                       QStringLiteral("/votes/") + Api::seg(decision.id);
+                    const QString to =
+                        RoutePath("/groups").id(groupId).add("votes").id(decision.id).text();
                     return new VoteListItem(
                         decision,
                         [ctx, to, reload] {

@@ -1,6 +1,8 @@
 #include "votes_screen.h"
 
 #include "core/api.h"
+#include "core/failure.h"
+#include "core/route_path.h"
 #include "features/decisions/vote_lines.h"
 #include "features/groups/groups_service.h"
 #include "features/help/screens/doc_info_button.h"
@@ -81,7 +83,7 @@ void VotesScreen::tick() {
 
 void VotesScreen::chooseMenu(const QString& value) {
     if (value != QLatin1String("new")) return;
-    pushThenReload(this, QStringLiteral("/groups/") + Api::seg(m_id) + QStringLiteral("/propuneri"),
+    pushThenReload(this, RoutePath("/groups").id(m_id).add("propuneri"),
                    [this]() { return load(); });
 }
 

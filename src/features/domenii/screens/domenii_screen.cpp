@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "features/domenii/domenii_api.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/icons.h"
@@ -283,7 +284,7 @@ void DomeniiScreen::rebuild() {
                              static_cast<DomRow*>(w)->set(g.nume, groupSubtitle(g), [this, g] {
                                  if (g.membru) {
                                      if (Router* r = Router::forNavigation(this))
-                                         r->push(QStringLiteral("/groups/") + Api::seg(g.id));
+                                         r->push(RoutePath("/groups").id(g.id));
                                  } else {
                                      showToast(this, QStringLiteral("Nu ești în grupul „") +
                                                          g.nume + QStringLiteral("”."));

@@ -1,7 +1,7 @@
 #include "gog_controls.h"
 
-#include "core/api.h"
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "features/gog/gog_api.h"
 #include "features/groups/groups_service.h"
@@ -180,8 +180,11 @@ SplitRow::SplitRow(const GroupDetail& detail, QWidget* parent) : QWidget(parent)
         hide();
         return;
     }
-    const QString location = QStringLiteral("/groups/") + Api::seg(detail.group.id) +
-                             QStringLiteral("/votes/new?kind=groupDecision&sub=split");
+    const QString location = RoutePath("/groups")
+                                 .id(detail.group.id)
+                                 .add("votes/new")
+                                 .query("kind", "groupDecision")
+                                 .query("sub", "split");
     layout->addWidget(new GogRow(
         QStringLiteral("⑂"), Palette::green, QStringLiteral("Grup nou din acest grup"),
         QStringLiteral("Se propune și se votează: pleacă cei care votează „Plec”"),

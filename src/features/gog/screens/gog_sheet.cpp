@@ -1,7 +1,7 @@
 #include "gog_sheet.h"
 
-#include "core/api.h"
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "features/gog/gog_api.h"
 #include "features/gog/gog_dates.h"
@@ -90,7 +90,7 @@ void GogSheet::build() {
             open->setOnPressed([this, id = s.gog->id] {
                 Router* r = Router::forNavigation(this);
                 if (Sheet* sheet = Sheet::of(this)) sheet->close(std::any());
-                if (r) r->push(QStringLiteral("/gog/") + Api::seg(id));
+                if (r) r->push(RoutePath("/gog").id(id));
             });
             col->addWidget(open);
         }

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "features/calls/calls_service.h"
 #include "features/gog/gog_api.h"
@@ -265,12 +266,12 @@ QWidget* SupergroupGroupsPage::childRow(const GogChild& child, bool mayCall) {
     bool supergroupMenu = false;
     QString menuTarget;
     if (child.gog) {
-        const QString sub = QStringLiteral("/gog/") + Api::seg(child.gog->id);
+        const QString sub = RoutePath("/gog").id(child.gog->id);
         open = [this, sub] { push(sub + QStringLiteral("/grupuri")); };
         supergroupMenu = true;
         menuTarget = sub;
     } else if (m_groups.byId(gid)) {
-        menuTarget = QStringLiteral("/groups/") + Api::seg(gid);
+        menuTarget = RoutePath("/groups").id(gid);
         open = [this, menuTarget] { push(menuTarget); };
     }
     auto* card = new GogCard(QStringLiteral("gog-child-") + gid, open);

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "features/controls/group_live_banner.h"
 #include "features/controls/group_live_name_page.h"
@@ -70,8 +71,7 @@ QCoro::Task<> startGogLive(QWidget* context, Session& session, AppConfig& prefs,
     const std::any value = co_await closed;
     if (!ctx) co_return;
     if (const QString* id = std::any_cast<QString>(&value); id && !id->isEmpty())
-        if (Router* r = Router::forNavigation(ctx))
-            r->push(QStringLiteral("/precheck/") + Api::seg(*id));
+        if (Router* r = Router::forNavigation(ctx)) r->push(RoutePath("/precheck").id(*id));
 }
 
 QString gogComponentsLine(const Gog& gog) {
@@ -180,7 +180,7 @@ void SupergroupScreen::rebuild() {
              },
              [](QWidget* banner) { static_cast<GroupLiveBanner*>(banner)->showState(); }});
 
-        const QString base = QStringLiteral("/groups/") + Api::seg(*g.groupId);
+        const QString base = RoutePath("/groups").id(*g.groupId);
         auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
         auto row = [&](MenuEntry entry) { parts.push_back(menuRowPart<GogRow>(std::move(entry))); };
         QString topic;
@@ -188,7 +188,7 @@ void SupergroupScreen::rebuild() {
         if (!topics.empty()) topic = topics.front().name;
         row({QStringLiteral("gog-groups"), QStringLiteral("🌳"), Palette::green,
              QStringLiteral("Componența"), gogComponentsLine(g),
-             pushTo(QStringLiteral("/gog/") + Api::seg(m_id) + QStringLiteral("/grupuri"))});
+             pushTo(RoutePath("/gog").id(m_id).add("grupuri"))});
         row({QStringLiteral("gog-call"), QStringLiteral("☎"), Palette::green,
              QStringLiteral("Membrii supergrupului"), QStringLiteral("%1 membri").arg(g.members),
              pushTo(base + QStringLiteral("/members"))});

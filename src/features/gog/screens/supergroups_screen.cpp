@@ -1,6 +1,7 @@
 #include "supergroups_screen.h"
 
 #include "core/api.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "features/gog/gog_api.h"
 #include "features/gog/gog_dates.h"
@@ -182,7 +183,7 @@ QWidget* SupergroupsSection::gogCard(const GogView& view) {
     auto push = [this](QString location) {
         if (Router* r = Router::forNavigation(this)) r->push(location);
     };
-    const QString base = QStringLiteral("/gog/") + Api::seg(id);
+    const QString base = RoutePath("/gog").id(id);
     auto* card = new GogCard(QStringLiteral("gog-") + id,
                              [push, base] { push(base + QStringLiteral("/grupuri")); });
     auto* row = new QHBoxLayout(card);

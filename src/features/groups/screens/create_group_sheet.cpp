@@ -1,6 +1,7 @@
 #include "create_group_sheet.h"
 
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "core/session.h"
 #include "features/groups/groups_service.h"
 #include "features/groups/tier_label.h"
@@ -198,7 +199,7 @@ QCoro::Task<> showCreateGroupSheet(QWidget* context, GroupsService& groups,
     options.isScrollControlled = true;
     const std::optional<QString> id =
         co_await showSheet<QString>(context, std::move(builder), options);
-    if (id && router) router->push(QStringLiteral("/groups/") + Api::seg(*id));
+    if (id && router) router->push(RoutePath("/groups").id(*id));
 }
 
 } // namespace quorvane

@@ -168,7 +168,7 @@ QCoro::Task<> GroupScreen::load() {
             if (!detail.group.supergroupId) return true;
             m_handedOver = true;
             if (Router* r = Router::forNavigation(this))
-                r->pushReplacement(QStringLiteral("/gog/") + Api::seg(*detail.group.supergroupId));
+                r->pushReplacement(RoutePath("/gog").id(*detail.group.supergroupId));
             return false;
         });
     if (!self || !kept) co_return;
@@ -270,7 +270,7 @@ void GroupScreen::openMenu() {
 }
 
 void GroupScreen::chooseMenu(const QString& value) {
-    const QString base = QStringLiteral("/groups/") + Api::seg(m_id);
+    const QString base = RoutePath("/groups").id(m_id);
     if (value == QLatin1String("leader")) {
         push(base + QStringLiteral("/setari-lider"));
     } else if (value == QLatin1String("settings")) {
@@ -289,7 +289,7 @@ void GroupScreen::chooseMenu(const QString& value) {
 }
 
 void GroupScreen::leave() {
-    push(QStringLiteral("/groups/") + Api::seg(m_id) + QStringLiteral("/leave"));
+    push(RoutePath("/groups").id(m_id).add("leave"));
 }
 
 QCoro::Task<> GroupScreen::groupLive(QString name) {
@@ -299,7 +299,7 @@ QCoro::Task<> GroupScreen::groupLive(QString name) {
     const std::any value = co_await closed;
     if (!self) co_return;
     if (const QString* id = std::any_cast<QString>(&value); id && !id->isEmpty())
-        self->push(QStringLiteral("/precheck/") + Api::seg(*id));
+        self->push(RoutePath("/precheck").id(*id));
 }
 
 void GroupScreen::rebuild() {
@@ -332,7 +332,7 @@ void GroupScreen::showTopBar() {
                 new IconButton(QStringLiteral("group-calendar"),
                                QStringLiteral("Calendarul grupului"), Icons::calendar(ink));
             connect(button, &QToolButton::clicked, this,
-                    [this] { push(QStringLiteral("/calendar?group=") + Api::queryPart(m_id)); });
+                    [this] { push(RoutePath("/calendar").query("group", m_id)); });
             row->addWidget(button);
         }
         if (menu) {
@@ -403,7 +403,7 @@ void GroupScreen::showBody() {
                          },
                          [](QWidget* w) { static_cast<GroupVotes*>(w)->showState(); }});
 
-    const QString base = QStringLiteral("/groups/") + Api::seg(m_id);
+    const QString base = RoutePath("/groups").id(m_id);
     const int online = int(m_groups.online().value(m_id).size());
     auto row = [&](const QString& key, const QString& badge, QRgb accent, const QString& title,
                    const QString& subtitle, std::function<void()> onTap) {
@@ -447,7 +447,7 @@ void GroupScreen::showBody() {
         row(QStringLiteral("group-gog"), QStringLiteral("◎"), Palette::indigo,
             QStringLiteral("Supergrupul"),
             m_gog->name + QStringLiteral(" – supergrup nivel ") + QString::number(m_gog->level),
-            pushTo(QStringLiteral("/gog/") + Api::seg(m_gog->id)));
+            pushTo(RoutePath("/gog").id(m_gog->id)));
     parts.push_back(
         {QStringLiteral("split-") + QString::number(int(g.tier)), [d] { return new SplitRow(d); }});
     const bool byVote = newMembersByVote(g);

@@ -1,6 +1,6 @@
 #include "group_tile.h"
 
-#include "core/api.h"
+#include "core/route_path.h"
 #include "features/controls/group_texts.h"
 #include "features/groups/tier_label.h"
 #include "ui/kit/card_fill.h"
@@ -134,7 +134,7 @@ void GroupTile::setOnline(int online) {
 
 void GroupTile::open() {
     if (Router* r = Router::forNavigation(this))
-        r->push(QStringLiteral("/groups/") + Api::seg(m_membership.group.id));
+        r->push(RoutePath("/groups").id(m_membership.group.id));
 }
 
 void GroupTile::paintEvent(QPaintEvent*) {

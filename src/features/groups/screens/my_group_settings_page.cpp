@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "features/groups/groups_service.h"
 #include "features/help/screens/doc_info_button.h"
 #include "my_sectie_settings.h"
@@ -133,8 +134,7 @@ MyGroupSettingsPage::MyGroupSettingsPage(GroupsService& groups, Api& api, QStrin
             toLeader->setFlat(true);
             connect(toLeader, &QPushButton::clicked, this, [this] {
                 if (Router* r = Router::forNavigation(this))
-                    r->push(QStringLiteral("/groups/") + Api::seg(m_id) +
-                            QStringLiteral("/setari-lider"));
+                    r->push(RoutePath("/groups").id(m_id).add("setari-lider"));
             });
             admissionLayout->addWidget(toLeader, 0, Qt::AlignLeft);
         }

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/failure.h"
+#include "core/route_path.h"
 #include "features/controls/group_texts.h"
 #include "features/groups/groups_service.h"
 #include "features/help/screens/doc_info_button.h"
@@ -188,8 +189,11 @@ QCoro::Task<> NewMembersPage::propose() {
     QPointer<NewMembersPage> self(this);
     Router* r = Router::forNavigation(this);
     if (!r) co_return;
-    PushResult closed = r->push(QStringLiteral("/groups/") + Api::seg(m_id) +
-                                QStringLiteral("/votes/new?kind=groupDecision&sub=memberNew"));
+    PushResult closed = r->push(RoutePath("/groups")
+                                    .id(m_id)
+                                    .add("votes/new")
+                                    .query("kind", "groupDecision")
+                                    .query("sub", "memberNew"));
     co_await closed;
     if (self) co_await self->load();
 }
@@ -272,8 +276,7 @@ QWidget* NewMembersPage::table(const GroupDetail& d) {
         layout->addWidget(rule);
         std::function<void()> onTap;
         if (m.decisionId) {
-            const QString to = QStringLiteral("/groups/") + Api::seg(m_id) +
-                               QStringLiteral("/votes/") + Api::seg(*m.decisionId);
+            const QString to = RoutePath("/groups").id(m_id).add("votes").id(*m.decisionId);
             onTap = [self, to] {
                 if (Router* r = self ? Router::forNavigation(self) : nullptr) r->push(to);
             };
