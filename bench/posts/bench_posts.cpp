@@ -215,6 +215,17 @@ int main(int argc, char** argv) {
         posts.reset();
     }
     const double mediaParse = median(mediaParseMs), mediaLoad = median(mediaLoadMs);
+    // What the load did before: read and hash every image.
+    QElapsedTimer hashing;
+    hashing.start();
+    for (const QString& name : QDir(mediaRoot + "/blobs").entryList(QDir::Files)) {
+        QFile f(mediaRoot + "/blobs/" + name);
+        f.open(QIODevice::ReadOnly);
+        if (QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex() !=
+            name.toLatin1())
+            return 5;
+    }
+    const double hashMs = double(hashing.nsecsElapsed()) / 1e6;
 
     std::printf("posts.json: %d posts, 5 blocks each, %.1f MB\n", kPosts,
                 double(file.size()) / 1048576.0);
@@ -229,5 +240,8 @@ int main(int argc, char** argv) {
                 "(%.1f ms; the images' bytes are checked after the load)\n",
                 kPosts, double(kPosts) * kMediaBytes / 1048576.0, mediaLoad, mediaLoad / mediaParse,
                 mediaParse);
+    std::printf(
+        "checking every image's bytes, done after the load: %.1f ms = %.2fx parsing alone\n",
+        hashMs, hashMs / mediaParse);
     return 0;
 }

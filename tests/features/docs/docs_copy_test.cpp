@@ -304,6 +304,7 @@ TEST_F(DocsCopyTest, NothingIsWrittenOrDeletedOutsideTheGroupFolder) {
         {"a dot part", "./a.txt"},
         {"empty", ""},
         {"a control character", "a\nb.txt"},
+        {"a NUL", QString::fromUtf8("a\0b.txt", 7)},
         {"a name longer than file systems take", QString(300, 'x')},
     };
     for (const auto& [name, path] : hostile) {
