@@ -754,6 +754,9 @@ QCoro::Task<bool> StoreSync::pullTogether(QString node, quint64 generation) {
         }
         if (!self || !current(generation)) co_return true;
         if (failed || page->items.empty()) break;
+        const bool known = co_await groupsKnown(node, page, generation);
+        if (!self || !current(generation)) co_return true;
+        if (!known) break; // what was read so far is written; the rest waits
         bool handled = true;
         try {
             co_await handlePage(node, page, acks, fetch, true, generation);
@@ -830,6 +833,28 @@ QCoro::Task<> StoreSync::ackAll(QString node, QStringList items) {
     co_await ackAll(node, items.sliced(half));
 }
 
+// A group missing from the user's list may be one just joined: the list is
+// read again before that group's items are dropped. False when it could not
+// be read, and the page waits for the next pull.
+QCoro::Task<bool> StoreSync::groupsKnown(QString node, std::shared_ptr<const StoreItemsPage> page,
+                                         quint64 generation) {
+    QPointer<StoreSync> self(this);
+    if (std::none_of(page->items.begin(), page->items.end(), [&](const StoreItem& item) {
+            const std::optional<QString> group = groupShown(item);
+            return group && !m_groupIds.contains(*group);
+        }))
+        co_return true;
+    co_await m_groups.refresh();
+    if (!self || !current(generation)) co_return false;
+    if (const std::optional<QString> failure = m_groups.error()) {
+        qInfo().noquote() << "[p2p store]" << node << QStringLiteral("așteaptă lista grupurilor:")
+                          << *failure;
+        co_return false;
+    }
+    onGroups();
+    co_return true;
+}
+
 // Reads and hands on one page; true when the next page is to be read.
 QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
     QPointer<StoreSync> self(this);
@@ -837,21 +862,8 @@ QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
     auto page = std::make_shared<StoreItemsPage>();
     *page = co_await m_storeClient.list(node, cursor);
     if (!self || !current(generation) || page->items.empty()) co_return false;
-    // A group missing from the user's list may be one just joined: the list
-    // is read again before that group's items are dropped.
-    if (std::any_of(page->items.begin(), page->items.end(), [&](const StoreItem& item) {
-            const std::optional<QString> group = groupShown(item);
-            return group && !m_groupIds.contains(*group);
-        })) {
-        co_await m_groups.refresh();
-        if (!self || !current(generation)) co_return false;
-        if (const std::optional<QString> failure = m_groups.error()) {
-            qInfo().noquote() << "[p2p store]" << node
-                              << QStringLiteral("așteaptă lista grupurilor:") << *failure;
-            co_return false;
-        }
-        onGroups();
-    }
+    const bool known = co_await groupsKnown(node, page, generation);
+    if (!self || !current(generation) || !known) co_return false;
     auto acks = std::make_shared<QStringList>();
     auto fetch = std::make_shared<std::vector<StoreItem>>();
     // The page's chat messages go into the file in one write; when that write

@@ -117,6 +117,8 @@ private:
     QCoro::Task<bool> commit(QString node, qint64 cursor, std::shared_ptr<QStringList> acks,
                              std::shared_ptr<std::vector<StoreItem>> fetch, quint64 generation);
     QCoro::Task<> ackAll(QString node, QStringList items);
+    QCoro::Task<bool> groupsKnown(QString node, std::shared_ptr<const StoreItemsPage> page,
+                                  quint64 generation);
     QCoro::Task<bool> pullPage(QString node, quint64 generation);
     QCoro::Task<> handlePage(QString node, std::shared_ptr<const StoreItemsPage> page,
                              std::shared_ptr<QStringList> acks,
@@ -162,7 +164,7 @@ private:
     quint64 m_generation = 0; // raised at every reset
     std::vector<Json> m_outbox;
     bool m_outboxLoaded = false;
-    QString m_outboxUnmoved; // a damaged outbox that could not be set aside: never written over
+    QString m_outboxUnmoved;    // a damaged outbox that could not be set aside: never written over
     bool m_outboxDirty = false; // entries left since the file was written
     QHash<QString, qint64> m_cursors;
     QSet<QString> m_inFlight;
