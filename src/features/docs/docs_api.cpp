@@ -59,7 +59,9 @@ QCoro::Task<QByteArray> DocsApi::sendRaw(const char* method, QString path, Body 
     };
     std::optional<int> timeout;
     if (body.bytes || content) timeout = kLongTimeoutMs;
-    const StoreReply reply = co_await m_store.send(std::move(build), timeout);
+    // A document's bytes may pass the cap of a JSON reply, within a file's own.
+    const qint64 cap = content ? m_store.maxBlobBytes : Api::kMaxReplyBytes;
+    const StoreReply reply = co_await m_store.send(std::move(build), timeout, cap);
     if (reply.status < 200 || reply.status > 299)
         throw DocsError(StoreClient::errorMessage(reply.status, reply.body));
     co_return reply.body;
@@ -67,7 +69,7 @@ QCoro::Task<QByteArray> DocsApi::sendRaw(const char* method, QString path, Body 
 
 QCoro::Task<Json> DocsApi::sendJson(const char* method, QString path, Body body) {
     const QByteArray bytes = co_await sendRaw(method, std::move(path), std::move(body));
-    Json value = parseJson(bytes);
+    Json value = parseJson(bytes, Api::kMaxReplyValues); // the main server's bound on values
     read::requireObject(value);
     co_return value;
 }

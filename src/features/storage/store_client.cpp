@@ -9,9 +9,11 @@
 #include <QCoroSignal>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <memory>
 
@@ -215,7 +217,7 @@ std::optional<QString> StoreClient::baseOf(const QUrl& url) {
 }
 
 QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& ticket,
-                                             int timeoutMs) {
+                                             int timeoutMs, qint64 maxBytes) {
     const StoreHeaders auth{{QByteArrayLiteral("Authorization"), "Bearer " + ticket.toUtf8()}};
     QNetworkReply* raw = build(*m_net, auth);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
@@ -227,6 +229,7 @@ QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& 
         timedOut = true;
         if (guard) guard->abort();
     });
+    const ReplyCheck check(raw, maxBytes, ReplyCheck::Server::storage);
     // A reply finished already (failed at once) would never signal again.
     if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
     limit.reset();
@@ -234,20 +237,18 @@ QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& 
     if (timedOut)
         throw TimeoutError(QStringLiteral("Serverul de storage nu a răspuns în %1 secunde.")
                                .arg(timeoutMs / 1000));
-    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw TransportError(
-            QStringLiteral("Nu pot contacta serverul de storage: %1").arg(raw->errorString()));
+    const int status = check.finished();
     StoreReply out;
     out.url = raw->request().url();
-    out.status = status.toInt();
+    out.status = status;
     for (const auto& [name, value] : raw->rawHeaderPairs())
         out.headers.append({name.toLower(), value});
     out.body = raw->readAll();
     co_return out;
 }
 
-QCoro::Task<StoreReply> StoreClient::send(Build build, std::optional<int> timeoutMs) {
+QCoro::Task<StoreReply> StoreClient::send(Build build, std::optional<int> timeoutMs,
+                                          qint64 maxBytes) {
     const int limit = timeoutMs.value_or(kTimeoutMs);
     QPointer<StoreClient> self(this);
     const auto stopped = [] {
@@ -255,20 +256,20 @@ QCoro::Task<StoreReply> StoreClient::send(Build build, std::optional<int> timeou
     };
     StoreTicket ticket = co_await ensureTicket();
     if (!self) throw stopped();
-    StoreReply reply = co_await attempt(build, ticket.ticket, limit);
+    StoreReply reply = co_await attempt(build, ticket.ticket, limit, maxBytes);
     if (!self) throw stopped();
     if (reply.status == 401) {
         invalidate();
         ticket = co_await ensureTicket();
         if (!self) throw stopped();
-        reply = co_await attempt(build, ticket.ticket, limit);
+        reply = co_await attempt(build, ticket.ticket, limit, maxBytes);
         if (!self) throw stopped();
     }
     if (reply.status == 428) {
         if (const auto node = baseOf(reply.url)) {
             const bool given = co_await giveList(*node, ticket, true);
             if (!self) throw stopped();
-            if (given) reply = co_await attempt(build, ticket.ticket, limit);
+            if (given) reply = co_await attempt(build, ticket.ticket, limit, maxBytes);
         }
     }
     co_return reply;
@@ -288,7 +289,8 @@ QCoro::Task<StoreReply> StoreClient::checked(Build build) {
 namespace {
 
 Json objectOf(const QByteArray& body) {
-    Json value = parseJson(body);
+    // The main server's bound on values holds for the nodes' replies too.
+    Json value = Api::decode(200, body);
     read::requireObject(value);
     return value;
 }
@@ -354,6 +356,7 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
     QPointer<StoreClient> self(this);
     StoreTicket ticket = co_await ensureTicket();
     if (!self) co_return std::nullopt;
+    const qint64 cap = maxBytes >= 0 ? maxBytes : maxBlobBytes;
     // One client for this download, closed at the end whatever happens.
     auto net = std::make_unique<QNetworkAccessManager>();
     const QUrl url(base + QStringLiteral("/api/store/blobs/") + hex);
@@ -361,10 +364,16 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
     for (int round = 0; round < 2; ++round) {
         const StoreHeaders auth{
             {QByteArrayLiteral("Authorization"), "Bearer " + ticket.ticket.toUtf8()}};
+        // The body goes to the disk as it comes, never whole into memory.
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quorvane-blob-XXXXXX"));
+        if (!file.open())
+            throw Failure(QStringLiteral("Nu pot crea un fișier temporar pentru resursă."));
         std::unique_ptr<QNetworkReply> reply(net->get(request(url, auth)));
         QNetworkReply* raw = reply.get();
         bool timedOut = false;
         bool tooBig = false;
+        bool diskFull = false;
+        qint64 received = 0;
         Timer limit;
         const auto arm = [&](int ms) {
             limit = timers.once(ms, [&timedOut, raw] {
@@ -377,15 +386,25 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
         QObject::connect(
             raw, &QNetworkReply::metaDataChanged, raw, [&arm] { arm(kBlobBodyTimeoutMs); },
             Qt::SingleShotConnection);
-        QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                         [&, raw](qint64 received, qint64 total) {
-                             if (maxBytes >= 0 && (received > maxBytes || total > maxBytes)) {
-                                 tooBig = true;
-                                 raw->abort();
-                                 return;
-                             }
-                             if (total > 0 && progress) progress(double(received) / double(total));
-                         });
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [&, raw] {
+            const QByteArray chunk = raw->readAll();
+            const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (tooBig || diskFull || status.toInt() != 200) return; // an error text, dropped
+            const QVariant declared = raw->header(QNetworkRequest::ContentLengthHeader);
+            received += chunk.size();
+            if (received > cap || (declared.isValid() && declared.toLongLong() > cap)) {
+                tooBig = true;
+                raw->abort();
+                return;
+            }
+            if (file.write(chunk) != chunk.size()) {
+                diskFull = true;
+                raw->abort();
+                return;
+            }
+            const qint64 total = declared.isValid() ? declared.toLongLong() : 0;
+            if (total > 0 && progress) progress(double(received) / double(total));
+        });
         if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
         limit.reset();
         if (!self) co_return std::nullopt;
@@ -393,6 +412,7 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
             qInfo().noquote() << "[p2p store] resursa" << hex << "depășește mărimea anunțată";
             co_return std::nullopt;
         }
+        if (diskFull) throw Failure(QStringLiteral("Nu pot scrie resursa %1 pe disc.").arg(hex));
         if (timedOut) throw TimeoutError(QStringLiteral("Resursa %1 nu a sosit la timp.").arg(hex));
         const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid())
@@ -410,7 +430,9 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
         if (raw->error() != QNetworkReply::NoError)
             throw TransportError(
                 QStringLiteral("Resursa %1 s-a întrerupt: %2").arg(hex, raw->errorString()));
-        co_return raw->readAll();
+        if (!file.flush() || !file.seek(0))
+            throw Failure(QStringLiteral("Nu pot citi resursa %1 de pe disc.").arg(hex));
+        co_return file.readAll();
     }
     co_return std::nullopt;
 }

@@ -444,6 +444,34 @@ TEST_F(StoreSyncTest, PulledPagesKeepAckAndMoveTheCursor) {
     EXPECT_EQ(platform.storage.store.calls.value("GET /api/store/items"), asked + 1);
 }
 
+TEST_F(StoreSyncTest, ReceivedChatTextIsCutToTheSendingLimit) {
+    dan->begin();
+    ChatMessage m;
+    m.id = "long";
+    m.groupId = "g1";
+    m.author.uid = ana->uid();
+    m.author.name = "Ana";
+    m.text = QString(ChatService::kMaxChars * 3, 'a');
+    m.createdAt = "2026-12-27T10:00:00Z";
+    platform.storage.store.items.push_back(Json{{"id", "long"},
+                                                {"kind", "chat"},
+                                                {"groupId", "g1"},
+                                                {"to", {ss(dan->uid())}},
+                                                {"author", ss(ana->uid())},
+                                                {"seq", ++platform.storage.store.seq},
+                                                {"body", m.toJson()},
+                                                {"blobs", Json::array()}});
+    run(dan->sync->pull());
+    const auto kept = dan->chat->byId("long");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text.size(), ChatService::kMaxChars);
+    // Cut in the file too, so a restart reads the same.
+    dan->make();
+    run(dan->chat->load());
+    ASSERT_TRUE(dan->chat->byId("long"));
+    EXPECT_EQ(dan->chat->byId("long")->text.size(), ChatService::kMaxChars);
+}
+
 TEST_F(StoreSyncTest, APageThatNeverEndsOrAnItemThatNeverGoesInDoesNotStopThePull) {
     dan->begin();
     const int before = platform.storage.store.calls.value("GET /api/store/items");
