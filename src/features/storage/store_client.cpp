@@ -7,6 +7,7 @@
 
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -382,12 +383,15 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
             });
         };
         arm(kTimeoutMs);
-        // The head has its own limit; the body gets a longer one of its own.
+        // The head has its own limit; the body may take as long as it needs
+        // while bytes keep coming, and ends when none came for a while.
         QObject::connect(
-            raw, &QNetworkReply::metaDataChanged, raw, [&arm] { arm(kBlobBodyTimeoutMs); },
+            raw, &QNetworkReply::metaDataChanged, raw, [&arm] { arm(kBlobStallMs); },
             Qt::SingleShotConnection);
+        QCryptographicHash digest(QCryptographicHash::Sha256);
         QObject::connect(raw, &QNetworkReply::readyRead, raw, [&, raw] {
             const QByteArray chunk = raw->readAll();
+            arm(kBlobStallMs);
             const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (tooBig || diskFull || status.toInt() != 200) return; // an error text, dropped
             const QVariant declared = raw->header(QNetworkRequest::ContentLengthHeader);
@@ -397,6 +401,7 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
                 raw->abort();
                 return;
             }
+            digest.addData(chunk);
             if (file.write(chunk) != chunk.size()) {
                 diskFull = true;
                 raw->abort();
@@ -430,6 +435,13 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
         if (raw->error() != QNetworkReply::NoError)
             throw TransportError(
                 QStringLiteral("Resursa %1 s-a întrerupt: %2").arg(hex, raw->errorString()));
+        // Bytes that are not the blob asked for are no copy of it: refused
+        // before they are read into memory.
+        if (QString::fromLatin1(digest.result().toHex()) != hex) {
+            qInfo().noquote() << "[p2p store] resursa" << hex
+                              << "primită nu se potrivește cu amprenta ei";
+            co_return std::nullopt;
+        }
         if (!file.flush() || !file.seek(0))
             throw Failure(QStringLiteral("Nu pot citi resursa %1 de pe disc.").arg(hex));
         co_return file.readAll();

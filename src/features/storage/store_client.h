@@ -104,8 +104,9 @@ public:
     QCoro::Task<> deleteItem(QString base, QString id);
     QCoro::Task<> putBlob(QString base, QString itemId, QString hex, QByteArray bytes);
     QCoro::Task<> ack(QString base, QStringList items, QStringList blobs);
-    // The blob's bytes, or none when the node does not have it now. The head
-    // and the body each have a time-out. The body goes to a temporary file as
+    // The blob's bytes, or none when the node does not have it now or sends
+    // bytes of another digest. The head has a time-out, the body a limit on
+    // how long no byte comes (kBlobStallMs). The body goes to a temporary file as
     // it arrives, up to maxBytes (the reference's size; maxBlobBytes when
     // unknown): a longer one is cut off and gives none. Connection failures
     // are thrown.
@@ -117,7 +118,7 @@ public:
     qint64 maxBlobBytes = kMaxBlobBytes;
 
     static constexpr int kTimeoutMs = 20000;
-    static constexpr int kBlobBodyTimeoutMs = 120000;
+    static constexpr int kBlobStallMs = 60000;
     static constexpr qint64 kRenewBeforeMs = 120000;
     // The most a file of unknown size may take: a blob, or a document's bytes.
     static constexpr qint64 kMaxBlobBytes = 512LL * 1024 * 1024;

@@ -737,6 +737,8 @@ QCoro::Task<bool> StoreSync::download(QString node, QString hash, qint64 size) {
         const QByteArray data = **bytes;
         stored = co_await m_posts.acceptBlob(hash, data);
         if (!self) co_return false;
+        // Not the file asked for: the node is not asked again before its time.
+        if (!stored) m_missing.insert(hash, nowMs());
         if (stored)
             qInfo().noquote() << "[p2p store] resursa" << hashStart(hash)
                               << QStringLiteral("luată de pe storage (%1 octeți)").arg(data.size());

@@ -6,6 +6,9 @@
 
 #include "platform_fixture.h"
 
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace quorvane {
@@ -105,6 +108,88 @@ TEST_F(HostileNodeTest, RepliesPastTheCapsOrCutShortAreRefused) {
     // The client still works afterwards.
     store().faults.clear();
     EXPECT_NO_THROW(run(client->list(base, 0)));
+}
+
+// A node that sends a blob's head and then each piece when told to.
+class TricklingNode {
+public:
+    TricklingNode() {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            QTcpSocket* s = server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                request += s->readAll();
+                if (!request.contains("\r\n\r\n") || socket) return;
+                socket = s;
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                         "Content-Length: " +
+                         QByteArray::number(length) + "\r\n\r\n");
+            });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+    void send(const QByteArray& piece) {
+        socket->write(piece);
+        socket->flush();
+    }
+    qint64 length = 0;
+    QTcpServer server;
+    QByteArray request;
+    QPointer<QTcpSocket> socket;
+};
+
+// On a virtual clock, so the node's pauses pass at once.
+class HostileNodeClockTest : public HostileNodeTest {
+protected:
+    Timers& timers() override { return clock; }
+    test::ManualTimers clock;
+};
+
+TEST_F(HostileNodeClockTest, ABlobBodyIsLimitedByItsStallsNotItsLength) {
+    const QByteArray bytes(5 * 1000, 'm');
+    const QString hex = fake::FakeStorage::hashOf(bytes).mid(7);
+    struct Row {
+        const char* name;
+        int pieces;     // sent, one every pauseMs
+        qint64 pauseMs; // of the virtual clock between pieces
+        bool arrives;
+    };
+    // Five pieces over more than four minutes arrive; a node silent for
+    // longer than the stall limit mid-body does not.
+    for (const Row& row : {Row{"slow_but_steady", 5, StoreClient::kBlobStallMs - 1000, true},
+                           Row{"stalled_mid_body", 2, StoreClient::kBlobStallMs + 1000, false}}) {
+        SCOPED_TRACE(row.name);
+        TricklingNode node;
+        node.length = bytes.size();
+        qint64 seen = 0;
+        bool done = false;
+        std::optional<QByteArray> got;
+        bool timedOut = false;
+        auto download = [&]() -> QCoro::Task<> {
+            try {
+                got = co_await client->getBlob(
+                    node.url(), hex, [&](double f) { seen = qint64(f * bytes.size()); },
+                    bytes.size());
+            } catch (const TimeoutError&) {
+                timedOut = true;
+            }
+            done = true;
+        };
+        auto task = download();
+        ASSERT_TRUE(test::waitUntil([&] { return bool(node.socket); }));
+        for (int i = 0; i < row.pieces && !done; ++i) {
+            node.send(bytes.mid(i * 1000, 1000));
+            ASSERT_TRUE(test::waitUntil([&] { return seen >= (i + 1) * 1000; }));
+            clock.advance(row.pauseMs);
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return done; }));
+        run(std::move(task));
+        EXPECT_EQ(got.has_value(), row.arrives);
+        EXPECT_EQ(timedOut, !row.arrives);
+        if (got) {
+            EXPECT_EQ(*got, bytes);
+        }
+    }
 }
 
 } // namespace

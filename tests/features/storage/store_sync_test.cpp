@@ -472,6 +472,17 @@ TEST_F(StoreSyncTest, ReceivedChatTextIsCutToTheSendingLimit) {
     EXPECT_EQ(dan->chat->byId("long")->text.size(), ChatService::kMaxChars);
 }
 
+TEST_F(StoreSyncTest, ABlobOfTheWrongDigestIsNotFetchedWholeAgainAtOnce) {
+    dan->begin();
+    const QByteArray photo = "poza";
+    const QString hash = fake::FakeStorage::hashOf(photo);
+    platform.storage.store.blobs.insert(hash.mid(7), "alta poza");
+    run(dan->sync->needBlob(hash));
+    run(dan->sync->needBlob(hash));
+    EXPECT_FALSE(run(dan->posts->hasBlob(hash)));
+    EXPECT_EQ(platform.storage.store.calls.value("GET /api/store/blobs"), 1);
+}
+
 TEST_F(StoreSyncTest, APageThatNeverEndsOrAnItemThatNeverGoesInDoesNotStopThePull) {
     dan->begin();
     const int before = platform.storage.store.calls.value("GET /api/store/items");
