@@ -328,6 +328,8 @@ QCoro::Task<> StoreClient::deleteItem(QString base, QString id) {
 }
 
 QCoro::Task<> StoreClient::putBlob(QString base, QString itemId, QString hex, QByteArray bytes) {
+    // Anything else would change the address ("../acks", "?x=1").
+    if (!blobHex(hex)) throw InvalidPathError(QStringLiteral("Amprentă nevalidă: „%1”.").arg(hex));
     const QUrl url(base + QStringLiteral("/api/store/blobs/") + hex + QStringLiteral("?item=") +
                    Api::queryPart(itemId));
     const Build build = [url, bytes](QNetworkAccessManager& net, const StoreHeaders& auth) {
@@ -354,6 +356,11 @@ QCoro::Task<> StoreClient::ack(QString base, QStringList items, QStringList blob
 QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QString hex,
                                                             std::function<void(double)> progress,
                                                             qint64 maxBytes) {
+    if (!blobHex(hex)) {
+        // Anything else would change the address ("../acks", "?x=1").
+        qInfo().noquote() << "[p2p store] amprentă nevalidă:" << hex.left(80);
+        co_return std::nullopt;
+    }
     QPointer<StoreClient> self(this);
     StoreTicket ticket = co_await ensureTicket();
     if (!self) co_return std::nullopt;

@@ -474,9 +474,9 @@ QCoro::Task<> StoreSync::runFlush() {
 
 qint64 StoreSync::pullSec() const {
     try {
-        // Up to what a timer's milliseconds can hold, so the products below stay sound.
+        // At most an hour: a larger period would leave the pull all but stopped.
         return std::clamp<qint64>(m_params.intOf(QStringLiteral("storage.pullSec"), 60), 1,
-                                  std::numeric_limits<int>::max() / 1000);
+                                  kMaxPullSec);
     } catch (const std::exception&) {
         return 60;
     }
@@ -621,7 +621,9 @@ QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
         co_await handlePage(node, page, acks, fetch, false, generation);
         if (!self || !current(generation)) co_return false;
     }
-    m_cursors.insert(node, page->next);
+    // Forward only: a node answering an earlier position (0, say) would
+    // have every later pull read everything again.
+    m_cursors.insert(node, std::max(cursor, page->next));
     saveCursors();
     step(Step::cursorSaved, node);
     const QStringList noBlobs;
@@ -759,7 +761,7 @@ QCoro::Task<> StoreSync::ackQuietly(QString node, QStringList blobs) {
 
 QCoro::Task<> StoreSync::needBlob(QString hash) {
     QPointer<StoreSync> self(this);
-    if (!m_started) co_return;
+    if (!m_started || !blobHex(PostsService::hexOf(hash))) co_return;
     const quint64 generation = m_generation;
     const bool here = co_await m_posts.hasBlob(hash);
     if (!self || !current(generation) || here) co_return;
@@ -865,8 +867,7 @@ QCoro::Task<> StoreSync::start() {
             const Json doc = parseJson(cursors->toUtf8());
             if (doc.is_object())
                 for (auto it = doc.begin(); it != doc.end(); ++it)
-                    if (const auto n = read::clampedInteger(*it))
-                        m_cursors.insert(qs(it.key()), *n);
+                    if (const auto n = storePosition(*it)) m_cursors.insert(qs(it.key()), *n);
         }
     } catch (const std::exception&) {
         // What was read before the failure counts.

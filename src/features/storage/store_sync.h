@@ -54,6 +54,8 @@ public:
 
     // Tries of one item before it is passed over for good.
     static constexpr int kMaxItemTries = 3;
+    // The longest pull period taken from the server, in seconds.
+    static constexpr qint64 kMaxPullSec = 3600;
 
     // The points between two steps where a crash leaves the files and the
     // nodes half-way; told with the entry's or the node's name. Tests stop the

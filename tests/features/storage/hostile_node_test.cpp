@@ -110,6 +110,20 @@ TEST_F(HostileNodeTest, RepliesPastTheCapsOrCutShortAreRefused) {
     EXPECT_NO_THROW(run(client->list(base, 0)));
 }
 
+TEST_F(HostileNodeTest, BlobHashesOtherThanSixtyFourHexDigitsNeverReachAnAddress) {
+    const QString good(64, 'a');
+    const QString nul = QString(63, 'a') + QChar(0);
+    platform.storage.node.clearRequests();
+    for (const QString& hex :
+         {QStringLiteral("../acks"), QStringLiteral("../b"), QStringLiteral("?x=1"),
+          QString(good).replace(10, 1, '/'), nul, good.toUpper(), good + 'a', QString()}) {
+        SCOPED_TRACE(hex.toStdString());
+        EXPECT_FALSE(run(client->getBlob(base, hex, {})));
+        EXPECT_THROW(run(client->putBlob(base, "i", hex, "x")), InvalidPathError);
+    }
+    EXPECT_TRUE(platform.storage.node.requests().isEmpty());
+}
+
 // A node that sends a blob's head and then each piece when told to.
 class TricklingNode {
 public:

@@ -483,6 +483,72 @@ TEST_F(StoreSyncTest, ABlobOfTheWrongDigestIsNotFetchedWholeAgainAtOnce) {
     EXPECT_EQ(platform.storage.store.calls.value("GET /api/store/blobs"), 1);
 }
 
+TEST_F(StoreSyncTest, CursorsOnlyMoveForwardAndOutOfRangeOnesAreRefused) {
+    // Positions kept by an earlier run, some no node could have given.
+    const QString root = dir.filePath("support") + "/content/" + dan->uid();
+    ASSERT_TRUE(QDir().mkpath(root));
+    QFile kept(root + "/store_cursors.json");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(R"({"http://a":1e30,"http://b":9223372036854775807,"http://c":9.223372036854776e18,)"
+               R"("http://d":-5,"http://e":"7","http://f":12.7})");
+    kept.close();
+    QFile reinit(root + "/reinit.json"); // done before, so the positions stay
+    ASSERT_TRUE(reinit.open(QIODevice::WriteOnly));
+    reinit.write(R"({"v":1})");
+    reinit.close();
+    dan->begin();
+    const QString node = platform.storage.node.url();
+    for (const char* refused : {"http://a", "http://b", "http://c", "http://d", "http://e"})
+        EXPECT_FALSE(dan->sync->cursors().contains(refused)) << refused;
+    EXPECT_EQ(dan->sync->cursors().value("http://f"), 12);
+
+    platform.storage.store.items.push_back(Json{{"id", "x1"},
+                                                {"kind", "unknown"},
+                                                {"to", {ss(dan->uid())}},
+                                                {"seq", ++platform.storage.store.seq},
+                                                {"body", Json::object()}});
+    run(dan->sync->pull());
+    const qint64 reached = dan->sync->cursors().value(node);
+    ASSERT_GT(reached, 0);
+    // A node that answers an earlier position or one out of range moves nothing back.
+    struct Row {
+        const char* name;
+        Json next;
+    };
+    for (const Row& row :
+         {Row{"zero", 0}, Row{"earlier", reached - 1}, Row{"negative", -3},
+          Row{"beyond_a_double", std::numeric_limits<qint64>::max()}, Row{"huge_real", 1e30}}) {
+        SCOPED_TRACE(row.name);
+        const Json next = row.next;
+        platform.storage.store.knob = [next](const QString& route, int,
+                                             const fake::Request&) -> std::optional<fake::Reply> {
+            if (route != "GET /api/store/items") return std::nullopt;
+            return fake::Reply::json(
+                {{"items", {{{"id", "x"}, {"kind", "unknown"}, {"body", Json::object()}}}},
+                 {"next", next}});
+        };
+        run(dan->sync->pull());
+        EXPECT_EQ(dan->sync->cursors().value(node), reached);
+    }
+    platform.storage.store.knob = nullptr;
+    // And what is written reads back the same.
+    dan->sync->reset();
+    dan->make();
+    dan->begin();
+    EXPECT_EQ(dan->sync->cursors().value(node), reached);
+}
+
+TEST_F(StoreSyncTest, TheServersPullPeriodIsKeptWithinAnHour) {
+    dan = std::make_unique<Device>(*config, danToken, clock);
+    platform.params["storage.pullSec"] = std::numeric_limits<qint64>::max();
+    run(dan->params->load());
+    dan->begin();
+    const int before = platform.storage.store.calls.value("GET /api/store/items");
+    clock.advance(StoreSync::kMaxPullSec * 1000);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return platform.storage.store.calls.value("GET /api/store/items") > before; }));
+}
+
 TEST_F(StoreSyncTest, APageThatNeverEndsOrAnItemThatNeverGoesInDoesNotStopThePull) {
     dan->begin();
     const int before = platform.storage.store.calls.value("GET /api/store/items");
