@@ -553,6 +553,9 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
         co_return true;
     }
     if (item.kind == StoreKind::post) {
+        // The listed sizes bound every later download of these files.
+        for (const StoreBlobRef& ref : item.blobs)
+            if (ref.size > 0) m_blobSizes.insert(ref.hash, ref.size);
         const Json& author = read::object(body, "author");
         if (qs(author.value("uid", std::string())) != *item.author) co_return true;
         const QString id = idOf(body);
@@ -771,7 +774,7 @@ QCoro::Task<> StoreSync::needBlob(QString hash) {
         const QStringList nodes = co_await m_storeClient.urls();
         for (const QString& node : nodes) {
             if (!self || !current(generation)) co_return;
-            if (co_await download(node, hash, -1)) {
+            if (co_await download(node, hash, m_blobSizes.value(hash, -1))) {
                 if (self) ackQuietly(node, {hash});
                 co_return;
             }
@@ -900,6 +903,7 @@ void StoreSync::reset() {
     m_cursors.clear();
     m_inFlight.clear();
     m_missing.clear();
+    m_blobSizes.clear();
     m_tries.clear();
     m_pulling = false;
     m_pullAgain = false;

@@ -138,6 +138,7 @@ private:
     QHash<QString, qint64> m_cursors;
     QSet<QString> m_inFlight;
     QHash<QString, qint64> m_missing;    // hash → ms when a node lacked it
+    QHash<QString, qint64> m_blobSizes;  // hash → size a listing gave
     QHash<QString, int> m_tries;         // node + item id → failed hand-overs
     std::optional<qint64> m_storeDownMs; // none while the nodes answer
 };
