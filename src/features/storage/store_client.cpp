@@ -93,6 +93,8 @@ std::optional<QString> StoreClient::base() const {
 QNetworkRequest StoreClient::request(const QUrl& url, const StoreHeaders& auth) {
     QNetworkRequest req(url);
     req.setTransferTimeout(0);
+    // The ticket and the body go to this node only.
+    ReplyCheck::sameOrigin(req);
     for (const auto& [name, value] : auth)
         req.setRawHeader(name, value);
     return req;
@@ -417,6 +419,7 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
             const qint64 total = declared.isValid() ? declared.toLongLong() : 0;
             if (total > 0 && progress) progress(double(received) / double(total));
         });
+        const ReplyCheck check(raw, -1, ReplyCheck::Server::storage);
         if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
         limit.reset();
         if (!self) co_return std::nullopt;
@@ -426,11 +429,8 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
         }
         if (diskFull) throw Failure(QStringLiteral("Nu pot scrie resursa %1 pe disc.").arg(hex));
         if (timedOut) throw TimeoutError(QStringLiteral("Resursa %1 nu a sosit la timp.").arg(hex));
-        const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            throw TransportError(
-                QStringLiteral("Nu pot contacta serverul de storage: %1").arg(raw->errorString()));
-        const int code = status.toInt();
+        // A redirect away from the node, or a body cut short, is thrown.
+        const int code = check.finished();
         if (code == 428 && round == 0) {
             const bool given = co_await giveList(base, ticket, true);
             if (!self || !given) co_return std::nullopt;
@@ -438,10 +438,11 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
         }
         if (code == 401) invalidate();
         if (code != 200) co_return std::nullopt;
-        // Complete replies only: a cut body is a failure, not a short file.
-        if (raw->error() != QNetworkReply::NoError)
-            throw TransportError(
-                QStringLiteral("Resursa %1 s-a întrerupt: %2").arg(hex, raw->errorString()));
+        if (maxBytes >= 0 && received != maxBytes) {
+            qInfo().noquote() << "[p2p store] resursa" << hex << "are" << received
+                              << "octeți în loc de" << maxBytes;
+            co_return std::nullopt;
+        }
         // Bytes that are not the blob asked for are no copy of it: refused
         // before they are read into memory.
         if (QString::fromLatin1(digest.result().toHex()) != hex) {

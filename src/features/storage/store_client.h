@@ -108,8 +108,9 @@ public:
     // bytes of another digest. The head has a time-out, the body a limit on
     // how long no byte comes (kBlobStallMs). The body goes to a temporary file as
     // it arrives, up to maxBytes (the reference's size; maxBlobBytes when
-    // unknown): a longer one is cut off and gives none. Connection failures
-    // are thrown.
+    // unknown): a longer one is cut off and gives none, and so does one of
+    // another length than a known size. Connection failures and redirects
+    // away from the node are thrown.
     QCoro::Task<std::optional<QByteArray>>
     getBlob(QString base, QString hex, std::function<void(double)> progress, qint64 maxBytes = -1);
 

@@ -1,4 +1,5 @@
 // The storage clients against a node that answers with hostile or broken replies.
+#include "features/docs/docs_api.h"
 #include "features/posts/posts_api.h"
 #include "features/storage/store_client.h"
 
@@ -122,6 +123,99 @@ TEST_F(HostileNodeTest, BlobHashesOtherThanSixtyFourHexDigitsNeverReachAnAddress
         EXPECT_THROW(run(client->putBlob(base, "i", hex, "x")), InvalidPathError);
     }
     EXPECT_TRUE(platform.storage.node.requests().isEmpty());
+}
+
+TEST_F(HostileNodeTest, RedirectsAreFollowedOnlyWithinTheNode) {
+    fake::FakeServer other;
+    ASSERT_TRUE(other.listen());
+    platform.docs.addTopic("g1", "t1", "Buget");
+    platform.docs.addFile("t1", "f1", "plan.txt", "plan");
+    DocsApi docs(*client);
+    const QByteArray bytes(3000, 'b');
+    const QString hex = fake::FakeStorage::hashOf(bytes).mid(7);
+    store().blobs.insert(hex, bytes);
+    const QString away = other.url() + "/api/x";
+    enum class Call { list, ack, blob, postsPage, docContent };
+    struct Row {
+        const char* name;
+        Call call;
+        int status;
+    };
+    for (const Row& row :
+         {Row{"items_list_302", Call::list, 302}, Row{"acks_307_with_body", Call::ack, 307},
+          Row{"blob_302", Call::blob, 302}, Row{"posts_page_301", Call::postsPage, 301},
+          Row{"document_content_302", Call::docContent, 302}}) {
+        SCOPED_TRACE(row.name);
+        store().faults.clear();
+        store().calls.clear();
+        platform.storage.node.clearReplies();
+        const fake::Reply redirect = fake::Reply::redirect(row.status, away);
+        try {
+            switch (row.call) {
+            case Call::list:
+                fake::FakeStorage::fault(store(), "GET /api/store/items", 0, redirect);
+                run(client->list(base, 0));
+                break;
+            case Call::ack:
+                fake::FakeStorage::fault(store(), "POST /api/store/acks", 0, redirect);
+                run(client->ack(base, {"i"}, {}));
+                break;
+            case Call::blob:
+                fake::FakeStorage::fault(store(), "GET /api/store/blobs", 0, redirect);
+                run(client->getBlob(base, hex, {}));
+                break;
+            case Call::postsPage:
+                platform.storage.node.setReply("GET", "/api/posts", redirect);
+                run(posts->page());
+                break;
+            case Call::docContent:
+                platform.storage.node.setReply("GET", "/api/docs/files/f1/content", redirect);
+                run(docs.content("f1"));
+                break;
+            }
+            ADD_FAILURE() << "followed";
+        } catch (const RedirectError& e) {
+            EXPECT_EQ(e.text(), "Serverul de storage a redirecționat cererea către altă adresă; "
+                                "cererea a fost oprită.");
+        }
+    }
+    EXPECT_TRUE(other.requests().isEmpty()); // neither the ticket nor a body left
+
+    // Within the node a redirect is followed, with the ticket.
+    store().faults.clear();
+    store().calls.clear();
+    fake::FakeStorage::fault(store(), "GET /api/store/items", 1,
+                             fake::Reply::redirect(302, "/api/store/items?after=0"));
+    EXPECT_NO_THROW(run(client->list(base, 0)));
+    const auto asked = platform.storage.node.requestsTo("GET", "/api/store/items");
+    ASSERT_GE(asked.size(), 2);
+    EXPECT_EQ(asked.back().header("authorization"), "Bearer " + client->ticket()->toUtf8());
+}
+
+TEST_F(HostileNodeTest, BytesOfAnotherLengthThanListedAreRefused) {
+    const QByteArray bytes(3000, 'b');
+    const QString hex = fake::FakeStorage::hashOf(bytes).mid(7);
+    store().blobs.insert(hex, bytes);
+    EXPECT_TRUE(run(client->getBlob(base, hex, {}, bytes.size())));
+    EXPECT_FALSE(run(client->getBlob(base, hex, {}, bytes.size() + 1)));
+
+    platform.storage.node.setReply("GET", "/api/docs/files/f1/content",
+                                   fake::Reply::raw(200, "plan", "application/octet-stream"));
+    DocsApi docs(*client);
+    EXPECT_EQ(run(docs.content("f1", std::nullopt, 4)), "plan");
+    platform.storage.node.setReply(
+        "GET", "/api/docs/files/f1/content",
+        fake::Reply::raw(200, QByteArray(128 * 1024, 'p'), "application/octet-stream"));
+    for (const auto& [listed, text] :
+         {std::pair{4, "Documentul primit depășește mărimea lui, 4 octeți."},
+          std::pair{200 * 1024, "Documentul primit are 131072 octeți în loc de 204800."}}) {
+        try {
+            run(docs.content("f1", std::nullopt, listed));
+            ADD_FAILURE() << listed << ": accepted";
+        } catch (const DocsError& e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(text));
+        }
+    }
 }
 
 // A node that sends a blob's head and then each piece when told to.
