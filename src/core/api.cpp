@@ -35,6 +35,11 @@ bool transportFailed(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
+QString serverName(ReplyCheck::Server server) {
+    return server == ReplyCheck::Server::storage ? QStringLiteral("serverul de storage")
+                                                 : QStringLiteral("serverul");
+}
+
 bool dotsOnly(const QString& segment) {
     return segment == QLatin1String(".") || segment == QLatin1String("..");
 }
@@ -46,8 +51,62 @@ QString queryPart(const QString& text) {
 }
 } // namespace
 
-QString Api::transportText(int networkError, const QString& systemText) {
-    const QString prefix = QStringLiteral("Nu pot contacta serverul: ");
+void ReplyCheck::sameOrigin(QNetworkRequest& request) {
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+ReplyCheck::ReplyCheck(QNetworkReply* reply, qint64 maxBytes, Server server)
+    : m_reply(reply), m_maxBytes(maxBytes), m_server(server) {
+    if (maxBytes < 0) return;
+    m_onHead =
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { checkSize(); });
+    m_onData = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { checkSize(); });
+}
+
+ReplyCheck::~ReplyCheck() {
+    QObject::disconnect(m_onHead);
+    QObject::disconnect(m_onData);
+}
+
+void ReplyCheck::checkSize() {
+    if (m_tooLarge) return;
+    const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (m_reply->bytesAvailable() > m_maxBytes ||
+        (declared.isValid() && declared.toLongLong() > m_maxBytes)) {
+        m_tooLarge = true;
+        m_reply->abort();
+    }
+}
+
+int ReplyCheck::finished() const {
+    const QString name = serverName(m_server);
+    const QString subject = name.left(1).toUpper() + name.mid(1);
+    if (m_tooLarge || (m_maxBytes >= 0 && m_reply->bytesAvailable() > m_maxBytes)) {
+        const QString genitive = QStringLiteral("serverului") + name.mid(8);
+        throw ReplyTooLargeError(QStringLiteral("Răspunsul %1 depășește limita de %2 MiB.")
+                                     .arg(genitive)
+                                     .arg(m_maxBytes / (1024 * 1024)));
+    }
+    const QVariant statusAttr = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    if (m_reply->error() == QNetworkReply::TooManyRedirectsError)
+        throw RedirectError(
+            QStringLiteral("%1 a redirecționat cererea de prea multe ori.").arg(subject));
+    if (m_reply->error() == QNetworkReply::InsecureRedirectError ||
+        (status >= 300 && status <= 399))
+        throw RedirectError(
+            QStringLiteral("%1 a redirecționat cererea către altă adresă; cererea a fost oprită.")
+                .arg(subject));
+    // A failed exchange fails whatever status came first: a connection closed
+    // in the middle of the body leaves a status 200 over a cut reply.
+    if (!statusAttr.isValid() || transportFailed(m_reply->error()))
+        throw TransportError(transportText(m_reply->error(), m_reply->errorString(), m_server));
+    return status;
+}
+
+QString ReplyCheck::transportText(int networkError, const QString& systemText, Server server) {
+    const QString prefix = QStringLiteral("Nu pot contacta %1: ").arg(serverName(server));
     switch (networkError) {
     case QNetworkReply::ConnectionRefusedError:
         return prefix + QStringLiteral("conexiunea a fost refuzată.");
@@ -129,8 +188,7 @@ QCoro::Task<Json> Api::send(QByteArray verb, QUrl url, std::optional<QByteArray>
     QNetworkRequest req = request(url, contentType);
     req.setTransferTimeout(0); // our own limit below covers the whole exchange
     // The token and the body go to this server only.
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     QNetworkRequest::SameOriginRedirectPolicy);
+    ReplyCheck::sameOrigin(req);
     QNetworkReply* raw = nullptr;
     if (body)
         raw = m_net->sendCustomRequest(req, verb, *body);
@@ -145,41 +203,14 @@ QCoro::Task<Json> Api::send(QByteArray verb, QUrl url, std::optional<QByteArray>
         timedOut = true;
         if (guard) guard->abort();
     });
-    // Stop reading a reply beyond the cap as soon as its size shows.
-    bool tooLarge = false;
-    auto checkSize = [&tooLarge, guard] {
-        if (!guard || tooLarge) return;
-        const QVariant declared = guard->header(QNetworkRequest::ContentLengthHeader);
-        if (guard->bytesAvailable() > kMaxReplyBytes ||
-            (declared.isValid() && declared.toLongLong() > kMaxReplyBytes)) {
-            tooLarge = true;
-            guard->abort();
-        }
-    };
-    const auto onHead = QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, checkSize);
-    const auto onData = QObject::connect(raw, &QNetworkReply::readyRead, raw, checkSize);
+    const ReplyCheck check(raw, kMaxReplyBytes);
     co_await qCoro(raw).waitForFinished();
     limit.reset();
-    QObject::disconnect(onHead);
-    QObject::disconnect(onData);
 
     if (timedOut)
         throw TimeoutError(
             QStringLiteral("Serverul nu a răspuns în %1 secunde.").arg(timeoutMs / 1000));
-    if (tooLarge || raw->bytesAvailable() > kMaxReplyBytes)
-        throw ReplyTooLargeError(QStringLiteral("Răspunsul serverului depășește limita de %1 MiB.")
-                                     .arg(kMaxReplyBytes / (1024 * 1024)));
-    const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    if (raw->error() == QNetworkReply::TooManyRedirectsError)
-        throw RedirectError(QStringLiteral("Serverul a redirecționat cererea de prea multe ori."));
-    if (raw->error() == QNetworkReply::InsecureRedirectError || (status >= 300 && status <= 399))
-        throw RedirectError(QStringLiteral(
-            "Serverul a redirecționat cererea către altă adresă; cererea a fost oprită."));
-    // A failed exchange fails whatever status came first: a connection closed
-    // in the middle of the body leaves a status 200 over a cut reply.
-    if (!statusAttr.isValid() || transportFailed(raw->error()))
-        throw TransportError(transportText(raw->error(), raw->errorString()));
+    const int status = check.finished();
     co_return decode(status, raw->readAll());
 }
 

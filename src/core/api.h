@@ -13,6 +13,7 @@
 #include <vector>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 
 namespace quorvane {
@@ -53,6 +54,44 @@ public:
 class InvalidPathError final : public Failure {
 public:
     using Failure::Failure;
+};
+
+// The rules every exchange with a server keeps, the main server's and the
+// storage nodes' alike: the token and the body go to the request's own origin
+// only, a reply read into memory stops at its cap as soon as its size shows,
+// and a failed exchange fails whatever status came first.
+class ReplyCheck final {
+public:
+    // Who answers, as the error texts name it.
+    enum class Server { main, storage };
+
+    // Set on a request before it is sent: redirects stay on its origin.
+    static void sameOrigin(QNetworkRequest& request);
+
+    // Watches `reply` while the check lives; a negative maxBytes watches no size.
+    ReplyCheck(QNetworkReply* reply, qint64 maxBytes, Server server = Server::main);
+    ~ReplyCheck();
+    ReplyCheck(const ReplyCheck&) = delete;
+    ReplyCheck& operator=(const ReplyCheck&) = delete;
+
+    bool tooLarge() const { return m_tooLarge; }
+    // The status of the finished reply; throws ReplyTooLargeError, RedirectError
+    // or TransportError when the exchange failed.
+    int finished() const;
+
+    // The Romanian text of a failed exchange (a QNetworkReply::NetworkError
+    // code); the system's own text only for the uncommon causes.
+    static QString transportText(int networkError, const QString& systemText,
+                                 Server server = Server::main);
+
+private:
+    void checkSize();
+
+    QNetworkReply* m_reply;
+    qint64 m_maxBytes;
+    Server m_server;
+    bool m_tooLarge = false;
+    QMetaObject::Connection m_onHead, m_onData;
 };
 
 // Process-wide counter raised by every "loc_nevalidat" error reply.
@@ -108,7 +147,9 @@ public:
 
     // The Romanian text of a failed exchange (a QNetworkReply::NetworkError
     // code); the system's own text only for the uncommon causes.
-    static QString transportText(int networkError, const QString& systemText);
+    static QString transportText(int networkError, const QString& systemText) {
+        return ReplyCheck::transportText(networkError, systemText);
+    }
 
     // Decodes a finished reply's status and body, as every verb does; a body
     // beyond kMaxReplyValues is a ReplyTooLargeError.

@@ -208,4 +208,35 @@ void FakeStorage::installStore(FakeServer& server, Store& s) {
     });
 }
 
+namespace hostile {
+
+Reply oversized(const Json& value, qint64 bytes) {
+    QByteArray body = dumpJson(value);
+    body += QByteArray(std::max<qint64>(0, bytes - body.size()), ' ');
+    return Reply::raw(200, body, "application/json");
+}
+
+Reply crowded(Json value, qint64 values) {
+    QByteArray body = dumpJson(value);
+    body.chop(1); // the closing brace
+    body += QByteArray(body.endsWith('{') ? "" : ",") + "\"pad\":[0" +
+            QByteArray(",0").repeated(values - 1) + "]}";
+    return Reply::raw(200, body, "application/json");
+}
+
+Reply cut(const Json& value) {
+    Reply r = Reply::raw(200, dumpJson(value), "application/json");
+    r.cutAfter = int(r.body.size());
+    r.body += QByteArray(4096, ' ');
+    return r;
+}
+
+Reply endless(int status) {
+    Reply r = Reply::raw(status, QByteArray(64 * 1024, 'x'), "application/octet-stream");
+    r.endless = true;
+    return r;
+}
+
+} // namespace hostile
+
 } // namespace quorvane::fake

@@ -84,4 +84,17 @@ private:
     int m_ticketCount = 0;
 };
 
+// Replies of a hostile or broken node, for the clients' own defences.
+namespace hostile {
+// A well-formed value padded with blanks to `bytes`, past a reply's cap.
+Reply oversized(const Json& value, qint64 bytes);
+// An object holding `values` numbers under "pad": small as text, large once parsed.
+Reply crowded(Json value, qint64 values);
+// The value is sent whole, then the connection closes before the length it
+// announced: what came reads as JSON.
+Reply cut(const Json& value);
+// A body of bytes that never ends, with no length announced.
+Reply endless(int status = 200);
+} // namespace hostile
+
 } // namespace quorvane::fake

@@ -229,11 +229,7 @@ QCoro::Task<> ChatService::send(QString groupId, QString text) {
     const auto& user = m_session.user();
     const QString trimmed = text.trimmed();
     if (!user || trimmed.isEmpty()) co_return;
-    qint64 max = kMaxChars;
-    try {
-        max = m_params.intOf(QStringLiteral("groups.chatTextMaxChars"), kMaxChars);
-    } catch (const std::exception&) {
-    }
+    const qint64 max = maxChars();
     ChatMessage message;
     message.id = GlobalIds::newId(QStringLiteral("msg"));
     message.groupId = groupId;
@@ -256,9 +252,21 @@ QCoro::Task<> ChatService::send(QString groupId, QString text) {
     if (self && releaseQueued) releaseQueued({message.id}, kept);
 }
 
+qint64 ChatService::maxChars() const {
+    try {
+        return m_params.intOf(QStringLiteral("groups.chatTextMaxChars"), kMaxChars);
+    } catch (const std::exception&) {
+        return kMaxChars;
+    }
+}
+
 QCoro::Task<bool> ChatService::keepFromStore(ChatMessage message, bool later) {
     if (message.id.isEmpty() || message.groupId.isEmpty() || message.text.isEmpty())
         co_return false;
+    // Another member's device may send more than this one would: the rest is
+    // never kept, nor written again with every later message.
+    const qint64 max = maxChars();
+    if (max > 0 && message.text.size() > max) message.text.truncate(max);
     co_return co_await keep(std::move(message), later);
 }
 

@@ -74,6 +74,7 @@ private:
     void forget(const QSet<QString>& ids);
     QCoro::Task<std::shared_ptr<LocalStore>> st();
     void sort();
+    qint64 maxChars() const; // the longest text kept, in characters
 
     Session& m_session;
     ParamsService& m_params;

@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QUrl>
+#include <algorithm>
 
 namespace quorvane {
 
@@ -32,8 +33,8 @@ QString DocsApi::query(const QString& text) {
     return Api::formPart(text);
 }
 
-QCoro::Task<QByteArray> DocsApi::sendRaw(const char* method, QString path, Body body,
-                                         bool content) {
+QCoro::Task<QByteArray> DocsApi::sendRaw(const char* method, QString path, Body body, bool content,
+                                         std::optional<qint64> size) {
     const QStringList nodes = co_await m_store.urls();
     if (nodes.isEmpty()) throw DocsError(kNoNode);
     const QUrl url(nodes.first() + QStringLiteral("/api/docs") + path, QUrl::TolerantMode);
@@ -60,15 +61,32 @@ QCoro::Task<QByteArray> DocsApi::sendRaw(const char* method, QString path, Body 
     };
     std::optional<int> timeout;
     if (body.bytes || content) timeout = kLongTimeoutMs;
-    const StoreReply reply = co_await m_store.send(std::move(build), timeout);
+    // A document's bytes may pass the cap of a JSON reply, within a file's own.
+    if (size && *size < 0) size.reset();
+    // A known size bounds the reply, with room left for an error's text.
+    const qint64 cap = size      ? std::max<qint64>(*size, 64 * 1024)
+                       : content ? m_store.maxBlobBytes
+                                 : Api::kMaxReplyBytes;
+    StoreReply reply;
+    try {
+        reply = co_await m_store.send(std::move(build), timeout, cap);
+    } catch (const ReplyTooLargeError&) {
+        if (!size) throw;
+        throw DocsError(
+            QStringLiteral("Documentul primit depășește mărimea lui, %1 octeți.").arg(*size));
+    }
     if (reply.status < 200 || reply.status > 299)
         throw DocsError(StoreClient::errorMessage(reply.status, reply.body));
+    if (size && reply.body.size() != *size)
+        throw DocsError(QStringLiteral("Documentul primit are %1 octeți în loc de %2.")
+                            .arg(reply.body.size())
+                            .arg(*size));
     co_return reply.body;
 }
 
 QCoro::Task<Json> DocsApi::sendJson(const char* method, QString path, Body body) {
     const QByteArray bytes = co_await sendRaw(method, std::move(path), std::move(body));
-    Json value = parseJson(bytes);
+    Json value = parseJson(bytes, Api::kMaxReplyValues); // the main server's bound on values
     read::requireObject(value);
     co_return value;
 }
@@ -239,10 +257,11 @@ QCoro::Task<DocFileView> DocsApi::file(QString fileId) {
     co_return as<DocFileView>(co_await sendJson("GET", path));
 }
 
-QCoro::Task<QByteArray> DocsApi::content(QString fileId, std::optional<qint64> version) {
+QCoro::Task<QByteArray> DocsApi::content(QString fileId, std::optional<qint64> version,
+                                         std::optional<qint64> size) {
     QString path = "/files/" + seg(fileId) + "/content";
     if (version) path += "?v=" + QString::number(*version);
-    co_return co_await sendRaw("GET", path, {}, true);
+    co_return co_await sendRaw("GET", path, {}, true, size);
 }
 
 QCoro::Task<QByteArray> DocsApi::liveContent(QString fileId, QString link) {

@@ -67,7 +67,9 @@ public:
 
     // Files, versions, validation and votes.
     QCoro::Task<DocFileView> file(QString fileId);
-    QCoro::Task<QByteArray> content(QString fileId, std::optional<qint64> version = std::nullopt);
+    // With the size a listing gave, bytes of another length are refused.
+    QCoro::Task<QByteArray> content(QString fileId, std::optional<qint64> version = std::nullopt,
+                                    std::optional<qint64> size = std::nullopt);
     QCoro::Task<QByteArray> liveContent(QString fileId, QString link);
     // Without replace the bytes become a new version; with it they overwrite
     // the current one.
@@ -108,7 +110,8 @@ private:
         std::optional<QByteArray> bytes;
     };
     QCoro::Task<QByteArray> sendRaw(const char* method, QString path, Body body = {},
-                                    bool content = false);
+                                    bool content = false,
+                                    std::optional<qint64> size = std::nullopt);
     QCoro::Task<Json> sendJson(const char* method, QString path, Body body = {});
 
     StoreClient& m_store;

@@ -188,7 +188,7 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
 
         QByteArray data;
         try {
-            data = co_await m_api.content(entry.id);
+            data = co_await m_api.content(entry.id, std::nullopt, entry.size);
         } catch (const std::exception&) {
             if (!self) co_return std::nullopt;
             continue;

@@ -78,7 +78,7 @@ PostsApi::~PostsApi() {
 
 Json PostsApi::decode(int status, const QByteArray& body) {
     if (status < 200 || status > 299) throw ApiError(StoreClient::errorMessage(status, body));
-    return body.isEmpty() ? Json() : parseJson(body);
+    return Api::decode(status, body); // the main server's bound on values
 }
 
 QByteArray PostsApi::partType(const QString& mime) {
@@ -99,8 +99,7 @@ QCoro::Task<PostsPage> PostsApi::page(std::optional<QString> before) {
     if (!self) throw Failure(QStringLiteral("Clientul postărilor s-a închis."));
     address += QStringLiteral("/api/posts");
     if (before) address += QStringLiteral("?before=") + RoutePath::component(*before);
-    QNetworkRequest req(QUrl(address, QUrl::TolerantMode));
-    req.setTransferTimeout(0);
+    const QNetworkRequest req = StoreClient::request(QUrl(address, QUrl::TolerantMode), {});
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         m_net->get(req), [](QNetworkReply* r) { r->deleteLater(); });
     bool timedOut = false;
@@ -109,15 +108,14 @@ QCoro::Task<PostsPage> PostsApi::page(std::optional<QString> before) {
         timedOut = true;
         if (guard) guard->abort();
     });
+    // The same cap and the same judgement of a cut body as every node reply.
+    const ReplyCheck check(reply.get(), Api::kMaxReplyBytes, ReplyCheck::Server::storage);
     co_await qCoro(reply.get()).waitForFinished();
     limit.reset();
     if (timedOut)
         throw TimeoutError(QStringLiteral("Serverul de storage nu a răspuns în 20 de secunde."));
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw TransportError(
-            QStringLiteral("Nu pot contacta serverul de storage: %1").arg(reply->errorString()));
-    co_return read::reply<PostsPage>(decode(status.toInt(), reply->readAll()));
+    const int status = check.finished();
+    co_return read::reply<PostsPage>(decode(status, reply->readAll()));
 }
 
 QCoro::Task<Post> PostsApi::create(Json post) {

@@ -8,11 +8,14 @@
 
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <memory>
 
@@ -91,6 +94,8 @@ std::optional<QString> StoreClient::base() const {
 QNetworkRequest StoreClient::request(const QUrl& url, const StoreHeaders& auth) {
     QNetworkRequest req(url);
     req.setTransferTimeout(0);
+    // The ticket and the body go to this node only.
+    ReplyCheck::sameOrigin(req);
     for (const auto& [name, value] : auth)
         req.setRawHeader(name, value);
     return req;
@@ -216,7 +221,7 @@ std::optional<QString> StoreClient::baseOf(const QUrl& url) {
 }
 
 QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& ticket,
-                                             int timeoutMs) {
+                                             int timeoutMs, qint64 maxBytes) {
     const StoreHeaders auth{{QByteArrayLiteral("Authorization"), "Bearer " + ticket.toUtf8()}};
     QNetworkReply* raw = build(*m_net, auth);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
@@ -228,6 +233,7 @@ QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& 
         timedOut = true;
         if (guard) guard->abort();
     });
+    const ReplyCheck check(raw, maxBytes, ReplyCheck::Server::storage);
     // A reply finished already (failed at once) would never signal again.
     if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
     limit.reset();
@@ -235,20 +241,18 @@ QCoro::Task<StoreReply> StoreClient::attempt(const Build& build, const QString& 
     if (timedOut)
         throw TimeoutError(QStringLiteral("Serverul de storage nu a răspuns în %1 secunde.")
                                .arg(timeoutMs / 1000));
-    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw TransportError(
-            QStringLiteral("Nu pot contacta serverul de storage: %1").arg(raw->errorString()));
+    const int status = check.finished();
     StoreReply out;
     out.url = raw->request().url();
-    out.status = status.toInt();
+    out.status = status;
     for (const auto& [name, value] : raw->rawHeaderPairs())
         out.headers.append({name.toLower(), value});
     out.body = raw->readAll();
     co_return out;
 }
 
-QCoro::Task<StoreReply> StoreClient::send(Build build, std::optional<int> timeoutMs) {
+QCoro::Task<StoreReply> StoreClient::send(Build build, std::optional<int> timeoutMs,
+                                          qint64 maxBytes) {
     const int limit = timeoutMs.value_or(kTimeoutMs);
     QPointer<StoreClient> self(this);
     const auto stopped = [] {
@@ -256,20 +260,20 @@ QCoro::Task<StoreReply> StoreClient::send(Build build, std::optional<int> timeou
     };
     StoreTicket ticket = co_await ensureTicket();
     if (!self) throw stopped();
-    StoreReply reply = co_await attempt(build, ticket.ticket, limit);
+    StoreReply reply = co_await attempt(build, ticket.ticket, limit, maxBytes);
     if (!self) throw stopped();
     if (reply.status == 401) {
         invalidate();
         ticket = co_await ensureTicket();
         if (!self) throw stopped();
-        reply = co_await attempt(build, ticket.ticket, limit);
+        reply = co_await attempt(build, ticket.ticket, limit, maxBytes);
         if (!self) throw stopped();
     }
     if (reply.status == 428) {
         if (const auto node = baseOf(reply.url)) {
             const bool given = co_await giveList(*node, ticket, true);
             if (!self) throw stopped();
-            if (given) reply = co_await attempt(build, ticket.ticket, limit);
+            if (given) reply = co_await attempt(build, ticket.ticket, limit, maxBytes);
         }
     }
     co_return reply;
@@ -289,7 +293,8 @@ QCoro::Task<StoreReply> StoreClient::checked(Build build) {
 namespace {
 
 Json objectOf(const QByteArray& body) {
-    Json value = parseJson(body);
+    // The main server's bound on values holds for the nodes' replies too.
+    Json value = Api::decode(200, body);
     read::requireObject(value);
     return value;
 }
@@ -326,6 +331,8 @@ QCoro::Task<> StoreClient::deleteItem(QString base, QString id) {
 }
 
 QCoro::Task<> StoreClient::putBlob(QString base, QString itemId, QString hex, QByteArray bytes) {
+    // Anything else would change the address ("../acks", "?x=1").
+    if (!blobHex(hex)) throw InvalidPathError(QStringLiteral("Amprentă nevalidă: „%1”.").arg(hex));
     const QUrl url(base + QStringLiteral("/api/store/blobs/") + hex + QStringLiteral("?item=") +
                    RoutePath::component(itemId));
     const Build build = [url, bytes](QNetworkAccessManager& net, const StoreHeaders& auth) {
@@ -352,9 +359,15 @@ QCoro::Task<> StoreClient::ack(QString base, QStringList items, QStringList blob
 QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QString hex,
                                                             std::function<void(double)> progress,
                                                             qint64 maxBytes) {
+    if (!blobHex(hex)) {
+        // Anything else would change the address ("../acks", "?x=1").
+        qInfo().noquote() << "[p2p store] amprentă nevalidă:" << hex.left(80);
+        co_return std::nullopt;
+    }
     QPointer<StoreClient> self(this);
     StoreTicket ticket = co_await ensureTicket();
     if (!self) co_return std::nullopt;
+    const qint64 cap = maxBytes >= 0 ? maxBytes : maxBlobBytes;
     // One client for this download, closed at the end whatever happens.
     auto net = std::make_unique<QNetworkAccessManager>();
     const QUrl url(base + QStringLiteral("/api/store/blobs/") + hex);
@@ -362,10 +375,16 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
     for (int round = 0; round < 2; ++round) {
         const StoreHeaders auth{
             {QByteArrayLiteral("Authorization"), "Bearer " + ticket.ticket.toUtf8()}};
+        // The body goes to the disk as it comes, never whole into memory.
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quorvane-blob-XXXXXX"));
+        if (!file.open())
+            throw Failure(QStringLiteral("Nu pot crea un fișier temporar pentru resursă."));
         std::unique_ptr<QNetworkReply> reply(net->get(request(url, auth)));
         QNetworkReply* raw = reply.get();
         bool timedOut = false;
         bool tooBig = false;
+        bool diskFull = false;
+        qint64 received = 0;
         Timer limit;
         const auto arm = [&](int ms) {
             limit = timers.once(ms, [&timedOut, raw] {
@@ -374,19 +393,34 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
             });
         };
         arm(kTimeoutMs);
-        // The head has its own limit; the body gets a longer one of its own.
+        // The head has its own limit; the body may take as long as it needs
+        // while bytes keep coming, and ends when none came for a while.
         QObject::connect(
-            raw, &QNetworkReply::metaDataChanged, raw, [&arm] { arm(kBlobBodyTimeoutMs); },
+            raw, &QNetworkReply::metaDataChanged, raw, [&arm] { arm(kBlobStallMs); },
             Qt::SingleShotConnection);
-        QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                         [&, raw](qint64 received, qint64 total) {
-                             if (maxBytes >= 0 && (received > maxBytes || total > maxBytes)) {
-                                 tooBig = true;
-                                 raw->abort();
-                                 return;
-                             }
-                             if (total > 0 && progress) progress(double(received) / double(total));
-                         });
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [&, raw] {
+            const QByteArray chunk = raw->readAll();
+            arm(kBlobStallMs);
+            const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (tooBig || diskFull || status.toInt() != 200) return; // an error text, dropped
+            const QVariant declared = raw->header(QNetworkRequest::ContentLengthHeader);
+            received += chunk.size();
+            if (received > cap || (declared.isValid() && declared.toLongLong() > cap)) {
+                tooBig = true;
+                raw->abort();
+                return;
+            }
+            digest.addData(chunk);
+            if (file.write(chunk) != chunk.size()) {
+                diskFull = true;
+                raw->abort();
+                return;
+            }
+            const qint64 total = declared.isValid() ? declared.toLongLong() : 0;
+            if (total > 0 && progress) progress(double(received) / double(total));
+        });
+        const ReplyCheck check(raw, -1, ReplyCheck::Server::storage);
         if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
         limit.reset();
         if (!self) co_return std::nullopt;
@@ -394,12 +428,10 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
             qInfo().noquote() << "[p2p store] resursa" << hex << "depășește mărimea anunțată";
             co_return std::nullopt;
         }
+        if (diskFull) throw Failure(QStringLiteral("Nu pot scrie resursa %1 pe disc.").arg(hex));
         if (timedOut) throw TimeoutError(QStringLiteral("Resursa %1 nu a sosit la timp.").arg(hex));
-        const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            throw TransportError(
-                QStringLiteral("Nu pot contacta serverul de storage: %1").arg(raw->errorString()));
-        const int code = status.toInt();
+        // A redirect away from the node, or a body cut short, is thrown.
+        const int code = check.finished();
         if (code == 428 && round == 0) {
             const bool given = co_await giveList(base, ticket, true);
             if (!self || !given) co_return std::nullopt;
@@ -407,11 +439,21 @@ QCoro::Task<std::optional<QByteArray>> StoreClient::getBlob(QString base, QStrin
         }
         if (code == 401) invalidate();
         if (code != 200) co_return std::nullopt;
-        // Complete replies only: a cut body is a failure, not a short file.
-        if (raw->error() != QNetworkReply::NoError)
-            throw TransportError(
-                QStringLiteral("Resursa %1 s-a întrerupt: %2").arg(hex, raw->errorString()));
-        co_return raw->readAll();
+        if (maxBytes >= 0 && received != maxBytes) {
+            qInfo().noquote() << "[p2p store] resursa" << hex << "are" << received
+                              << "octeți în loc de" << maxBytes;
+            co_return std::nullopt;
+        }
+        // Bytes that are not the blob asked for are no copy of it: refused
+        // before they are read into memory.
+        if (QString::fromLatin1(digest.result().toHex()) != hex) {
+            qInfo().noquote() << "[p2p store] resursa" << hex
+                              << "primită nu se potrivește cu amprenta ei";
+            co_return std::nullopt;
+        }
+        if (!file.flush() || !file.seek(0))
+            throw Failure(QStringLiteral("Nu pot citi resursa %1 de pe disc.").arg(hex));
+        co_return file.readAll();
     }
     co_return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api.h"
 #include "core/failure.h"
 #include "store_records.h"
 
@@ -85,8 +86,10 @@ public:
     std::optional<QString> base() const;
     // Sends a node request with the ticket, waiting at most timeoutMs for each
     // attempt; a refused ticket (401) is renewed and the request built once
-    // more. Returns the last reply whatever its status.
-    QCoro::Task<StoreReply> send(Build build, std::optional<int> timeoutMs = std::nullopt);
+    // more. Returns the last reply whatever its status. A reply beyond
+    // maxBytes, or one whose exchange failed (a body cut short), is thrown.
+    QCoro::Task<StoreReply> send(Build build, std::optional<int> timeoutMs = std::nullopt,
+                                 qint64 maxBytes = Api::kMaxReplyBytes);
 
     // A node request carrying the authorisation headers, with no transfer
     // limit of its own: send's time-out covers the exchange.
@@ -101,17 +104,25 @@ public:
     QCoro::Task<> deleteItem(QString base, QString id);
     QCoro::Task<> putBlob(QString base, QString itemId, QString hex, QByteArray bytes);
     QCoro::Task<> ack(QString base, QStringList items, QStringList blobs);
-    // The blob's bytes, or none when the node does not have it now. The head
-    // and the body each have a time-out; a body longer than maxBytes is cut
-    // off and gives none. Connection failures are thrown.
+    // The blob's bytes, or none when the node does not have it now or sends
+    // bytes of another digest. The head has a time-out, the body a limit on
+    // how long no byte comes (kBlobStallMs). The body goes to a temporary file as
+    // it arrives, up to maxBytes (the reference's size; maxBlobBytes when
+    // unknown): a longer one is cut off and gives none, and so does one of
+    // another length than a known size. Connection failures and redirects
+    // away from the node are thrown.
     QCoro::Task<std::optional<QByteArray>>
     getBlob(QString base, QString hex, std::function<void(double)> progress, qint64 maxBytes = -1);
 
     bool shortTickets() const { return m_short; }
+    // The most a file of unknown size may take (tests lower it).
+    qint64 maxBlobBytes = kMaxBlobBytes;
 
     static constexpr int kTimeoutMs = 20000;
-    static constexpr int kBlobBodyTimeoutMs = 120000;
+    static constexpr int kBlobStallMs = 60000;
     static constexpr qint64 kRenewBeforeMs = 120000;
+    // The most a file of unknown size may take: a blob, or a document's bytes.
+    static constexpr qint64 kMaxBlobBytes = 512LL * 1024 * 1024;
 
 private:
     QCoro::Task<StoreTicket> ensureTicket();
@@ -119,7 +130,8 @@ private:
     QCoro::Task<StoreTicket> fetch(quint64 generation);
     QCoro::Task<StoreTicket> ask();
     QCoro::Task<bool> giveList(QString node, StoreTicket ticket, bool asked = false);
-    QCoro::Task<StoreReply> attempt(const Build& build, const QString& ticket, int timeoutMs);
+    QCoro::Task<StoreReply> attempt(const Build& build, const QString& ticket, int timeoutMs,
+                                    qint64 maxBytes = Api::kMaxReplyBytes);
     QCoro::Task<StoreReply> checked(Build build);
     QStringList clean(const QStringList& addresses) const;
     static std::optional<QString> baseOf(const QUrl& url);

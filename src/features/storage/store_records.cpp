@@ -86,7 +86,10 @@ Json StoreItem::toJson() const {
 StoreItemsPage StoreItemsPage::fromJson(const Json& j) {
     StoreItemsPage p;
     p.items = read::list<StoreItem>(j, "items");
-    p.next = read::integer(j, "next");
+    if (const Json* next = read::find(j, "next")) {
+        if (!next->is_number()) read::toInteger(*next, "next"); // a type error
+        p.next = storePosition(*next).value_or(0);
+    }
     return p;
 }
 
@@ -115,6 +118,29 @@ Json StoreAckReq::toJson() const {
     j["items"] = write::texts(items);
     j["blobs"] = write::texts(blobs);
     return j;
+}
+
+std::optional<qint64> storePosition(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!(d >= 0 && d <= double(kMaxStorePosition))) return std::nullopt; // NaN too
+        return qint64(d);
+    }
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() <= std::uint64_t(kMaxStorePosition)
+                   ? std::optional<qint64>(qint64(value.get<std::uint64_t>()))
+                   : std::nullopt;
+    const qint64 n = value.get<qint64>();
+    if (n < 0 || n > kMaxStorePosition) return std::nullopt;
+    return n;
+}
+
+bool blobHex(const QString& hex) {
+    if (hex.size() != 64) return false;
+    for (const QChar c : hex)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
+    return true;
 }
 
 } // namespace quorvane

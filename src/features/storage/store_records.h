@@ -57,9 +57,19 @@ struct StoreItem {
     Json toJson() const;
 };
 
+// The positions a node's list may be read from: whole numbers a double still
+// holds exactly, so that a position read back from a file is the one written.
+constexpr qint64 kMaxStorePosition = qint64(1) << 53;
+// A position read from JSON; none for anything else or out of range.
+std::optional<qint64> storePosition(const Json& value);
+
+// Exactly 64 lowercase hexadecimal digits: the only blob name that goes into
+// a node's address or a file name.
+bool blobHex(const QString& hex);
+
 struct StoreItemsPage {
     std::vector<StoreItem> items;
-    qint64 next = 0;
+    qint64 next = 0; // 0 as well for a position out of range
 
     static StoreItemsPage fromJson(const Json& j);
     // The same, taking the items' bodies over from the parsed page.

@@ -598,9 +598,9 @@ QCoro::Task<> StoreSync::runFlush() {
 
 qint64 StoreSync::pullSec() const {
     try {
-        // Up to what a timer's milliseconds can hold, so the products below stay sound.
+        // At most an hour: a larger period would leave the pull all but stopped.
         return std::clamp<qint64>(m_params.intOf(QStringLiteral("storage.pullSec"), 60), 1,
-                                  std::numeric_limits<int>::max() / 1000);
+                                  kMaxPullSec);
     } catch (const std::exception&) {
         return 60;
     }
@@ -682,6 +682,9 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
         co_return true;
     }
     if (item.kind == StoreKind::post) {
+        // The listed sizes bound every later download of these files.
+        for (const StoreBlobRef& ref : item.blobs)
+            if (ref.size > 0) m_blobSizes.insert(ref.hash, ref.size);
         const Json& author = read::object(body, "author");
         if (qs(author.value("uid", std::string())) != *item.author) co_return true;
         if (const auto group = groupShown(item); group && !m_groupIds.contains(*group)) {
@@ -772,7 +775,8 @@ QCoro::Task<bool> StoreSync::pullTogether(QString node, quint64 generation) {
         // A node whose "next" does not move would be read for ever.
         more = page->next > cursor;
         if (!more) qInfo().noquote() << "[p2p store]" << node << "nu înaintează de la" << cursor;
-        cursor = page->next;
+        // Forward only, as in a pull page by page.
+        cursor = std::max(cursor, page->next);
         reached = cursor;
         if (more && held >= kItemsPerWrite) {
             if (!co_await commit(node, cursor, acks, fetch, generation)) co_return false;
@@ -806,7 +810,7 @@ QCoro::Task<bool> StoreSync::commit(QString node, qint64 cursor, std::shared_ptr
     }
     if (!self || !current(generation)) co_return true;
     if (!written) co_return false;
-    m_cursors.insert(node, cursor);
+    m_cursors.insert(node, std::max(m_cursors.value(node, 0), cursor));
     saveCursors();
     step(Step::cursorSaved, node);
     co_await ackAll(node, *acks);
@@ -885,7 +889,9 @@ QCoro::Task<bool> StoreSync::pullPage(QString node, quint64 generation) {
         co_await handlePage(node, page, acks, fetch, false, generation);
         if (!self || !current(generation)) co_return false;
     }
-    m_cursors.insert(node, page->next);
+    // Forward only: a node answering an earlier position (0, say) would
+    // have every later pull read everything again.
+    m_cursors.insert(node, std::max(cursor, page->next));
     // What the page brought is in its own files, so it is acknowledged; a
     // cursor that did not reach the disk only means reading it again later,
     // and the node waits for the next pull (the disk is likely full).
@@ -1005,6 +1011,8 @@ QCoro::Task<bool> StoreSync::download(QString node, QString hash, qint64 size) {
         const QByteArray data = **bytes;
         stored = co_await m_posts.acceptBlob(hash, data);
         if (!self) co_return false;
+        // Not the file asked for: the node is not asked again before its time.
+        if (!stored) m_missing.insert(hash, nowMs());
         if (stored)
             qInfo().noquote() << "[p2p store] resursa" << hashStart(hash)
                               << QStringLiteral("luată de pe storage (%1 octeți)").arg(data.size());
@@ -1025,7 +1033,7 @@ QCoro::Task<> StoreSync::ackQuietly(QString node, QStringList blobs) {
 
 QCoro::Task<> StoreSync::needBlob(QString hash) {
     QPointer<StoreSync> self(this);
-    if (!m_started) co_return;
+    if (!m_started || !blobHex(PostsService::hexOf(hash))) co_return;
     const quint64 generation = m_generation;
     const bool here = co_await m_posts.hasBlob(hash);
     if (!self || !current(generation) || here) co_return;
@@ -1035,7 +1043,7 @@ QCoro::Task<> StoreSync::needBlob(QString hash) {
         const QStringList nodes = co_await m_storeClient.urls();
         for (const QString& node : nodes) {
             if (!self || !current(generation)) co_return;
-            if (co_await download(node, hash, -1)) {
+            if (co_await download(node, hash, m_blobSizes.value(hash, -1))) {
                 if (self) ackQuietly(node, {hash});
                 co_return;
             }
@@ -1129,7 +1137,7 @@ QCoro::Task<> StoreSync::start() {
         if (const std::optional<QByteArray> bytes = readFileBytes(path)) {
             const StoredMembers cursors = readStoredObject(*bytes);
             for (const auto& [node, value] : cursors.members)
-                if (const auto n = read::clampedInteger(value)) m_cursors.insert(qs(node), *n);
+                if (const auto n = storePosition(value)) m_cursors.insert(qs(node), *n);
             // A node whose position was lost is read again from the start;
             // the damaged file is kept aside.
             if (cursors.damaged)
@@ -1172,6 +1180,7 @@ void StoreSync::reset() {
     m_inFlight.clear();
     m_held.clear();
     m_missing.clear();
+    m_blobSizes.clear();
     m_tries.clear();
     m_pulling = false;
     m_pullAgain = false;

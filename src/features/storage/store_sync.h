@@ -65,6 +65,8 @@ public:
     // Items of one node read before the chat, the cursor and the receipts are
     // written; a shorter read writes them once at its end.
     static constexpr std::size_t kItemsPerWrite = 10000;
+    // The longest pull period taken from the server, in seconds.
+    static constexpr qint64 kMaxPullSec = 3600;
 
     // The points between two steps where a crash leaves the files and the
     // nodes half-way; told with the entry's or the node's name. Tests stop the
@@ -171,6 +173,7 @@ private:
     // Held entries by id, with the entry each took the place of.
     QHash<QString, std::optional<Json>> m_held;
     QHash<QString, qint64> m_missing;    // hash → ms when a node lacked it
+    QHash<QString, qint64> m_blobSizes;  // hash → size a listing gave
     QHash<QString, int> m_tries;         // node + item id → failed hand-overs
     std::optional<qint64> m_storeDownMs; // none while the nodes answer
 };

@@ -721,6 +721,111 @@ TEST_F(StoreSyncTest, APullOfManyPagesWritesAndAcknowledgesOnce) {
     EXPECT_EQ(dan->chat->messages("g1").size(), 20u); // in the file, not only in memory
 }
 
+TEST_F(StoreSyncTest, ReceivedChatTextIsCutToTheSendingLimit) {
+    dan->begin();
+    ChatMessage m;
+    m.id = "long";
+    m.groupId = "g1";
+    m.author.uid = ana->uid();
+    m.author.name = "Ana";
+    m.text = QString(ChatService::kMaxChars * 3, 'a');
+    m.createdAt = "2026-12-27T10:00:00Z";
+    platform.storage.store.items.push_back(Json{{"id", "long"},
+                                                {"kind", "chat"},
+                                                {"groupId", "g1"},
+                                                {"to", {ss(dan->uid())}},
+                                                {"author", ss(ana->uid())},
+                                                {"seq", ++platform.storage.store.seq},
+                                                {"body", m.toJson()},
+                                                {"blobs", Json::array()}});
+    run(dan->sync->pull());
+    const auto kept = dan->chat->byId("long");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text.size(), ChatService::kMaxChars);
+    // Cut in the file too, so a restart reads the same.
+    dan->make();
+    run(dan->chat->load());
+    ASSERT_TRUE(dan->chat->byId("long"));
+    EXPECT_EQ(dan->chat->byId("long")->text.size(), ChatService::kMaxChars);
+}
+
+TEST_F(StoreSyncTest, ABlobOfTheWrongDigestIsNotFetchedWholeAgainAtOnce) {
+    dan->begin();
+    const QByteArray photo = "poza";
+    const QString hash = fake::FakeStorage::hashOf(photo);
+    platform.storage.store.blobs.insert(hash.mid(7), "alta poza");
+    run(dan->sync->needBlob(hash));
+    run(dan->sync->needBlob(hash));
+    EXPECT_FALSE(run(dan->posts->hasBlob(hash)));
+    EXPECT_EQ(platform.storage.store.calls.value("GET /api/store/blobs"), 1);
+}
+
+TEST_F(StoreSyncTest, CursorsOnlyMoveForwardAndOutOfRangeOnesAreRefused) {
+    // Positions kept by an earlier run, some no node could have given.
+    const QString root = dir.filePath("support") + "/content/" + dan->uid();
+    ASSERT_TRUE(QDir().mkpath(root));
+    QFile kept(root + "/store_cursors.json");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(R"({"http://a":1e30,"http://b":9223372036854775807,"http://c":9.223372036854776e18,)"
+               R"("http://d":-5,"http://e":"7","http://f":12.7})");
+    kept.close();
+    QFile reinit(root + "/reinit.json"); // done before, so the positions stay
+    ASSERT_TRUE(reinit.open(QIODevice::WriteOnly));
+    reinit.write(R"({"v":1})");
+    reinit.close();
+    dan->begin();
+    const QString node = platform.storage.node.url();
+    for (const char* refused : {"http://a", "http://b", "http://c", "http://d", "http://e"})
+        EXPECT_FALSE(dan->sync->cursors().contains(refused)) << refused;
+    EXPECT_EQ(dan->sync->cursors().value("http://f"), 12);
+
+    platform.storage.store.items.push_back(Json{{"id", "x1"},
+                                                {"kind", "unknown"},
+                                                {"to", {ss(dan->uid())}},
+                                                {"seq", ++platform.storage.store.seq},
+                                                {"body", Json::object()}});
+    run(dan->sync->pull());
+    const qint64 reached = dan->sync->cursors().value(node);
+    ASSERT_GT(reached, 0);
+    // A node that answers an earlier position or one out of range moves nothing back.
+    struct Row {
+        const char* name;
+        Json next;
+    };
+    for (const Row& row :
+         {Row{"zero", 0}, Row{"earlier", reached - 1}, Row{"negative", -3},
+          Row{"beyond_a_double", std::numeric_limits<qint64>::max()}, Row{"huge_real", 1e30}}) {
+        SCOPED_TRACE(row.name);
+        const Json next = row.next;
+        platform.storage.store.knob = [next](const QString& route, int,
+                                             const fake::Request&) -> std::optional<fake::Reply> {
+            if (route != "GET /api/store/items") return std::nullopt;
+            return fake::Reply::json(
+                {{"items", {{{"id", "x"}, {"kind", "unknown"}, {"body", Json::object()}}}},
+                 {"next", next}});
+        };
+        run(dan->sync->pull());
+        EXPECT_EQ(dan->sync->cursors().value(node), reached);
+    }
+    platform.storage.store.knob = nullptr;
+    // And what is written reads back the same.
+    dan->sync->reset();
+    dan->make();
+    dan->begin();
+    EXPECT_EQ(dan->sync->cursors().value(node), reached);
+}
+
+TEST_F(StoreSyncTest, TheServersPullPeriodIsKeptWithinAnHour) {
+    dan = std::make_unique<Device>(*config, danToken, clock);
+    platform.params["storage.pullSec"] = std::numeric_limits<qint64>::max();
+    run(dan->params->load());
+    dan->begin();
+    const int before = platform.storage.store.calls.value("GET /api/store/items");
+    clock.advance(StoreSync::kMaxPullSec * 1000);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return platform.storage.store.calls.value("GET /api/store/items") > before; }));
+}
+
 TEST_F(StoreSyncTest, APageThatNeverEndsOrAnItemThatNeverGoesInDoesNotStopThePull) {
     dan->begin();
     const int before = platform.storage.store.calls.value("GET /api/store/items");
