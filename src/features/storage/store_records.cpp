@@ -102,7 +102,10 @@ StoreItemsPage StoreItemsPage::fromJson(Json&& j) {
                 p.items.push_back(item.is_object() ? StoreItem::fromJson(std::move(item))
                                                    : StoreItem::fromJson(Json::object()));
         }
-    p.next = read::integer(j, "next");
+    if (const Json* next = read::find(j, "next")) {
+        if (!next->is_number()) read::toInteger(*next, "next"); // a type error
+        p.next = storePosition(*next).value_or(0);
+    }
     return p;
 }
 
