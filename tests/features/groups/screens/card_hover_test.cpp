@@ -46,15 +46,21 @@ TEST_P(CardHoverTest, ShadesUnderThePointerAndClearsWhenItLeaves) {
     QWidget* card = find(key);
     const QColor plain = fillOf(card);
 
-    QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
-    flush();
-    ASSERT_TRUE(card->underMouse());
+    // Rows still arriving can move the card from under the pointer: point
+    // again until it stays there.
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+        flush();
+        return card->underMouse();
+    }));
     const QColor hovered = fillOf(card);
     EXPECT_LT(hovered.lightness(), plain.lightness()) << hovered.name().toStdString();
 
-    QTest::mouseMove(router->window(), QPoint(2, 2));
-    flush();
-    ASSERT_FALSE(card->underMouse());
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::mouseMove(router->window(), QPoint(2, 2));
+        flush();
+        return !card->underMouse();
+    }));
     EXPECT_EQ(fillOf(card), plain);
 }
 
