@@ -23,7 +23,9 @@ public:
     void finish(std::optional<std::any> value) {
         if (m_finished) return;
         m_finished = true;
-        m_value = std::move(value);
+        // Emplaced rather than assigned: assigning an empty optional<any>
+        // trips a false uninitialised-read warning in the optimised build.
+        if (value) m_value.emplace(std::move(*value));
         // Resumed from the event loop, never from inside the sheet's own handlers.
         QMetaObject::invokeMethod(this, &SheetResult::done, Qt::QueuedConnection);
     }
