@@ -52,3 +52,19 @@ InfoCard* makeLiveCard(const LiveInfo& live, int position, QWidget* parent) {
 }
 
 } // namespace quorvane
+
+namespace quorvane {
+
+KeyedRows::Part liveCardPart(const LiveInfo& live, int position, QWidget* list) {
+    return {QStringLiteral("live|") + live.id + QLatin1Char('|') + QString::number(position),
+            [&live, position, list] { return makeLiveCard(live, position, list); },
+            [&live, position](QWidget* w) {
+                auto* card = static_cast<InfoCard*>(w);
+                card->titleLabel()->setText(live.title);
+                card->subtitleLabel()->setText(liveCardSubtitle(live, position));
+                if (auto* b = card->findChild<QLabel*>(QStringLiteral("live-card-bottom")))
+                    b->setText(liveCardBottom(live));
+            }};
+}
+
+} // namespace quorvane

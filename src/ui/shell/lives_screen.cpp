@@ -154,20 +154,8 @@ void LivesScreen::draw() {
              },
              [title](QWidget* w) { static_cast<InfoCard*>(w)->titleLabel()->setText(title); }});
     }
-    // A card shows its place in the list: it is kept while both stay.
-    for (int i = 0; i < int(loaded.lives.size()); ++i) {
-        const LiveInfo& live = loaded.lives[size_t(i)];
-        parts.push_back({QStringLiteral("live|") + live.id + QLatin1Char('|') + QString::number(i),
-                         [&live, i, list] { return makeLiveCard(live, i, list); },
-                         [&live, i](QWidget* w) {
-                             auto* card = static_cast<InfoCard*>(w);
-                             card->titleLabel()->setText(live.title);
-                             card->subtitleLabel()->setText(liveCardSubtitle(live, i));
-                             if (auto* b =
-                                     card->findChild<QLabel*>(QStringLiteral("live-card-bottom")))
-                                 b->setText(liveCardBottom(live));
-                         }});
-    }
+    for (int i = 0; i < int(loaded.lives.size()); ++i)
+        parts.push_back(liveCardPart(loaded.lives[size_t(i)], i, list));
     parts.push_back({QStringLiteral("for-you"), [this, list] {
                          return new InfoCard({.title = QStringLiteral("For you"),
                                               .subtitle = QStringLiteral(

@@ -120,20 +120,8 @@ void SearchScreen::draw() {
                              static_cast<InfoCard*>(w)->subtitleLabel()->setText(subtitle);
                          }});
     }
-    // A live card shows its place in the list: it is kept while both stay.
-    for (int i = 0; i < int(found.lives.size()); ++i) {
-        const LiveInfo& live = found.lives[size_t(i)];
-        parts.push_back({QStringLiteral("live|") + live.id + QLatin1Char('|') + QString::number(i),
-                         [&live, i, list] { return makeLiveCard(live, i, list); },
-                         [&live, i](QWidget* w) {
-                             auto* card = static_cast<InfoCard*>(w);
-                             card->titleLabel()->setText(live.title);
-                             card->subtitleLabel()->setText(liveCardSubtitle(live, i));
-                             if (auto* b =
-                                     card->findChild<QLabel*>(QStringLiteral("live-card-bottom")))
-                                 b->setText(liveCardBottom(live));
-                         }});
-    }
+    for (int i = 0; i < int(found.lives.size()); ++i)
+        parts.push_back(liveCardPart(found.lives[size_t(i)], i, list));
     for (const Json& c : found.creators) {
         const auto text = [&c](const char* key) {
             const auto it = c.find(key);
