@@ -293,11 +293,15 @@ void GroupScreen::leave() {
 }
 
 QCoro::Task<> GroupScreen::groupLive(QString name) {
+    // A second press while the name page is open would push another one.
+    if (m_namingLive) co_return;
+    m_namingLive = true;
     QPointer<GroupScreen> self(this);
     PushResult closed = pushPage(
         this, new GroupLiveNamePage(m_session.api(), m_prefs, m_params, m_id, name, false));
     const std::any value = co_await closed;
     if (!self) co_return;
+    self->m_namingLive = false;
     if (const QString* id = std::any_cast<QString>(&value); id && !id->isEmpty())
         self->push(RoutePath("/precheck").id(*id));
 }

@@ -91,6 +91,7 @@ private:
     ReloadQueue m_reloads;
     QueuedCall m_rebuild{this, [this] { rebuild(); }};
     bool m_handedOver = false;
+    bool m_namingLive = false; // the live name page is open
     ScreenFrame* m_frame = nullptr;
     KeyedRows* m_rows = nullptr;
     QString m_barShape; // which buttons the top bar has

@@ -126,8 +126,15 @@ TEST_F(GroupLives, TheLivesPageWaitsThenSaysWhenNothingRuns) {
 TEST_F(GroupLives, TheNamePageRemembersTheDefaultAndReturnsTheLive) {
     loadParams({{"groups.liveVideoGuests", 6}});
     openGroup();
-    click("group-live-icon");
+    // A double press opens one name page.
+    const int depth = router->depth();
+    auto* liveButton = find<QAbstractButton>("group-live-icon");
+    ASSERT_NE(liveButton, nullptr);
+    liveButton->click();
+    liveButton->click();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<GroupLiveNamePage*>(router->topScreen()); }));
+    flush();
+    EXPECT_EQ(router->depth(), depth + 1);
     EXPECT_EQ(find<QLineEdit>("live-name-default")->text(), "Live în Vecinii");
     // Two presses while the request runs make one live.
     platform.server.setDelay("POST", "/api/lives", 100);
