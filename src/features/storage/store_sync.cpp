@@ -41,6 +41,14 @@ StoreBlobRef blobRef(const QString& hash, qint64 size, const QString& mime) {
     return ref;
 }
 
+// A text member of a stored or received body; anything else reads as empty,
+// where the JSON library's `value` would throw on another type.
+std::string textOf(const Json& obj, const char* key) {
+    if (!obj.is_object()) return {};
+    const auto it = obj.find(key);
+    return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 QString hashStart(const QString& hash) {
     return hash.left(15);
 }
@@ -54,7 +62,7 @@ std::optional<QString> groupShown(const StoreItem& item) {
     } else if (item.kind == StoreKind::post) {
         const Json& visibility = read::object(item.body, "visibility");
         const auto group = visibility.find("groupId");
-        if (visibility.value("type", std::string()) == "group" && group != visibility.end() &&
+        if (textOf(visibility, "type") == "group" && group != visibility.end() &&
             group->is_string())
             return qs(group->get<std::string>());
     }
@@ -205,7 +213,7 @@ void StoreSync::enqueuePost(const Json& post, bool held) {
     const auto id = post.find("id");
     if (id == post.end() || !id->is_string()) return;
     const Json& visibility = read::object(post, "visibility");
-    const QString type = qs(visibility.value("type", std::string()));
+    const QString type = qs(textOf(visibility, "type"));
     if (type != "group" && type != "private") return;
     enqueue(qs(id->get<std::string>()), StoreKind::post, held);
 }
@@ -223,7 +231,7 @@ void StoreSync::enqueueGone(const std::vector<Json>& posts, bool held) {
         taken.insert(id);
         Json entry{{"id", ss(id)}, {"kind", "gone"}};
         const Json& visibility = read::object(post, "visibility");
-        const std::string type = visibility.value("type", std::string());
+        const std::string type = textOf(visibility, "type");
         const auto group = visibility.find("groupId");
         if (type == "group" && group != visibility.end() && group->is_string()) {
             entry["groupId"] = *group;
@@ -365,8 +373,7 @@ StoreSync::build(QString id, StoreKind kind, std::shared_ptr<QHash<QString, QStr
     if (!post) co_return std::nullopt;
     const Json& visibility = read::object(*post, "visibility");
     const auto group = visibility.find("groupId");
-    if (visibility.value("type", std::string()) == "group" && group != visibility.end() &&
-        group->is_string()) {
+    if (textOf(visibility, "type") == "group" && group != visibility.end() && group->is_string()) {
         item.groupId = qs(group->get<std::string>());
         item.to = co_await recipients(*item.groupId, cache);
         if (!self) co_return std::nullopt;
@@ -686,7 +693,7 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
         for (const StoreBlobRef& ref : item.blobs)
             if (ref.size > 0) m_blobSizes.insert(ref.hash, ref.size);
         const Json& author = read::object(body, "author");
-        if (qs(author.value("uid", std::string())) != *item.author) co_return true;
+        if (qs(textOf(author, "uid")) != *item.author) co_return true;
         if (const auto group = groupShown(item); group && !m_groupIds.contains(*group)) {
             qInfo().noquote() << "[p2p store] postarea" << item.id
                               << "lăsată deoparte: nu sunt în grupul" << *group;
@@ -1095,8 +1102,8 @@ QCoro::Task<> StoreSync::reinitOnce() {
         for (const Json& post : m_posts.localPosts()) {
             const QString id = idOf(post);
             const Json& author = read::object(post, "author");
-            const std::string type = read::object(post, "visibility").value("type", std::string());
-            if (id.isEmpty() || qs(author.value("uid", std::string())) != *uid ||
+            const std::string type = textOf(read::object(post, "visibility"), "type");
+            if (id.isEmpty() || qs(textOf(author, "uid")) != *uid ||
                 (type != "group" && type != "private") || queued.contains(id))
                 continue;
             queued.insert(id);

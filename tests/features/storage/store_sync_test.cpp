@@ -1298,6 +1298,36 @@ TEST_F(StoreSyncTest, ItemsOfAGroupTheUserIsNotInAreDropped) {
     EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
 }
 
+TEST_F(StoreSyncTest, APostWhoseAuthorIsNoTextIsPassedOverAtOnce) {
+    dan->begin();
+    auto& store = platform.storage.store;
+    const auto put = [&](const QString& id, const char* kind, const Json& body) {
+        store.items.push_back(Json{{"id", ss(id)},
+                                   {"kind", kind},
+                                   {"groupId", "g1"},
+                                   {"to", {ss(dan->uid())}},
+                                   {"author", ss(ana->uid())},
+                                   {"seq", ++store.seq},
+                                   {"body", body},
+                                   {"blobs", Json::array()}});
+    };
+    Json byNumber = groupPost("x1", ana->uid(), {});
+    byNumber["author"]["uid"] = 5;
+    put("x1", "post", byNumber);
+    ChatMessage m;
+    m.id = "c1";
+    m.groupId = "g1";
+    m.author.uid = ana->uid();
+    m.text = "după ele";
+    m.createdAt = "2026-12-27T10:00:00Z";
+    put("c1", "chat", m.toJson());
+    // One pull: it does not hold the node back, and what follows it is kept.
+    run(dan->sync->pull());
+    EXPECT_FALSE(dan->posts->hasPost("x1"));
+    EXPECT_TRUE(dan->chat->byId("c1"));
+    EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
+}
+
 TEST_F(StoreSyncTest, TheWritersOtherDeviceGetsWhatItWrote) {
     ana->begin();
     dan->begin();
