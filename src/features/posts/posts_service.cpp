@@ -94,50 +94,28 @@ TimeKey keyOf(const Json& post) {
     return timeKey(post.is_object() && post.contains("createdAt") ? &post["createdAt"] : nullptr);
 }
 
-void collectHashes(const Json& node, QStringList& out) {
+// Calls visit(hash, media) for each media object with a text hash, through nested sections.
+template <typename Visit> void eachMedia(const Json& node, const Visit& visit) {
     if (const Json* blocks = read::find(node, "blocks"); blocks && blocks->is_array())
         for (const Json& b : *blocks) {
             const Json* media = read::find(b, "media");
             if (!media || !media->is_object()) continue;
             const Json* hash = read::find(*media, "hash");
-            if (hash && hash->is_string()) out << qs(hash->get_ref<const std::string&>());
+            if (hash && hash->is_string()) visit(qs(hash->get_ref<const std::string&>()), *media);
         }
     if (const Json* sections = read::find(node, "sections"); sections && sections->is_array())
         for (const Json& s : *sections)
-            if (s.is_object()) collectHashes(s, out);
-}
-
-void collectMimes(const Json& node, QHash<QString, QString>& out) {
-    if (const Json* blocks = read::find(node, "blocks"); blocks && blocks->is_array())
-        for (const Json& b : *blocks) {
-            const Json* media = read::find(b, "media");
-            if (!media || !media->is_object()) continue;
-            const Json* hash = read::find(*media, "hash");
-            const Json* mime = read::find(*media, "mime");
-            if (hash && hash->is_string() && mime && mime->is_string())
-                out.insert(qs(hash->get_ref<const std::string&>()),
-                           qs(mime->get_ref<const std::string&>()));
-        }
-    if (const Json* sections = read::find(node, "sections"); sections && sections->is_array())
-        for (const Json& s : *sections)
-            if (s.is_object()) collectMimes(s, out);
+            if (s.is_object()) eachMedia(s, visit);
 }
 
 // The byte counts that a post's media give, by hash.
-void collectSizes(const Json& node, QHash<QString, qint64>& out) {
-    if (const Json* blocks = read::find(node, "blocks"); blocks && blocks->is_array())
-        for (const Json& b : *blocks) {
-            const Json* media = read::find(b, "media");
-            if (!media || !media->is_object()) continue;
-            const Json* hash = read::find(*media, "hash");
-            const Json* size = read::find(*media, "size");
-            if (!hash || !hash->is_string() || !size) continue;
-            if (const auto n = read::clampedInteger(*size, 0))
-                out.insert(qs(hash->get_ref<const std::string&>()), *n);
-        }
-    if (const Json* sections = read::find(node, "sections"); sections && sections->is_array())
-        for (const Json& s : *sections)
-            if (s.is_object()) collectSizes(s, out);
+QHash<QString, qint64> mediaSizes(const Json& post) {
+    QHash<QString, qint64> out;
+    eachMedia(post, [&](const QString& hash, const Json& media) {
+        if (const Json* size = read::find(media, "size"))
+            if (const auto n = read::clampedInteger(*size, 0)) out.insert(hash, *n);
+    });
+    return out;
 }
 
 QHash<QString, BlobStamp> parseStamps(const QString& text) {
@@ -422,8 +400,7 @@ QCoro::Task<> PostsService::load() {
         QSet<QString> present;
         QSet<QString> verified;
         for (const Json& p : m_local) {
-            QHash<QString, qint64> sizes;
-            collectSizes(p, sizes);
+            const QHash<QString, qint64> sizes = mediaSizes(p);
             for (const QString& hash : mediaHashes(p)) {
                 if (present.contains(hash)) continue;
                 const QString hex = hexOf(hash);
@@ -1044,13 +1021,16 @@ QString PostsService::hashOf(const QByteArray& bytes) {
 
 QStringList PostsService::mediaHashes(const Json& post) {
     QStringList out;
-    collectHashes(post, out);
+    eachMedia(post, [&](const QString& hash, const Json&) { out << hash; });
     return out;
 }
 
 QHash<QString, QString> PostsService::mediaMimes(const Json& post) {
     QHash<QString, QString> out;
-    collectMimes(post, out);
+    eachMedia(post, [&](const QString& hash, const Json& media) {
+        const Json* mime = read::find(media, "mime");
+        if (mime && mime->is_string()) out.insert(hash, qs(mime->get_ref<const std::string&>()));
+    });
     return out;
 }
 
