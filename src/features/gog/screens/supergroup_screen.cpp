@@ -121,6 +121,15 @@ void SupergroupScreen::push(const QString& location) {
     if (Router* r = Router::forNavigation(this)) r->push(location);
 }
 
+QCoro::Task<> SupergroupScreen::live(bool leaders) {
+    // A second press while the name page is open would push another one.
+    if (m_namingLive || !m_loader.value) co_return;
+    m_namingLive = true;
+    QPointer<SupergroupScreen> self(this);
+    co_await startGogLive(this, m_session, m_prefs, m_params, *m_loader.value, leaders);
+    if (self) self->m_namingLive = false;
+}
+
 void SupergroupScreen::showTopBar() {
     const QString title = m_loader.value ? gogTitle(m_loader.value->name, m_loader.value->level)
                                          : QStringLiteral("Supergrup");
@@ -151,9 +160,7 @@ void SupergroupScreen::rebuild() {
              tierRow->setContentsMargins(0, 0, 0, 0);
              tierRow->addWidget(gogLabel(QString(), Palette::muted, QStringLiteral("gog-tier")), 1);
              auto live = [self](bool leaders) {
-                 if (!self || !self->m_loader.value) return;
-                 startGogLive(self, self->m_session, self->m_prefs, self->m_params,
-                              *self->m_loader.value, leaders);
+                 if (self) self->live(leaders);
              };
              tierRow->addWidget(liveIcon(QStringLiteral("🎥"),
                                          QStringLiteral("Live cu toți membrii"),

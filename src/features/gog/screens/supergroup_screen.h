@@ -52,6 +52,7 @@ private:
     void rebuild();
     void showTopBar();
     void push(const QString& location);
+    QCoro::Task<> live(bool leaders);
 
     Session& m_session;
     GroupsService& m_groups;
@@ -65,6 +66,7 @@ private:
     KeyedRows* m_rows = nullptr;
     std::optional<QString> m_barTitle;
     QPointer<GroupLiveBanner> m_banner;
+    bool m_namingLive = false; // the live name page is open
 };
 
 // The "Componența" row's subtitle: "5 grupuri, cu liderii lor" or

@@ -1,3 +1,4 @@
+#include "features/controls/group_live_name_page.h"
 #include "features/gog/screens/supergroup_groups_page.h"
 #include "features/gog/screens/supergroup_screen.h"
 #include "features/groups/screens/group_screen.h"
@@ -134,6 +135,26 @@ TEST_F(SupergroupPages, TheLeadersLiveIsOnlyForALeaderOfAMemberGroup) {
     g.children[0].leader = userRef("", "");
     run(session->logout());
     EXPECT_FALSE(amGogLeader(*session, g));
+}
+
+TEST_F(SupergroupPages, ADoublePressOnALiveOpensOneNamePageUntilItCloses) {
+    addGroup("g1", "Unu", "primary", dan);
+    addGog("sg-a", 1, {"g1"});
+    ASSERT_NE(openScreen("sg-a"), nullptr);
+    const int depth = router->depth();
+    auto* all = find<QAbstractButton>("gog-live-all");
+    ASSERT_NE(all, nullptr);
+    all->click();
+    all->click();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<GroupLiveNamePage*>(router->topScreen()); }));
+    flush();
+    EXPECT_EQ(router->depth(), depth + 1);
+    // Once the page is closed the button opens it again.
+    ASSERT_TRUE(router->pop());
+    ASSERT_TRUE(waitUntil([&] { return router->depth() == depth; }));
+    flush();
+    click("gog-live-all");
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<GroupLiveNamePage*>(router->topScreen()); }));
 }
 
 TEST_F(SupergroupPages, ScreensFollowEveryChangeAndTheirReturns) {
