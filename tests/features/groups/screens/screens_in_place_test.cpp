@@ -1,9 +1,5 @@
-#include "features/calls/calls_service.h"
-#include "features/decisions/screens/decision_routes.h"
-#include "features/decisions/screens/proposal_routes.h"
-#include "features/decisions/screens/votes_routes.h"
+#include "decision_screens_fixture.h"
 #include "features/gog/screens/gog_routes.h"
-#include "groups_screens_fixture.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -32,20 +28,11 @@ struct InPlaceRow {
 
 // Ana leads "Vecinii" (g1) with Dan and enough members, decisions and
 // paragraphs for every page to scroll in a short window.
-class InPlaceFixture : public GroupsScreensFixture {
+class InPlaceFixture : public DecisionScreensFixture {
 protected:
     void SetUp() override {
-        GroupsScreensFixture::SetUp();
-        calls = std::make_unique<CallsService>(*session, *realtime);
-        context.calls = calls.get();
-        registerDecisionRoutes(*router, clock);
-        registerProposalRoutes(*router, clock);
-        registerVotesRoutes(*router, clock);
+        DecisionScreensFixture::SetUp();
         registerGogRoutes(*router, clock);
-        ana = &signInAna();
-        dan = &platform.accounts.addUser("dan", "dan@quorvane.test", "parola123");
-        platform.groups.addGroup("g1", "Vecinii", ana->uid, "secondary");
-        platform.groups.addMember("g1", dan->uid);
         for (int i = 0; i < 30; ++i) {
             const QString name = QStringLiteral("m%1").arg(i);
             platform.groups.addMember(
@@ -100,8 +87,7 @@ protected:
     }
     void TearDown() override {
         run(realtime->stop());
-        GroupsScreensFixture::TearDown();
-        calls.reset();
+        DecisionScreensFixture::TearDown();
     }
 
     // The page's scroll area that has somewhere to go.
@@ -129,10 +115,6 @@ protected:
         settle(50);
         flush();
     }
-
-    std::unique_ptr<CallsService> calls;
-    fake::FakeUser* ana = nullptr;
-    fake::FakeUser* dan = nullptr;
 };
 
 class ScreensInPlaceTest : public InPlaceFixture,

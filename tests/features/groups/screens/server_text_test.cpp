@@ -1,10 +1,6 @@
+#include "decision_screens_fixture.h"
 #include "features/calendar/cal_item.h"
 #include "features/calendar/screens/cal_item_sheet.h"
-#include "features/calls/calls_service.h"
-#include "features/decisions/screens/decision_routes.h"
-#include "features/decisions/screens/proposal_routes.h"
-#include "features/decisions/screens/votes_routes.h"
-#include "groups_screens_fixture.h"
 #include "ui/shell/notifications_screen.h"
 
 #include <functional>
@@ -18,22 +14,13 @@ namespace {
 const QString kHostile = QStringLiteral("<h1 style='font-size:48px;color:red'>Mare</h1>");
 
 // Ana leads "Vecinii" (g1) with Dan.
-class ServerTextTest : public GroupsScreensFixture {
+class ServerTextTest : public DecisionScreensFixture {
 protected:
     void SetUp() override {
-        GroupsScreensFixture::SetUp();
-        calls = std::make_unique<CallsService>(*session, *realtime);
-        context.calls = calls.get();
-        registerDecisionRoutes(*router, clock);
-        registerProposalRoutes(*router, clock);
-        registerVotesRoutes(*router, clock);
+        DecisionScreensFixture::SetUp();
         router->addRoute(routeRow("/inbox", "Anunțuri"),
                          [this](const RouteMatch&) { return new NotificationsScreen(*session); });
-        ana = &signInAna();
-        dan = &platform.accounts.addUser("dan", "dan@quorvane.test", "parola123");
         dan->displayName = "Dan";
-        platform.groups.addGroup("g1", "Vecinii", ana->uid, "secondary");
-        platform.groups.addMember("g1", dan->uid);
     }
 
     // The labels in sight (the top screen and open sheets) that show the text.
@@ -44,15 +31,6 @@ protected:
             if (l->isVisibleTo(window) && l->text().contains(text)) out << l;
         return out;
     }
-
-    void TearDown() override {
-        GroupsScreensFixture::TearDown();
-        calls.reset();
-    }
-
-    std::unique_ptr<CallsService> calls;
-    fake::FakeUser* ana = nullptr;
-    fake::FakeUser* dan = nullptr;
 };
 
 // Every screen of the group that shows the server's text, over the same data.
