@@ -76,6 +76,8 @@ QCoro::Task<QStringList> StoreClient::urls() {
     try {
         const QString path = QStringLiteral("/storage/nodes");
         const Json reply = co_await m_session.api().get(path);
+        // clean() reads the session, which may be gone with this client.
+        if (!self) co_return QStringList();
         if (reply.is_object()) found = clean(read::texts(reply, "urls"));
     } catch (const std::exception&) {
         // The kept list (possibly empty) is the answer.
