@@ -92,6 +92,15 @@ QCoro::Task<> ProfileScreen::load() {
 }
 
 QCoro::Task<> ProfileScreen::edit() {
+    // One edit at a time: a press while the save runs opens nothing.
+    if (m_editing) co_return;
+    m_editing = true;
+    QPointer<ProfileScreen> self(this);
+    co_await editOnce();
+    if (self) self->m_editing = false;
+}
+
+QCoro::Task<> ProfileScreen::editOnce() {
     const auto& user = m_session.user();
     auto* dialog =
         new ProfileEditDialog(user ? user->displayName : QString(),

@@ -40,6 +40,7 @@ public:
 
     QCoro::Task<> load();
     QCoro::Task<> edit();
+    QCoro::Task<> editOnce();
 
 protected:
     void refreshOnReturn() override { load(); }
@@ -56,6 +57,7 @@ private:
                                }};
     QVBoxLayout* m_column = nullptr;
     QWidget* m_editChip = nullptr;
+    bool m_editing = false; // the dialog is open or its save runs
 };
 
 } // namespace quorvane

@@ -41,6 +41,20 @@ TEST_F(ProfileTest, EditSavesNameAndBioAndThePageFollows) {
     ASSERT_TRUE(waitUntil([&] { return labelText("profile-name") == " bogdan "; }));
 }
 
+TEST_F(ProfileTest, APressWhileTheSaveRunsOpensNoSecondDialog) {
+    signInWith();
+    open<ProfileScreen>("/profile");
+    platform.server.setReply("PUT", "/api/me", fake::Reply::silent());
+    click("profile-edit-chip");
+    auto* dialog = topLevel<ProfileEditDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QAbstractButton*>("profile-edit-save")->click();
+    ASSERT_TRUE(waitUntil([&] { return requests("PUT", "/api/me") == 1; }));
+    click("profile-edit-chip");
+    settle();
+    EXPECT_EQ(topLevel<ProfileEditDialog>(), nullptr);
+}
+
 TEST_F(ProfileTest, CancelSendsNothing) {
     signInWith();
     open<ProfileScreen>("/profile");
