@@ -90,7 +90,7 @@ void showDecision(const DecisionView& d) {
     (void)voteMade(d);
     (void)voteLast(d);
     (void)voteKindLine(d);
-    (void)voteTypeLabel(d.kind, d.subkind, splitMinLeave(d), d.roundMode);
+    (void)voteTypeLabel(d.kind, d.subkind, splitMinLeave(d), d.roundMode, d.voteType);
     (void)categoryOf(d.kind, d.subkind);
     (void)voteDayTime(d.createdAt);
     (void)timeLeft(d.deadline, now);

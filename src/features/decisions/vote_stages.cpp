@@ -259,10 +259,13 @@ QString voteKindLine(const DecisionView& d) {
 }
 
 QString voteTypeLabel(std::optional<ProposalKind> kind, const std::optional<QString>& subkind,
-                      qint64 minLeave, RoundMode roundMode) {
+                      qint64 minLeave, RoundMode roundMode, std::optional<VoteType> voteType) {
     if (subkind == QStringLiteral("split"))
         return QStringLiteral("Minimum %1 membri").arg(minLeave);
-    if (kind != ProposalKind::externalRole) return QStringLiteral("Majoritate simplă");
+    // Said as the count line says it: a two-thirds vote is no simple majority.
+    if (kind != ProposalKind::externalRole)
+        return voteType == VoteType::twoThirds ? QStringLiteral("Două treimi")
+                                               : QStringLiteral("Majoritate simplă");
     if (roundMode == RoundMode::topTwo)
         return QStringLiteral("Două tururi: primii doi în turul final");
     return QStringLiteral("Mai multe tururi: ultimul eliminat");

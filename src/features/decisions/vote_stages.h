@@ -38,7 +38,7 @@ QString subkindLabel(const std::optional<QString>& subkind);
 QString kindLabel(ProposalKind kind);
 QString voteKindLine(const DecisionView& decision);
 QString voteTypeLabel(std::optional<ProposalKind> kind, const std::optional<QString>& subkind,
-                      qint64 minLeave, RoundMode roundMode);
+                      qint64 minLeave, RoundMode roundMode, std::optional<VoteType> voteType);
 QString myVoteText(const DecisionOption& option);
 QString categoryOf(std::optional<ProposalKind> kind, const std::optional<QString>& subkind);
 

@@ -121,27 +121,33 @@ TEST(DecisionDisplay, SupportFigures) {
     EXPECT_FALSE(isCandidate(d, ""));
 }
 
-TEST(DecisionDisplay, CountLineFollowsTheKindAndTheMajorityRule) {
+// The count line and the vote type line of one card say the same rule.
+TEST(DecisionDisplay, CountLineAndTypeLineFollowTheKindAndTheMajorityRule) {
     struct Row {
         const char* name;
         Json json;
         QString line;
+        QString type;
     };
     const Json split = {{"subkind", "split"}, {"details", {{"minLeave", 4}}}};
     const Row rows[] = {
         {"simple majority, the leader settles a tie",
          {{"voteType", "simple"}},
-         "Au votat 3 din 5 · trece cu jumătate + 1 din voturi; la egalitate, votul liderului"},
+         "Au votat 3 din 5 · trece cu jumătate + 1 din voturi; la egalitate, votul liderului",
+         "Majoritate simplă"},
         {"no type given", Json::object(),
-         "Au votat 3 din 5 · trece cu jumătate + 1 din voturi; la egalitate, votul liderului"},
+         "Au votat 3 din 5 · trece cu jumătate + 1 din voturi; la egalitate, votul liderului",
+         "Majoritate simplă"},
         {"two thirds, no tie rule",
          {{"voteType", "twoThirds"}},
-         "Au votat 3 din 5 · trece cu două treimi din voturi"},
+         "Au votat 3 din 5 · trece cu două treimi din voturi",
+         "Două treimi"},
         {"a split counts those who leave", split,
-         "Au votat 3 din 5 · vor să plece: 3 · trebuie cel puțin 4"},
+         "Au votat 3 din 5 · vor să plece: 3 · trebuie cel puțin 4", "Minimum 4 membri"},
         {"a vote on persons",
-         {{"kind", "externalRole"}, {"majority", 3}},
-         "Au votat 3 din 5 · trece cine are 3"},
+         {{"kind", "externalRole"}, {"majority", 3}, {"roundMode", "topTwo"}},
+         "Au votat 3 din 5 · trece cine are 3",
+         "Două tururi: primii doi în turul final"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -149,7 +155,10 @@ TEST(DecisionDisplay, CountLineFollowsTheKindAndTheMajorityRule) {
         json["voted"] = 3;
         json["voters"] = 5;
         json["options"] = options();
-        EXPECT_EQ(countLine(decisionOf(json)), r.line);
+        const DecisionView d = decisionOf(json);
+        EXPECT_EQ(countLine(d), r.line);
+        EXPECT_EQ(voteTypeLabel(d.kind, d.subkind, splitMinLeave(d), d.roundMode, d.voteType),
+                  r.type);
     }
 }
 
@@ -279,7 +288,7 @@ TEST(DecisionDisplay, ExtremeNumbersInTheDetailsReadClamped) {
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(groupRowTitle(*rows[0].vote, rows[0].depth, gogLevel(d)), r.title);
         EXPECT_EQ(splitMinLeave(d), r.minLeave);
-        EXPECT_EQ(voteTypeLabel(d.kind, d.subkind, splitMinLeave(d), d.roundMode),
+        EXPECT_EQ(voteTypeLabel(d.kind, d.subkind, splitMinLeave(d), d.roundMode, d.voteType),
                   QStringLiteral("Minimum %1 membri").arg(r.minLeave));
         EXPECT_TRUE(countLine(d).endsWith(QString::number(r.minLeave)));
     }

@@ -130,13 +130,17 @@ TEST_F(VoteStagesTest, StatusAndKindTexts) {
 
 TEST_F(VoteStagesTest, TypeVoteAndCategoryTexts) {
     const auto split = std::optional<QString>(QStringLiteral("split"));
-    EXPECT_EQ(voteTypeLabel(ProposalKind::groupDecision, split, 4, RoundMode::unknown),
-              QStringLiteral("Minimum 4 membri"));
-    EXPECT_EQ(voteTypeLabel(ProposalKind::event, std::nullopt, 3, RoundMode::topTwo),
-              QStringLiteral("Majoritate simplă"));
-    EXPECT_EQ(voteTypeLabel(ProposalKind::externalRole, std::nullopt, 3, RoundMode::topTwo),
+    EXPECT_EQ(
+        voteTypeLabel(ProposalKind::groupDecision, split, 4, RoundMode::unknown, VoteType::simple),
+        QStringLiteral("Minimum 4 membri"));
+    EXPECT_EQ(
+        voteTypeLabel(ProposalKind::event, std::nullopt, 3, RoundMode::topTwo, VoteType::simple),
+        QStringLiteral("Majoritate simplă"));
+    EXPECT_EQ(voteTypeLabel(ProposalKind::externalRole, std::nullopt, 3, RoundMode::topTwo,
+                            VoteType::topTwo),
               QStringLiteral("Două tururi: primii doi în turul final"));
-    EXPECT_EQ(voteTypeLabel(ProposalKind::externalRole, std::nullopt, 3, RoundMode::dropLast),
+    EXPECT_EQ(voteTypeLabel(ProposalKind::externalRole, std::nullopt, 3, RoundMode::dropLast,
+                            VoteType::dropLast),
               QStringLiteral("Mai multe tururi: ultimul eliminat"));
 
     DecisionOption abstain{1, QStringLiteral("Mă abțin"), QStringLiteral("abstain"), 0, true};

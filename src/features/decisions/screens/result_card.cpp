@@ -158,10 +158,10 @@ QWidget* resultCard(const DecisionView& d, const VoteCardContext& c) {
                                      ? QStringLiteral("Vot deschis: se vede cine ce a votat")
                                      : QStringLiteral("Vot secret"),
                                  Palette::muted, 0, QFont::Bold, QStringLiteral("vote-kind")));
-    card->addWidget(
-        decisionLine(QStringLiteral("Tipul de vot: ") +
-                         voteTypeLabel(d.kind, d.subkind, splitMinLeave(d), d.roundMode),
-                     Palette::muted, 0, QFont::Bold, QStringLiteral("vote-type")));
+    card->addWidget(decisionLine(
+        QStringLiteral("Tipul de vot: ") +
+            voteTypeLabel(d.kind, d.subkind, splitMinLeave(d), d.roundMode, d.voteType),
+        Palette::muted, 0, QFont::Bold, QStringLiteral("vote-type")));
     if (persons && open)
         card->addWidget(decisionLine(QStringLiteral("Turul ") + QString::number(d.round),
                                      Palette::text, 0, QFont::Bold, QStringLiteral("vote-round")));

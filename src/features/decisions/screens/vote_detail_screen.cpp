@@ -465,10 +465,10 @@ QWidget* VoteDetailScreen::supportCard(const DecisionView& d) {
     layout->setSpacing(8);
     layout->addWidget(decisionLine(supportHeadline(d), Palette::text, 4, QFont::Bold,
                                    QStringLiteral("vote-support")));
-    layout->addWidget(
-        decisionLine(QStringLiteral("Tipul de vot: ") +
-                         voteTypeLabel(d.kind, d.subkind, splitMinLeave(d), d.roundMode),
-                     Palette::muted, 0, QFont::Normal, QStringLiteral("vote-type")));
+    layout->addWidget(decisionLine(
+        QStringLiteral("Tipul de vot: ") +
+            voteTypeLabel(d.kind, d.subkind, splitMinLeave(d), d.roundMode, d.voteType),
+        Palette::muted, 0, QFont::Normal, QStringLiteral("vote-type")));
     layout->addWidget(
         decisionBar(supportProgress(d), Palette::indigo, QStringLiteral("vote-support-bar")));
     auto* clock = new TickingLabel([deadline = d.supportDeadline, now = nowFn()] {
