@@ -222,10 +222,33 @@ QString pendingSummary(const DecisionView& d) {
            QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" · ") + need;
 }
 
+namespace {
+
+// The words for a vote about a person follow what is decided about them: only
+// an admission has an invitation and a new member.
+struct PersonWords {
+    const char* subkind;
+    const char* passed; // after the name
+    const char* rejected;
+};
+constexpr PersonWords kPersonWords[] = {
+    {"memberExclude", " nu mai este în grup", " rămâne în grup"},
+    {"leaderNew", " este noul lider", " nu a fost ales lider"},
+};
+
+const PersonWords* personWords(const DecisionView& d) {
+    if (!d.subkind) return nullptr;
+    for (const PersonWords& w : kPersonWords)
+        if (*d.subkind == QLatin1String(w.subkind)) return &w;
+    return nullptr;
+}
+
+} // namespace
+
 QString myVoteLine(const DecisionView& d, const DecisionOption& option, const QString& myUid) {
     QString text = myVoteText(option);
-    if (d.subject && !myUid.isEmpty() && d.createdBy.uid == myUid && option.ref &&
-        *option.ref == QLatin1String("yes"))
+    if (d.subject && !personWords(d) && !myUid.isEmpty() && d.createdBy.uid == myUid &&
+        option.ref && *option.ref == QLatin1String("yes"))
         text += QStringLiteral(" (invitația ta contează ca Da)");
     return text;
 }
@@ -233,12 +256,14 @@ QString myVoteLine(const DecisionView& d, const DecisionOption& option, const QS
 QString voteOutcome(const DecisionView& d) {
     switch (d.status) {
     case DecisionStatus::passed:
-        return d.subject ? QStringLiteral("Gata: ") + d.subject->name +
-                               QStringLiteral(" a intrat în grup")
-                         : QStringLiteral("Votul a trecut");
+        if (!d.subject) return QStringLiteral("Votul a trecut");
+        return QStringLiteral("Gata: ") + d.subject->name +
+               (personWords(d) ? QString::fromUtf8(personWords(d)->passed)
+                               : QStringLiteral(" a intrat în grup"));
     case DecisionStatus::rejected:
-        return d.subject ? d.subject->name + QStringLiteral(" nu a fost primit")
-                         : QStringLiteral("Votul a fost respins");
+        if (!d.subject) return QStringLiteral("Votul a fost respins");
+        return d.subject->name + (personWords(d) ? QString::fromUtf8(personWords(d)->rejected)
+                                                 : QStringLiteral(" nu a fost primit"));
     default:
         break;
     }
