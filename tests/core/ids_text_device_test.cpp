@@ -1,4 +1,5 @@
 #include "core/app_config.h"
+#include "core/counted.h"
 #include "core/device_info.h"
 #include "core/global_ids.h"
 #include "core/html_text.h"
@@ -77,6 +78,13 @@ public:
     }
 };
 } // namespace
+
+TEST(CountedWords, OneMemberIsSingular) {
+    const std::pair<qint64, const char*> rows[] = {
+        {0, "0 membri"}, {1, "1 membru"}, {2, "2 membri"}, {21, "21 membri"}, {-1, "-1 membri"}};
+    for (const auto& [n, text] : rows)
+        EXPECT_EQ(memberCount(n), QString::fromUtf8(text)) << n;
+}
 
 TEST(DeviceInfoTest, Capabilities) {
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 
 #include "vote_stages.h"
 
+#include "core/counted.h"
 #include "core/route_path.h"
 
 #include <algorithm>
@@ -327,7 +328,7 @@ QString groupRowTitle(const GroupWeightVote& v, int depth, qint64 level) {
 
 QString groupRowLeader(const GroupWeightVote& v) {
     return QStringLiteral("Lider: ") + v.leader.value_or(QStringLiteral("–")) +
-           QStringLiteral(" · ") + num(v.members) + QStringLiteral(" membri");
+           QStringLiteral(" · ") + memberCount(v.members);
 }
 
 QString groupRowFigures(const GroupWeightVote& v) {

@@ -2,6 +2,7 @@
 
 #include "vote_colors.h"
 
+#include "core/counted.h"
 #include "core/live_records.h"
 
 #include <QTime>
@@ -261,7 +262,7 @@ QString voteKindLine(const DecisionView& d) {
 QString voteTypeLabel(std::optional<ProposalKind> kind, const std::optional<QString>& subkind,
                       qint64 minLeave, RoundMode roundMode, std::optional<VoteType> voteType) {
     if (subkind == QStringLiteral("split"))
-        return QStringLiteral("Minimum %1 membri").arg(minLeave);
+        return QStringLiteral("Minimum ") + memberCount(minLeave);
     // Said as the count line says it: a two-thirds vote is no simple majority.
     if (kind != ProposalKind::externalRole)
         return voteType == VoteType::twoThirds ? QStringLiteral("Două treimi")

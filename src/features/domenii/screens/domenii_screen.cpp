@@ -1,6 +1,7 @@
 #include "domenii_screen.h"
 
 #include "core/api.h"
+#include "core/counted.h"
 #include "core/failure.h"
 #include "core/route_path.h"
 #include "features/domenii/domenii_api.h"
@@ -104,8 +105,7 @@ KeyedRows::Part textPart(const QString& key, const QString& text, QRgb rgb,
 
 QString groupSubtitle(const DomGrup& g) {
     QStringList lines;
-    QString first = g.membri == 1 ? QStringLiteral("%1 membru").arg(g.membri)
-                                  : QStringLiteral("%1 membri").arg(g.membri);
+    QString first = memberCount(g.membri);
     if (g.lider) first += QStringLiteral(" · lider: ") + *g.lider;
     lines << first;
     if (g.membru) lines << QStringLiteral("ești în acest grup");

@@ -1,5 +1,6 @@
 #include "gog_sheet.h"
 
+#include "core/counted.h"
 #include "core/failure.h"
 #include "core/route_path.h"
 #include "core/session.h"
@@ -34,8 +35,8 @@ QLabel* bold(const QString& text, const QString& key, QRgb rgb = Palette::text) 
 
 QString gogCandidateLine(const GogCandidate& c) {
     if (c.isGog)
-        return QStringLiteral("supergrup · %1 grupuri · %2 membri").arg(c.groups).arg(c.members);
-    return QStringLiteral("grup independent · %1 membri").arg(c.members);
+        return QStringLiteral("supergrup · %1 grupuri · ").arg(c.groups) + memberCount(c.members);
+    return QStringLiteral("grup independent · ") + memberCount(c.members);
 }
 
 GogSheet::GogSheet(Session& session, GroupsService& groups, QString groupId, GroupGog state,

@@ -1,6 +1,7 @@
 #include "supergroup_groups_page.h"
 
 #include "core/api.h"
+#include "core/counted.h"
 #include "core/failure.h"
 #include "core/route_path.h"
 #include "core/session.h"
@@ -290,7 +291,7 @@ QWidget* SupergroupGroupsPage::childRow(const GogChild& child, bool mayCall) {
     texts->addWidget(t);
     texts->addWidget(gogLabel(QStringLiteral("lider: ") +
                                   (child.leader ? child.leader->name : QStringLiteral("—")) +
-                                  QStringLiteral(" · %1 membri").arg(child.members),
+                                  QStringLiteral(" · ") + memberCount(child.members),
                               Palette::muted, QStringLiteral("gog-child-leader-") + gid));
     row->addLayout(texts, 1);
     const QString me = m_session.user() ? m_session.user()->uid : QString();

@@ -1,6 +1,7 @@
 #include "supergroup_screen.h"
 
 #include "core/api.h"
+#include "core/counted.h"
 #include "core/failure.h"
 #include "core/route_path.h"
 #include "core/session.h"
@@ -197,7 +198,7 @@ void SupergroupScreen::rebuild() {
              QStringLiteral("Componența"), gogComponentsLine(g),
              pushTo(RoutePath("/gog").id(m_id).add("grupuri"))});
         row({QStringLiteral("gog-call"), QStringLiteral("☎"), Palette::green,
-             QStringLiteral("Membrii supergrupului"), QStringLiteral("%1 membri").arg(g.members),
+             QStringLiteral("Membrii supergrupului"), memberCount(g.members),
              pushTo(base + QStringLiteral("/members"))});
         row({QStringLiteral("gog-chat"), QStringLiteral("✉"), Palette::indigo,
              QStringLiteral("Chat"), QStringLiteral("Mesaje text între membrii supergrupului"),

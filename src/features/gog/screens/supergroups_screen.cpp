@@ -1,6 +1,7 @@
 #include "supergroups_screen.h"
 
 #include "core/api.h"
+#include "core/counted.h"
 #include "core/route_path.h"
 #include "core/session.h"
 #include "features/gog/gog_api.h"
@@ -58,10 +59,11 @@ QString independentLine(const GroupGog& state) {
 }
 
 QString gogCountLine(const GogView& view) {
-    return QStringLiteral("%1 %2 · %3 membri")
-        .arg(view.groups)
-        .arg(view.gog.level <= 1 ? QStringLiteral("grupuri") : QStringLiteral("supergrupuri"))
-        .arg(view.members);
+    return QStringLiteral("%1 %2 · ")
+               .arg(view.groups)
+               .arg(view.gog.level <= 1 ? QStringLiteral("grupuri")
+                                        : QStringLiteral("supergrupuri")) +
+           memberCount(view.members);
 }
 
 SupergroupsSection::SupergroupsSection(Session& session, GroupsService& groups, QWidget* parent)

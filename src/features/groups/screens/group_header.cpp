@@ -1,5 +1,6 @@
 #include "group_header.h"
 
+#include "core/counted.h"
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/groups/groups_service.h"
 #include "features/groups/tier_label.h"
@@ -232,8 +233,7 @@ QCoro::Task<> GroupHeader::infoSheet() {
     const Group g = group();
     QList<QWidget*> children;
     children << wrapped(QStringLiteral("Grup ") + tierLabel(g.tier) + QStringLiteral(" · ") +
-                        g.kind + QStringLiteral(" · ") + QString::number(g.memberCount) +
-                        QStringLiteral(" membri"));
+                        g.kind + QStringLiteral(" · ") + memberCount(g.memberCount));
     auto* admission =
         wrapped(QStringLiteral("Membrii noi: ") + (g.admission == Admission::leader
                                                        ? QStringLiteral("îi acceptă liderul")

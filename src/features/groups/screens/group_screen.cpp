@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/app_config.h"
+#include "core/counted.h"
 #include "core/failure.h"
 #include "core/route_path.h"
 #include "core/session.h"
@@ -416,7 +417,7 @@ void GroupScreen::showBody() {
     auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
     row(QStringLiteral("group-members"), QStringLiteral("☎"), Palette::green,
         QStringLiteral("Apelează membrii grupului"),
-        QStringLiteral("%1 membri · %2 online acum").arg(d.members.size()).arg(online),
+        memberCount(qint64(d.members.size())) + QStringLiteral(" · %1 online acum").arg(online),
         pushTo(base + QStringLiteral("/members")));
     row(QStringLiteral("group-chat"), QStringLiteral("✉"), Palette::indigo, QStringLiteral("Chat"),
         QStringLiteral("Mesaje text între membrii grupului"),

@@ -1,5 +1,6 @@
 #include "group_tile.h"
 
+#include "core/counted.h"
 #include "core/route_path.h"
 #include "features/controls/group_texts.h"
 #include "features/groups/tier_label.h"
@@ -87,7 +88,7 @@ GroupTile::GroupTile(GroupView membership, int online, std::optional<QString> ke
     name->setWordWrap(true);
     texts->addWidget(name);
     QString line = tierLabel(g.tier) + QStringLiteral(" · ") + g.kind + QStringLiteral(" · ") +
-                   QString::number(g.memberCount) + QStringLiteral(" membri");
+                   memberCount(g.memberCount);
     if (m_membership.myRole == MemberRole::leader) line += QStringLiteral(" · lider grup");
     auto* facts = coloured(line, Palette::muted, this);
     facts->setObjectName(QStringLiteral("group-row-facts"));

@@ -1,6 +1,7 @@
 #include "members_screen.h"
 
 #include "core/api.h"
+#include "core/counted.h"
 #include "core/failure.h"
 #include "core/session.h"
 #include "features/calls/calls_service.h"
@@ -235,7 +236,7 @@ void MembersScreen::rebuild() {
                  return box;
              }});
     const qint64 count = supergroup ? d.group.memberCount : qint64(d.members.size());
-    const QString countText = QStringLiteral("%1 membri").arg(count);
+    const QString countText = memberCount(count);
     parts.push_back({QStringLiteral("count"),
                      [countText] {
                          auto* line = coloured(countText, Palette::muted, -1);
