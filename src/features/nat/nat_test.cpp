@@ -304,10 +304,23 @@ bool hairpinTargetAllowed(const QHostAddress& server, const QHostAddress& seen) 
     return kind == addressKind(server);
 }
 
+QString lookupFailureText(QHostInfo::HostInfoError error) {
+    switch (error) {
+    case QHostInfo::NoError:
+        return {};
+    case QHostInfo::HostNotFound:
+        return QStringLiteral("numele nu exista");
+    case QHostInfo::UnknownError:
+        break;
+    }
+    return QStringLiteral("cautarea numelui a esuat");
+}
+
 QCoro::Task<QString> runNatTest(QString host, quint16 port, Timers& timers) {
     const QHostInfo info = co_await lookUp(host);
     if (info.error() != QHostInfo::NoError)
-        co_return QStringLiteral("Nu gasesc adresa %1 (%2)").arg(host, info.errorString());
+        co_return QStringLiteral("Nu gasesc adresa %1 (%2)")
+            .arg(host, lookupFailureText(info.error()));
     QHostAddress address;
     for (const QHostAddress& a : info.addresses()) {
         if (a.protocol() == QAbstractSocket::IPv4Protocol) {

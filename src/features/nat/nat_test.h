@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QString>
 
 namespace quorvane {
@@ -18,6 +19,9 @@ AddressKind addressKind(const QHostAddress& address);
 // device came from: only an address of the same kind as the server's own, so a
 // reply can never steer the sweep at another network.
 bool hairpinTargetAllowed(const QHostAddress& server, const QHostAddress& seen);
+
+// Why a name lookup failed, in the report's words (Qt's own text is English).
+QString lookupFailureText(QHostInfo::HostInfoError error);
 
 // Tells how the NAT in front of the device treats UDP (filtering by port, and
 // hairpinning with a port-guessing sweep), talking to `host` on `port`. The

@@ -2,6 +2,7 @@
 #include "fake_nat.h"
 #include "features/nat/nat_test.h"
 #include "manual_timers.h"
+#include "run_task.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -130,6 +131,13 @@ TEST(NatTest, UnansweredProbesShowAsGapsInReportAndSummary) {
     EXPECT_TRUE(nat.results[2].contains(QRegularExpression(
         QStringLiteral("^hairpin=[1-9]\\d* hit=\\d+ base=\\d+ from=\\d+ pubA=\\d+ pubB=\\d+$"))))
         << nat.results[2].toStdString();
+}
+
+TEST(NatTest, ALookupFailureIsToldInRomanian) {
+    // An empty name fails at once, without the network; Qt says why in English.
+    test::ManualTimers clock;
+    EXPECT_EQ(test::run(runNatTest(QString(), 9, clock)), "Nu gasesc adresa  (numele nu exista)");
+    EXPECT_EQ(lookupFailureText(QHostInfo::UnknownError), "cautarea numelui a esuat");
 }
 
 TEST(NatTest, AddressThatIsNotIpFailsTheRun) {
