@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 namespace quorvane {
@@ -26,7 +27,30 @@ protected:
         return true;
     }
 };
+
+class EnterSends final : public QObject {
+public:
+    EnterSends(QObject* parent, std::function<void()> send)
+        : QObject(parent), m_send(std::move(send)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (key->modifiers() & Qt::ShiftModifier) return false;
+        m_send();
+        return true;
+    }
+
+private:
+    std::function<void()> m_send;
+};
 } // namespace
+
+void sendOnEnter(QPlainTextEdit* field, std::function<void()> send) {
+    field->installEventFilter(new EnterSends(field, std::move(send)));
+}
 
 void installEnterActivation(QApplication& app) {
     static QPointer<QObject> installed;

@@ -5,16 +5,15 @@
 #include "features/groups/groups_service.h"
 #include "ui/kit/fit_label.h"
 #include "ui/kit/growing_field.h"
+#include "ui/kit/key_activation.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -75,7 +74,7 @@ ChatScreen::ChatScreen(Session& session, ChatService& chat, GroupsService* group
     m_input->setObjectName(QStringLiteral("chat-input"));
     m_input->setPlaceholderText(QStringLiteral("Scrie un mesaj…"));
     growWithText(m_input, 1, 4);
-    m_input->installEventFilter(this);
+    sendOnEnter(m_input, [this] { send(); });
     composer->addWidget(m_input, 1);
     auto* sendButton = new QToolButton;
     sendButton->setObjectName(QStringLiteral("chat-send"));
@@ -163,18 +162,6 @@ void ChatScreen::redraw() {
     QTimer::singleShot(0, this, [scroll] {
         if (scroll) scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     });
-}
-
-bool ChatScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_input && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & Qt::ShiftModifier)) {
-            send();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> ChatScreen::send() {

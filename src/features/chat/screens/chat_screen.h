@@ -26,9 +26,6 @@ public:
     // The time line under a message: "d.M H:mm" in local time, or nothing.
     static QString when(const QString& createdAt);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void redraw();
     void syncTitle();

@@ -5,6 +5,7 @@
 #include "features/groups/groups_service.h"
 #include "ui/kit/fit_label.h"
 #include "ui/kit/growing_field.h"
+#include "ui/kit/key_activation.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -97,6 +99,7 @@ InitiativeChatPage::InitiativeChatPage(GroupsService& groups, DecisionView decis
         m_text->setPlaceholderText(QStringLiteral("Părerea ta despre inițiativă"));
         m_text->setTabChangesFocus(true);
         growWithText(m_text, 1, 4);
+        sendOnEnter(m_text, [this] { send(); });
         row->addWidget(m_text, 1);
         m_send = new QToolButton;
         m_send->setObjectName(QStringLiteral("initiative-chat-send"));
@@ -138,14 +141,22 @@ QCoro::Task<> InitiativeChatPage::load() {
 
 QCoro::Task<> InitiativeChatPage::send() {
     if (!m_text || m_loader.busy) co_return;
-    const QString text = m_text->toPlainText().trimmed();
+    const QString typed = m_text->toPlainText();
+    const QString text = typed.trimmed();
     if (text.isEmpty()) co_return;
     Loader::Call call = [this, id = m_decision.id,
                          text]() -> QCoro::Task<std::vector<DecisionMessage>> {
         DecisionMessages reply = co_await m_groups.api().postMessage(id, text);
         co_return std::move(reply.items);
     };
-    Loader::Step sent = [this] { m_text->clear(); };
+    // What was typed while the message went out stays in the field.
+    Loader::Step sent = [this, typed] {
+        if (!m_text->toPlainText().startsWith(typed)) return;
+        // Removed in place, so the cursor stays where the user types.
+        QTextCursor sentPart(m_text->document());
+        sentPart.setPosition(int(typed.size()), QTextCursor::KeepAnchor);
+        sentPart.removeSelectedText();
+    };
     const QString key = QStringLiteral("send");
     co_await m_loader.act(key, std::move(call), std::move(sent), {});
 }

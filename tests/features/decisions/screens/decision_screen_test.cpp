@@ -550,6 +550,32 @@ TEST_F(DecisionScreenTest, ChatReadsAlwaysAndWritesOnlyWhilePresentingOrOpen) {
     }
 }
 
+// Enter sends and Shift+Enter breaks the line; what is typed while a message
+// goes out is kept when its reply lands.
+TEST_F(DecisionScreenTest, ChatKeepsWhatIsTypedWhileSending) {
+    decision("d1", "open");
+    open("d1");
+    click("initiative-chat");
+    auto* page = qobject_cast<InitiativeChatPage*>(router->topScreen());
+    ASSERT_NE(page, nullptr);
+    auto* field = find<QPlainTextEdit>("initiative-chat-text");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, "Prima");
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(field->toPlainText(), "Prima\n");
+    EXPECT_EQ(requests("POST", "/api/decisions/d1/messages"), 0);
+    platform.server.setDelay("POST", "/api/decisions/d1/messages", 1000);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return requests("POST", "/api/decisions/d1/messages") == 1; }));
+    EXPECT_EQ(lastBody("POST", "/api/decisions/d1/messages"), Json({{"text", "Prima"}}));
+    QTest::keyClicks(field, "A doua");
+    ASSERT_TRUE(waitUntil([&] { return page->messages().size() == 1; }));
+    EXPECT_EQ(field->toPlainText(), "A doua");
+    // The cursor stays at the end of what the user types.
+    EXPECT_EQ(field->textCursor().position(), 6);
+}
+
 TEST_F(DecisionScreenTest, ChatSendsTrimmedAndNoOlderLoadHidesTheNewMessage) {
     Json& d = decision("d1", "open");
     d["messages"] = 0;
