@@ -8,8 +8,8 @@
 // are case-sensitive; a number may be an integer or a real and is truncated; a
 // flag counts only when it is JSON true; a required text must be a text. An
 // optional value may be absent or null; an optional text of another kind
-// reads as absent, so a message that only informs still takes effect. Any
-// other value of the wrong kind (a number, a map, a list or an item of a list)
+// reads as absent, so a message that only informs still takes effect. A
+// number, a map or a list of the wrong kind, or a list item that is no map,
 // fails the read (JsonTypeError): the session skips that message with a log
 // line and the state it would have replaced stays as it was.
 //
