@@ -101,11 +101,13 @@ struct Tree {
         Json m = Json::parse(text.toStdString(), nullptr, false);
         if (!m.is_object()) return;
         const std::string type = m.value("type", std::string());
-        if (type == "hello") {
-            const QString id = QString::fromStdString(m.value("id", std::string()));
-            sockets[id] = s;
-            ids[s] = id;
-            server.join(id, m.value("maxChildren", 0), m.value("source", false));
+        if (type == "join") {
+            const auto join = answerGstNodeJoin(s->requestUrl(), m);
+            if (!join) return;
+            sockets[join->id] = s;
+            ids[s] = join->id;
+            deliver(join->id, join->joined);
+            server.join(join->id, join->maxChildren, join->source);
             return;
         }
         const QString from = ids.value(s);

@@ -31,7 +31,7 @@ QList<qint64> numberList(const Json& obj, const char* key) {
 }
 
 template <typename R> QList<R> recordList(const Json& obj, const char* key) {
-    const auto items = read::list<R>(obj, key);
+    const auto items = livemsg::records<R>(obj, key);
     return QList<R>(items.begin(), items.end());
 }
 
@@ -63,7 +63,7 @@ std::optional<StageSpeaker> LiveSession::myStage() const {
 }
 
 QString LiveSession::creatorName() const {
-    return read::text(m_live, "creatorName");
+    return livemsg::text(m_live, "creatorName");
 }
 
 void LiveSession::send(const Json& message) {
@@ -363,11 +363,11 @@ QCoro::Task<> LiveSession::handle(Json m) {
     } else if (type == "requests") {
         m_requests = recordList<SpeakerRequest>(m, "items");
     } else if (type == "requestState") {
-        m_requestState = read::text(m, "state", QStringLiteral("none"));
+        m_requestState = livemsg::text(m, "state", QStringLiteral("none"));
         if (m_requestState == "rejected")
             showToast(QStringLiteral("Cererea de speaker a fost respinsa"));
     } else if (type == "role") {
-        m_role = read::text(m, "role", m_role);
+        m_role = livemsg::text(m, "role", m_role);
         showToast(m_role == "moderator" ? QStringLiteral("Ai primit rol de moderator")
                                         : QStringLiteral("Rolul de moderator a fost retras"));
     } else if (type == "chatMuted") {
@@ -381,8 +381,8 @@ QCoro::Task<> LiveSession::handle(Json m) {
     } else if (type == "stageUplink") {
         co_await onStageUplink(std::move(m));
     } else if (type == "stageLink") {
-        const QString linkId = read::text(m, "linkId");
-        const QString peer = read::text(m, "peer");
+        const QString linkId = livemsg::text(m, "linkId");
+        const QString peer = livemsg::text(m, "peer");
         const int slot = clampInt(read::requiredInteger(m, "slot"));
         const bool forward = read::flag(m, "forward");
         const bool video = read::flag(m, "video");
@@ -390,20 +390,20 @@ QCoro::Task<> LiveSession::handle(Json m) {
     } else if (type == "roomMode") {
         if (engine) engine->setVoiceTree(read::flag(m, "voiceTree"));
     } else if (type == "stageClosed") {
-        const QString linkId = read::text(m, "linkId");
+        const QString linkId = livemsg::text(m, "linkId");
         if (engine) co_await engine->closeStageLink(linkId);
     } else if (type == "stageEnded") {
         co_await onStageEnded(std::move(m));
     } else if (type == "stageLayout") {
-        auto layoutId = read::textOpt(m, "layoutId");
+        auto layoutId = livemsg::textOpt(m, "layoutId");
         auto order = numberList(m, "order");
         m_layoutId = std::move(layoutId);
         m_order = std::move(order);
     } else if (type == "kicked") {
-        co_await end(read::text(m, "reason") == "banned" ? QStringLiteral("banned")
-                                                         : QStringLiteral("kicked"));
+        co_await end(livemsg::text(m, "reason") == "banned" ? QStringLiteral("banned")
+                                                            : QStringLiteral("kicked"));
     } else if (type == "liveEnded") {
-        const bool call = m_privateLive || read::text(m, "reason") == "callEnded";
+        const bool call = m_privateLive || livemsg::text(m, "reason") == "callEnded";
         co_await end(call ? QStringLiteral("callEnded") : QStringLiteral("ended"));
     } else if (type == "replaced") {
         co_await end(QStringLiteral("replaced"));
@@ -420,34 +420,59 @@ QCoro::Task<> LiveSession::handle(Json m) {
 
 QCoro::Task<> LiveSession::onJoined(Json m) {
     QPointer<LiveSession> self(this);
-    m_nodeId = read::textOpt(m, "nodeId");
-    m_role = read::text(m, "role", QStringLiteral("viewer"));
-    m_isSource = read::flag(m, "isSource");
-    m_live = read::object(m, "live");
-    m_privateLive = read::flag(m, "privateLive");
+    // Read whole before anything is applied: a key of the wrong kind fails the
+    // reply and leaves the session as it was.
+    auto nodeId = livemsg::textOpt(m, "nodeId");
+    auto role = livemsg::text(m, "role", QStringLiteral("viewer"));
+    const bool isSource = read::flag(m, "isSource");
+    Json live = read::object(m, "live");
+    const bool privateLive = read::flag(m, "privateLive");
+    std::optional<std::pair<std::optional<QString>, QList<qint64>>> layout;
     if (read::find(m, "layout")) {
-        const Json& layout = read::object(m, "layout");
-        auto layoutId = read::textOpt(layout, "layoutId");
-        auto order = numberList(layout, "order");
-        m_layoutId = std::move(layoutId);
-        m_order = std::move(order);
+        const Json& l = read::object(m, "layout");
+        layout.emplace(livemsg::textOpt(l, "layoutId"), numberList(l, "order"));
     }
-    m_audioSlots = read::integer(m, "audioSlots", m_audioSlots);
-    m_videoSlots = read::integer(m, "videoSlots", 0);
-    m_maxSpeakers = read::integer(m, "maxSpeakers", m_maxSpeakers);
-    m_stage = recordList<StageSpeaker>(m, "stage");
-    m_chat = recordList<ChatMsg>(m, "chat");
-    m_requests = recordList<SpeakerRequest>(m, "requests");
-    m_likes = read::integer(m, "likes", 0);
-    m_viewers = read::integer(m, "viewers", 0);
-    m_sourceOnline = read::truthOpt(m, "sourceOnline").value_or(true);
-    m_chatMuted = read::flag(m, "chatMuted");
+    const qint64 audioSlots = read::integer(m, "audioSlots", m_audioSlots);
+    const qint64 videoSlots = read::integer(m, "videoSlots", 0);
+    const qint64 maxSpeakers = read::integer(m, "maxSpeakers", m_maxSpeakers);
+    auto stage = recordList<StageSpeaker>(m, "stage");
+    auto chat = recordList<ChatMsg>(m, "chat");
+    auto requests = recordList<SpeakerRequest>(m, "requests");
+    const qint64 likes = read::integer(m, "likes", 0);
+    const qint64 viewers = read::integer(m, "viewers", 0);
+    const bool sourceOnline = read::truthOpt(m, "sourceOnline").value_or(true);
+    const bool chatMuted = read::flag(m, "chatMuted");
     const Json* ice = read::find(m, "iceServers");
     const Json iceServers = ice && ice->is_array() ? *ice : Json::array();
+    const bool voiceTree = read::flag(m, "voiceTree");
+    const auto stallMs = read::integerOpt(m, "stallMs");
+    const auto disconnectGraceMs = read::integerOpt(m, "disconnectGraceMs");
+    const auto standbyStallMs = read::integerOpt(m, "standbyStallMs");
+    const bool newEngine = !m_engine || m_engine->nodeId() != nodeId.value_or(QString());
+    if (newEngine && !nodeId)
+        throw JsonTypeError(QStringLiteral("Mesaj neașteptat: \"joined\" fără \"nodeId\"."));
 
-    if (!m_engine || m_engine->nodeId() != m_nodeId.value_or(QString())) {
-        if (!m_nodeId)
-            throw JsonTypeError(QStringLiteral("Mesaj neașteptat: \"joined\" fără \"nodeId\"."));
+    m_nodeId = std::move(nodeId);
+    m_role = std::move(role);
+    m_isSource = isSource;
+    m_live = std::move(live);
+    m_privateLive = privateLive;
+    if (layout) {
+        m_layoutId = std::move(layout->first);
+        m_order = std::move(layout->second);
+    }
+    m_audioSlots = audioSlots;
+    m_videoSlots = videoSlots;
+    m_maxSpeakers = maxSpeakers;
+    m_stage = std::move(stage);
+    m_chat = std::move(chat);
+    m_requests = std::move(requests);
+    m_likes = likes;
+    m_viewers = viewers;
+    m_sourceOnline = sourceOnline;
+    m_chatMuted = chatMuted;
+
+    if (newEngine) {
         // The old engine goes entirely (links, renderers, timers) before the new
         // one starts; on the source its camera stream is kept for the new one.
         rtc::StreamPtr handed;
@@ -474,13 +499,12 @@ QCoro::Task<> LiveSession::onJoined(Json m) {
         auto* engine =
             new P2PEngine(std::move(config), m_deps.rtc, m_deps.audio, m_deps.timers, this);
         QPointer<P2PEngine> fresh(engine);
-        engine->voiceTree = read::flag(m, "voiceTree");
-        if (auto v = read::integerOpt(m, "stallMs"); v && *v > 0)
-            engine->stallTimeoutMs = clampInt(*v);
-        if (auto v = read::integerOpt(m, "disconnectGraceMs"); v && *v > 0)
-            engine->disconnectGraceMs = clampInt(*v);
-        if (auto v = read::integerOpt(m, "standbyStallMs"); v && *v > 0)
-            engine->standbyStallTimeoutMs = clampInt(*v);
+        engine->voiceTree = voiceTree;
+        if (stallMs && *stallMs > 0) engine->stallTimeoutMs = clampInt(*stallMs);
+        if (disconnectGraceMs && *disconnectGraceMs > 0)
+            engine->disconnectGraceMs = clampInt(*disconnectGraceMs);
+        if (standbyStallMs && *standbyStallMs > 0)
+            engine->standbyStallTimeoutMs = clampInt(*standbyStallMs);
         co_await engine->init();
         if (!self || !fresh) co_return;
         QObject::connect(engine, &P2PEngine::changed, this, &LiveSession::notify);
@@ -534,8 +558,8 @@ QCoro::Task<> LiveSession::onStageAccepted(Json m) {
 
 QCoro::Task<> LiveSession::onStageUplink(Json m) {
     QPointer<LiveSession> self(this);
-    const QString linkId = read::text(m, "linkId");
-    const QString peer = read::text(m, "peer");
+    const QString linkId = livemsg::text(m, "linkId");
+    const QString peer = livemsg::text(m, "peer");
     const int slot = clampInt(read::requiredInteger(m, "slot"));
     const bool video = read::flag(m, "video");
     const bool audio = read::truthOpt(m, "audio").value_or(true);
@@ -554,7 +578,7 @@ QCoro::Task<> LiveSession::onStageUplink(Json m) {
 
 QCoro::Task<> LiveSession::onStageEnded(Json m) {
     QPointer<LiveSession> self(this);
-    const QString reason = read::text(m, "reason");
+    const QString reason = livemsg::text(m, "reason");
     if (QPointer<P2PEngine> engine = m_engine) {
         co_await engine->leaveStageLocal();
         if (!self) co_return;

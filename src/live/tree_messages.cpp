@@ -29,14 +29,38 @@ std::optional<int> intOpt(const Json& m, const char* key) {
 
 } // namespace
 
+namespace livemsg {
+
+std::optional<QString> textOpt(const Json& m, const char* key) {
+    const Json* v = read::find(m, key);
+    if (!v || !v->is_string()) return std::nullopt;
+    return qs(v->get_ref<const std::string&>());
+}
+
+QString text(const Json& m, const char* key, const QString& fallback) {
+    return textOpt(m, key).value_or(fallback);
+}
+
+const Json& mapList(const Json& m, const char* key) {
+    static const Json empty = Json::array();
+    const Json* v = read::find(m, key);
+    if (!v) return empty;
+    if (!v->is_array()) malformed(key, "o listă");
+    for (const auto& item : *v)
+        if (!item.is_object()) malformed(key, "o listă de obiecte");
+    return *v;
+}
+
+} // namespace livemsg
+
 AssignMsg AssignMsg::fromJson(const Json& m) {
     AssignMsg a;
     a.linkId = read::requiredText(m, "linkId");
     a.parent = read::requiredText(m, "parent");
-    a.via = read::textOpt(m, "via").value_or(QStringLiteral("join"));
+    a.via = livemsg::textOpt(m, "via").value_or(QStringLiteral("join"));
     a.promoted = read::flag(m, "promoted");
-    a.parentName = read::textOpt(m, "parentName");
-    a.treeId = read::textOpt(m, "treeId");
+    a.parentName = livemsg::textOpt(m, "parentName");
+    a.treeId = livemsg::textOpt(m, "treeId");
     a.depth = read::integerOpt(m, "depth");
     a.backups = mapOpt(m, "backups").value_or(Json::object());
     return a;
@@ -46,7 +70,7 @@ AddChildMsg AddChildMsg::fromJson(const Json& m) {
     AddChildMsg a;
     a.linkId = read::requiredText(m, "linkId");
     a.child = read::requiredText(m, "child");
-    a.childName = read::textOpt(m, "childName");
+    a.childName = livemsg::textOpt(m, "childName");
     return a;
 }
 
@@ -54,19 +78,19 @@ StandbyAssignMsg StandbyAssignMsg::fromJson(const Json& m) {
     StandbyAssignMsg s;
     s.linkId = read::requiredText(m, "linkId");
     s.parent = read::requiredText(m, "parent");
-    s.parentName = read::textOpt(m, "parentName");
+    s.parentName = livemsg::textOpt(m, "parentName");
     return s;
 }
 
 StandbyUseMsg StandbyUseMsg::fromJson(const Json& m) {
     StandbyUseMsg s;
-    s.linkId = read::textOpt(m, "linkId");
+    s.linkId = livemsg::textOpt(m, "linkId");
     const Json* role = read::find(m, "role");
     s.parentSide = role && role->is_string() && role->get_ref<const std::string&>() == "parent";
     if (!s.parentSide) {
-        s.parent = read::textOpt(m, "parent");
-        s.parentName = read::textOpt(m, "parentName");
-        s.treeId = read::textOpt(m, "treeId");
+        s.parent = livemsg::textOpt(m, "parent");
+        s.parentName = livemsg::textOpt(m, "parentName");
+        s.treeId = livemsg::textOpt(m, "treeId");
         s.depth = read::integerOpt(m, "depth");
     }
     return s;
@@ -78,7 +102,7 @@ CloseLinkMsg CloseLinkMsg::fromJson(const Json& m) {
 
 SignalMsg SignalMsg::fromJson(const Json& m) {
     SignalMsg s;
-    s.linkId = read::textOpt(m, "linkId");
+    s.linkId = livemsg::textOpt(m, "linkId");
     if (auto sdp = mapOpt(m, "sdp")) {
         const QString type = read::requiredText(*sdp, "type");
         const QString text = read::requiredText(*sdp, "sdp");
@@ -86,34 +110,30 @@ SignalMsg SignalMsg::fromJson(const Json& m) {
         if (type == "offer" || type == "answer") s.sdp = rtc::SessionDescription{type, text};
     }
     if (auto c = mapOpt(m, "candidate")) {
-        s.candidate = rtc::IceCandidate{read::textOpt(*c, "candidate"), read::textOpt(*c, "sdpMid"),
-                                        intOpt(*c, "sdpMLineIndex")};
+        s.candidate =
+            rtc::IceCandidate{livemsg::textOpt(*c, "candidate"), livemsg::textOpt(*c, "sdpMid"),
+                              intOpt(*c, "sdpMLineIndex")};
     }
     return s;
 }
 
 NodeInfoMsg NodeInfoMsg::fromJson(const Json& m) {
     NodeInfoMsg n;
-    n.parent = read::textOpt(m, "parent");
-    n.parentName = read::textOpt(m, "parentName");
-    n.treeId = read::textOpt(m, "treeId");
+    n.parent = livemsg::textOpt(m, "parent");
+    n.parentName = livemsg::textOpt(m, "parentName");
+    n.treeId = livemsg::textOpt(m, "treeId");
     n.depth = read::integerOpt(m, "depth");
     n.trees = read::integerOpt(m, "trees");
     n.backups = mapOpt(m, "backups");
-    if (const Json* children = read::find(m, "children")) {
-        if (!children->is_array()) malformed("children", "o listă");
-        for (const auto& c : *children) {
-            if (!c.is_object()) malformed("children", "o listă de obiecte");
-            n.children.push_back(c);
-        }
-    }
+    for (const auto& c : livemsg::mapList(m, "children"))
+        n.children.push_back(c);
     n.maxChildren = read::integerOpt(m, "maxChildren");
     n.relayBroken = read::flag(m, "relayBroken");
     return n;
 }
 
 StatusMsg StatusMsg::fromJson(const Json& m) {
-    return {read::textOpt(m, "reason")};
+    return {livemsg::textOpt(m, "reason")};
 }
 
 namespace treemsg {

@@ -4,11 +4,14 @@
 // server sends the engine and what the engine sends back, each a JSON map
 // with a "type" key.
 //
-// Reading rules: keys and texts are case-sensitive; a number may be an integer
-// or a real and is truncated; a flag counts only when it is JSON true; a
-// required text must be a text, an optional value may be absent or null, and
-// a value of the wrong kind fails the read (JsonTypeError), so the session
-// skips that message with a log line.
+// Reading rules (the session's own messages follow them too): keys and texts
+// are case-sensitive; a number may be an integer or a real and is truncated; a
+// flag counts only when it is JSON true; a required text must be a text. An
+// optional value may be absent or null; an optional text of another kind
+// reads as absent, so a message that only informs still takes effect. A
+// number, a map or a list of the wrong kind, or a list item that is no map,
+// fails the read (JsonTypeError): the session skips that message with a log
+// line and the state it would have replaced stays as it was.
 //
 // Received: "assign", "addChild", "standbyAssign", "standbyChild",
 // "standbyUse", "closeLink", "signal", "nodeInfo", "waiting", "hold".
@@ -124,6 +127,23 @@ struct Metrics {
     double relayKbps = 0;
     qint64 relayBytes = 0;
 };
+
+namespace livemsg {
+
+// An optional text: none when absent, null or of another kind.
+std::optional<QString> textOpt(const Json& m, const char* key);
+QString text(const Json& m, const char* key, const QString& fallback = {});
+// A list of maps, empty when absent or null; another kind, or an item that is
+// no map, fails the read.
+const Json& mapList(const Json& m, const char* key);
+template <typename R> std::vector<R> records(const Json& m, const char* key) {
+    std::vector<R> out;
+    for (const auto& item : mapList(m, key))
+        out.push_back(R::fromJson(item));
+    return out;
+}
+
+} // namespace livemsg
 
 namespace treemsg {
 

@@ -423,6 +423,127 @@ TEST_F(LiveSessionTest, SessionMessagesRead) {
     EXPECT_EQ(int(stack.callsStartingWith("setPlayoutVolume").size()), volumes + 1);
 }
 
+// Each row changes the kind of one field. An optional text of another kind
+// reads as absent and the message still takes effect; a list of another kind
+// fails the message and leaves what it would have replaced as it was.
+TEST_F(LiveSessionTest, FieldsOfTheWrongKind) {
+    struct Row {
+        const char* name;
+        Json message;
+        bool fails;
+        std::function<void(const LiveSession&)> check;
+        QStringList toasts = {};
+    };
+    // The state every row starts from, and what a failed message leaves.
+    const auto asJoined = [](const LiveSession& s) {
+        EXPECT_FALSE(s.ended());
+        EXPECT_EQ(s.role(), "viewer");
+        EXPECT_EQ(s.likes(), 4);
+        EXPECT_EQ(s.creatorName(), "Dan");
+        ASSERT_EQ(s.stage().size(), 1);
+        EXPECT_EQ(s.stage()[0].userId, 7);
+        ASSERT_EQ(s.chat().size(), 1);
+        EXPECT_EQ(s.chat()[0].text, "a");
+        ASSERT_EQ(s.requests().size(), 1);
+        EXPECT_EQ(s.requests()[0].userId, 4);
+        ASSERT_EQ(s.participants().size(), 1);
+        EXPECT_EQ(s.participants()[0].userId, 5);
+        EXPECT_EQ(s.layoutId(), "n2-side");
+        EXPECT_EQ(s.order(), QList<qint64>{7});
+        EXPECT_EQ(s.engine()->nodeId(), "n1");
+    };
+    const auto endsWith = [](const char* code) {
+        return [code](const LiveSession& s) {
+            EXPECT_TRUE(s.ended());
+            EXPECT_EQ(s.endCode(), code);
+            EXPECT_EQ(s.engine()->status(), NodeStatus::ended);
+        };
+    };
+    const std::vector<Row> rows{
+        {"kicked, reason a number", Json::parse(R"({"type":"kicked","reason":3})"), false,
+         endsWith("kicked")},
+        {"kicked, reason a list", Json::parse(R"({"type":"kicked","reason":["banned"]})"), false,
+         endsWith("kicked")},
+        {"live ended, reason a map", Json::parse(R"({"type":"liveEnded","reason":{}})"), false,
+         endsWith("ended")},
+        {"request state a number", Json::parse(R"({"type":"requestState","state":2})"), false,
+         [](const LiveSession& s) { EXPECT_EQ(s.requestState(), "none"); }},
+        {"role a flag",
+         Json::parse(R"({"type":"role","role":true})"),
+         false,
+         [](const LiveSession& s) { EXPECT_EQ(s.role(), "viewer"); },
+         {"Rolul de moderator a fost retras"}},
+        {"stage ended, reason a number", Json::parse(R"({"type":"stageEnded","reason":1})"), false,
+         [](const LiveSession& s) { EXPECT_EQ(s.requestState(), "none"); }},
+        {"layout id a number", Json::parse(R"({"type":"stageLayout","layoutId":5,"order":[3]})"),
+         false,
+         [](const LiveSession& s) {
+             EXPECT_FALSE(s.layoutId());
+             EXPECT_EQ(s.order(), QList<qint64>{3});
+         }},
+        {"tree status, reason a number", Json::parse(R"({"type":"hold","reason":9})"), false,
+         [](const LiveSession& s) {
+             EXPECT_EQ(s.engine()->status(), NodeStatus::hold);
+             EXPECT_FALSE(s.engine()->reason());
+         }},
+        {"joined, role a number",
+         Json::parse(R"({"type":"joined","nodeId":"n1","role":1,"likes":9})"), false,
+         [](const LiveSession& s) {
+             EXPECT_EQ(s.role(), "viewer");
+             EXPECT_EQ(s.likes(), 9);
+         }},
+        {"joined, creator name a number",
+         Json::parse(R"({"type":"joined","nodeId":"n1","live":{"creatorName":12}})"), false,
+         [](const LiveSession& s) { EXPECT_EQ(s.creatorName(), ""); }},
+        {"joined, node id a number", Json::parse(R"({"type":"joined","nodeId":1,"likes":9})"), true,
+         asJoined},
+        {"stage, speakers a map",
+         Json::parse(R"({"type":"stage","speakers":{"userId":8,"slot":1}})"), true, asJoined},
+        {"stage, speakers a text", Json::parse(R"({"type":"stage","speakers":"8"})"), true,
+         asJoined},
+        {"stage, a speaker a number", Json::parse(R"({"type":"stage","speakers":[8]})"), true,
+         asJoined},
+        {"requests, items a map", Json::parse(R"({"type":"requests","items":{"userId":6}})"), true,
+         asJoined},
+        {"participants, items a number", Json::parse(R"({"type":"participants","items":6})"), true,
+         asJoined},
+        {"layout, order a map", Json::parse(R"({"type":"stageLayout","layoutId":"x","order":{}})"),
+         true, asJoined},
+        {"joined, chat a map, after keys it would have set",
+         Json::parse(R"({"type":"joined","nodeId":"n1","role":"moderator","likes":9,
+                         "layout":{"layoutId":"x","order":[1]},"chat":{"text":"b"}})"),
+         true, asJoined},
+        {"joined, stage a text",
+         Json::parse(R"({"type":"joined","nodeId":"n1","likes":9,"stage":"none"})"), true,
+         asJoined},
+        {"joined, requests a number",
+         Json::parse(R"({"type":"joined","nodeId":"n1","likes":9,"requests":0})"), true, asJoined},
+        {"joined, layout order a text",
+         Json::parse(R"({"type":"joined","nodeId":"n1","likes":9,"layout":{"order":"1"}})"), true,
+         asJoined},
+    };
+    platform.live.joinedExtra = Json::parse(R"({"likes":4,"live":{"creatorName":"Dan"},
+        "stage":[{"userId":7,"slot":1}],"chat":[{"id":1,"text":"a"}],"requests":[{"userId":4}],
+        "layout":{"layoutId":"n2-side","order":[7]}})");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform.live.nextNodeId = "n1";
+        auto& s = startJoined();
+        deliver(Json::parse(R"({"type":"participants","items":[{"userId":5}]})"));
+        asJoined(s);
+        toasts.clear();
+        if (row.fails)
+            EXPECT_THROW(deliver(row.message), JsonTypeError);
+        else
+            EXPECT_NO_THROW(deliver(row.message));
+        row.check(s);
+        EXPECT_EQ(toasts, row.toasts);
+        run(live->leave());
+        live->dispose();
+        live.reset();
+    }
+}
+
 TEST_F(LiveSessionTest, ChatKeepsTheNewestTwoHundredButJoinedTakesItsListWhole) {
     Json chat = Json::array();
     for (int i = 0; i < 250; ++i)

@@ -67,6 +67,14 @@ TEST(TreeMessagesRead, Assign) {
         {"negative real depth truncates",
          Json::parse(R"({"linkId":"L","parent":"p","depth":-1.7})"), false,
          [](const AssignMsg& a) { EXPECT_EQ(a.depth, -1); }},
+        {"optional texts of another kind read as absent",
+         Json::parse(R"({"linkId":"L","parent":"p","via":1,"parentName":{},"treeId":["t"]})"),
+         false,
+         [](const AssignMsg& a) {
+             EXPECT_EQ(a.via, "join");
+             EXPECT_FALSE(a.parentName);
+             EXPECT_FALSE(a.treeId);
+         }},
         {"no linkId", Json::parse(R"({"parent":"p"})"), true, {}},
         {"linkId a number", Json::parse(R"({"linkId":7,"parent":"p"})"), true, {}},
         {"no parent", Json::parse(R"({"linkId":"L"})"), true, {}},
@@ -82,6 +90,8 @@ TEST(TreeMessagesRead, ChildAndStandbyOrders) {
              EXPECT_EQ(a.child, "c");
              EXPECT_EQ(a.childName, "Dan");
          }},
+        {"child name a number", Json::parse(R"({"linkId":"L","child":"c","childName":3})"), false,
+         [](const AddChildMsg& a) { EXPECT_FALSE(a.childName); }},
         {"no child", Json::parse(R"({"linkId":"L"})"), true, {}},
         {"child null", Json::parse(R"({"linkId":"L","child":null})"), true, {}},
     });
@@ -107,7 +117,13 @@ TEST(TreeMessagesRead, ChildAndStandbyOrders) {
          }},
         {"no role is the child side", Json::parse(R"({"parent":"p"})"), false,
          [](const StandbyUseMsg& s) { EXPECT_FALSE(s.parentSide); }},
-        {"child side with a numeric parent", Json::parse(R"({"parent":5})"), true, {}},
+        {"child side with a numeric parent and link",
+         Json::parse(R"({"linkId":2,"parent":5,"depth":1})"), false,
+         [](const StandbyUseMsg& s) {
+             EXPECT_FALSE(s.linkId);
+             EXPECT_FALSE(s.parent);
+             EXPECT_EQ(s.depth, 1);
+         }},
     });
     runTable<CloseLinkMsg>({
         {"link", Json::parse(R"({"linkId":"L"})"), false,
@@ -145,6 +161,14 @@ TEST(TreeMessagesRead, Signal) {
              EXPECT_FALSE(s.candidate->candidate);
              EXPECT_FALSE(s.candidate->sdpMLineIndex);
          }},
+        {"link id and candidate texts of another kind read as absent",
+         Json::parse(R"({"linkId":4,"candidate":{"candidate":"c","sdpMid":0}})"), false,
+         [](const SignalMsg& s) {
+             EXPECT_FALSE(s.linkId);
+             ASSERT_TRUE(s.candidate);
+             EXPECT_EQ(s.candidate->candidate, "c");
+             EXPECT_FALSE(s.candidate->sdpMid);
+         }},
         {"no link id is allowed", Json::parse(R"({"sdp":{"type":"answer","sdp":"x"}})"), false,
          [](const SignalMsg& s) { EXPECT_FALSE(s.linkId); }},
         {"sdp without its text", Json::parse(R"({"linkId":"L","sdp":{"type":"offer"}})"), true, {}},
@@ -177,6 +201,12 @@ TEST(TreeMessagesRead, NodeInfoAndStatus) {
              EXPECT_FALSE(n.trees || n.backups || n.maxChildren || n.depth);
              EXPECT_FALSE(n.relayBroken);
          }},
+        {"texts of another kind read as absent",
+         Json::parse(R"({"parent":1,"parentName":false,"treeId":{},"depth":2})"), false,
+         [](const NodeInfoMsg& n) {
+             EXPECT_FALSE(n.parent || n.parentName || n.treeId);
+             EXPECT_EQ(n.depth, 2);
+         }},
         {"relayBroken as a text", Json::parse(R"({"relayBroken":"true"})"), false,
          [](const NodeInfoMsg& n) { EXPECT_FALSE(n.relayBroken); }},
         {"children not maps", Json::parse(R"({"children":["c1"]})"), true, {}},
@@ -187,7 +217,8 @@ TEST(TreeMessagesRead, NodeInfoAndStatus) {
         {"reason", Json::parse(R"({"reason":"full"})"), false,
          [](const StatusMsg& s) { EXPECT_EQ(s.reason, "full"); }},
         {"no reason", Json::object(), false, [](const StatusMsg& s) { EXPECT_FALSE(s.reason); }},
-        {"reason a number", Json::parse(R"({"reason":3})"), true, {}},
+        {"reason a number reads as none", Json::parse(R"({"reason":3})"), false,
+         [](const StatusMsg& s) { EXPECT_FALSE(s.reason); }},
     });
 }
 

@@ -1,3 +1,4 @@
+#include "gst_node.h"
 #include "manual_timers.h"
 #include "rtc/gst/gst_rtc_stack.h"
 #include "tree_server.h"
@@ -18,9 +19,10 @@ using quorvane::test::waitUntil;
 namespace {
 
 // The tree server from the engine's tests behind a loopback WebSocket, and
-// one process per node. Nodes say "hello" first and then "report" every
-// half second; everything else goes to the tree server as it would to the
-// real one.
+// one process per node, each a live session on the real stack. A node's
+// "join" is answered with "joined" and places it in the tree; it then sends
+// a "report" every half second; everything else goes to the tree server as
+// it would to the real one.
 class TreeProcesses : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,11 +65,14 @@ protected:
         Json m = Json::parse(text.toStdString(), nullptr, false);
         if (!m.is_object()) return;
         const std::string type = m.value("type", std::string());
-        if (type == "hello") {
-            const QString id = QString::fromStdString(m.value("id", std::string()));
-            m_sockets[id] = socket;
-            m_ids[socket] = id;
-            m_server.join(id, m.value("maxChildren", 0), m.value("source", false));
+        if (type == "join") {
+            const auto join = answerGstNodeJoin(socket->requestUrl(), m);
+            if (!join) return;
+            m_sockets[join->id] = socket;
+            m_ids[socket] = join->id;
+            note(QStringLiteral("<- ") + join->id, m);
+            deliver(join->id, join->joined);
+            m_server.join(join->id, join->maxChildren, join->source);
             return;
         }
         const QString from = m_ids.value(socket);
@@ -99,22 +104,24 @@ protected:
         auto it = m_reports.find(id);
         return it == m_reports.end() ? Json::object() : it->second;
     }
-    qint64 videoFrames(const QString& id) const { return report(id).value("videoFrames", 0); }
+    // Frames the node's renderer got from its decoder.
+    qint64 framesShown(const QString& id) const { return report(id).value("framesShown", 0); }
     QString parentOf(const QString& id) const {
         return QString::fromStdString(report(id).value("parent", std::string()));
     }
-    // The node shows the program coming from parent, with frames still growing.
+    // The node shows the program coming from parent: decoded frames of that
+    // width, still growing.
     bool receivesFrom(const QString& id, const QString& parent, int width) {
         if (!waitUntil(
                 [&] {
                     const Json r = report(id);
                     return parentOf(id) == parent && r.value("status", std::string()) == "live" &&
-                           r.value("frameWidth", 0) == width && videoFrames(id) > 0;
+                           r.value("shownWidth", 0) == width && framesShown(id) > 0;
                 },
                 40000))
             return false;
-        const qint64 seen = videoFrames(id);
-        return waitUntil([&] { return videoFrames(id) > seen + 10; }, 20000);
+        const qint64 seen = framesShown(id);
+        return waitUntil([&] { return framesShown(id) > seen + 10; }, 20000);
     }
 
     QWebSocketServer m_ws{QStringLiteral("tree"), QWebSocketServer::NonSecureMode};

@@ -1,6 +1,7 @@
 // One node of a live in a process of its own, for the multi-process test and
-// the relay benchmark: the engine on the real stack, talking to a tree server
-// over a loopback WebSocket. Every half second it reports what it receives.
+// the relay benchmark: a live session (its queue, its engine) on the real
+// stack, talking to a tree server over a loopback WebSocket. Every half
+// second it reports what it receives, on the same connection.
 //
 // arguments: <ws url> <node id> <source 0|1> <max children>
 // QUORVANE_NODE_STAMP=1: the source stamps its frames with the time;
@@ -8,21 +9,27 @@
 
 #include "gst_node.h"
 
+#include "core/app_config.h"
+#include "core/device_info.h"
 #include "core/json.h"
+#include "core/secret_store.h"
+#include "core/session.h"
 #include "live/audio_recording.h"
+#include "live/live_session.h"
 #include "live/p2p_engine.h"
 #include "rtc/gst/gst_rtc_stack.h"
 #include "rtc/gst/gst_video_renderer.h"
+#include "signaling/signaling_client.h"
 
 #include <QDateTime>
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
-#include <QWebSocket>
 
 #include <algorithm>
-#include <deque>
 
 using namespace quorvane;
 
@@ -34,22 +41,33 @@ QString text(const Json& m, const char* key) {
 }
 
 struct Node {
-    QWebSocket socket;
+    QTemporaryDir dir;
     rtc::gst::GstRtcStack stack;
     AudioRecording audio{stack};
-    std::unique_ptr<P2PEngine> engine;
-    std::deque<Json> inbox;
-    bool busy = false;
+    AppConfig config{std::make_unique<QSettings>(dir.filePath("prefs.ini"), QSettings::IniFormat),
+                     std::make_shared<MemorySecretStore>()};
+    Session session{config};
+    std::unique_ptr<LiveSession> live;
+    QPointer<P2PEngine> watched;
     bool reporting = false;
     QString id;
     bool source = false;
     int maxChildren = 0;
     QList<qint64> latencies; // source to screen, ms, the last frames
 
+    P2PEngine* engine() const { return live ? live->engine() : nullptr; }
+    rtc::gst::GstVideoRenderer* renderer() const {
+        P2PEngine* e = engine();
+        return e ? dynamic_cast<rtc::gst::GstVideoRenderer*>(e->videoRenderer()) : nullptr;
+    }
+
+    // Each engine the session builds gets its frames timed.
     void watchFrames() {
-        auto* renderer = dynamic_cast<rtc::gst::GstVideoRenderer*>(engine->videoRenderer());
-        if (!renderer) return;
-        renderer->onFrame = [this](const QImage& frame) {
+        if (!engine() || engine() == watched) return;
+        watched = engine();
+        auto* r = renderer();
+        if (!r) return;
+        r->onFrame = [this](const QImage& frame) {
             const auto stamped = rtc::gst::GstVideoRenderer::stampedTimeMs(frame);
             if (!stamped) return;
             const quint32 now = quint32(QDateTime::currentMSecsSinceEpoch());
@@ -72,71 +90,54 @@ struct Node {
 
     Node() : stack(options()) {}
 
-    void send(const Json& m) { socket.sendTextMessage(QString::fromStdString(m.dump())); }
-
-    QCoro::Task<> start() {
-        P2PEngine::Config c;
-        c.audioSlots = 1;
-        c.videoSlots = 0;
-        c.isSource = source;
-        c.nodeId = id;
-        c.send = [this](const Json& m) { send(m); };
-        co_await audio.configure(source);
-        engine = std::make_unique<P2PEngine>(std::move(c), stack, audio);
-        engine->stallTimeoutMs = 3000;
-        co_await engine->init();
-        watchFrames();
-        if (source) {
-            auto camera =
-                co_await stack.getUserMedia(Json::parse(R"({"audio":true,"video":true})"));
-            co_await engine->startSource(camera);
-        }
-        send(Json{{"type", "hello"},
-                  {"id", id.toStdString()},
-                  {"source", source},
-                  {"maxChildren", maxChildren}});
+    void send(const Json& m) {
+        if (live && live->signaling()) live->signaling()->send(m);
     }
 
-    // One message at a time, as the session's queue hands them over.
-    QCoro::Task<> drain() {
-        if (busy) co_return;
-        busy = true;
-        while (!inbox.empty() && engine) {
-            Json m = std::move(inbox.front());
-            inbox.pop_front();
-            try {
-                co_await handle(std::move(m));
-            } catch (const std::exception& e) {
-                qWarning("message failed: %s", e.what());
-            }
-        }
-        busy = false;
+    QCoro::Task<> start(QUrl server) {
+        server.setScheme(QStringLiteral("http"));
+        config.setServerUrl(server.toString());
+        config.setVideoQuality(QStringLiteral("360p"));
+        config.setMaxChildren(maxChildren);
+        config.setAllowRelay(maxChildren > 0);
+        session.api().setToken(id);
+        LiveSession::Params p;
+        p.liveId = QStringLiteral("live");
+        p.isCreator = source;
+        p.sourceMaxChildren = maxChildren;
+        live = std::make_unique<LiveSession>(
+            session, p, LiveSession::Deps{stack, audio, Timers::system(), DeviceProbe::system()});
+        QObject::connect(live.get(), &LiveSession::changed, [this] { watchFrames(); });
+        co_await live->start();
+        QObject::connect(live->signaling(), &SignalingClient::connectionChanged, [](bool up) {
+            if (!up) QCoreApplication::quit();
+        });
+        QObject::connect(live->signaling(), &SignalingClient::messageReceived,
+                         [this](const Json& m) {
+                             auto task = control(m);
+                             (void)task;
+                         });
     }
 
-    QCoro::Task<> handle(Json m) {
-        const QString type = text(m, "type");
-        if (type == "assign")
-            co_await engine->onAssign(std::move(m));
-        else if (type == "addChild")
-            co_await engine->onAddChild(std::move(m));
-        else if (type == "closeLink")
-            co_await engine->onCloseLink(text(m, "linkId"));
-        else if (type == "signal")
-            co_await engine->onSignal(std::move(m));
-        else if (type == "waiting")
-            engine->setStatus(NodeStatus::waiting, text(m, "reason"));
-        else if (type == "switchCamera" && source) {
-            auto small = co_await stack.getUserMedia(Json::parse(
-                R"({"audio":true,"video":{"width":{"ideal":320},"height":{"ideal":180}}})"));
-            co_await engine->startSource(small);
-        }
+    // What the test asks of the node itself; the session passes over these.
+    QCoro::Task<> control(Json m) {
+        if (text(m, "type") != "switchCamera" || !source) co_return;
+        auto small = co_await stack.getUserMedia(Json::parse(
+            R"({"audio":true,"video":{"width":{"ideal":320},"height":{"ideal":180}}})"));
+        if (QPointer<P2PEngine> e = engine()) co_await e->startSource(small);
     }
 
     QCoro::Task<> report() {
+        QPointer<P2PEngine> engine = this->engine();
         if (reporting || !engine) co_return;
         reporting = true;
         Json r{{"type", "report"}, {"status", nodeStatusName(engine->status()).toStdString()}};
         r["children"] = engine->childLinks().size();
+        if (auto* shown = renderer()) {
+            // Decoded: what reached the screen, after the decoder.
+            r["framesShown"] = shown->framesShown();
+            r["shownWidth"] = shown->lastFrame().width();
+        }
         if (!latencies.isEmpty()) {
             QList<qint64> sorted = latencies;
             std::sort(sorted.begin(), sorted.end());
@@ -159,6 +160,7 @@ struct Node {
                     if (s.type != "inbound-rtp") continue;
                     const std::string kind = s.values.value("kind", std::string());
                     if (kind == "video") {
+                        // Encoded: frames the depayloader put together.
                         r["videoFrames"] = s.values.value("framesReceived", 0);
                         r["frameWidth"] = s.values.value("frameWidth", 0);
                         r["videoMidSeen"] = s.values.value("mid", std::string());
@@ -179,23 +181,21 @@ struct Node {
 
 int runGstNode(const QStringList& args) {
     if (args.size() < 5) return 2;
-    QCoreApplication& app = *QCoreApplication::instance();
     Node node;
     node.id = args[2];
     node.source = args[3] == "1";
     node.maxChildren = args[4].toInt();
     if (!rtc::gst::GstRtcStack::missingElements().isEmpty()) return 3;
 
-    QObject::connect(&node.socket, &QWebSocket::connected, [&node] {
-        auto task = node.start();
-        (void)task;
-    });
-    QObject::connect(&node.socket, &QWebSocket::disconnected, &app, &QCoreApplication::quit);
-    QObject::connect(&node.socket, &QWebSocket::textMessageReceived, [&node](const QString& t) {
-        Json m = Json::parse(t.toStdString(), nullptr, false);
-        if (!m.is_object()) return;
-        node.inbox.push_back(std::move(m));
-        auto task = node.drain();
+    QTimer::singleShot(0, [&node, url = QUrl(args[1])] {
+        auto task = [](Node& node, QUrl url) -> QCoro::Task<> {
+            try {
+                co_await node.start(url);
+            } catch (const std::exception& e) {
+                qWarning("the live does not start: %s", e.what());
+                QCoreApplication::exit(4);
+            }
+        }(node, url);
         (void)task;
     });
     QTimer reports;
@@ -204,6 +204,5 @@ int runGstNode(const QStringList& args) {
         (void)task;
     });
     reports.start(500);
-    node.socket.open(QUrl(args[1]));
-    return app.exec();
+    return QCoreApplication::exec();
 }
