@@ -137,6 +137,8 @@ GstPad* GstLocalTrack::attachEncoded(const std::optional<SendEncoding>& encoding
     g_object_set(encoder, "target-bitrate", bitrate, "deadline", gint64(1), "cpu-used", 8,
                  "keyframe-max-dist", fps * 4, "error-resilient", 1, "lag-in-frames", 0,
                  "end-usage", 1 /* cbr */, "threads", 2, nullptr);
+    if (!m_periodicKeyFrames)
+        gst_util_set_object_arg(G_OBJECT(encoder), "keyframe-mode", "disabled");
     return branchFrom(m_tee, {queue, videoscale, rate, caps, encoder});
 }
 

@@ -34,6 +34,8 @@ public:
     void setMixer(GstElement* mixer) { m_mixer = mixer; }
 
     const CaptureFormat& format() const { return m_format; }
+    // Off: the encoders make a key frame only when one is asked for.
+    void setPeriodicKeyFrames(bool on) { m_periodicKeyFrames = on; }
     static constexpr int kDefaultVideoBitrate = 1200000;
 
 private:
@@ -46,6 +48,7 @@ private:
     GstElement* m_mixer = nullptr;
     bool m_enabled = true;
     bool m_stopped = false;
+    bool m_periodicKeyFrames = true;
 };
 
 } // namespace quorvane::rtc::gst

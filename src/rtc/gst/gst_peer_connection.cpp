@@ -11,6 +11,7 @@
 #include <agent.h>
 #pragma pop_macro("signals")
 
+#include <QRandomGenerator>
 #include <QUrl>
 
 namespace quorvane::rtc::gst {
@@ -30,10 +31,6 @@ struct Guard {
     GstMediaPipeline* pipeline;
     GstStackOptions options;
 };
-
-// Our heartbeat: its first byte is in no range RTP, RTCP, DTLS or STUN use,
-// so the peer's demultiplexer drops it after our probe has counted it.
-const char kHeartbeat[] = "\xffqv";
 
 PeerState toPeerState(GstWebRTCPeerConnectionState s) {
     switch (s) {
@@ -188,6 +185,25 @@ void GstPeerConnection::findTransport() {
     m_transportSink->nicesink = sink;
 }
 
+QByteArray GstPeerConnection::heartbeat() {
+    // A DTLS record of an epoch no connection reaches: a DTLS peer discards
+    // it unread and says nothing (invalid records are dropped silently), while
+    // libnice passes it up to our transport's probe, which counts it. A STUN
+    // keepalive would not do: libnice takes every valid STUN message for
+    // itself, so our peer could not count it.
+    QByteArray record(kDtlsHeaderSize + 16, 0);
+    auto* b = reinterpret_cast<quint8*>(record.data());
+    b[0] = 23; // application data
+    b[1] = 0xfe;
+    b[2] = 0xfd; // DTLS 1.2
+    b[3] = b[4] = 0xff;
+    for (int i = 5; i < record.size(); ++i)
+        b[i] = quint8(QRandomGenerator::global()->bounded(256));
+    b[11] = 0;
+    b[12] = quint8(record.size() - kDtlsHeaderSize);
+    return record;
+}
+
 void GstPeerConnection::sendHeartbeat() {
     QMutexLocker lock(&m_transportSink->lock);
     if (!m_transportSink->nicesink) return;
@@ -197,7 +213,8 @@ void GstPeerConnection::sendHeartbeat() {
                  &component, nullptr);
     lock.unlock();
     if (!agent) return;
-    nice_agent_send(agent, stream, component, sizeof kHeartbeat - 1, kHeartbeat);
+    const QByteArray beat = heartbeat();
+    nice_agent_send(agent, stream, component, guint(beat.size()), beat.constData());
     g_object_unref(agent);
 }
 

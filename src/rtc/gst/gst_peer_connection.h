@@ -45,6 +45,9 @@ public:
     static std::optional<QString> candidateFault(const QString& candidate);
     // The mids of a description's sections, in m-line order ("" where none).
     static QStringList midsOf(const QString& sdp);
+    // What a connected link sends its peer every second, media or none.
+    static QByteArray heartbeat();
+    static constexpr int kDtlsHeaderSize = 13; // type, version, epoch, sequence, length
 
 private:
     using Reply = std::unique_ptr<GstStructure, void (*)(GstStructure*)>;

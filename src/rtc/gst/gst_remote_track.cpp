@@ -160,7 +160,20 @@ GstPadProbeReturn GstRemoteTrack::onUpstreamEvent(GstPad*, GstPadProbeInfo* info
     if (now - last < kKeyFrameIntervalMs ||
         !self->m_lastKeyRequest.compare_exchange_strong(last, now))
         return GST_PAD_PROBE_DROP;
+    GST_PAD_PROBE_INFO_DATA(info) = ownKeyFrameRequest(event);
     return GST_PAD_PROBE_OK;
+}
+
+GstEvent* GstRemoteTrack::ownKeyFrameRequest(GstEvent* childRequest) {
+    // A child's request names the SSRC and payload type of the child link;
+    // the session of our upstream link knows neither and would drop it. The
+    // request goes up unnamed, and the upstream link's demuxers name it after
+    // the stream this track receives.
+    gboolean allHeaders = TRUE;
+    guint count = 0;
+    gst_video_event_parse_upstream_force_key_unit(childRequest, nullptr, &allHeaders, &count);
+    gst_event_unref(childRequest);
+    return gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, allHeaders, count);
 }
 
 GstPadProbeReturn GstRemoteTrack::onPlayout(GstPad*, GstPadProbeInfo* info, gpointer data) {

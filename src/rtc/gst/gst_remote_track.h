@@ -55,6 +55,8 @@ public:
 private:
     static GstPadProbeReturn onBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onUpstreamEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    // The request this track sends up for a child's (takes the child's).
+    static GstEvent* ownKeyFrameRequest(GstEvent* childRequest);
     static GstPadProbeReturn onPlayout(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
     QString m_mid;

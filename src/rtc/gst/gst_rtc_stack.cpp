@@ -136,6 +136,7 @@ QCoro::Task<StreamPtr> GstRtcStack::getUserMedia(Json constraints) {
             m->pipeline, kinds[i], i == 0 ? QStringLiteral("camera") : QStringLiteral("microfon"),
             sources[i], format,
             m->options.stampTestPattern && m->options.capture == CaptureSource::test);
+        track->setPeriodicKeyFrames(m->options.periodicKeyFrames);
         m->localTracks.insert(track->id(), track);
         stream->addTrack(track);
     }

@@ -36,6 +36,9 @@ struct GstStackOptions {
     // again instead of forwarding (the reference the forwarding is weighed by).
     bool stampTestPattern = false;
     bool reencodeForwarded = false;
+    // Testing only: false makes our encoders send a key frame only when asked
+    // (as some other stacks do), so a request lost on the way shows.
+    bool periodicKeyFrames = true;
     Timers* timers = nullptr; // the system clock when none
 };
 

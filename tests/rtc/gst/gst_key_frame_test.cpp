@@ -41,9 +41,12 @@ protected:
     static GstPadProbeReturn count(GstPad*, GstPadProbeInfo* info, gpointer data) {
         auto* self = static_cast<RelayKeyFrames*>(data);
         GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-        if (gst_video_event_is_force_key_unit(event))
+        if (gst_video_event_is_force_key_unit(event)) {
             ++self->m_keyRequests;
-        else if (GST_EVENT_TYPE(event) == GST_EVENT_CUSTOM_UPSTREAM)
+            const GstStructure* s = gst_event_get_structure(event);
+            if (gst_structure_has_field(s, "ssrc") || gst_structure_has_field(s, "payload"))
+                ++self->m_named;
+        } else if (GST_EVENT_TYPE(event) == GST_EVENT_CUSTOM_UPSTREAM)
             ++self->m_otherUpstream;
         return GST_PAD_PROBE_OK;
     }
@@ -62,6 +65,7 @@ protected:
     std::atomic<qint64> m_now{50000};
     std::atomic<int> m_keyRequests{0};
     std::atomic<int> m_otherUpstream{0};
+    std::atomic<int> m_named{0}; // requests naming an SSRC or payload type
 };
 
 } // namespace
@@ -84,4 +88,15 @@ TEST_F(RelayKeyFrames, ChildrenAskingTogetherReachTheSenderOnceAnInterval) {
         gst_pad_send_event(child, gst_event_new_custom(GST_EVENT_CUSTOM_UPSTREAM,
                                                        gst_structure_new_empty("probe")));
     EXPECT_EQ(m_otherUpstream, m_children.size());
+}
+
+TEST_F(RelayKeyFrames, ChildsRequestGoesUpAsTheRelaysOwnWithoutTheChildLinksNames) {
+    // As a child link's session asks: for its own SSRC and payload type,
+    // which the upstream link knows nothing of.
+    GstEvent* fromChild = gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0);
+    GstStructure* s = gst_event_writable_structure(fromChild);
+    gst_structure_set(s, "ssrc", G_TYPE_UINT, 0x1234u, "payload", G_TYPE_UINT, 100u, nullptr);
+    gst_pad_send_event(m_children.first(), fromChild);
+    EXPECT_EQ(m_keyRequests, 1);
+    EXPECT_EQ(m_named, 0);
 }
