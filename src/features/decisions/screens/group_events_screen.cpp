@@ -105,7 +105,6 @@ GroupEventsScreen::GroupEventsScreen(GroupsService& groups, Api& api, QString gr
     config.keyPrefix = QStringLiteral("evp");
     config.groupId = m_id;
     config.stages = [this](const ProcessFilter& filter) {
-        auto reload = [this]() { return load(); };
         const auto coming = [](EvStare s) { return s == EvStare::viitor || s == EvStare::inCurs; };
         const auto past = [](EvStare s) { return s == EvStare::trecut; };
         const auto proposed = [](EvStare s) { return s == EvStare::propus; };
@@ -117,10 +116,10 @@ GroupEventsScreen::GroupEventsScreen(GroupsService& groups, Api& api, QString gr
                                      subColor(VoteSub::running), rows(filter, coming, false)},
                           ProcessSub{QStringLiteral("done"), QStringLiteral("Efectuate"),
                                      subColor(VoteSub::accepted), rows(filter, past, true)}}});
-        stages.push_back(voteStage(this, loaded().decisions, filter, m_id, reload,
-                                   VoteStage::initiatives, QStringLiteral("Inițiate")));
-        stages.push_back(voteStage(this, loaded().decisions, filter, m_id, reload,
-                                   VoteStage::proposals, QStringLiteral("Propuse"),
+        stages.push_back(voteStage(this, loaded().decisions, filter, m_id, VoteStage::initiatives,
+                                   QStringLiteral("Inițiate")));
+        stages.push_back(voteStage(this, loaded().decisions, filter, m_id, VoteStage::proposals,
+                                   QStringLiteral("Propuse"),
                                    {{VoteSub::running, rows(filter, proposed, false)}}));
         return stages;
     };
@@ -169,18 +168,11 @@ std::vector<int> GroupEventsScreen::years() const {
 }
 
 void GroupEventsScreen::chooseMenu(const QString& value) {
-    auto reload = [this]() { return load(); };
     if (value == QLatin1String("propose")) {
-        pushThenReload(this,
-                       RoutePath("/groups").id(m_id).add("propuneri").query("cat", "evenimente"),
-                       reload);
+        pushFrom(this, RoutePath("/groups").id(m_id).add("propuneri").query("cat", "evenimente"));
     } else if (value == QLatin1String("new")) {
         // The event form is not part of the client yet: its place waits here.
-        PushResult closed = pushPage(this, new PlaceholderScreen(QStringLiteral("Eveniment nou")));
-        [](QPointer<GroupEventsScreen> self, PushResult closed) -> QCoro::Task<> {
-            co_await closed;
-            if (self) co_await self->load();
-        }(QPointer<GroupEventsScreen>(this), std::move(closed));
+        pushPage(this, new PlaceholderScreen(QStringLiteral("Eveniment nou")));
     } else {
         m_reloads.now();
     }

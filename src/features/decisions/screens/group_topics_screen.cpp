@@ -28,14 +28,13 @@ GroupTopicsScreen::GroupTopicsScreen(GroupsService& groups, QString groupId, boo
     config.keyPrefix = QStringLiteral("top");
     config.groupId = m_id;
     config.stages = [this](const ProcessFilter& filter) {
-        auto reload = [this]() { return load(); };
         std::vector<ProcessStage> stages;
-        stages.push_back(voteStage(this, topics(), filter, m_id, reload, VoteStage::decisions,
+        stages.push_back(voteStage(this, topics(), filter, m_id, VoteStage::decisions,
                                    QStringLiteral("Decise"), {},
                                    {{VoteSub::accepted, QStringLiteral("Decise")}}));
-        stages.push_back(voteStage(this, topics(), filter, m_id, reload, VoteStage::initiatives,
+        stages.push_back(voteStage(this, topics(), filter, m_id, VoteStage::initiatives,
                                    QStringLiteral("Inițiate")));
-        stages.push_back(voteStage(this, topics(), filter, m_id, reload, VoteStage::proposals,
+        stages.push_back(voteStage(this, topics(), filter, m_id, VoteStage::proposals,
                                    QStringLiteral("Propuse")));
         return stages;
     };
@@ -69,14 +68,12 @@ void GroupTopicsScreen::refreshOnReturn() {
 
 void GroupTopicsScreen::chooseMenu(const QString& value) {
     const RoutePath base = RoutePath("/groups").id(m_id);
-    auto reload = [this]() { return load(); };
     if (value == QLatin1String("propose"))
-        pushThenReload(
+        pushFrom(
             this,
-            RoutePath(base).add("votes/new").query("kind", "document").query("sub", "topicNew"),
-            reload);
+            RoutePath(base).add("votes/new").query("kind", "document").query("sub", "topicNew"));
     else if (value == QLatin1String("docs"))
-        pushThenReload(this, RoutePath(base).add("docs"), reload);
+        pushFrom(this, RoutePath(base).add("docs"));
 }
 
 QCoro::Task<> GroupTopicsScreen::load() {

@@ -31,12 +31,6 @@ QLabel* line(const QString& text, QRgb color, int delta, QFont::Weight weight = 
     return label;
 }
 
-QCoro::Task<> waitThenReload(QPointer<QWidget> context, PushResult closed, Reload reload) {
-    co_await closed;
-    if (!context || !reload) co_return;
-    co_await reload();
-}
-
 // The status icon: a glyph that the common desktop fonts carry, in a
 // circle of the status colour.
 QString statusGlyph(DecisionStatus status) {
@@ -134,11 +128,8 @@ void VoteListItem::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void pushThenReload(QWidget* context, const QString& location, Reload reload) {
-    Router* router = Router::forNavigation(context);
-    if (!router) return;
-    PushResult closed = router->push(location);
-    waitThenReload(QPointer<QWidget>(context), std::move(closed), std::move(reload));
+void pushFrom(QWidget* context, const QString& location) {
+    if (Router* router = Router::forNavigation(context)) router->push(location);
 }
 
 ProcessSub voteSub(VoteSub sub, std::vector<ProcessRow> items,
@@ -149,9 +140,8 @@ ProcessSub voteSub(VoteSub sub, std::vector<ProcessRow> items,
 }
 
 ProcessStage voteStage(QWidget* context, const std::vector<DecisionView>& decisions,
-                       const ProcessFilter& filter, const QString& groupId, Reload reload,
-                       VoteStage stage, const QString& label,
-                       std::map<VoteSub, std::vector<ProcessRow>> extra,
+                       const ProcessFilter& filter, const QString& groupId, VoteStage stage,
+                       const QString& label, std::map<VoteSub, std::vector<ProcessRow>> extra,
                        std::map<VoteSub, QString> labels) {
     std::vector<VoteSub> subs{VoteSub::running};
     if (stage == VoteStage::proposals)
@@ -180,13 +170,13 @@ ProcessStage voteStage(QWidget* context, const std::vector<DecisionView>& decisi
             // The row stays while the decision it shows does.
             rows.emplace_back(
                 QStringLiteral("vote|") + d->id + QLatin1Char('|') + decisionShown(*d),
-                [ctx, decision = *d, groupId, reload, stage, now = filter.now]() -> QWidget* {
+                [ctx, decision = *d, groupId, stage, now = filter.now]() -> QWidget* {
                     const QString to =
                         RoutePath("/groups").id(groupId).add("votes").id(decision.id).text();
                     return new VoteListItem(
                         decision,
-                        [ctx, to, reload] {
-                            if (ctx) pushThenReload(ctx, to, reload);
+                        [ctx, to] {
+                            if (ctx) pushFrom(ctx, to);
                         },
                         stage, now);
                 });

@@ -40,24 +40,21 @@ private:
     QLabel* m_state = nullptr;
 };
 
-using Reload = std::function<QCoro::Task<>()>;
-
 // The tab of one stage: its sub-sections (drafting and validating only for
 // proposals) with the decisions placed in each that pass the filter, latest
 // step first, then the extra rows. A row opens the decision's page and runs
 // reload once it closes.
 ProcessStage voteStage(QWidget* context, const std::vector<DecisionView>& decisions,
-                       const ProcessFilter& filter, const QString& groupId, Reload reload,
-                       VoteStage stage, const QString& label,
-                       std::map<VoteSub, std::vector<ProcessRow>> extra = {},
+                       const ProcessFilter& filter, const QString& groupId, VoteStage stage,
+                       const QString& label, std::map<VoteSub, std::vector<ProcessRow>> extra = {},
                        std::map<VoteSub, QString> labels = {});
 
 // The sub-section of a VoteSub, its label from labels when there.
 ProcessSub voteSub(VoteSub sub, std::vector<ProcessRow> items,
                    const std::map<VoteSub, QString>& labels);
 
-// Pushes location over context; when the page closes runs reload (while
-// context is alive).
-void pushThenReload(QWidget* context, const QString& location, Reload reload);
+// Pushes location over context. The screens reload on every return, so the
+// push itself waits for nothing.
+void pushFrom(QWidget* context, const QString& location);
 
 } // namespace quorvane

@@ -24,13 +24,12 @@ VotesScreen::VotesScreen(GroupsService& groups, Timers& timers, QString groupId,
     config.keyPrefix = QStringLiteral("vote");
     config.groupId = m_id;
     config.stages = [this](const ProcessFilter& filter) {
-        auto reload = [this]() { return load(); };
         std::vector<ProcessStage> stages;
-        stages.push_back(voteStage(this, decisions(), filter, m_id, reload, VoteStage::decisions,
+        stages.push_back(voteStage(this, decisions(), filter, m_id, VoteStage::decisions,
                                    QStringLiteral("Decizii")));
-        stages.push_back(voteStage(this, decisions(), filter, m_id, reload, VoteStage::initiatives,
+        stages.push_back(voteStage(this, decisions(), filter, m_id, VoteStage::initiatives,
                                    QStringLiteral("Inițiative")));
-        stages.push_back(voteStage(this, decisions(), filter, m_id, reload, VoteStage::proposals,
+        stages.push_back(voteStage(this, decisions(), filter, m_id, VoteStage::proposals,
                                    QStringLiteral("Propuneri")));
         return stages;
     };
@@ -83,8 +82,7 @@ void VotesScreen::tick() {
 
 void VotesScreen::chooseMenu(const QString& value) {
     if (value != QLatin1String("new")) return;
-    pushThenReload(this, RoutePath("/groups").id(m_id).add("propuneri"),
-                   [this]() { return load(); });
+    pushFrom(this, RoutePath("/groups").id(m_id).add("propuneri"));
 }
 
 QCoro::Task<> VotesScreen::load() {

@@ -308,6 +308,52 @@ TEST_F(GroupProcessTest, ReloadRowsOfTheMemberAndProcessScreens) {
     run(realtime->stop());
 }
 
+// A return from a row's page or a menu page loads the list once, not once
+// for the push and again for the return.
+TEST_F(GroupProcessTest, EachReturnLoadsTheListOnce) {
+    decision("t1", "Statut", "document", "topicNew", "passed");
+    decision("e1", "Miting", "event", "rally", "passed");
+    struct Row {
+        const char* name;
+        const char* groupRow;
+        const char* prefix;
+        const char* item; // a row of the "Inițiate" stage
+    };
+    const Row rows[] = {
+        {"Topics", "group-topics", "top", "vote-item-t1"},
+        {"Events", "group-events", "evp", "vote-item-e1"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        openFromGroup(r.groupRow, [&] { return shows(QString(r.prefix) + "-tab-initiatives"); });
+        QWidget* screen = router->topScreen();
+        const auto loadsAfter = [&](const std::function<void()>& away) {
+            settle(80);
+            flush();
+            platform.server.clearRequests();
+            away();
+            EXPECT_NE(router->topScreen(), screen);
+            router->pop();
+            settle(200);
+            flush();
+            return requests("GET", "/api/groups/g1/decisions");
+        };
+        EXPECT_EQ(loadsAfter([&] {
+                      click(QString(r.prefix) + "-tab-initiatives");
+                      click(QString(r.prefix) + "-sub-initiatives-accepted");
+                      tap(r.item);
+                  }),
+                  1);
+        auto* menu = find<QToolButton>(QString(r.prefix) + "-menu");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(loadsAfter([&] {
+                      menu->menu()->actions().at(0)->trigger();
+                      settle();
+                  }),
+                  1);
+    }
+}
+
 TEST_F(GroupProcessTest, AnOlderListArrivingLateDoesNotUndoANewerOne) {
     decision("t1", "Statut", "document", "topicNew", "proposal");
     openFromGroup("group-topics", [&] { return topicsShown() == 1; });
