@@ -54,8 +54,8 @@ LivesScreen::LivesScreen(Session& session, GroupsService* groups, Timers& timers
     column->addWidget(m_rows);
     column->addStretch(1);
     draw();
-    load();
-    m_poll = timers.every(kPollMs, [this] { load(); });
+    m_reloads.now();
+    m_poll = timers.every(kPollMs, [this] { m_reloads.trigger(); });
 }
 
 LivesScreen::~LivesScreen() = default;

@@ -2,6 +2,7 @@
 
 #include "core/live_records.h"
 #include "core/timers.h"
+#include "ui/kit/reload_queue.h"
 #include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
@@ -32,7 +33,7 @@ public:
     QCoro::Task<> load();
 
 protected:
-    void refreshOnReturn() override { load(); }
+    void refreshOnReturn() override { m_reloads.now(); }
 
 private:
     struct Loaded {
@@ -48,6 +49,8 @@ private:
     GroupsService* m_groups;
     // Every poll lands in the cards it showed; the newest answer wins.
     ScreenLoader<Loaded> m_loaded{*this, [this] { draw(); }};
+    // A poll while a load runs waits for it: a slow server gets one at a time.
+    ReloadQueue m_reloads{[this] { return load(); }};
     KeyedRows* m_rows = nullptr;
     BottomNav* m_nav = nullptr;
     Timer m_poll;

@@ -58,6 +58,24 @@ TEST_F(LivesTest, PollsEveryEightSecondsAndKeepsListsThroughAFailure) {
     EXPECT_EQ(child<InfoCard>("live-card-l1"), first.data());
 }
 
+TEST_F(LivesTest, APollWaitsForTheLoadStillRunning) {
+    signInWith();
+    platform.shell.lives = Json::array({live("l1", "Primul")});
+    open<LivesScreen>("/lives");
+    ASSERT_TRUE(waitUntil([&] { return liveCards() == QStringList{"l1"}; }));
+    platform.server.clearRequests();
+    // The server holds the list for longer than the steps below take.
+    platform.server.setDelay("GET", "/api/lives", 2000);
+    clock.advance(LivesScreen::kPollMs);
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/lives") == 1; }));
+    clock.advance(LivesScreen::kPollMs);
+    settle();
+    EXPECT_EQ(requests("GET", "/api/lives"), 1) << "a second load beside the first";
+    // The poll that came meanwhile runs once the first load ends.
+    platform.server.clearReply("GET", "/api/lives");
+    EXPECT_TRUE(waitUntil([&] { return requests("GET", "/api/lives") == 2; }));
+}
+
 TEST_F(LivesTest, CardsShowAudienceAndOnlyTheFirstIsLiveNow) {
     LiveInfo a = LiveInfo::fromJson(live("a", "A"));
     a.viewers = 1500;
