@@ -225,6 +225,15 @@ QString ProposalDraft::missing() const {
     const QString& s = *sub;
     if (s == QLatin1String("memberNew")) {
         if (!standard() && blank(person)) return QStringLiteral("Scrie numele sau emailul omului");
+        // The server's fields come first; whatever they ask, the proposal names someone.
+        if (standard()) {
+            if (QString gap = missingField(); !gap.isEmpty()) return gap;
+            const bool named = std::any_of(defs.begin(), defs.end(), [this](const auto& d) {
+                return (d.field == QLatin1String("prenume") || d.field == QLatin1String("nume")) &&
+                       !val(d.field).isEmpty();
+            });
+            if (!named) return QStringLiteral("Scrie numele omului");
+        }
     } else if (s == QLatin1String("memberExclude")) {
         if (!chosenPerson) return QStringLiteral("Alege pe cine");
     } else if (s == QLatin1String("leaderNew")) {

@@ -191,6 +191,21 @@ TEST(ProposalDraftTest, MemberNewStandard) {
                      },
                      "", "Membru nou: Ion Pop", Json::object(), with({"id", "fields"})},
                 });
+    // Fields that would let it go without naming anyone.
+    ProposalDraft nobody = base;
+    nobody.defs = {def("motiv", "Motivul", ProposalFieldType::longtext, false)};
+    check(nobody,
+          {{"no field names the person",
+            {},
+            "Scrie numele omului",
+            "Membru nou:",
+            Json::object(),
+            with({"id", "fields"})},
+           {"a name typed in a field the server did not list",
+            [](auto& d) {
+                d.fieldTexts = {{"nume", "Pop"}};
+            },
+            "Scrie numele omului", "Membru nou:  Pop", Json::object(), with({"id", "fields"})}});
     ProposalDraft d = base;
     d.fieldTexts = {{"prenume", "Ion"}, {"nume", "Pop"}, {"motiv", "scris"}};
     EXPECT_EQ(d.request().toJson()["fields"], fields);
