@@ -463,6 +463,12 @@ void ProposalDraft::pickKind(ProposalKind k) {
     kind = k;
     sub.reset();
     chosenPerson.reset();
+    // A vote type the new kind does not offer would go out unseen.
+    if (vote.voteType) {
+        const bool personsType =
+            *vote.voteType == VoteType::topTwo || *vote.voteType == VoteType::dropLast;
+        if (personsType != (k == ProposalKind::externalRole)) vote.voteType.reset();
+    }
 }
 
 } // namespace quorvane

@@ -214,6 +214,37 @@ TEST(ProposalDraftTest, MemberNewStandard) {
               (Json{{"field", "motiv"}, {"value", "scris"}, {"used", true}}));
 }
 
+TEST(ProposalDraftTest, AChangeOfKindDropsAVoteTypeTheNewKindDoesNotOffer) {
+    struct Case {
+        const char* name;
+        ProposalKind from;
+        VoteType picked;
+        ProposalKind to;
+        std::optional<VoteType> kept;
+    };
+    const Case cases[] = {
+        {"persons to a group decision", ProposalKind::externalRole, VoteType::topTwo,
+         ProposalKind::groupDecision, std::nullopt},
+        {"a group decision to persons", ProposalKind::groupDecision, VoteType::simple,
+         ProposalKind::externalRole, std::nullopt},
+        {"between kinds not about persons", ProposalKind::groupDecision, VoteType::simple,
+         ProposalKind::event, VoteType::simple},
+        {"persons to persons", ProposalKind::externalRole, VoteType::dropLast,
+         ProposalKind::externalRole, VoteType::dropLast},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProposalDraft d = freeDraft(c.from, "other");
+        d.pickKind(c.from);
+        d.vote.voteType = c.picked;
+        d.pickKind(c.to);
+        EXPECT_EQ(d.vote.voteType, c.kept);
+        Json body = Json::object();
+        d.vote.writeTo(body, false);
+        EXPECT_EQ(body.contains("voteType"), c.kept.has_value());
+    }
+}
+
 TEST(ProposalDraftTest, PeoplePickedFromTheGroup) {
     check(freeDraft(ProposalKind::groupDecision, "memberExclude"),
           {
