@@ -1,5 +1,7 @@
 #include "gst_sender.h"
 
+#include "gst_feedback.h"
+
 #include <QRandomGenerator>
 
 namespace quorvane::rtc::gst {
@@ -42,6 +44,7 @@ GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind k
     : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind), m_encoding(std::move(encoding)),
       m_direction(direction) {
     GstCaps* caps = rtpCaps(kind);
+    addFeedbackCaps(caps, kind);
     if (sends(direction)) {
         // Bundled sections of one codec are told apart by the SSRC the offer
         // announces, so every sender has its own from the start.
@@ -69,6 +72,7 @@ GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind k
     }
     if (m_ssrc) gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
     g_object_set(m_transceiver, "direction", toGst(direction), "codec-preferences", caps, nullptr);
+    configureFeedback(m_transceiver, kind);
     gst_caps_unref(caps);
 }
 
@@ -86,6 +90,7 @@ GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc,
         m_direction = Direction::sendOnly;
     else if (direction == GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE)
         m_direction = Direction::inactive;
+    configureFeedback(m_transceiver, m_kind);
 }
 
 GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind, OfferedSection)
@@ -104,6 +109,7 @@ void GstSender::forAnswer() {
     g_signal_emit_by_name(m_webrtc, "add-transceiver", toGst(m_direction), caps, &m_transceiver);
     gst_caps_unref(caps);
     if (!m_transceiver) throw RtcError(QStringLiteral("Transceiverul nu a putut fi adăugat"));
+    configureFeedback(m_transceiver, m_kind);
 }
 
 GstSender::~GstSender() {
@@ -133,6 +139,7 @@ void GstSender::requestSinkPad() {
     GstPadTemplate* templ =
         gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(m_webrtc), "sink_%u");
     GstCaps* caps = rtpCaps(m_kind);
+    addFeedbackCaps(caps, m_kind);
     if (!m_ssrc) m_ssrc = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
     gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
     const auto index = mlineIndex();
@@ -152,6 +159,7 @@ void GstSender::requestSinkPad() {
         // The answer then announces our codec and SSRC for the section.
         g_object_set(m_transceiver, "direction", toGst(m_direction), "codec-preferences", caps,
                      nullptr);
+        configureFeedback(m_transceiver, m_kind);
     } else if (bound) {
         gst_object_unref(bound);
     }

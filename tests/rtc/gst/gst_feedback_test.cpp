@@ -1,0 +1,123 @@
+#include "gst_test_peers.h"
+#include "manual_timers.h"
+#include "run_task.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::rtc;
+using namespace quorvane::rtc::gst;
+using namespace quorvane::rtc::gst::test;
+using quorvane::test::run;
+
+namespace {
+
+const char kTransportCc[] =
+    "http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01";
+
+// The lines of each m-section, keyed by its media ("video", "audio").
+QList<QPair<QString, QStringList>> sections(const QString& sdp) {
+    QList<QPair<QString, QStringList>> out;
+    for (const QString& raw : sdp.split('\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith("m=")) out.append({line.mid(2).section(' ', 0, 0), {}});
+        if (!out.isEmpty()) out.last().second << line;
+    }
+    return out;
+}
+
+// What a section negotiates for loss and congestion.
+struct Feedback {
+    bool nack = false;
+    bool pli = false;
+    bool transportCc = false;
+    bool extension = false;
+    QList<int> rtxFor; // apt= of each rtx payload
+};
+
+Feedback feedbackOf(const QStringList& lines) {
+    Feedback f;
+    QStringList rtx;
+    for (const QString& l : lines) {
+        if (l.startsWith("a=rtcp-fb:") && l.endsWith(" nack")) f.nack = true;
+        if (l.startsWith("a=rtcp-fb:") && l.endsWith(" nack pli")) f.pli = true;
+        if (l.startsWith("a=rtcp-fb:") && l.endsWith(" transport-cc")) f.transportCc = true;
+        if (l.startsWith("a=extmap:") && l.endsWith(kTransportCc)) f.extension = true;
+        if (l.startsWith("a=rtpmap:") && l.contains(" rtx/")) rtx << l.mid(9).section(' ', 0, 0);
+    }
+    for (const QString& l : lines)
+        for (const QString& pt : rtx)
+            if (l.startsWith("a=fmtp:" + pt + " ") && l.contains("apt="))
+                f.rtxFor << l.section("apt=", 1).section(';', 0, 0).toInt();
+    return f;
+}
+
+// The offer and answer of a link whose offerer sends video and audio; the
+// offer may be rewritten on its way, as another stack would write it.
+struct Exchange {
+    QString offer;
+    QString answer;
+};
+
+Exchange exchange(Link& link, const std::function<void(QString&)>& rewriteOffer = {}) {
+    run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    auto offer = run(link.offerer->pc->createOffer());
+    run(link.offerer->pc->setLocalDescription(offer));
+    const QString ours = offer.sdp;
+    if (rewriteOffer) rewriteOffer(offer.sdp);
+    EXPECT_TRUE(!rewriteOffer || offer.sdp != ours) << "the rewrite did not apply";
+    run(link.answerer->pc->setRemoteDescription(offer));
+    const auto answer = run(link.answerer->pc->createAnswer());
+    run(link.answerer->pc->setLocalDescription(answer));
+    return {ours, answer.sdp};
+}
+
+} // namespace
+
+// Retransmission for video only: audio RTX made another stack refuse the
+// offer. Congestion feedback goes with the video it steers.
+TEST(GstFeedbackNegotiation, VideoSectionsCarryNackRtxAndTransportCcAudioNoRtx) {
+    if (const QString missing = missingElementsText(); !missing.isEmpty())
+        GTEST_FAIL() << missing.toStdString();
+    struct Row {
+        const char* name;
+        std::function<void(QString&)> rewrite;
+    };
+    const QList<Row> rows{
+        {"our own offer", {}},
+        // Another stack offering RTX for Opus too: the answer still has none there.
+        {"offer with audio rtx",
+         [](QString& sdp) {
+             sdp.replace("UDP/TLS/RTP/SAVPF 111", "UDP/TLS/RTP/SAVPF 111 112");
+             sdp.replace("a=rtpmap:111 OPUS/48000/2\r\n",
+                         "a=rtpmap:111 OPUS/48000/2\r\na=rtpmap:112 rtx/48000\r\n"
+                         "a=fmtp:112 apt=111\r\n");
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto a = loopbackStack();
+        auto b = loopbackStack();
+        Link link(*a, *b);
+        const auto [offer, answer] = exchange(link, row.rewrite);
+        for (const auto& [what, sdp] : {std::pair{"offer", offer}, std::pair{"answer", answer}}) {
+            SCOPED_TRACE(what);
+            const auto s = sections(sdp);
+            ASSERT_EQ(s.size(), 2);
+            ASSERT_EQ(s[0].first, "video");
+            const Feedback video = feedbackOf(s[0].second);
+            EXPECT_TRUE(video.nack);
+            EXPECT_TRUE(video.pli);
+            EXPECT_TRUE(video.transportCc);
+            EXPECT_EQ(video.rtxFor, QList<int>{96});
+            ASSERT_EQ(s[1].first, "audio");
+            const Feedback audio = feedbackOf(s[1].second);
+            EXPECT_FALSE(audio.nack);
+            EXPECT_TRUE(audio.rtxFor.isEmpty()) << s[1].second.join('\n').toStdString();
+        }
+        EXPECT_TRUE(feedbackOf(sections(offer)[0].second).extension);
+        run(link.offerer->pc->close());
+        run(link.answerer->pc->close());
+    }
+}
