@@ -14,4 +14,37 @@ void configureFeedback(GstWebRTCRTPTransceiver* transceiver, MediaKind kind) {
     g_object_set(transceiver, "do-nack", kind == MediaKind::video ? TRUE : FALSE, nullptr);
 }
 
+namespace {
+
+void onNewJitterBuffer(GstElement* rtpbin, GstElement* jitterBuffer, guint session, guint,
+                       gpointer) {
+    // A receiving session's RTCP share follows what it sends itself, which is
+    // next to nothing: an early NACK then waits for the next regular report,
+    // past the jitter buffer's latency, and the frame is lost all the same.
+    GstElement* rtpSession = nullptr;
+    g_signal_emit_by_name(rtpbin, "get-session", session, &rtpSession);
+    if (rtpSession) {
+        g_object_set(rtpSession, "rtcp-rr-bandwidth", 64000, "rtcp-rs-bandwidth", 64000, nullptr);
+        gst_object_unref(rtpSession);
+    }
+    // Asking for "the next packet" before it is due makes the sender refuse
+    // (not sent yet) and the buffer then gives it up as lost when frames come
+    // unevenly, as a live encoder's do: ask only for gaps actually seen.
+    g_object_set(jitterBuffer, "rtx-next-seqnum", FALSE, nullptr);
+}
+
+} // namespace
+
+void configureJitterBuffers(GstElement* webrtc) {
+    GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(webrtc), "rtpbin");
+    if (!rtpbin) return;
+    // After webrtcbin's own handler, which turns retransmission on or off.
+    g_signal_connect_after(rtpbin, "new-jitterbuffer", G_CALLBACK(&onNewJitterBuffer), nullptr);
+    gst_object_unref(rtpbin);
+}
+
+void withoutRetransmission(GstWebRTCRTPTransceiver* transceiver) {
+    if (transceiver) g_object_set(transceiver, "do-nack", FALSE, nullptr);
+}
+
 } // namespace quorvane::rtc::gst

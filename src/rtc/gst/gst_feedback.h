@@ -22,5 +22,9 @@ inline constexpr int kTransportCcExtensionId = 3;
 void addFeedbackCaps(GstCaps* caps, MediaKind kind);
 // Sets what the transceiver itself decides (retransmission, both ways).
 void configureFeedback(GstWebRTCRTPTransceiver* transceiver, MediaKind kind);
+// Tunes each jitter buffer webrtcbin makes for the retransmission it asks for.
+void configureJitterBuffers(GstElement* webrtc);
+// No retransmission on the transceiver (measuring only).
+void withoutRetransmission(GstWebRTCRTPTransceiver* transceiver);
 
 } // namespace quorvane::rtc::gst

@@ -1,6 +1,7 @@
 #include "gst_peer_connection.h"
 
 #include "core/latch.h"
+#include "gst_feedback.h"
 #include "gst_remote_track.h"
 #include "gst_stats.h"
 
@@ -83,6 +84,7 @@ GstPeerConnection::GstPeerConnection(GstMediaPipeline& pipeline, const PeerConfi
     gst_object_ref_sink(m_webrtc);
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  guint(std::max(0, m_options.latencyMs)), nullptr);
+    configureJitterBuffers(m_webrtc);
     // Exactly the servers we were given; nothing is added.
     bool stunSet = false;
     const Json servers = config.iceServers.is_array() ? config.iceServers : Json::array();
@@ -389,6 +391,9 @@ QString replyError(const GstStructure* reply) {
 
 QCoro::Task<SessionDescription> GstPeerConnection::create(const char* signal, const char* field) {
     if (m_closed) throw RtcError(QStringLiteral("Conexiunea e închisă"));
+    if (!m_options.videoRetransmission)
+        for (const auto& s : m_senders)
+            withoutRetransmission(s->transceiver());
     GstElement* webrtc = m_webrtc;
     auto reply = co_await promised(
         [webrtc, signal](GstPromise* p) { g_signal_emit_by_name(webrtc, signal, nullptr, p); });

@@ -36,6 +36,8 @@ struct GstStackOptions {
     // again instead of forwarding (the reference the forwarding is weighed by).
     bool stampTestPattern = false;
     bool reencodeForwarded = false;
+    // Measuring only: no retransmission negotiated, to weigh what it saves.
+    bool videoRetransmission = true;
     Timers* timers = nullptr; // the system clock when none
 };
 

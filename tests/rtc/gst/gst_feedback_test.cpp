@@ -1,5 +1,7 @@
+#include "gst_lossy_relay.h"
 #include "gst_test_peers.h"
 #include "manual_timers.h"
+#include "rtc/gst/gst_video_renderer.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@ using namespace quorvane::rtc;
 using namespace quorvane::rtc::gst;
 using namespace quorvane::rtc::gst::test;
 using quorvane::test::run;
+using quorvane::test::waitUntil;
 
 namespace {
 
@@ -120,4 +123,85 @@ TEST(GstFeedbackNegotiation, VideoSectionsCarryNackRtxAndTransportCcAudioNoRtx) 
         run(link.offerer->pc->close());
         run(link.answerer->pc->close());
     }
+}
+
+namespace {
+
+std::unique_ptr<GstRtcStack> lossStack(bool retransmission) {
+    GstStackOptions o;
+    o.capture = CaptureSource::test;
+    o.audioSink = QStringLiteral("fakesink");
+    o.loopbackOnly = true;
+    o.stampTestPattern = true;
+    o.videoRetransmission = retransmission;
+    return std::make_unique<GstRtcStack>(o);
+}
+
+struct Freezes {
+    int frames = 0;
+    int freezes = 0;
+    quint64 dropped = 0;
+};
+
+// A camera's video across a relay dropping 2 % of the RTP packets, shown at
+// the far side: a freeze is a step of more than kFreezeMs between the source
+// clocks of two frames shown one after the other.
+constexpr qint64 kFreezeMs = 200;
+constexpr int kFrames = 450;
+
+Freezes showAcrossLoss(bool retransmission) {
+    Freezes out;
+    auto a = lossStack(retransmission);
+    auto b = lossStack(retransmission);
+    LossyRelay relay(0.02, 30);
+    Link link(*a, *b);
+    relay.carry(link);
+    auto video =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto camera = run(a->getUserMedia(Json::parse(R"({"video":true})")));
+    run(video->replaceTrack(camera->videoTracks().first()));
+    link.negotiate();
+    EXPECT_TRUE(link.waitConnected());
+    EXPECT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 1; }, 20000));
+    if (link.answerer->tracks.size() != 1) return out;
+
+    auto renderer = b->createRenderer();
+    run(renderer->init());
+    auto shown = run(b->createLocalStream(QStringLiteral("program-video")));
+    shown->addTrack(link.answerer->tracks.first().track);
+    auto* gst = dynamic_cast<GstVideoRenderer*>(renderer.get());
+    std::optional<quint32> last;
+    gst->onFrame = [&](const QImage& frame) {
+        const auto stamp = GstVideoRenderer::stampedTimeMs(frame);
+        if (!stamp) return;
+        if (last) {
+            const qint64 step = qint32(*stamp - *last);
+            if (step > kFreezeMs) ++out.freezes;
+        }
+        last = stamp;
+        ++out.frames;
+    };
+    renderer->setStream(shown);
+    EXPECT_TRUE(waitUntil([&] { return out.frames >= kFrames; }, 60000));
+    gst->onFrame = nullptr;
+    out.dropped = relay.dropped();
+    run(renderer->dispose());
+    run(link.offerer->pc->close());
+    run(link.answerer->pc->close());
+    return out;
+}
+
+} // namespace
+
+TEST(GstFeedbackLoss, RetransmissionKeepsThePictureMovingAcrossTwoPercentLoss) {
+    if (const QString missing = missingElementsText(); !missing.isEmpty())
+        GTEST_FAIL() << missing.toStdString();
+    const Freezes without = showAcrossLoss(false);
+    const Freezes with = showAcrossLoss(true);
+    EXPECT_GT(without.dropped, 0u);
+    EXPECT_GT(with.dropped, 0u);
+    // Without it each loss waits for a key frame (the need shows); with it
+    // the lost packets come again within the jitter buffer's latency.
+    EXPECT_GE(without.freezes, 3);
+    EXPECT_EQ(with.freezes, 0);
 }
