@@ -2,11 +2,28 @@
 
 namespace quorvane::rtc::gst {
 
-void addFeedbackCaps(GstCaps* caps, MediaKind kind) {
-    if (kind != MediaKind::video) return;
-    const QByteArray extmap = "extmap-" + QByteArray::number(kTransportCcExtensionId);
+void addFeedbackCaps(GstCaps* caps, MediaKind kind, int extensionId) {
+    if (kind != MediaKind::video || extensionId <= 0) return;
+    const QByteArray extmap = "extmap-" + QByteArray::number(extensionId);
     gst_caps_set_simple(caps, extmap.constData(), G_TYPE_STRING, kTransportCcUri,
                         "rtcp-fb-transport-cc", G_TYPE_BOOLEAN, TRUE, nullptr);
+}
+
+int offeredTransportCcId(const GstSDPMessage* offer) {
+    for (guint i = 0; i < gst_sdp_message_medias_len(offer); ++i) {
+        const GstSDPMedia* m = gst_sdp_message_get_media(offer, i);
+        for (guint a = 0; a < gst_sdp_media_attributes_len(m); ++a) {
+            const GstSDPAttribute* attr = gst_sdp_media_get_attribute(m, a);
+            if (g_strcmp0(attr->key, "extmap") != 0 || !attr->value) continue;
+            // "<id>[/<direction>] <uri> [<attributes>]"
+            const QList<QByteArray> f = QByteArray(attr->value).simplified().split(' ');
+            if (f.size() < 2 || f[1] != kTransportCcUri) continue;
+            bool ok = false;
+            const int id = f[0].split('/').first().toInt(&ok);
+            if (ok && id >= 1 && id <= 14) return id;
+        }
+    }
+    return 0;
 }
 
 void configureFeedback(GstWebRTCRTPTransceiver* transceiver, MediaKind kind) {

@@ -2,6 +2,7 @@
 
 #include "rtc/rtc_stack.h"
 
+#include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
 namespace quorvane::rtc::gst {
@@ -18,8 +19,12 @@ inline constexpr const char* kTransportCcUri =
     "http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01";
 inline constexpr int kTransportCcExtensionId = 3;
 
-// Adds the header extension and the feedback types to a section's RTP caps.
-void addFeedbackCaps(GstCaps* caps, MediaKind kind);
+// Adds the header extension under extensionId (none when 0) and its feedback
+// type to a section's RTP caps.
+void addFeedbackCaps(GstCaps* caps, MediaKind kind, int extensionId = kTransportCcExtensionId);
+// The id an offer gives the transport-wide sequence number (0: none). An
+// answer must use the offer's id; one bundle has one id for it.
+int offeredTransportCcId(const GstSDPMessage* offer);
 // Sets what the transceiver itself decides (retransmission, both ways).
 void configureFeedback(GstWebRTCRTPTransceiver* transceiver, MediaKind kind);
 // Tunes each jitter buffer webrtcbin makes for the retransmission it asks for.

@@ -1,6 +1,7 @@
 #include "gst_peer_connection.h"
 
 #include "core/latch.h"
+#include "gst_bitrate_controller.h"
 #include "gst_feedback.h"
 #include "gst_remote_track.h"
 #include "gst_stats.h"
@@ -148,6 +149,17 @@ void GstPeerConnection::start() {
     gst_bin_add(GST_BIN(m_pipeline.bin()), m_webrtc);
     gst_element_sync_state_with_parent(m_webrtc);
     m_liveness = m_timers.every(1000, [this] { checkLiveness(); });
+    m_bitrateSteps = m_timers.every(1000, [this] { followCongestionFeedback(); });
+}
+
+void GstPeerConnection::followCongestionFeedback() {
+    if (m_closed || m_stackState != PeerState::connected) return;
+    const auto sample = transportLossShare(m_webrtc);
+    m_loss = smoothLoss(m_loss, sample);
+    // No new report: the bitrate holds.
+    if (!sample) return;
+    for (const auto& s : m_senders)
+        s->followLoss(m_loss);
 }
 
 GstPadProbeReturn GstPeerConnection::onTransportPacket(GstPad*, GstPadProbeInfo*, gpointer data) {
@@ -417,6 +429,8 @@ QCoro::Task<SessionDescription> GstPeerConnection::createOffer() {
 QCoro::Task<SessionDescription> GstPeerConnection::createAnswer() {
     if (m_closed) throw RtcError(QStringLiteral("Conexiunea e închisă"));
     for (const auto& s : m_senders)
+        s->setTransportCcId(m_offeredTransportCcId);
+    for (const auto& s : m_senders)
         if (s->awaitsAnswer()) s->forAnswer();
     co_return co_await create("create-answer", "answer");
 }
@@ -480,6 +494,7 @@ QCoro::Task<> GstPeerConnection::apply(const char* signal, SessionDescription de
     const QByteArray text = description.sdp.toUtf8();
     gst_sdp_message_new_from_text(text.constData(), &sdp);
     if (remote && description.type == "offer") prepareOfferedSections(sdp);
+    if (remote && description.type == "offer") m_offeredTransportCcId = offeredTransportCcId(sdp);
     GstWebRTCSessionDescription* desc = gst_webrtc_session_description_new(
         description.type == "offer" ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
     GstElement* webrtc = m_webrtc;
@@ -672,6 +687,7 @@ void GstPeerConnection::teardown() {
     if (m_closed) return;
     m_closed = true;
     m_liveness.reset();
+    m_bitrateSteps.reset();
     for (gulong h : m_handlers)
         g_signal_handler_disconnect(m_webrtc, h);
     m_handlers.clear();

@@ -1,6 +1,7 @@
 #include "gst_lossy_relay.h"
 #include "gst_test_peers.h"
 #include "manual_timers.h"
+#include "rtc/gst/gst_sender.h"
 #include "rtc/gst/gst_video_renderer.h"
 #include "run_task.h"
 
@@ -34,8 +35,8 @@ struct Feedback {
     bool nack = false;
     bool pli = false;
     bool transportCc = false;
-    bool extension = false;
-    QList<int> rtxFor; // apt= of each rtx payload
+    int extensionId = 0; // of the transport-wide sequence number
+    QList<int> rtxFor;   // apt= of each rtx payload
 };
 
 Feedback feedbackOf(const QStringList& lines) {
@@ -45,7 +46,8 @@ Feedback feedbackOf(const QStringList& lines) {
         if (l.startsWith("a=rtcp-fb:") && l.endsWith(" nack")) f.nack = true;
         if (l.startsWith("a=rtcp-fb:") && l.endsWith(" nack pli")) f.pli = true;
         if (l.startsWith("a=rtcp-fb:") && l.endsWith(" transport-cc")) f.transportCc = true;
-        if (l.startsWith("a=extmap:") && l.endsWith(kTransportCc)) f.extension = true;
+        if (l.startsWith("a=extmap:") && l.endsWith(kTransportCc))
+            f.extensionId = l.mid(9).section(' ', 0, 0).section('/', 0, 0).toInt();
         if (l.startsWith("a=rtpmap:") && l.contains(" rtx/")) rtx << l.mid(9).section(' ', 0, 0);
     }
     for (const QString& l : lines)
@@ -86,9 +88,13 @@ TEST(GstFeedbackNegotiation, VideoSectionsCarryNackRtxAndTransportCcAudioNoRtx) 
     struct Row {
         const char* name;
         std::function<void(QString&)> rewrite;
+        int extensionId; // the answer's, as the offer numbers it
     };
     const QList<Row> rows{
-        {"our own offer", {}},
+        {"our own offer", {}, 3},
+        // The answer numbers the extension as the offer does.
+        {"extension renumbered", [](QString& sdp) { sdp.replace("a=extmap:3 ", "a=extmap:5 "); },
+         5},
         // Another stack offering RTX for Opus too: the answer still has none there.
         {"offer with audio rtx",
          [](QString& sdp) {
@@ -96,7 +102,8 @@ TEST(GstFeedbackNegotiation, VideoSectionsCarryNackRtxAndTransportCcAudioNoRtx) 
              sdp.replace("a=rtpmap:111 OPUS/48000/2\r\n",
                          "a=rtpmap:111 OPUS/48000/2\r\na=rtpmap:112 rtx/48000\r\n"
                          "a=fmtp:112 apt=111\r\n");
-         }},
+         },
+         3},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -119,7 +126,8 @@ TEST(GstFeedbackNegotiation, VideoSectionsCarryNackRtxAndTransportCcAudioNoRtx) 
             EXPECT_FALSE(audio.nack);
             EXPECT_TRUE(audio.rtxFor.isEmpty()) << s[1].second.join('\n').toStdString();
         }
-        EXPECT_TRUE(feedbackOf(sections(offer)[0].second).extension);
+        EXPECT_EQ(feedbackOf(sections(offer)[0].second).extensionId, 3);
+        EXPECT_EQ(feedbackOf(sections(answer)[0].second).extensionId, row.extensionId);
         run(link.offerer->pc->close());
         run(link.answerer->pc->close());
     }
@@ -204,4 +212,31 @@ TEST(GstFeedbackLoss, RetransmissionKeepsThePictureMovingAcrossTwoPercentLoss) {
     // the lost packets come again within the jitter buffer's latency.
     EXPECT_GE(without.freezes, 3);
     EXPECT_EQ(with.freezes, 0);
+}
+
+TEST(GstFeedbackLoss, EncoderBitrateFallsUnderReportedLossAndStaysWithinItsLimits) {
+    if (const QString missing = missingElementsText(); !missing.isEmpty())
+        GTEST_FAIL() << missing.toStdString();
+    auto a = loopbackStack();
+    auto b = loopbackStack();
+    LossyRelay relay(0.3, 7);
+    Link link(*a, *b);
+    relay.carry(link);
+    SendEncoding guest;
+    guest.maxBitrate = 400000;
+    auto video =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {guest}));
+    auto camera = run(a->getUserMedia(Json::parse(R"({"video":true})")));
+    run(video->replaceTrack(camera->videoTracks().first()));
+    link.negotiate();
+    ASSERT_TRUE(link.waitConnected());
+    auto sender = std::dynamic_pointer_cast<GstSender>(video);
+    ASSERT_TRUE(sender);
+    EXPECT_EQ(sender->targetBitrate(), 400000);
+    // The receiver's feedback reports the loss; the encoder comes down to its floor.
+    EXPECT_TRUE(waitUntil([&] { return sender->targetBitrate() == 50000; }, 60000))
+        << sender->targetBitrate();
+    EXPECT_GT(relay.dropped(), 0u);
+    run(link.offerer->pc->close());
+    run(link.answerer->pc->close());
 }
