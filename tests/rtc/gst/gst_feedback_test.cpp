@@ -95,6 +95,12 @@ TEST(GstFeedbackNegotiation, VideoSectionsCarryNackRtxAndTransportCcAudioNoRtx) 
         // The answer numbers the extension as the offer does.
         {"extension renumbered", [](QString& sdp) { sdp.replace("a=extmap:3 ", "a=extmap:5 "); },
          5},
+        // A stack without transport-wide feedback: the answer adds none.
+        {"no extension offered",
+         [](QString& sdp) {
+             sdp.replace(QStringLiteral("a=extmap:3 ") + kTransportCc + "\r\n", QString());
+         },
+         0},
         // Another stack offering RTX for Opus too: the answer still has none there.
         {"offer with audio rtx",
          [](QString& sdp) {
