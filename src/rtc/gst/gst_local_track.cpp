@@ -154,4 +154,14 @@ void GstLocalTrack::requestKeyFrame(GstPad* branch) {
                        gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
 }
 
+void GstLocalTrack::setTargetBitrate(GstPad* branch, int bitsPerSecond) {
+    if (!branch || kind() != MediaKind::video || bitsPerSecond <= 0) return;
+    // The branch ends in its encoder, which takes a new rate while it runs.
+    GstElement* encoder = gst_pad_get_parent_element(branch);
+    if (!encoder) return;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(encoder), "target-bitrate"))
+        g_object_set(encoder, "target-bitrate", bitsPerSecond, nullptr);
+    gst_object_unref(encoder);
+}
+
 } // namespace quorvane::rtc::gst

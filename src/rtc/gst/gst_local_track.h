@@ -28,6 +28,7 @@ public:
     GstPad* attachEncoded(const std::optional<SendEncoding>& encoding) override;
     GstPad* attachRaw() override;
     void requestKeyFrame(GstPad* branch) override;
+    void setTargetBitrate(GstPad* branch, int bitsPerSecond) override;
 
     // The audio mixer's sink side (relay audio only); none for other tracks.
     GstElement* mixer() const { return m_mixer; }

@@ -1,6 +1,8 @@
 #include "gst_peer_connection.h"
 
 #include "core/latch.h"
+#include "gst_bitrate_controller.h"
+#include "gst_feedback.h"
 #include "gst_remote_track.h"
 #include "gst_stats.h"
 
@@ -80,6 +82,7 @@ GstPeerConnection::GstPeerConnection(GstMediaPipeline& pipeline, const PeerConfi
     gst_object_ref_sink(m_webrtc);
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  guint(std::max(0, m_options.latencyMs)), nullptr);
+    configureJitterBuffers(m_webrtc);
     // Exactly the servers we were given; nothing is added.
     bool stunSet = false;
     const Json servers = config.iceServers.is_array() ? config.iceServers : Json::array();
@@ -143,6 +146,17 @@ void GstPeerConnection::start() {
     gst_bin_add(GST_BIN(m_pipeline.bin()), m_webrtc);
     gst_element_sync_state_with_parent(m_webrtc);
     m_liveness = m_timers.every(1000, [this] { checkLiveness(); });
+    m_bitrateSteps = m_timers.every(1000, [this] { followCongestionFeedback(); });
+}
+
+void GstPeerConnection::followCongestionFeedback() {
+    if (m_closed || m_stackState != PeerState::connected) return;
+    const auto sample = transportLossShare(m_webrtc);
+    m_loss = smoothLoss(m_loss, sample);
+    // No new report: the bitrate holds.
+    if (!sample) return;
+    for (const auto& s : m_senders)
+        s->followLoss(m_loss);
 }
 
 GstPadProbeReturn GstPeerConnection::onTransportPacket(GstPad*, GstPadProbeInfo*, gpointer data) {
@@ -406,6 +420,9 @@ QString replyError(const GstStructure* reply) {
 
 QCoro::Task<SessionDescription> GstPeerConnection::create(const char* signal, const char* field) {
     if (m_closed) throw RtcError(QStringLiteral("Conexiunea e închisă"));
+    if (!m_options.videoRetransmission)
+        for (const auto& s : m_senders)
+            withoutRetransmission(s->transceiver());
     GstElement* webrtc = m_webrtc;
     auto reply = co_await promised(
         [webrtc, signal](GstPromise* p) { g_signal_emit_by_name(webrtc, signal, nullptr, p); });
@@ -428,6 +445,8 @@ QCoro::Task<SessionDescription> GstPeerConnection::createOffer() {
 
 QCoro::Task<SessionDescription> GstPeerConnection::createAnswer() {
     if (m_closed) throw RtcError(QStringLiteral("Conexiunea e închisă"));
+    for (const auto& s : m_senders)
+        s->setTransportCcId(m_offeredTransportCcId);
     for (const auto& s : m_senders)
         if (s->awaitsAnswer()) s->forAnswer();
     co_return co_await create("create-answer", "answer");
@@ -492,6 +511,7 @@ QCoro::Task<> GstPeerConnection::apply(const char* signal, SessionDescription de
     const QByteArray text = description.sdp.toUtf8();
     gst_sdp_message_new_from_text(text.constData(), &sdp);
     if (remote && description.type == "offer") prepareOfferedSections(sdp);
+    if (remote && description.type == "offer") m_offeredTransportCcId = offeredTransportCcId(sdp);
     GstWebRTCSessionDescription* desc = gst_webrtc_session_description_new(
         description.type == "offer" ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
     GstElement* webrtc = m_webrtc;
@@ -684,6 +704,7 @@ void GstPeerConnection::teardown() {
     if (m_closed) return;
     m_closed = true;
     m_liveness.reset();
+    m_bitrateSteps.reset();
     for (gulong h : m_handlers)
         g_signal_handler_disconnect(m_webrtc, h);
     m_handlers.clear();

@@ -60,6 +60,8 @@ private:
     void reportState(PeerState state);
     void dropLink(const QString& why);
     void checkLiveness();
+    // Each second: the senders' encoders follow the receiver's loss reports.
+    void followCongestionFeedback();
     void sendHeartbeat();
     void findTransport();
     void teardown();
@@ -92,6 +94,9 @@ private:
     quint64 m_packetsSeen = 0;
     qint64 m_lastHeardMs = 0;
     Timer m_liveness;
+    Timer m_bitrateSteps;
+    int m_offeredTransportCcId = 0;
+    std::optional<double> m_loss; // smoothed, of the congestion feedback
     QList<gulong> m_handlers;
 };
 

@@ -39,6 +39,8 @@ struct GstStackOptions {
     // Testing only: false makes our encoders send a key frame only when asked
     // (as some other stacks do), so a request lost on the way shows.
     bool periodicKeyFrames = true;
+    // Measuring only: no retransmission negotiated, to weigh what it saves.
+    bool videoRetransmission = true;
     Timers* timers = nullptr; // the system clock when none
 };
 

@@ -1,5 +1,8 @@
 #include "gst_sender.h"
 
+#include "gst_feedback.h"
+#include "gst_local_track.h"
+
 #include <QRandomGenerator>
 
 namespace quorvane::rtc::gst {
@@ -40,8 +43,11 @@ GstCaps* GstSender::rtpCaps(MediaKind kind) {
 GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind,
                      Direction direction, std::optional<SendEncoding> encoding)
     : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind), m_encoding(std::move(encoding)),
-      m_direction(direction) {
+      m_direction(direction),
+      m_limits(bitrateLimits(m_encoding, GstLocalTrack::kDefaultVideoBitrate)),
+      m_bitrate(m_limits.maxBps) {
     GstCaps* caps = rtpCaps(kind);
+    addFeedbackCaps(caps, kind);
     if (sends(direction)) {
         // Bundled sections of one codec are told apart by the SSRC the offer
         // announces, so every sender has its own from the start.
@@ -69,12 +75,15 @@ GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind k
     }
     if (m_ssrc) gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
     g_object_set(m_transceiver, "direction", toGst(direction), "codec-preferences", caps, nullptr);
+    configureFeedback(m_transceiver, kind);
     gst_caps_unref(caps);
 }
 
 GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc,
                      GstWebRTCRTPTransceiver* transceiver)
-    : m_pipeline(pipeline), m_webrtc(webrtc), m_transceiver(transceiver) {
+    : m_pipeline(pipeline), m_webrtc(webrtc), m_transceiver(transceiver),
+      m_limits(bitrateLimits(std::nullopt, GstLocalTrack::kDefaultVideoBitrate)),
+      m_bitrate(m_limits.maxBps) {
     gst_object_ref(m_transceiver);
     GstWebRTCKind kind = GST_WEBRTC_KIND_UNKNOWN;
     GstWebRTCRTPTransceiverDirection direction = GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY;
@@ -86,10 +95,13 @@ GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc,
         m_direction = Direction::sendOnly;
     else if (direction == GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE)
         m_direction = Direction::inactive;
+    configureFeedback(m_transceiver, m_kind);
 }
 
 GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind, OfferedSection)
-    : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind) {}
+    : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind),
+      m_limits(bitrateLimits(std::nullopt, GstLocalTrack::kDefaultVideoBitrate)),
+      m_bitrate(m_limits.maxBps) {}
 
 void GstSender::forAnswer() {
     if (!awaitsAnswer()) return;
@@ -101,9 +113,11 @@ void GstSender::forAnswer() {
     // Only the kind: the answer keeps whatever the offer proposes for the codec.
     GstCaps* caps = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING,
                                         m_kind == MediaKind::video ? "video" : "audio", nullptr);
+    addFeedbackCaps(caps, m_kind, m_transportCcId);
     g_signal_emit_by_name(m_webrtc, "add-transceiver", toGst(m_direction), caps, &m_transceiver);
     gst_caps_unref(caps);
     if (!m_transceiver) throw RtcError(QStringLiteral("Transceiverul nu a putut fi adăugat"));
+    configureFeedback(m_transceiver, m_kind);
 }
 
 GstSender::~GstSender() {
@@ -133,6 +147,7 @@ void GstSender::requestSinkPad() {
     GstPadTemplate* templ =
         gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(m_webrtc), "sink_%u");
     GstCaps* caps = rtpCaps(m_kind);
+    addFeedbackCaps(caps, m_kind, m_transportCcId);
     if (!m_ssrc) m_ssrc = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
     gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
     const auto index = mlineIndex();
@@ -152,6 +167,7 @@ void GstSender::requestSinkPad() {
         // The answer then announces our codec and SSRC for the section.
         g_object_set(m_transceiver, "direction", toGst(m_direction), "codec-preferences", caps,
                      nullptr);
+        configureFeedback(m_transceiver, m_kind);
     } else if (bound) {
         gst_object_unref(bound);
     }
@@ -233,6 +249,8 @@ void GstSender::attach(TrackPtr track) {
     if (gst_pad_link(m_branchPad, m_inputPad) != GST_PAD_LINK_OK)
         m_pipeline.log(QStringLiteral("pista nu se leaga la transmitator"));
     g_object_set(m_selector, "active-pad", m_inputPad, nullptr);
+    // A new encoder starts where the link's feedback has taken the rate.
+    if (m_bitrate < m_limits.maxBps) next->setTargetBitrate(m_branchPad, m_bitrate);
     // The far side can decode from the switch on only after a key frame.
     next->requestKeyFrame(m_branchPad);
 }
@@ -261,6 +279,16 @@ QCoro::Task<> GstSender::setDirection(Direction direction) {
 void GstSender::applyDirection(Direction direction) {
     m_direction = direction;
     g_object_set(m_transceiver, "direction", toGst(direction), nullptr);
+}
+
+void GstSender::followLoss(std::optional<double> lossShare) {
+    if (m_ended || m_kind != MediaKind::video || !m_branchPad) return;
+    auto track = std::dynamic_pointer_cast<GstTrack>(m_track);
+    if (!track) return;
+    const int next = nextBitrate(m_bitrate, lossShare, m_limits);
+    if (next == m_bitrate) return;
+    m_bitrate = next;
+    track->setTargetBitrate(m_branchPad, next);
 }
 
 void GstSender::end() {

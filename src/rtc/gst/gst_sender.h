@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gst_bitrate_controller.h"
+#include "gst_feedback.h"
 #include "gst_track.h"
 
 #include <gst/webrtc/webrtc.h>
@@ -45,6 +47,13 @@ public:
 
     static GstCaps* rtpCaps(MediaKind kind);
 
+    // A video sender's encoder follows the loss its receiver reports.
+    void followLoss(std::optional<double> lossShare);
+    int targetBitrate() const { return m_bitrate; }
+    // The transport-wide sequence number's extension id the offer gave (0:
+    // none), used when this section is answered.
+    void setTransportCcId(int id) { m_transportCcId = id; }
+
 private:
     void buildSendPath();
     void requestSinkPad();
@@ -66,6 +75,9 @@ private:
     Direction m_direction = Direction::recvOnly;
     guint m_ssrc = 0;
     bool m_ended = false;
+    BitrateLimits m_limits;
+    int m_bitrate = 0;
+    int m_transportCcId = kTransportCcExtensionId;
 };
 
 } // namespace quorvane::rtc::gst

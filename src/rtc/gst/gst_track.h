@@ -27,6 +27,12 @@ public:
     virtual GstPad* attachRaw() = 0;
     // A key frame soon, on every branch (after a sender switched to it).
     virtual void requestKeyFrame(GstPad* branch) = 0;
+    // The bitrate the branch's encoder aims at; a branch that forwards what
+    // it receives has no encoder and keeps what arrives.
+    virtual void setTargetBitrate(GstPad* branch, int bitsPerSecond) {
+        (void)branch;
+        (void)bitsPerSecond;
+    }
     virtual bool stopped() const = 0;
 
     // Ends a branch made by attachEncoded or attachRaw.
