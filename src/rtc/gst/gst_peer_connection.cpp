@@ -413,7 +413,24 @@ QCoro::Task<SessionDescription> GstPeerConnection::createAnswer() {
     if (m_closed) throw RtcError(QStringLiteral("Conexiunea e închisă"));
     for (const auto& s : m_senders)
         if (s->awaitsAnswer()) s->forAnswer();
-    co_return co_await create("create-answer", "answer");
+    co_return limitedAnswer(co_await create("create-answer", "answer"));
+}
+
+SessionDescription GstPeerConnection::limitedAnswer(const SessionDescription& answer) const {
+    // webrtcbin answers whatever codec the offer lists first, and a section
+    // offering none of ours too: the answer keeps ours and rejects the rest.
+    GstSDPMessage* sdp = nullptr;
+    const QByteArray text = answer.sdp.toUtf8();
+    if (gst_sdp_message_new_from_text(text.constData(), &sdp) != GST_SDP_OK || !sdp) return answer;
+    const QStringList rejected = limitAnswer(sdp, m_offered);
+    for (const QString& mid : rejected)
+        m_pipeline.log(
+            QStringLiteral("sectiunea %1 refuzata: oferta nu are VP8 sau Opus").arg(mid));
+    gchar* limited = gst_sdp_message_as_text(sdp);
+    SessionDescription out{answer.type, QString::fromUtf8(limited)};
+    g_free(limited);
+    gst_sdp_message_free(sdp);
+    return out;
 }
 
 std::optional<QString> GstPeerConnection::descriptionFault(const SessionDescription& d) {
@@ -475,6 +492,7 @@ QCoro::Task<> GstPeerConnection::apply(const char* signal, SessionDescription de
     const QByteArray text = description.sdp.toUtf8();
     gst_sdp_message_new_from_text(text.constData(), &sdp);
     if (remote && description.type == "offer") prepareOfferedSections(sdp);
+    if (!remote && description.type == "offer") m_offered.clear();
     GstWebRTCSessionDescription* desc = gst_webrtc_session_description_new(
         description.type == "offer" ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
     GstElement* webrtc = m_webrtc;
@@ -559,7 +577,11 @@ void GstPeerConnection::syncTransceivers() {
         bool known = false;
         for (const auto& s : m_senders)
             known = known || s->transceiver() == t;
-        if (!known) m_senders << std::make_shared<GstSender>(m_pipeline, m_webrtc, t);
+        if (known) continue;
+        auto sender = std::make_shared<GstSender>(m_pipeline, m_webrtc, t);
+        if (auto i = sender->mlineIndex(); i && *i < m_offered.size() && m_offered[*i].kind)
+            sender->setOfferedCodec(m_offered[*i].payload);
+        m_senders << sender;
     }
     g_array_unref(all);
     std::stable_sort(m_senders.begin(), m_senders.end(), [](const auto& a, const auto& b) {
@@ -571,6 +593,8 @@ void GstPeerConnection::prepareOfferedSections(const GstSDPMessage* offer) {
     // Each section no transceiver of ours will take gets one that awaits the
     // answer, so the engine can switch it to sending first. webrtcbin hands
     // every section of a kind to the first free transceiver of that kind.
+    // Each one also learns the offer's number for our codec there.
+    m_offered = offeredCodecs(offer);
     syncTransceivers();
     QList<std::shared_ptr<GstSender>> free;
     for (const auto& s : m_senders)
@@ -582,18 +606,25 @@ void GstPeerConnection::prepareOfferedSections(const GstSDPMessage* offer) {
         if (media != "audio" && media != "video") continue;
         const MediaKind kind = media == "video" ? MediaKind::video : MediaKind::audio;
         const QString mid = QString::fromUtf8(gst_sdp_media_get_attribute_val(m, "mid"));
-        bool taken = false;
+        const std::optional<int> payload = m_offered[int(i)].payload;
+        std::shared_ptr<GstSender> taken;
         for (const auto& s : m_senders)
-            taken = taken || s->mid() == mid || s->mlineIndex() == int(i);
-        if (taken) continue;
+            if (!taken && (s->mid() == mid || s->mlineIndex() == int(i))) taken = s;
+        if (taken) {
+            taken->setOfferedCodec(payload);
+            continue;
+        }
         auto spare = std::find_if(free.begin(), free.end(),
                                   [kind](const auto& s) { return s->kind() == kind; });
         if (spare != free.end()) {
+            (*spare)->setOfferedCodec(payload);
             free.erase(spare);
             continue;
         }
-        m_senders << std::make_shared<GstSender>(m_pipeline, m_webrtc, kind,
-                                                 GstSender::OfferedSection{});
+        auto section =
+            std::make_shared<GstSender>(m_pipeline, m_webrtc, kind, GstSender::OfferedSection{});
+        section->setOfferedCodec(payload);
+        m_senders << section;
     }
 }
 

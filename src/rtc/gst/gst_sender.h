@@ -42,14 +42,21 @@ public:
     std::optional<int> mlineIndex() const;
     // The connection closed: let go of the track's branch and of the pads.
     void end();
+    // What a peer's offer gives this section: the number of our codec, which
+    // the answer and what we send on it use; none when it offers no codec of
+    // ours, and the section can then never send.
+    void setOfferedCodec(std::optional<int> payload);
 
-    static GstCaps* rtpCaps(MediaKind kind);
+    // Our codec for the kind, under `payload` (ours when none).
+    static GstCaps* rtpCaps(MediaKind kind, std::optional<int> payload = std::nullopt);
 
 private:
     void buildSendPath();
     void requestSinkPad();
     void attach(TrackPtr track);
     void applyDirection(Direction direction);
+    int payload() const;
+    void requireCodec() const;
 
     GstMediaPipeline& m_pipeline;
     GstElement* m_webrtc;
@@ -66,6 +73,8 @@ private:
     Direction m_direction = Direction::recvOnly;
     guint m_ssrc = 0;
     bool m_ended = false;
+    std::optional<int> m_payload; // the offer's number for our codec
+    bool m_noCodec = false;       // the offer has no codec of ours here
 };
 
 } // namespace quorvane::rtc::gst
