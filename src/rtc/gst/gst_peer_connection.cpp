@@ -493,6 +493,8 @@ QCoro::Task<> GstPeerConnection::apply(const char* signal, SessionDescription de
     gst_sdp_message_new_from_text(text.constData(), &sdp);
     if (remote && description.type == "offer") prepareOfferedSections(sdp);
     if (!remote && description.type == "offer") m_offered.clear();
+    const QList<SectionCodec> answered =
+        remote && description.type == "answer" ? offeredCodecs(sdp) : QList<SectionCodec>{};
     GstWebRTCSessionDescription* desc = gst_webrtc_session_description_new(
         description.type == "offer" ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
     GstElement* webrtc = m_webrtc;
@@ -508,6 +510,11 @@ QCoro::Task<> GstPeerConnection::apply(const char* signal, SessionDescription de
         throw RtcError(QStringLiteral("Descriere respinsă: ") + error);
     }
     syncTransceivers();
+    // As offerer we send under the numbers the answer gives our codecs (the
+    // answerer expects those), which need not be the ones we offered.
+    for (const auto& s : m_senders)
+        if (auto i = s->mlineIndex(); i && *i < answered.size() && answered[*i].payload)
+            s->setOfferedCodec(answered[*i].payload);
 }
 
 QStringList GstPeerConnection::midsOf(const QString& sdp) {

@@ -42,9 +42,9 @@ public:
     std::optional<int> mlineIndex() const;
     // The connection closed: let go of the track's branch and of the pads.
     void end();
-    // What a peer's offer gives this section: the number of our codec, which
-    // the answer and what we send on it use; none when it offers no codec of
-    // ours, and the section can then never send.
+    // The number the peer's description gives our codec on this section,
+    // which we send under (and, answering, the answer lists); none when its
+    // offer has no codec of ours, and the section can then never send.
     void setOfferedCodec(std::optional<int> payload);
 
     // Our codec for the kind, under `payload` (ours when none).

@@ -220,11 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   true,
                   true},
-        OfferCase{"opus_renumbered",
+        OfferCase{"renumbered",
                   [](QStringList& s) {
+                      s[1] = renumbered(s[1], 111, 110);
+                      s[2] = renumbered(s[2], 96, 120);
                       s[3] = withCodecs(renumbered(s[3], 111, 109), kForeignAudio, true);
                   },
-                  {111, 96, 109},
+                  {110, 120, 109},
                   true,
                   true,
                   true},
