@@ -1,5 +1,6 @@
 #include "gst_test_peers.h"
 #include "manual_timers.h"
+#include "rtc/gst/gst_codecs.h"
 #include "rtc/gst/gst_peer_connection.h"
 #include "rtc/gst/gst_video_renderer.h"
 #include "run_task.h"
@@ -243,5 +244,87 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Which number of a section is ours, as the offer gives it.
+struct PayloadCase {
+    const char* name;
+    QString section; // from its m-line on
+    std::optional<int> payload;
+};
+
+class OfferedPayload : public ::testing::TestWithParam<PayloadCase> {};
+
+TEST_P(OfferedPayload, IsTheFirstOfOursInTheMLinesOrder) {
+    const auto& c = GetParam();
+    const QByteArray text =
+        ("v=0\r\no=- 1 0 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\n" + c.section).toUtf8();
+    GstSDPMessage* sdp = nullptr;
+    ASSERT_EQ(gst_sdp_message_new_from_text(text.constData(), &sdp), GST_SDP_OK);
+    const auto offered = offeredCodecs(sdp);
+    gst_sdp_message_free(sdp);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].payload, c.payload);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OfferedPayload,
+    ::testing::Values(
+        PayloadCase{"vp8_after_others",
+                    "m=video 9 UDP/TLS/RTP/SAVPF 102 98 96\r\na=rtpmap:102 H264/90000\r\n"
+                    "a=rtpmap:98 VP9/90000\r\na=rtpmap:96 VP8/90000\r\n",
+                    96},
+        PayloadCase{"names_in_lower_case",
+                    "m=audio 9 UDP/TLS/RTP/SAVPF 109\r\na=rtpmap:109 opus/48000/2\r\n", 109},
+        PayloadCase{"m_line_order_not_rtpmap_order",
+                    "m=video 9 UDP/TLS/RTP/SAVPF 120 96\r\na=rtpmap:96 VP8/90000\r\n"
+                    "a=rtpmap:120 VP8/90000\r\n",
+                    120},
+        PayloadCase{"opus_without_two_channels",
+                    "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=rtpmap:111 opus/48000\r\n", std::nullopt},
+        PayloadCase{"vp8_at_another_clock",
+                    "m=video 9 UDP/TLS/RTP/SAVPF 96\r\na=rtpmap:96 VP8/48000\r\n", std::nullopt},
+        PayloadCase{"mapped_but_not_listed",
+                    "m=video 9 UDP/TLS/RTP/SAVPF 102\r\na=rtpmap:102 H264/90000\r\n"
+                    "a=rtpmap:96 VP8/90000\r\n",
+                    std::nullopt},
+        PayloadCase{"static_formats_only", "m=audio 9 UDP/TLS/RTP/SAVPF 0 8\r\n", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LimitedAnswer, KeepsOursWithItsRepairFormatAndRejectsASectionWithoutOurs) {
+    const QByteArray text = "v=0\r\no=- 1 0 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\n"
+                            "a=group:BUNDLE v a\r\n"
+                            "m=video 9 UDP/TLS/RTP/SAVPF 102 103 96 97\r\n"
+                            "a=mid:v\r\na=ice-ufrag:u\r\na=ice-pwd:p\r\n"
+                            "a=rtpmap:102 H264/90000\r\na=rtcp-fb:102 nack\r\n"
+                            "a=rtpmap:103 rtx/90000\r\na=fmtp:103 apt=102\r\n"
+                            "a=rtpmap:96 VP8/90000\r\na=rtcp-fb:96 nack\r\n"
+                            "a=rtpmap:97 rtx/90000\r\na=fmtp:97 apt=96\r\n"
+                            "a=recvonly\r\n"
+                            "m=audio 9 UDP/TLS/RTP/SAVPF 0\r\n"
+                            "a=mid:a\r\na=ice-ufrag:u\r\na=ice-pwd:p\r\na=rtpmap:0 PCMU/8000\r\n"
+                            "a=recvonly\r\n";
+    GstSDPMessage* sdp = nullptr;
+    ASSERT_EQ(gst_sdp_message_new_from_text(text.constData(), &sdp), GST_SDP_OK);
+    const QList<SectionCodec> offered{{MediaKind::video, 96}, {MediaKind::audio, std::nullopt}};
+    EXPECT_EQ(limitAnswer(sdp, offered), QStringList{"a"});
+    gchar* out = gst_sdp_message_as_text(sdp);
+    const QString answer = QString::fromUtf8(out);
+    g_free(out);
+    gst_sdp_message_free(sdp);
+
+    const QStringList parts = partsOf(answer);
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_TRUE(parts[0].contains("a=group:BUNDLE v\r\n")) << answer.toStdString();
+    EXPECT_TRUE(parts[1].startsWith("m=video 9 UDP/TLS/RTP/SAVPF 96 97\r\n"))
+        << answer.toStdString();
+    EXPECT_FALSE(parts[1].contains(QRegularExpression("a=[a-z-]+:10[23] ")))
+        << answer.toStdString();
+    EXPECT_TRUE(parts[1].contains("a=fmtp:97 apt=96"));
+    EXPECT_TRUE(parts[1].contains("a=rtcp-fb:96 nack"));
+    EXPECT_TRUE(parts[2].startsWith("m=audio 0 ")) << answer.toStdString();
+    EXPECT_TRUE(parts[2].contains("a=mid:a\r\n"));
+    EXPECT_TRUE(parts[2].contains("a=inactive\r\n"));
+    EXPECT_FALSE(parts[2].contains("a=rtpmap")) << answer.toStdString();
+}
 
 } // namespace
