@@ -426,6 +426,10 @@ SessionDescription GstPeerConnection::limitedAnswer(const SessionDescription& an
     for (const QString& mid : rejected)
         m_pipeline.log(
             QStringLiteral("sectiunea %1 refuzata: oferta nu are VP8 sau Opus").arg(mid));
+    // The transport then moves to the next section, which webrtcbin 1.22 does
+    // not follow: the link fails rather than run without a word.
+    if (!m_remoteMids.isEmpty() && rejected.contains(m_remoteMids.first()))
+        m_pipeline.log(QStringLiteral("prima sectiune refuzata: legatura nu se poate stabili"));
     gchar* limited = gst_sdp_message_as_text(sdp);
     SessionDescription out{answer.type, QString::fromUtf8(limited)};
     g_free(limited);
