@@ -84,14 +84,20 @@ bool heard(const PeerPtr& pc) {
 // What the answer says of one section: its port and formats.
 struct Answered {
     std::string port;
-    std::string formats; // as the m-line lists them
+    std::string formats; // the codecs the m-line lists, in its order
 };
 
 Answered answeredSection(const QString& answer, int mline) {
     const QStringList parts = partsOf(answer);
     if (mline + 1 >= parts.size()) return {};
-    const QStringList m = parts[mline + 1].section("\r\n", 0, 0).split(' ');
-    return {m.value(1).toStdString(), m.mid(3).join(' ').toStdString()};
+    const QString& section = parts[mline + 1];
+    const QStringList m = section.section("\r\n", 0, 0).split(' ');
+    // Retransmission formats repair a codec; they are no codec of their own.
+    QStringList codecs;
+    for (const QString& f : m.mid(3))
+        if (!section.contains(QStringLiteral("a=rtpmap:%1 rtx/").arg(f), Qt::CaseInsensitive))
+            codecs << f;
+    return {m.value(1).toStdString(), codecs.join(' ').toStdString()};
 }
 
 // The mids of the answer's bundle group.
@@ -105,9 +111,8 @@ const Json kCamera = Json::parse(R"({"audio":true,"video":true})");
 constexpr int kRejected = -1;
 
 // The offerer sends audio and video and takes the answerer's voice on a third
-// section; the offer reaches the answerer rewritten. (The first section
-// carries the bundle's transport: webrtcbin cannot move it elsewhere, so a
-// row rejecting it would only prove that.)
+// section; the offer reaches the answerer rewritten. No row rejects the first
+// section: it carries the bundle's transport, which webrtcbin cannot move.
 struct OfferCase {
     const char* name;
     std::function<void(QStringList& sections)> rewrite; // [0] is the session part
