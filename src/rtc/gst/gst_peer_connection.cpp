@@ -449,7 +449,28 @@ QCoro::Task<SessionDescription> GstPeerConnection::createAnswer() {
         s->setTransportCcId(m_offeredTransportCcId);
     for (const auto& s : m_senders)
         if (s->awaitsAnswer()) s->forAnswer();
-    co_return co_await create("create-answer", "answer");
+    co_return limitedAnswer(co_await create("create-answer", "answer"));
+}
+
+SessionDescription GstPeerConnection::limitedAnswer(const SessionDescription& answer) const {
+    // webrtcbin answers whatever codec the offer lists first, and a section
+    // offering none of ours too: the answer keeps ours and rejects the rest.
+    GstSDPMessage* sdp = nullptr;
+    const QByteArray text = answer.sdp.toUtf8();
+    if (gst_sdp_message_new_from_text(text.constData(), &sdp) != GST_SDP_OK || !sdp) return answer;
+    const QStringList rejected = limitAnswer(sdp, m_offered);
+    for (const QString& mid : rejected)
+        m_pipeline.log(
+            QStringLiteral("sectiunea %1 refuzata: oferta nu are VP8 sau Opus").arg(mid));
+    // The transport then moves to the next section, which webrtcbin 1.22 does
+    // not follow: the link fails rather than run without a word.
+    if (!m_remoteMids.isEmpty() && rejected.contains(m_remoteMids.first()))
+        m_pipeline.log(QStringLiteral("prima sectiune refuzata: legatura nu se poate stabili"));
+    gchar* limited = gst_sdp_message_as_text(sdp);
+    SessionDescription out{answer.type, QString::fromUtf8(limited)};
+    g_free(limited);
+    gst_sdp_message_free(sdp);
+    return out;
 }
 
 std::optional<QString> GstPeerConnection::descriptionFault(const SessionDescription& d) {
@@ -512,6 +533,9 @@ QCoro::Task<> GstPeerConnection::apply(const char* signal, SessionDescription de
     gst_sdp_message_new_from_text(text.constData(), &sdp);
     if (remote && description.type == "offer") prepareOfferedSections(sdp);
     if (remote && description.type == "offer") m_offeredTransportCcId = offeredTransportCcId(sdp);
+    if (!remote && description.type == "offer") m_offered.clear();
+    const QList<SectionCodec> answered =
+        remote && description.type == "answer" ? offeredCodecs(sdp) : QList<SectionCodec>{};
     GstWebRTCSessionDescription* desc = gst_webrtc_session_description_new(
         description.type == "offer" ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
     GstElement* webrtc = m_webrtc;
@@ -527,6 +551,11 @@ QCoro::Task<> GstPeerConnection::apply(const char* signal, SessionDescription de
         throw RtcError(QStringLiteral("Descriere respinsă: ") + error);
     }
     syncTransceivers();
+    // As offerer we send under the numbers the answer gives our codecs (the
+    // answerer expects those), which need not be the ones we offered.
+    for (const auto& s : m_senders)
+        if (auto i = s->mlineIndex(); i && *i < answered.size() && answered[*i].payload)
+            s->setOfferedCodec(answered[*i].payload);
 }
 
 QStringList GstPeerConnection::midsOf(const QString& sdp) {
@@ -596,7 +625,11 @@ void GstPeerConnection::syncTransceivers() {
         bool known = false;
         for (const auto& s : m_senders)
             known = known || s->transceiver() == t;
-        if (!known) m_senders << std::make_shared<GstSender>(m_pipeline, m_webrtc, t);
+        if (known) continue;
+        auto sender = std::make_shared<GstSender>(m_pipeline, m_webrtc, t);
+        if (auto i = sender->mlineIndex(); i && *i < m_offered.size() && m_offered[*i].kind)
+            sender->setOfferedCodec(m_offered[*i].payload);
+        m_senders << sender;
     }
     g_array_unref(all);
     std::stable_sort(m_senders.begin(), m_senders.end(), [](const auto& a, const auto& b) {
@@ -608,6 +641,8 @@ void GstPeerConnection::prepareOfferedSections(const GstSDPMessage* offer) {
     // Each section no transceiver of ours will take gets one that awaits the
     // answer, so the engine can switch it to sending first. webrtcbin hands
     // every section of a kind to the first free transceiver of that kind.
+    // Each one also learns the offer's number for our codec there.
+    m_offered = offeredCodecs(offer);
     syncTransceivers();
     QList<std::shared_ptr<GstSender>> free;
     for (const auto& s : m_senders)
@@ -619,18 +654,25 @@ void GstPeerConnection::prepareOfferedSections(const GstSDPMessage* offer) {
         if (media != "audio" && media != "video") continue;
         const MediaKind kind = media == "video" ? MediaKind::video : MediaKind::audio;
         const QString mid = QString::fromUtf8(gst_sdp_media_get_attribute_val(m, "mid"));
-        bool taken = false;
+        const std::optional<int> payload = m_offered[int(i)].payload;
+        std::shared_ptr<GstSender> taken;
         for (const auto& s : m_senders)
-            taken = taken || s->mid() == mid || s->mlineIndex() == int(i);
-        if (taken) continue;
+            if (!taken && (s->mid() == mid || s->mlineIndex() == int(i))) taken = s;
+        if (taken) {
+            taken->setOfferedCodec(payload);
+            continue;
+        }
         auto spare = std::find_if(free.begin(), free.end(),
                                   [kind](const auto& s) { return s->kind() == kind; });
         if (spare != free.end()) {
+            (*spare)->setOfferedCodec(payload);
             free.erase(spare);
             continue;
         }
-        m_senders << std::make_shared<GstSender>(m_pipeline, m_webrtc, kind,
-                                                 GstSender::OfferedSection{});
+        auto section =
+            std::make_shared<GstSender>(m_pipeline, m_webrtc, kind, GstSender::OfferedSection{});
+        section->setOfferedCodec(payload);
+        m_senders << section;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/timers.h"
+#include "gst_codecs.h"
 #include "gst_rtc_stack.h"
 #include "gst_sender.h"
 
@@ -56,6 +57,7 @@ private:
     QCoro::Task<> apply(const char* signal, SessionDescription description, bool remote);
     void syncTransceivers();
     void prepareOfferedSections(const GstSDPMessage* offer);
+    SessionDescription limitedAnswer(const SessionDescription& answer) const;
     std::shared_ptr<GstSender> senderAt(int mline) const;
     void reportState(PeerState state);
     void dropLink(const QString& why);
@@ -82,6 +84,8 @@ private:
     // Mids by m-line index, as the applied descriptions name them.
     QStringList m_localMids;
     QStringList m_remoteMids;
+    // What the peer's offer gives each section, in m-line order (none as offerer).
+    QList<SectionCodec> m_offered;
     PeerState m_state = PeerState::fresh;
     PeerState m_stackState = PeerState::fresh;
     bool m_closed = false;    // torn down: nothing runs any more

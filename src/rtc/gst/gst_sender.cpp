@@ -29,15 +29,40 @@ bool sends(Direction d) {
 
 } // namespace
 
-GstCaps* GstSender::rtpCaps(MediaKind kind) {
+GstCaps* GstSender::rtpCaps(MediaKind kind, std::optional<int> payload) {
     if (kind == MediaKind::video)
         return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video",
                                    "encoding-name", G_TYPE_STRING, "VP8", "clock-rate", G_TYPE_INT,
-                                   90000, "payload", G_TYPE_INT, kVideoPayload, nullptr);
+                                   90000, "payload", G_TYPE_INT, payload.value_or(kVideoPayload),
+                                   nullptr);
     return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio",
                                "encoding-name", G_TYPE_STRING, "OPUS", "clock-rate", G_TYPE_INT,
                                48000, "encoding-params", G_TYPE_STRING, "2", "payload", G_TYPE_INT,
-                               kAudioPayload, nullptr);
+                               payload.value_or(kAudioPayload), nullptr);
+}
+
+int GstSender::payload() const {
+    return m_payload.value_or(m_kind == MediaKind::video ? kVideoPayload : kAudioPayload);
+}
+
+void GstSender::requireCodec() const {
+    if (m_noCodec)
+        throw RtcError(QStringLiteral("Secțiunea nu are un codec comun cu celălalt capăt (%1)")
+                           .arg(m_kind == MediaKind::video ? "VP8" : "Opus"));
+}
+
+void GstSender::setOfferedCodec(std::optional<int> payload) {
+    m_noCodec = !payload;
+    if (!payload || payload == m_payload) return;
+    m_payload = payload;
+    // A section already bound keeps its transceiver: only the number changes.
+    if (m_payloader) g_object_set(m_payloader, "pt", guint(*payload), nullptr);
+    if (m_transceiver) {
+        GstCaps* caps = rtpCaps(m_kind, m_payload);
+        if (m_ssrc) gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
+        g_object_set(m_transceiver, "codec-preferences", caps, nullptr);
+        gst_caps_unref(caps);
+    }
 }
 
 GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind,
@@ -110,8 +135,11 @@ void GstSender::forAnswer() {
         if (m_track && !m_branchPad) attach(m_track);
         return;
     }
-    // Only the kind: the answer keeps whatever the offer proposes for the codec.
-    GstCaps* caps = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING,
+    // Our codec under the offer's number, so webrtcbin answers it and no
+    // other; with none of ours offered only the kind, and the answer rejects it.
+    GstCaps* caps =
+        m_payload ? rtpCaps(m_kind, m_payload)
+                  : gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING,
                                         m_kind == MediaKind::video ? "video" : "audio", nullptr);
     addFeedbackCaps(caps, m_kind, m_transportCcId);
     g_signal_emit_by_name(m_webrtc, "add-transceiver", toGst(m_direction), caps, &m_transceiver);
@@ -146,7 +174,7 @@ std::optional<int> GstSender::mlineIndex() const {
 void GstSender::requestSinkPad() {
     GstPadTemplate* templ =
         gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(m_webrtc), "sink_%u");
-    GstCaps* caps = rtpCaps(m_kind);
+    GstCaps* caps = rtpCaps(m_kind, m_payload);
     addFeedbackCaps(caps, m_kind, m_transportCcId);
     if (!m_ssrc) m_ssrc = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
     gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
@@ -187,11 +215,11 @@ void GstSender::buildSendPath() {
     g_object_set(m_selector, "sync-streams", FALSE, "cache-buffers", FALSE, nullptr);
     if (m_kind == MediaKind::video) {
         m_payloader = GstMediaPipeline::make("rtpvp8pay");
-        g_object_set(m_payloader, "pt", guint(kVideoPayload), "picture-id-mode", 2, "ssrc", m_ssrc,
+        g_object_set(m_payloader, "pt", guint(payload()), "picture-id-mode", 2, "ssrc", m_ssrc,
                      nullptr);
     } else {
         m_payloader = GstMediaPipeline::make("rtpopuspay");
-        g_object_set(m_payloader, "pt", guint(kAudioPayload), "ssrc", m_ssrc, nullptr);
+        g_object_set(m_payloader, "pt", guint(payload()), "ssrc", m_ssrc, nullptr);
     }
     gst_bin_add_many(GST_BIN(m_pipeline.bin()), m_selector, m_payloader, nullptr);
     gst_element_link(m_selector, m_payloader);
@@ -211,6 +239,7 @@ QCoro::Task<> GstSender::replaceTrack(TrackPtr track) {
     if (track && !next) throw RtcError(QStringLiteral("Pista nu aparține acestei conexiuni"));
     if (next && next->kind() != m_kind)
         throw RtcError(QStringLiteral("Pista nu are tipul secțiunii"));
+    if (next) requireCodec();
     if (!m_selector && (!sends(m_direction) || awaitsAnswer())) {
         // Nothing to send through yet: the track goes on once the section
         // sends (switched to sending, or answered).
@@ -257,6 +286,7 @@ void GstSender::attach(TrackPtr track) {
 
 QCoro::Task<> GstSender::setDirection(Direction direction) {
     if (m_ended) co_return;
+    if (sends(direction)) requireCodec();
     if (awaitsAnswer()) {
         m_direction = direction; // made so when answering
         co_return;

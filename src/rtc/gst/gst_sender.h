@@ -44,8 +44,13 @@ public:
     std::optional<int> mlineIndex() const;
     // The connection closed: let go of the track's branch and of the pads.
     void end();
+    // The number the peer's description gives our codec on this section,
+    // which we send under (and, answering, the answer lists); none when its
+    // offer has no codec of ours, and the section can then never send.
+    void setOfferedCodec(std::optional<int> payload);
 
-    static GstCaps* rtpCaps(MediaKind kind);
+    // Our codec for the kind, under `payload` (ours when none).
+    static GstCaps* rtpCaps(MediaKind kind, std::optional<int> payload = std::nullopt);
 
     // A video sender's encoder follows the loss its receiver reports.
     void followLoss(std::optional<double> lossShare);
@@ -59,6 +64,8 @@ private:
     void requestSinkPad();
     void attach(TrackPtr track);
     void applyDirection(Direction direction);
+    int payload() const;
+    void requireCodec() const;
 
     GstMediaPipeline& m_pipeline;
     GstElement* m_webrtc;
@@ -78,6 +85,8 @@ private:
     BitrateLimits m_limits;
     int m_bitrate = 0;
     int m_transportCcId = kTransportCcExtensionId;
+    std::optional<int> m_payload; // the offer's number for our codec
+    bool m_noCodec = false;       // the offer has no codec of ours here
 };
 
 } // namespace quorvane::rtc::gst

@@ -73,7 +73,8 @@ void Link::negotiate() {
 
 void Link::offer() {
     using quorvane::test::run;
-    const auto description = run(offerer->pc->createOffer());
+    auto description = run(offerer->pc->createOffer());
+    if (rewriteOffer) description.sdp = rewriteOffer(description.sdp);
     run(offerer->pc->setLocalDescription(description));
     run(answerer->pc->setRemoteDescription(description));
     run(flush(answerer));
@@ -82,6 +83,7 @@ void Link::offer() {
 void Link::answer() {
     using quorvane::test::run;
     const auto description = run(answerer->pc->createAnswer());
+    sentAnswer = description;
     run(answerer->pc->setLocalDescription(description));
     run(offerer->pc->setRemoteDescription(description));
     run(flush(offerer));

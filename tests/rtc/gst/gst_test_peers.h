@@ -32,6 +32,10 @@ struct Link {
     // negotiate() in two halves: the answerer may change its sections between them.
     void offer();
     void answer();
+    // Applied to the offer's text on its way to both sides, as a peer of
+    // another stack would write it; the answer as it went back.
+    std::function<QString(const QString&)> rewriteOffer;
+    SessionDescription sentAnswer;
     // Waits for both sides to report connected; false on time-out.
     bool waitConnected(int realMs = 20000);
 };
