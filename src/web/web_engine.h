@@ -12,7 +12,6 @@
 //  3. After the page object is deleted no callback fires.
 
 #include <QByteArray>
-#include <QDir>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -70,15 +69,6 @@ public:
     virtual void runScript(const QString& script) = 0;
     virtual QUrl url() const = 0;
 };
-
-// No render node means no GPU for Chromium to use: it composites in software.
-inline bool softwareRendering() {
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return true;
-    return QDir(QStringLiteral("/dev/dri"))
-        .entryList({QStringLiteral("renderD*")}, QDir::System)
-        .isEmpty();
-}
 
 using EngineOpen = EnginePage* (*)(const EngineConfig&, EngineCallbacks, QWidget* parent);
 

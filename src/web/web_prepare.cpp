@@ -1,11 +1,22 @@
 #include "web_prepare.h"
 
-#include "web_engine.h"
-
 #include <QCoreApplication>
+#include <QDir>
 #include <unistd.h>
 
 namespace quorvane::web {
+namespace {
+
+// No render node means no GPU for Chromium to use: it composites in software.
+bool softwareRendering() {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return true;
+    return QDir(QStringLiteral("/dev/dri"))
+        .entryList({QStringLiteral("renderD*")}, QDir::System)
+        .isEmpty();
+}
+
+} // namespace
 
 void prepareWebEngine() {
     // Chromium refuses to start its sandbox as root; elsewhere the sandbox stays.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -78,6 +79,16 @@ TEST_F(WebHostTest, ReadyThenEchoesWhatTheAppSends) {
     host->send(encode({{"type", "echo-text"}, {"body", tricky}}));
     ASSERT_TRUE(waitUntil([&] { return !rec.ofType("echo-text").isEmpty(); }, kStartMs));
     EXPECT_EQ(rec.ofType("echo-text").first().value("body").toString(), tricky);
+}
+
+// No GPU here: the page is drawn in software, and drawn.
+TEST_F(WebHostTest, DrawsThePageWithoutAGpu) {
+    auto host = open();
+    Recorder rec(*host);
+    ASSERT_TRUE(waitUntil([&] { return host->isReady(); }, kStartMs)) << rec.error.toStdString();
+    EXPECT_TRUE(
+        waitUntil([&] { return host->grab().toImage().pixelColor(200, 150) == QColor(0xc0, 0, 0); },
+                  kStartMs));
 }
 
 TEST_F(WebHostTest, KeepsOrderBothWaysForAThousandMessages) {
