@@ -80,6 +80,12 @@ WebHost::WebHost(WebHostConfig config, QWidget* parent)
 WebHost::~WebHost() = default;
 
 void WebHost::start() {
+    Timers& timers = m_config.timers ? *m_config.timers : Timers::system();
+    m_startDeadline = timers.once(m_config.startTimeoutMs, [this] {
+        if (!m_everLoaded)
+            fail(QStringLiteral("pagina nu s-a încărcat în %1 de secunde")
+                     .arg(m_config.startTimeoutMs / 1000));
+    });
     const Engine& e = engine();
     if (!e.open) {
         fail(QStringLiteral("motorul web nu se poate încărca (%1)").arg(e.error));
@@ -110,6 +116,7 @@ void WebHost::start() {
             return;
         }
         self->m_everLoaded = self->m_everLoaded || ok;
+        if (ok) self->m_startDeadline.reset();
         emit self->loaded(ok);
     };
     callbacks.crashed = [self](const QString& reason) {
@@ -131,6 +138,7 @@ void WebHost::start() {
 
 void WebHost::fail(const QString& reason) {
     if (!m_startError.isEmpty()) return;
+    m_startDeadline.reset();
     m_startError = QStringLiteral("Pagina web nu a pornit: ") + reason + QLatin1Char('.');
     m_outbox.clear();
     emit startFailed(m_startError);

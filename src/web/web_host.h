@@ -18,6 +18,7 @@
 //
 // The engine library is loaded on the first page, not before.
 
+#include "core/timers.h"
 #include "web_engine.h"
 
 #include <QPointer>
@@ -34,6 +35,9 @@ struct WebHostConfig {
     QList<QUrl> allowedOrigins;
     std::function<void(const QUrl&)> openLink;
     DataHandler data; // answers the page's requests on the bundled scheme first
+    // A page not loaded by then failed to start.
+    int startTimeoutMs = 30000;
+    Timers* timers = nullptr; // the system clock when none
 };
 
 QUrl bundledUrl(const QString& path);
@@ -75,6 +79,7 @@ private:
     bool m_ready = false;
     bool m_everLoaded = false;
     QString m_startError;
+    Timer m_startDeadline;
 };
 
 } // namespace quorvane::web

@@ -210,6 +210,24 @@ TEST_F(WebHostTest, APageThatNeverLoadsIsTheStartError) {
     EXPECT_FALSE(host->isReady());
 }
 
+TEST_F(WebHostTest, APageThatHangsFailsAtTheDeadline) {
+    quorvane::test::ManualTimers timers;
+    WebHostConfig config;
+    config.url = bundledUrl("test/hang.html");
+    config.timers = &timers;
+    config.startTimeoutMs = 30000;
+    // The page's own document is never answered.
+    bool asked = false;
+    config.data = [&](const QUrl&, const DataReply&) { return asked = true; };
+    auto host = open(config);
+    Recorder rec(*host);
+    ASSERT_TRUE(waitUntil([&] { return asked; }, kStartMs));
+    timers.advance(29000);
+    EXPECT_TRUE(rec.error.isEmpty());
+    timers.advance(1000);
+    EXPECT_EQ(rec.error, "Pagina web nu a pornit: pagina nu s-a încărcat în 30 de secunde.");
+}
+
 TEST_F(WebHostTest, TornDownWithMessagesInFlight) {
     for (int round = 0; round < 3; ++round) {
         auto host = open();
