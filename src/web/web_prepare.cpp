@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace quorvane::web {
 namespace {
@@ -11,17 +13,23 @@ namespace {
 bool softwareRendering() {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return true;
+#ifdef Q_OS_LINUX
     return QDir(QStringLiteral("/dev/dri"))
         .entryList({QStringLiteral("renderD*")}, QDir::System)
         .isEmpty();
+#else
+    return false;
+#endif
 }
 
 } // namespace
 
 void prepareWebEngine() {
     // Chromium refuses to start its sandbox as root; elsewhere the sandbox stays.
+#ifdef Q_OS_UNIX
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
     if (softwareRendering()) {
         QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
         if (!flags.contains("--disable-gpu")) {
