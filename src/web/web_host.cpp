@@ -12,6 +12,14 @@
 namespace quorvane::web {
 namespace {
 
+// Beside the program when installed, else where this tree built it.
+QString engineLibraryPath() {
+    const QString name = QStringLiteral(QUORVANE_WEB_ENGINE_NAME);
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(beside)) return beside;
+    return QStringLiteral(QUORVANE_WEB_ENGINE_BUILD_PATH);
+}
+
 struct Engine {
     EngineOpen open = nullptr;
     QString error;
@@ -20,7 +28,7 @@ struct Engine {
 const Engine& engine() {
     static const Engine loaded = [] {
         Engine e;
-        QLibrary library(WebHost::engineLibraryPath());
+        QLibrary library(engineLibraryPath());
         // Kept loaded for the life of the process: Chromium cannot be unloaded.
         library.setLoadHints(QLibrary::PreventUnloadHint);
         if (!library.load()) {
@@ -60,13 +68,6 @@ QUrl bundledUrl(const QString& path) {
     url.setHost(QString::fromLatin1(kHost));
     url.setPath(path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
     return url;
-}
-
-QString WebHost::engineLibraryPath() {
-    const QString name = QStringLiteral(QUORVANE_WEB_ENGINE_NAME);
-    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
-    if (QFileInfo::exists(beside)) return beside;
-    return QStringLiteral(QUORVANE_WEB_ENGINE_BUILD_PATH);
 }
 
 WebHost::WebHost(WebHostConfig config, QWidget* parent)

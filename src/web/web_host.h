@@ -56,9 +56,6 @@ public:
     QString startError() const { return m_startError; }
     QUrl currentUrl() const;
 
-    // Tests and benchmarks: where the engine library is looked up.
-    static QString engineLibraryPath();
-
 signals:
     void message(const QString& jsonText);
     void ready();
