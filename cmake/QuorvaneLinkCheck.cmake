@@ -17,6 +17,8 @@ set(QUORVANE_UI_LIBRARIES
   quorvane_root        # the shell with every screen registered
   quorvane_app         # the application library
   quorvane_rtc_gst     # the GStreamer backend
+  quorvane_web         # the web view host
+  quorvane_web_engine  # the QtWebEngine module it loads
 )
 set(QUORVANE_FORBIDDEN_IN_LOGIC "^Qt6?::(Widgets|WebEngine)|QUORVANE_GST|[Gg][Ss][Tt][Rr][Ee][Aa][Mm][Ee][Rr]")
 

@@ -12,6 +12,7 @@ PKGS=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-nice libnice-dev
+  qt6-webengine-dev qt6-webchannel-dev qt6-positioning-dev gstreamer1.0-libav
   clang-format
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-symbola fontconfig
@@ -25,3 +26,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# Node.js and npm for the bundled pages' packages; a machine that already has
+# npm (NodeSource's nodejs ships it) keeps its own, as Debian's npm conflicts with it.
+if ! command -v npm >/dev/null 2>&1; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+(cd "$(dirname "$0")/../web" && npm ci --ignore-scripts --no-audit --no-fund)

@@ -8,6 +8,9 @@
 
 #include <QApplication>
 using TestApp = QApplication;
+#ifdef QUORVANE_TEST_WEB
+#include "web/web_prepare.h"
+#endif
 #else
 #include <QCoreApplication>
 using TestApp = QCoreApplication;
@@ -20,6 +23,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
 #ifdef QUORVANE_TEST_GUI
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+#ifdef QUORVANE_TEST_WEB
+    // As the program does, before the application object.
+    quorvane::web::prepareWebEngine();
 #endif
     TestApp app(argc, argv);
     TestApp::setOrganizationName("QuorvaneTests");
