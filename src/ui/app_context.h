@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+
+class QWidget;
+
 namespace quorvane {
 
 class AppConfig;
@@ -24,6 +29,9 @@ struct AppContext {
     PostsService* posts = nullptr;
     ChatService* chat = nullptr;
     DocsService* docs = nullptr;
+    // A group's events screen with no entry to create or propose (a
+    // supergroup's group); set by the area that owns that screen.
+    std::function<QWidget*(const QString& groupId)> plainGroupEvents;
 };
 
 } // namespace quorvane

@@ -29,6 +29,11 @@ GroupRights rightsIn(const GroupsService& groups, const QString& groupId) {
 } // namespace
 
 void registerGroupProcessRoutes(Router& router) {
+    router.context().plainGroupEvents = [&context = router.context()](const QString& groupId) {
+        if (!context.groups || !context.session) return static_cast<QWidget*>(nullptr);
+        return static_cast<QWidget*>(
+            new GroupEventsScreen(*context.groups, context.session->api(), groupId, false, false));
+    };
     // Without the groups service the routes keep their placeholders.
     router.addRoute(
         routeRow("/groups/:id/topicuri", "Topicuri"), [](const RouteMatch& m) -> QWidget* {

@@ -12,6 +12,7 @@
 #include "features/help/help_topic.h"
 #include "features/help/screens/doc_info_button.h"
 #include "gog_controls.h"
+#include "ui/app_context.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/kit/symbol.h"
@@ -131,6 +132,15 @@ QCoro::Task<> SupergroupScreen::live(bool leaders) {
     if (self) self->m_namingLive = false;
 }
 
+void SupergroupScreen::openEvents() {
+    if (!m_loader.value || !m_loader.value->groupId) return;
+    Router* router = Router::forNavigation(this);
+    QWidget* events = router && router->context().plainGroupEvents
+                          ? router->context().plainGroupEvents(*m_loader.value->groupId)
+                          : nullptr;
+    pushPage(this, events ? events : new PlaceholderScreen(QStringLiteral("Evenimente")));
+}
+
 void SupergroupScreen::showTopBar() {
     const QString title = m_loader.value ? gogTitle(m_loader.value->name, m_loader.value->level)
                                          : QStringLiteral("Supergrup");
@@ -211,7 +221,7 @@ void SupergroupScreen::rebuild() {
              pushTo(base + QStringLiteral("/docs"))});
         row({QStringLiteral("gog-events"), QStringLiteral("◷"), 0xFFF59E0B,
              QStringLiteral("Evenimente"), QStringLiteral("Evenimentele supergrupului"),
-             [this] { pushPage(this, new PlaceholderScreen(QStringLiteral("Evenimente"))); }});
+             [this] { openEvents(); }});
         row({QStringLiteral("gog-votes"), QStringLiteral("✓"), Palette::green,
              QStringLiteral("Voturi"), QStringLiteral("Propuneri, inițiative, decizii"),
              pushTo(base + QStringLiteral("/votes"))});

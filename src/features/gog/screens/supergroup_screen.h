@@ -53,6 +53,7 @@ private:
     void showTopBar();
     void push(const QString& location);
     QCoro::Task<> live(bool leaders);
+    void openEvents();
 
     Session& m_session;
     GroupsService& m_groups;

@@ -3,6 +3,8 @@
 #include "features/decisions/screens/group_process_routes.h"
 #include "features/decisions/screens/group_topics_screen.h"
 #include "features/decisions/screens/process_page.h"
+#include "features/gog/screens/gog_routes.h"
+#include "features/gog/screens/supergroup_screen.h"
 #include "features/groups/screens/groups_screens_fixture.h"
 #include "ui/router/page_history.h"
 
@@ -200,6 +202,35 @@ TEST_F(GroupProcessTest, TopicsAndEventsOpenByTheirRoutesWithTheMembersRights) {
     router->go("/groups/g9/topicuri");
     flush();
     EXPECT_EQ(menuOf("top-menu"), QStringList{"Documentele grupului"});
+}
+
+// The supergroup's "Evenimente" opens its group's events, with no entry to
+// create or propose one, as a page of its own rather than a route.
+TEST_F(GroupProcessTest, TheSupergroupsEventsAreItsGroupsWithoutEntries) {
+    registerGogRoutes(*router, clock);
+    platform.groups.addGroup("g-sg", "Cluj", ana->uid, "secondary");
+    platform.groups.group("g-sg")->group["supergroupId"] = "sg-a";
+    platform.gog.addGog("sg-a", "Cluj", 1, {"g1"})["groupId"] = "g-sg";
+    platform.evenimente.addEvent("g-sg",
+                                 {{"titlu", "Întâlnirea"},
+                                  {"stare", "viitor"},
+                                  {"inceput", iso(QDateTime::currentDateTimeUtc().addDays(3))}},
+                                 ana->uid);
+    run(groups->refresh());
+    router->go("/gog/sg-a");
+    ASSERT_TRUE(waitUntil([&] {
+        auto* s = qobject_cast<SupergroupScreen*>(router->topScreen());
+        flush();
+        return s && s->gog() && shows("gog-events");
+    }));
+    tap("gog-events");
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return qobject_cast<GroupEventsScreen*>(router->topScreen()) != nullptr &&
+               !rowsOf("evp", "decise", "running", "ev-row-").isEmpty();
+    }));
+    EXPECT_FALSE(router->location().startsWith("/groups/")) << "a page, not the group's route";
+    EXPECT_EQ(find<QToolButton>("evp-menu"), nullptr);
 }
 
 TEST_F(GroupProcessTest, TopicsHoldOnlyDocumentTopics) {
