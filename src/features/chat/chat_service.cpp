@@ -180,7 +180,7 @@ void ChatService::clear() {
     emit changed();
 }
 
-QCoro::Task<bool> ChatService::keep(ChatMessage message, bool later) {
+QCoro::Task<bool> ChatService::keep(ChatMessage message, bool later, QByteArray line) {
     QPointer<ChatService> self(this);
     const std::shared_ptr<Latch> gate = m_loaded;
     const bool ok = co_await gate->wait();
@@ -193,7 +193,7 @@ QCoro::Task<bool> ChatService::keep(ChatMessage message, bool later) {
         m_messages.begin(), m_messages.end(), message,
         [](const ChatMessage& a, const ChatMessage& b) { return a.createdAt < b.createdAt; });
     const std::ptrdiff_t index = at - m_messages.begin();
-    m_lines.insert(m_lines.begin() + index, lineOf(message));
+    m_lines.insert(m_lines.begin() + index, line.isEmpty() ? lineOf(message) : std::move(line));
     const QString id = message.id;
     m_messages.insert(at, std::move(message));
     if (later) {
@@ -260,14 +260,17 @@ qint64 ChatService::maxChars() const {
     }
 }
 
-QCoro::Task<bool> ChatService::keepFromStore(ChatMessage message, bool later) {
+QCoro::Task<bool> ChatService::keepFromStore(ChatMessage message, bool later, QByteArray line) {
     if (message.id.isEmpty() || message.groupId.isEmpty() || message.text.isEmpty())
         co_return false;
     // Another member's device may send more than this one would: the rest is
     // never kept, nor written again with every later message.
     const qint64 max = maxChars();
-    if (max > 0 && message.text.size() > max) message.text.truncate(max);
-    co_return co_await keep(std::move(message), later);
+    if (max > 0 && message.text.size() > max) {
+        message.text.truncate(max);
+        line.clear(); // the received text is no longer the message's
+    }
+    co_return co_await keep(std::move(message), later, std::move(line));
 }
 
 std::vector<ChatMessage> ChatService::messages(const QString& groupId) const {
