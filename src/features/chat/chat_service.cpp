@@ -185,13 +185,17 @@ QCoro::Task<bool> ChatService::keep(ChatMessage message, bool later, QByteArray 
     const std::shared_ptr<Latch> gate = m_loaded;
     const bool ok = co_await gate->wait();
     if (!self || !ok || gate != m_loaded) co_return false;
-    if (m_ids.contains(message.id)) co_return false;
-    m_ids.insert(message.id);
+    const qsizetype known = m_ids.size();
+    m_ids.insert(message.id); // one look-up, not two
+    if (m_ids.size() == known) co_return false;
     // After every message with an earlier or equal time: pulled messages
-    // mostly come in order, so this is mostly an append.
-    const auto at = std::upper_bound(
-        m_messages.begin(), m_messages.end(), message,
-        [](const ChatMessage& a, const ChatMessage& b) { return a.createdAt < b.createdAt; });
+    // mostly come in order, so this is mostly an append, told by the last.
+    const auto earlier = [](const ChatMessage& a, const ChatMessage& b) {
+        return a.createdAt < b.createdAt;
+    };
+    const auto at = m_messages.empty() || !earlier(message, m_messages.back())
+                        ? m_messages.end()
+                        : std::upper_bound(m_messages.begin(), m_messages.end(), message, earlier);
     const std::ptrdiff_t index = at - m_messages.begin();
     m_lines.insert(m_lines.begin() + index, line.isEmpty() ? lineOf(message) : std::move(line));
     const QString id = message.id;
