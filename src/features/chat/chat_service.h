@@ -52,6 +52,9 @@ public:
     // for its stored line unless the text is cut: the caller makes sure it is
     // exactly what the message would write (ChatMessage::isWrittenForm).
     QCoro::Task<bool> keepFromStore(ChatMessage message, bool later = false, QByteArray line = {});
+    // keepFromStore(message, true, line) at once, without a coroutine (a pull
+    // keeps thousands); false, keeping nothing, while not loaded.
+    bool keepFromStoreNow(ChatMessage message, QByteArray line = {});
     // Writes the messages kept for later; when the write fails they are
     // forgotten, as if never kept, and the failure is passed on.
     QCoro::Task<> saveKept();
@@ -73,6 +76,10 @@ signals:
 
 private:
     QCoro::Task<bool> keep(ChatMessage message, bool later = false, QByteArray line = {});
+    // Puts a message in its place by time; false when its id is known.
+    bool insert(ChatMessage message, bool later, QByteArray line);
+    // Whether a received message is kept at all, with its text cut to the limit.
+    bool admit(ChatMessage& message, QByteArray& line) const;
     QCoro::Task<> write();
     void forget(const QSet<QString>& ids);
     QCoro::Task<std::shared_ptr<LocalStore>> st();
