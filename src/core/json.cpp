@@ -81,6 +81,10 @@ Json parseJson(const QByteArray& bytes) {
     return parseJson(bytes, -1);
 }
 
+void checkJsonBytes(const QByteArray& bytes, qint64 maxValues) {
+    prescan(bytes, maxValues);
+}
+
 Json parseJson(const QByteArray& bytes, qint64 maxValues) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)decoder.decode(bytes);

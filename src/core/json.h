@@ -72,6 +72,9 @@ public:
 // values (counted by the same pass, before parsing; an upper bound: every
 // array, object and separator counts).
 Json parseJson(const QByteArray& bytes, qint64 maxValues);
+// The checks parseJson makes of the bytes before it parses them, thrown alike;
+// for a reader that parses them by other means.
+void checkJsonBytes(const QByteArray& bytes, qint64 maxValues);
 QByteArray dumpJson(const Json& value);
 
 // The text form of any JSON value: a string as itself, others as their JSON text.

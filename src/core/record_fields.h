@@ -14,6 +14,7 @@
 //   };
 //   R R::fromJson(const Json& obj) { return readFields<R>(obj); }
 //   Json R::toJson() const { return writeFields(*this); }
+//   bool R::isWrittenForm(const Json& obj) { return quorvane::isWrittenForm<R>(obj); }
 //
 // Reading follows the rules of json.h by the member's type: QString T, qint64
 // N, bool B, an enumeration E, a record O, a list of records L, QStringList
@@ -24,10 +25,14 @@
 
 #include "json.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <concepts>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -177,6 +182,66 @@ private:
     Json& m_obj;
 };
 
+// A record that tells whether an object is already its written form.
+template <typename T>
+concept WrittenFormRecord = requires(const Json& j) {
+    { T::isWrittenForm(j) } -> std::same_as<bool>;
+};
+
+// Walks the field list along obj's members: true when obj holds exactly what
+// writeFields would write for the record read from it, the same members in
+// list order, each of the type written. Only the types a record asks for are
+// known; any other makes the answer false, which costs a read and a write.
+class Shape final {
+public:
+    explicit Shape(const Json& obj) : m_obj(obj), m_at(obj.begin()) {}
+
+    template <typename T, typename... Fallback>
+    void operator()(const char* key, const T&, const Fallback&...) {
+        if (!m_ok) return;
+        const bool here = m_at != m_obj.end() && m_at.key() == key;
+        if constexpr (IsOptional<T>::value) {
+            if (!here) return; // absent, and not written
+            m_ok = written<typename T::value_type>(*m_at);
+        } else {
+            m_ok = here && written<T>(*m_at);
+        }
+        if (m_ok) ++m_at;
+    }
+    void flag(const char* key, const bool& f) { (*this)(key, f); }
+    template <typename T> void required(const char* key, const T& f) { (*this)(key, f); }
+    void truth(const char* key, const std::optional<bool>& f) { (*this)(key, f); }
+
+    bool whole() const { return m_ok && m_at == m_obj.end(); }
+
+private:
+    template <typename T> static bool written(const Json& v) {
+        if constexpr (std::is_same_v<T, QString>) {
+            if (!v.is_string()) return false;
+            // Text goes through QString unchanged, except a leading byte order
+            // mark (dropped) and bytes that are no UTF-8 (replaced).
+            const std::string& s = v.get_ref<const std::string&>();
+            return !s.starts_with("\xEF\xBB\xBF") &&
+                   QByteArrayView(s.data(), qsizetype(s.size())).isValidUtf8();
+        } else if constexpr (std::is_same_v<T, qint64>) {
+            // A real number would be written as a whole one.
+            return v.is_number_integer() &&
+                   (!v.is_number_unsigned() ||
+                    v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()));
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return v.is_boolean();
+        } else if constexpr (WrittenFormRecord<T>) {
+            return v.is_object() && T::isWrittenForm(v);
+        } else {
+            return false;
+        }
+    }
+
+    const Json& m_obj;
+    Json::const_iterator m_at;
+    bool m_ok = true;
+};
+
 } // namespace fields
 
 template <typename R> R readFields(const Json& obj) {
@@ -191,6 +256,16 @@ template <typename R> Json writeFields(const R& r) {
     fields::Writer v(j);
     Fields<R>::list(r, v);
     return j;
+}
+
+// Whether obj is exactly writeFields(readFields<R>(obj)), member for member
+// and byte for byte once dumped: its text can then stand for the record's.
+template <typename R> bool isWrittenForm(const Json& obj) {
+    if (!obj.is_object()) return false;
+    static const R none{};
+    fields::Shape v(obj);
+    Fields<R>::list(none, v);
+    return v.whole();
 }
 
 } // namespace quorvane

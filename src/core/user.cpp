@@ -50,5 +50,8 @@ UserRef UserRef::fromJson(const Json& obj) {
 Json UserRef::toJson() const {
     return writeFields(*this);
 }
+bool UserRef::isWrittenForm(const Json& obj) {
+    return quorvane::isWrittenForm<UserRef>(obj);
+}
 
 } // namespace quorvane

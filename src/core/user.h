@@ -38,6 +38,7 @@ struct UserRef {
 
     static UserRef fromJson(const Json& obj);
     Json toJson() const;
+    static bool isWrittenForm(const Json& obj);
     bool operator==(const UserRef&) const = default;
 };
 

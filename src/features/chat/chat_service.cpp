@@ -180,26 +180,14 @@ void ChatService::clear() {
     emit changed();
 }
 
-QCoro::Task<bool> ChatService::keep(ChatMessage message, bool later) {
+QCoro::Task<bool> ChatService::keep(ChatMessage message, bool later, QByteArray line) {
     QPointer<ChatService> self(this);
     const std::shared_ptr<Latch> gate = m_loaded;
     const bool ok = co_await gate->wait();
     if (!self || !ok || gate != m_loaded) co_return false;
-    if (m_ids.contains(message.id)) co_return false;
-    m_ids.insert(message.id);
-    // After every message with an earlier or equal time: pulled messages
-    // mostly come in order, so this is mostly an append.
-    const auto at = std::upper_bound(
-        m_messages.begin(), m_messages.end(), message,
-        [](const ChatMessage& a, const ChatMessage& b) { return a.createdAt < b.createdAt; });
-    const std::ptrdiff_t index = at - m_messages.begin();
-    m_lines.insert(m_lines.begin() + index, lineOf(message));
     const QString id = message.id;
-    m_messages.insert(at, std::move(message));
-    if (later) {
-        m_unsaved.insert(id);
-        co_return true;
-    }
+    if (!insert(std::move(message), later, std::move(line))) co_return false;
+    if (later) co_return true;
     try {
         co_await write();
     } catch (...) {
@@ -210,6 +198,25 @@ QCoro::Task<bool> ChatService::keep(ChatMessage message, bool later) {
     if (!self) co_return false;
     emit changed();
     co_return true;
+}
+
+bool ChatService::insert(ChatMessage message, bool later, QByteArray line) {
+    const qsizetype known = m_ids.size();
+    m_ids.insert(message.id); // one look-up, not two
+    if (m_ids.size() == known) return false;
+    // After every message with an earlier or equal time: pulled messages
+    // mostly come in order, so this is mostly an append, told by the last.
+    const auto earlier = [](const ChatMessage& a, const ChatMessage& b) {
+        return a.createdAt < b.createdAt;
+    };
+    const auto at = m_messages.empty() || !earlier(message, m_messages.back())
+                        ? m_messages.end()
+                        : std::upper_bound(m_messages.begin(), m_messages.end(), message, earlier);
+    const std::ptrdiff_t index = at - m_messages.begin();
+    m_lines.insert(m_lines.begin() + index, line.isEmpty() ? lineOf(message) : std::move(line));
+    if (later) m_unsaved.insert(message.id);
+    m_messages.insert(at, std::move(message));
+    return true;
 }
 
 QCoro::Task<> ChatService::saveKept() {
@@ -260,14 +267,26 @@ qint64 ChatService::maxChars() const {
     }
 }
 
-QCoro::Task<bool> ChatService::keepFromStore(ChatMessage message, bool later) {
-    if (message.id.isEmpty() || message.groupId.isEmpty() || message.text.isEmpty())
-        co_return false;
+bool ChatService::admit(ChatMessage& message, QByteArray& line) const {
+    if (message.id.isEmpty() || message.groupId.isEmpty() || message.text.isEmpty()) return false;
     // Another member's device may send more than this one would: the rest is
     // never kept, nor written again with every later message.
     const qint64 max = maxChars();
-    if (max > 0 && message.text.size() > max) message.text.truncate(max);
-    co_return co_await keep(std::move(message), later);
+    if (max > 0 && message.text.size() > max) {
+        message.text.truncate(max);
+        line.clear(); // the received text is no longer the message's
+    }
+    return true;
+}
+
+QCoro::Task<bool> ChatService::keepFromStore(ChatMessage message, bool later, QByteArray line) {
+    if (!admit(message, line)) co_return false;
+    co_return co_await keep(std::move(message), later, std::move(line));
+}
+
+bool ChatService::keepFromStoreNow(ChatMessage message, QByteArray line) {
+    if (!loaded() || !admit(message, line)) return false;
+    return insert(std::move(message), true, std::move(line));
 }
 
 std::vector<ChatMessage> ChatService::messages(const QString& groupId) const {

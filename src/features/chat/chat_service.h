@@ -48,7 +48,13 @@ public:
     QCoro::Task<> send(QString groupId, QString text);
     // With `later`, the message is kept in memory only, until saveKept writes
     // every such message in one go (a pulled page costs one write of the file).
-    QCoro::Task<bool> keepFromStore(ChatMessage message, bool later = false);
+    // `line`, when not empty, is the message's JSON text as received, taken
+    // for its stored line unless the text is cut: the caller makes sure it is
+    // exactly what the message would write (ChatMessage::isWrittenForm).
+    QCoro::Task<bool> keepFromStore(ChatMessage message, bool later = false, QByteArray line = {});
+    // keepFromStore(message, true, line) at once, without a coroutine (a pull
+    // keeps thousands); false, keeping nothing, while not loaded.
+    bool keepFromStoreNow(ChatMessage message, QByteArray line = {});
     // Writes the messages kept for later; when the write fails they are
     // forgotten, as if never kept, and the failure is passed on.
     QCoro::Task<> saveKept();
@@ -69,7 +75,11 @@ signals:
     void damagedFile(const QString& aside);
 
 private:
-    QCoro::Task<bool> keep(ChatMessage message, bool later = false);
+    QCoro::Task<bool> keep(ChatMessage message, bool later = false, QByteArray line = {});
+    // Puts a message in its place by time; false when its id is known.
+    bool insert(ChatMessage message, bool later, QByteArray line);
+    // Whether a received message is kept at all, with its text cut to the limit.
+    bool admit(ChatMessage& message, QByteArray& line) const;
     QCoro::Task<> write();
     void forget(const QSet<QString>& ids);
     QCoro::Task<std::shared_ptr<LocalStore>> st();

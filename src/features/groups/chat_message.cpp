@@ -22,4 +22,8 @@ Json ChatMessage::toJson() const {
     return writeFields(*this);
 }
 
+bool ChatMessage::isWrittenForm(const Json& obj) {
+    return quorvane::isWrittenForm<ChatMessage>(obj);
+}
+
 } // namespace quorvane

@@ -20,6 +20,8 @@ struct ChatMessage {
 
     static ChatMessage fromJson(const Json& obj);
     Json toJson() const;
+    // Whether obj is exactly toJson() of the message read from it.
+    static bool isWrittenForm(const Json& obj);
     bool operator==(const ChatMessage&) const = default;
 };
 

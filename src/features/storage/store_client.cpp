@@ -309,6 +309,14 @@ QCoro::Task<StoreItemsPage> StoreClient::list(QString base, qint64 after) {
         return net.get(request(url, auth));
     };
     const StoreReply reply = co_await checked(build);
+    // A plain page is read as it is parsed; any other is read whole, which
+    // also gives its errors.
+    try {
+        checkJsonBytes(reply.body, Api::kMaxReplyValues);
+        if (std::optional<StoreItemsPage> page = StoreItemsPage::fromText(reply.body))
+            co_return std::move(*page);
+    } catch (const std::exception&) {
+    }
     co_return StoreItemsPage::fromJson(objectOf(reply.body));
 }
 

@@ -1,5 +1,7 @@
 #include "store_records.h"
 
+#include <nlohmann/detail/input/json_sax.hpp>
+#include <string>
 #include <utility>
 
 namespace quorvane {
@@ -107,6 +109,153 @@ StoreItemsPage StoreItemsPage::fromJson(Json&& j) {
         p.next = storePosition(*next).value_or(0);
     }
     return p;
+}
+
+namespace {
+
+// Parser events of a page: its own members and each item's are taken here,
+// every value under them is built by the library's own builder, and an item
+// is read into its record at its end. Any event of another shape stops the
+// parse, which makes fromText give none.
+class PageEvents final {
+public:
+    using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
+
+    explicit PageEvents(StoreItemsPage& page) : m_page(page) {}
+
+    bool null() {
+        return scalar([](Builder& b) { return b.null(); });
+    }
+    bool boolean(bool v) {
+        return scalar([v](Builder& b) { return b.boolean(v); });
+    }
+    bool number_integer(Json::number_integer_t v) {
+        return scalar([v](Builder& b) { return b.number_integer(v); });
+    }
+    bool number_unsigned(Json::number_unsigned_t v) {
+        return scalar([v](Builder& b) { return b.number_unsigned(v); });
+    }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return scalar([v, &s](Builder& b) { return b.number_float(v, s); });
+    }
+    bool string(Json::string_t& v) {
+        return scalar([&v](Builder& b) { return b.string(v); });
+    }
+    bool binary(Json::binary_t& v) {
+        return scalar([&v](Builder& b) { return b.binary(v); });
+    }
+    bool start_object(std::size_t n) {
+        if (m_value) return ++m_depth, m_value->start_object(n);
+        if (m_at == At::start) return m_at = At::page, true;
+        if (m_at != At::items) return false;
+        m_at = At::item;
+        m_item = Json::object();
+        m_body = Json();
+        m_hasBody = false;
+        return true;
+    }
+    bool end_object() {
+        if (m_value) return closed(m_value->end_object());
+        if (m_at == At::item) return m_at = At::items, take();
+        if (m_at == At::page) return m_at = At::end, true;
+        return false;
+    }
+    bool start_array(std::size_t n) {
+        if (m_value) return ++m_depth, m_value->start_array(n);
+        if (m_at != At::itemsNext) return false;
+        m_at = At::items;
+        return true;
+    }
+    bool end_array() {
+        if (m_value) return closed(m_value->end_array());
+        if (m_at != At::items) return false;
+        m_at = At::page;
+        return true;
+    }
+    bool key(Json::string_t& k) {
+        if (m_value) return m_value->key(k);
+        if (m_at == At::page) {
+            if (k == "items") {
+                if (m_hasItems) return false;
+                m_hasItems = true;
+                m_at = At::itemsNext;
+                return true;
+            }
+            if (k == "next") {
+                if (m_hasNext) return false;
+                m_hasNext = true;
+                return build(m_next);
+            }
+            return build(m_other);
+        }
+        if (m_at == At::item) {
+            if (k != "body") return build(m_item[k]); // twice: the last, as parsed whole
+            if (m_hasBody) return false;
+            m_hasBody = true;
+            return build(m_body);
+        }
+        return false;
+    }
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception&) {
+        return false;
+    }
+
+    bool whole() const { return m_at == At::end; }
+    const Json& next() const { return m_next; }
+
+private:
+    enum class At { start, page, itemsNext, items, item, end };
+
+    bool build(Json& into) {
+        m_value.emplace(into, false);
+        m_depth = 0;
+        return true;
+    }
+    template <typename F> bool scalar(F&& event) {
+        if (!m_value) return false;
+        const bool ok = event(*m_value);
+        if (m_depth == 0) m_value.reset();
+        return ok;
+    }
+    bool closed(bool ok) {
+        if (--m_depth == 0) m_value.reset();
+        return ok;
+    }
+    // The body is kept apart so that it is neither copied as the item's
+    // members grow nor read twice.
+    bool take() {
+        try {
+            StoreItem item = StoreItem::fromJson(std::as_const(m_item));
+            item.body = std::move(m_body);
+            m_page.items.push_back(std::move(item));
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
+
+    StoreItemsPage& m_page;
+    At m_at = At::start;
+    std::optional<Builder> m_value; // the value being built, with its depth
+    int m_depth = 0;
+    Json m_item, m_body, m_next, m_other;
+    bool m_hasItems = false, m_hasNext = false, m_hasBody = false;
+};
+
+} // namespace
+
+std::optional<StoreItemsPage> StoreItemsPage::fromText(const QByteArray& text) {
+    StoreItemsPage page;
+    PageEvents events(page);
+    if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &events) ||
+        !events.whole())
+        return std::nullopt;
+    if (!events.next().is_null()) {
+        if (!events.next().is_number()) return std::nullopt;
+        page.next = storePosition(events.next()).value_or(0);
+    }
+    return page;
 }
 
 Json StoreItemsPage::toJson() const {

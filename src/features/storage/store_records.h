@@ -74,6 +74,12 @@ struct StoreItemsPage {
     static StoreItemsPage fromJson(const Json& j);
     // The same, taking the items' bodies over from the parsed page.
     static StoreItemsPage fromJson(Json&& j);
+    // The same read from the page's text as it is parsed, each item as soon
+    // as it ends, so the page is never held whole as JSON. None for a text
+    // that does not parse or is of any other shape than a plain page (not an
+    // object, "items" twice or no list, an item that is no object or does not
+    // read, a "next" that is no number), which fromJson is then to read.
+    static std::optional<StoreItemsPage> fromText(const QByteArray& text);
     Json toJson() const;
 };
 

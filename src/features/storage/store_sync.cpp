@@ -685,7 +685,13 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
                               << "lăsat deoparte: nu sunt în grupul" << message.groupId;
             co_return true;
         }
-        co_await m_chat.keepFromStore(std::move(message), batched);
+        // A body that is exactly the stored form is kept as its own text,
+        // without writing the message again; any other goes through the message.
+        QByteArray line = ChatMessage::isWrittenForm(body) ? dumpJson(body) : QByteArray();
+        if (batched && m_chat.loaded())
+            m_chat.keepFromStoreNow(std::move(message), std::move(line));
+        else
+            co_await m_chat.keepFromStore(std::move(message), batched, std::move(line));
         co_return true;
     }
     if (item.kind == StoreKind::post) {

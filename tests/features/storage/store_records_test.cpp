@@ -62,5 +62,56 @@ TEST(StoreRecords, PagesTicketsAndAcks) {
     EXPECT_EQ(dumpJson(StoreAckReq{{"a"}, {}}.toJson()), R"({"items":["a"],"blobs":[]})");
 }
 
+// A page read as it is parsed is the page read whole; a page of any other
+// shape is left to the whole read, with its errors.
+TEST(StoreRecords, APageReadAsParsedIsThePageReadWhole) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool asParsed;
+    };
+    const std::vector<Case> cases = {
+        {"plain",
+         R"({"items":[{"id":"c","kind":"chat","groupId":"g","to":["u"],"author":"a","seq":1,"body":{"id":"m","text":"ș\u0103 \"x\""},"blobs":[]},)"
+         R"({"id":"p","kind":"post","body":{"a":[1,2.5,{"b":null}]},"blobs":[{"hash":"sha256:ab","size":3,"mime":"m","available":true}]}],"next":2})",
+         true},
+        {"other_page_members",
+         R"({"x":[1,{"a":2}],"items":[{"id":"a","kind":"chat"}],"y":null,"next":5})", true},
+        {"an_item_member_twice", R"({"items":[{"id":"a","kind":"chat","id":"b"}],"next":1})", true},
+        {"no_body_or_a_null_body",
+         R"({"items":[{"id":"a","body":{"x":1}},{"id":"b"},{"id":"c","body":null}],"next":1})",
+         true},
+        {"body_before_the_rest", R"({"items":[{"body":{"t":"x"},"id":"a","kind":"gone"}]})", true},
+        {"next_null", R"({"items":[],"next":null})", true},
+        {"next_out_of_range", R"({"items":[],"next":1e30})", true},
+        {"next_real", R"({"next":2.5,"items":[]})", true},
+        {"no_items", R"({"next":3})", true},
+        {"empty", R"({})", true},
+        {"next_as_text", R"({"items":[],"next":"5"})", false},
+        {"next_twice", R"({"items":[],"next":1,"next":2})", false},
+        {"items_no_list", R"({"items":{"id":"a"},"next":1})", false},
+        {"items_null", R"({"items":null})", false},
+        {"items_twice", R"({"items":[],"items":[{"id":"a"}]})", false},
+        {"an_item_no_object", R"({"items":[3,{"id":"a","kind":"chat"}]})", false},
+        {"body_twice", R"({"items":[{"id":"a","body":{"x":1},"body":{"x":2}}]})", false},
+        {"an_item_that_does_not_read", R"({"items":[{"id":5}]})", false},
+        {"no_object", R"([{"items":[]}])", false},
+        {"text", R"("items")", false},
+        {"cut_short", R"({"items":[{"id":"a","kind":"chat"})", false},
+        {"more_after_the_page", R"({"items":[]} {})", false},
+        {"nothing", "", false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text(c.text);
+        const std::optional<StoreItemsPage> page = StoreItemsPage::fromText(text);
+        EXPECT_EQ(page.has_value(), c.asParsed) << c.name;
+        if (page) {
+            EXPECT_EQ(dumpJson(page->toJson()),
+                      dumpJson(StoreItemsPage::fromJson(parseJson(text)).toJson()))
+                << c.name;
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvane

@@ -749,6 +749,71 @@ TEST_F(StoreSyncTest, ReceivedChatTextIsCutToTheSendingLimit) {
     EXPECT_EQ(dan->chat->byId("long")->text.size(), ChatService::kMaxChars);
 }
 
+// A pulled body that is already the stored form is written as it came; any
+// other (extra or reordered keys, a real number, a null, a leading byte order
+// mark, a text past the limit) is stored as the message read from it writes.
+TEST_F(StoreSyncTest, PulledChatIsStoredAsTheMessageReadFromItWrites) {
+    dan->begin();
+    const std::string uid = ss(ana->uid());
+    std::string wide, emoji;
+    for (int i = 0; i < ChatService::kMaxChars; ++i) {
+        wide += "ș";  // twice as many bytes as characters: within the limit
+        emoji += "😀"; // two characters each: past the limit
+    }
+    using Change = std::function<void(Json&)>;
+    const auto text = [](std::string t) { return Change([t](Json& b) { b["text"] = t; }); };
+    const auto author = [](const char* key, Json value) {
+        return Change([key, value](Json& b) { b["author"][key] = value; });
+    };
+    const std::vector<Change> changes{
+        text("simplu"),
+        text("cu \"ghilimele\", \\, \n, \u0001, / și ședință"),
+        [](Json& b) { b["author"]["legacyId"] = 7, b["author"]["avatar"] = "a.png"; },
+        author("legacyId", 7.0),
+        author("avatar", nullptr),
+        author("rol", "x"),
+        [uid](Json& b) {
+            b["author"] = {{"name", "Ana"}, {"uid", uid}};
+        },
+        [](Json& b) { b["reactii"] = Json::array(); },
+        [](Json& b) { // the text after the time
+            const Json t = b["text"];
+            b.erase("text");
+            b["text"] = t;
+        },
+        text("\xEF\xBB\xBFmarcaj"),
+        text(std::string(std::size_t(ChatService::kMaxChars) + 5, 'a')),
+        text(wide),
+        text(emoji),
+    };
+    Json expected = Json::array();
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const std::string id = "m" + std::to_string(i);
+        Json body = {{"id", id},
+                     {"groupId", "g1"},
+                     {"author", {{"uid", uid}, {"name", "Ana"}}},
+                     {"text", "mesaj"},
+                     {"createdAt", "2026-12-27T10:00:" + std::to_string(10 + i) + "Z"}};
+        changes[i](body);
+        platform.storage.store.items.push_back(Json{{"id", id},
+                                                    {"kind", "chat"},
+                                                    {"groupId", "g1"},
+                                                    {"to", {ss(dan->uid())}},
+                                                    {"author", uid},
+                                                    {"seq", ++platform.storage.store.seq},
+                                                    {"body", body},
+                                                    {"blobs", Json::array()}});
+        ChatMessage m = ChatMessage::fromJson(body);
+        m.text.truncate(ChatService::kMaxChars);
+        expected.push_back(m.toJson());
+    }
+    run(dan->sync->pull());
+    ASSERT_EQ(dan->chat->all().size(), changes.size());
+    QFile file(dir.filePath("support") + "/content/" + dan->uid() + "/chat.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), dumpJson(Json{{"items", expected}}));
+}
+
 TEST_F(StoreSyncTest, ABlobOfTheWrongDigestIsNotFetchedWholeAgainAtOnce) {
     dan->begin();
     const QByteArray photo = "poza";
