@@ -18,8 +18,10 @@ namespace quorvane::media::gst {
 
 namespace {
 
-// playbin's flag for subtitles, which clips never show.
+// playbin's flags: subtitles, which clips never show; and its own video
+// conversion, which the sink's converter already does.
 constexpr guint kPlayFlagText = 1u << 2;
+constexpr guint kPlayFlagNativeVideo = 1u << 6;
 
 void startPlayer() {
     static const bool started = [] {
@@ -313,8 +315,9 @@ void GstMediaPlayer::start(const QUrl& url) {
         g_object_set(audio, "sync", TRUE, nullptr);
     guint flags = 0;
     g_object_get(p->playbin, "flags", &flags, nullptr);
-    g_object_set(p->playbin, "video-sink", videoBin, "flags", flags & ~kPlayFlagText, "volume",
-                 m_status.volume, "mute", gboolean(m_status.muted), nullptr);
+    g_object_set(p->playbin, "video-sink", videoBin, "flags",
+                 (flags & ~kPlayFlagText) | kPlayFlagNativeVideo, "volume", m_status.volume, "mute",
+                 gboolean(m_status.muted), nullptr);
     if (audio) g_object_set(p->playbin, "audio-sink", audio, nullptr);
 
     // Messages of a pipeline that was let go are dropped with its token.
