@@ -67,13 +67,28 @@ struct Bare {
     GstElement* pipeline = nullptr;
     std::atomic<int> frames{0};
 
-    explicit Bare(const QString& uri) {
-        const QString d =
-            "uridecodebin uri=" + uri +
-            " name=d d. ! queue ! videoconvert ! appsink name=v sync=true "
-            "caps=video/x-raw,format=RGBx d. ! queue ! audioconvert ! fakesink sync=true";
-        pipeline = gst_parse_launch(d.toUtf8().constData(), nullptr);
-        GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "v");
+    // playbin: the same through playbin with nothing of the player around it
+    // (what playbin itself costs).
+    Bare(const QString& uri, bool playbin) {
+        GstElement* sink = nullptr;
+        if (playbin) {
+            pipeline = gst_element_factory_make("playbin", nullptr);
+            GstElement* video = gst_parse_bin_from_description(
+                "videoconvert ! appsink name=v sync=true caps=video/x-raw,format=RGBx", TRUE,
+                nullptr);
+            GstElement* audio = gst_element_factory_make("fakesink", nullptr);
+            g_object_set(audio, "sync", TRUE, nullptr);
+            g_object_set(pipeline, "uri", uri.toUtf8().constData(), "video-sink", video,
+                         "audio-sink", audio, nullptr);
+            sink = gst_bin_get_by_name(GST_BIN(video), "v");
+        } else {
+            const QString d = "uridecodebin uri=" + uri +
+                              " name=d d. ! queue ! videoconvert ! appsink name=v sync=true "
+                              "caps=video/x-raw,format=RGBx d. ! queue ! audioconvert ! "
+                              "fakesink sync=true";
+            pipeline = gst_parse_launch(d.toUtf8().constData(), nullptr);
+            sink = gst_bin_get_by_name(GST_BIN(pipeline), "v");
+        }
         GstAppSinkCallbacks callbacks{};
         callbacks.new_preroll = [](GstAppSink* s, gpointer data) -> GstFlowReturn {
             QImage image = gstkit::imageFromSample(gst_app_sink_pull_preroll(s));
@@ -123,7 +138,7 @@ int main(int argc, char** argv) {
     }
     const QString uri = QUrl::fromLocalFile(clip).toString();
 
-    std::vector<double> player, bare;
+    std::vector<double> player, bare, plain;
     for (int i = 0; i < runs; ++i) {
         {
             QElapsedTimer t;
@@ -138,16 +153,26 @@ int main(int argc, char** argv) {
         {
             QElapsedTimer t;
             t.start();
-            Bare b(uri);
+            Bare b(uri, false);
             gst_element_set_state(b.pipeline, GST_STATE_PAUSED);
             if (!waitFor([&] { return b.frames > 0; }, 20000)) return 1;
             bare.push_back(t.nsecsElapsed() / 1e6);
+        }
+        {
+            QElapsedTimer t;
+            t.start();
+            Bare b(uri, true);
+            gst_element_set_state(b.pipeline, GST_STATE_PAUSED);
+            if (!waitFor([&] { return b.frames > 0; }, 20000)) return 1;
+            plain.push_back(t.nsecsElapsed() / 1e6);
         }
     }
     const double pf = median(player), bf = median(bare);
     std::printf("first frame (median of %d): player %.1f ms, bare pipeline %.1f ms, ratio %.2f "
                 "(goal <= 1.2)\n",
                 runs, pf, bf, pf / bf);
+    std::printf("  of which playbin alone: %.1f ms (playbin / bare %.2f, player / playbin %.2f)\n",
+                median(plain), median(plain) / bf, pf / median(plain));
 
     double playerCpu = 0, bareCpu = 0;
     int playerFrames = 0, bareFrames = 0;
@@ -164,7 +189,7 @@ int main(int argc, char** argv) {
         playerCpu = (cpuSeconds() - c0) / (t.elapsed() / 1000.0);
     }
     {
-        Bare b(uri);
+        Bare b(uri, false);
         gst_element_set_state(b.pipeline, GST_STATE_PAUSED);
         waitFor([&] { return b.frames > 0; }, 20000);
         const double c0 = cpuSeconds();
