@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <atomic>
-#include <mutex>
 
 namespace quorvane::media::gst {
 
@@ -49,8 +48,6 @@ struct SourceRules {
     MediaSource source;
     GstElement* playbin = nullptr; // outlives every callback that reads it
     std::atomic<bool> refused{false};
-    std::mutex redirectLock;
-    QUrl redirect; // guarded by redirectLock
 };
 
 struct GstMediaPlayer::Pipeline {
