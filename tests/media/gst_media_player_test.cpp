@@ -155,6 +155,12 @@ protected:
                     "openh264enc gop-size=30 ! h264parse ! hlssink2 target-duration=1 "
                     "max-files=0 playlist-length=0 location=" +
                     d + "/hls/seg%05d.ts playlist-location=" + d + "/hls/playlist.m3u8");
+        // A master playlist whose variant lives at an address the check refuses.
+        QFile master(d + "/hls/master.m3u8");
+        ok = ok && master.open(QIODevice::WriteOnly) &&
+             master.write("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=320x240\n"
+                          "http://10.0.0.1/playlist.m3u8\n") > 0;
+        master.close();
         // A playlist whose segments live at an address the check refuses.
         QFile good(d + "/hls/playlist.m3u8");
         if (ok && good.open(QIODevice::ReadOnly)) {
@@ -281,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailRow{"notFound", "missing.mp4", notFoundText, "-"},
                       FailRow{"cutConnection", "cut/clip.webm", connectionText, "-"},
                       FailRow{"redirectRefused", "away/clip.mp4", refusedText, "-"},
-                      FailRow{"segmentRefused", "hls/away.m3u8", refusedText, ".ts"}),
+                      FailRow{"segmentRefused", "hls/away.m3u8", refusedText, ".ts"},
+                      FailRow{"variantRefused", "hls/master.m3u8", refusedText, "-"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GstPlayer, RefusesWhatDataMayNotOpen) {

@@ -169,6 +169,41 @@ bool isHttpSource(GstObject* object) {
     return http;
 }
 
+// A playlist names the addresses the demuxer fetches next, variants among
+// them, which it fetches with a client of its own: each one is checked as
+// the playlist passes, before the demuxer reads it.
+GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+    auto* rules = static_cast<std::shared_ptr<SourceRules>*>(data)->get();
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_PAD_PROBE_OK;
+    const QByteArray text =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(map.data), qsizetype(map.size));
+    bool bad = false;
+    if (text.startsWith("#EXTM3U")) {
+        gchar* base = nullptr;
+        g_object_get(GST_PAD_PARENT(pad), "location", &base, nullptr);
+        const QUrl from(fromUtf8(base));
+        g_free(base);
+        for (const QByteArray& raw : text.split('\n')) {
+            QByteArray line = raw.trimmed();
+            if (line.startsWith('#')) {
+                const int at = line.indexOf("URI=\"");
+                if (at < 0) continue;
+                line = line.mid(at + 5);
+                line = line.left(line.indexOf('"'));
+            }
+            if (line.isEmpty()) continue;
+            const QUrl target = from.resolved(QUrl(QString::fromUtf8(line)));
+            if (checkAddress(rules->source, target)) bad = true;
+        }
+    }
+    gst_buffer_unmap(buffer, &map);
+    if (!bad) return GST_PAD_PROBE_OK;
+    refuse(*rules, nullptr);
+    return GST_PAD_PROBE_DROP;
+}
+
 // Every source element of the pipeline comes through here before it starts.
 void setUpSource(GstElement* element, const std::shared_ptr<SourceRules>& rules) {
     if (!GST_IS_URI_HANDLER(element) ||
@@ -219,10 +254,13 @@ void setUpSource(GstElement* element, const std::shared_ptr<SourceRules>& rules)
         [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<SourceRules>*>(data); },
         GConnectFlags(0));
     if (GstPad* pad = gst_element_get_static_pad(element, "src")) {
+        const auto release = [](gpointer data) {
+            delete static_cast<std::shared_ptr<SourceRules>*>(data);
+        };
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onSourceEvent,
-                          new std::shared_ptr<SourceRules>(rules), [](gpointer data) {
-                              delete static_cast<std::shared_ptr<SourceRules>*>(data);
-                          });
+                          new std::shared_ptr<SourceRules>(rules), release);
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onSourceData,
+                          new std::shared_ptr<SourceRules>(rules), release);
         gst_object_unref(pad);
     }
 }
