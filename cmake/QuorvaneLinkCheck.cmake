@@ -19,6 +19,9 @@ set(QUORVANE_UI_LIBRARIES
   quorvane_rtc_gst     # the GStreamer backend
   quorvane_web         # the web view host
   quorvane_web_engine  # the QtWebEngine module it loads
+  quorvane_gstkit      # what the GStreamer backends share
+  quorvane_media_gst   # the GStreamer player
+  quorvane_gst_backends # the module that carries both backends
 )
 set(QUORVANE_FORBIDDEN_IN_LOGIC "^Qt6?::(Widgets|WebEngine)|QUORVANE_GST|[Gg][Ss][Tt][Rr][Ee][Aa][Mm][Ee][Rr]")
 

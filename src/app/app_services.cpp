@@ -1,5 +1,6 @@
 #include "app_services.h"
 
+#include "backend_module.h"
 #include "core/app_config.h"
 #include "core/route_path.h"
 #include "core/session.h"
@@ -14,6 +15,7 @@
 #include "features/storage/store_client.h"
 #include "features/storage/store_sync.h"
 #include "route_host.h"
+#include "rtc/rtc_stack.h"
 
 #include "core/latch.h"
 
@@ -269,6 +271,23 @@ QCoro::Task<> AppServices::openNotice(QPointer<RouteHost> router, QString payloa
         router->go(route->location);
     else
         router->push(route->location);
+}
+
+rtc::RtcStack* AppServices::liveStack() {
+    if (!m_liveStackTried) {
+        m_liveStackTried = true;
+        m_liveStack = BackendModule::instance().makeRtcStack();
+    }
+    return m_liveStack.get();
+}
+
+QString AppServices::liveUnavailableText() {
+    return QStringLiteral(
+        "Transmisiunile live nu sunt disponibile în această versiune a aplicației.");
+}
+
+media::PlayerPtr AppServices::createPlayer() {
+    return BackendModule::instance().makePlayer();
 }
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/timers.h"
+#include "media/media_player.h"
 #include "per_user_service.h"
 
 #include <QCoroTask>
@@ -11,6 +12,10 @@
 #include <vector>
 
 namespace quorvane {
+
+namespace rtc {
+class RtcStack;
+}
 
 class CallsService;
 class ChatService;
@@ -43,6 +48,14 @@ public:
     DocsService& docs() const { return *m_docs; }
     ChatService& chat() const { return *m_chat; }
     StoreSync& store() const { return *m_store; }
+
+    // The one live stack of the application, made on first use and never at
+    // start-up (GStreamer loads then). Null where this build or machine has no
+    // backend: a live page then shows liveUnavailableText().
+    rtc::RtcStack* liveStack();
+    static QString liveUnavailableText();
+    // A clip player on the same backend; null where there is none.
+    media::PlayerPtr createPlayer();
 
     std::optional<QString> startedUid() const { return m_startedUid; }
     bool ready() const;
@@ -97,6 +110,9 @@ private:
     quint64 m_run = 0; // each start and stop takes a new run; older steps end
     QPointer<RouteHost> m_router;
     bool m_toldDamaged = false;
+    bool m_liveStackTried = false;
+    // Last, so it goes first: its peers may still call into the services.
+    std::unique_ptr<rtc::RtcStack> m_liveStack;
 };
 
 } // namespace quorvane

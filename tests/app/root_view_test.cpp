@@ -4,6 +4,7 @@
 #include "app/tessaly_app.h"
 #include "features/notify/local_notices.h"
 #include "features/signaling/realtime.h"
+#include "loaded_libraries.h"
 #include "platform_fixture.h"
 #include "ui/router/router.h"
 
@@ -101,6 +102,28 @@ TEST_F(RootViewTest, SplashLoginHomeAndSignOut) {
     ASSERT_TRUE(at("/login"));
     ASSERT_TRUE(waitUntil([&] { return !services->startedUid().has_value(); }));
     EXPECT_FALSE(config->token().has_value());
+}
+
+// The web engine and GStreamer load when a page, a clip or a live first needs
+// them: starting, signing in and sitting on the home screen maps neither.
+TEST_F(RootViewTest, StartsSignsInAndIdlesWithoutWebEngineOrGStreamer) {
+    const QStringList heavy = {"libQt6WebEngine", "libgstreamer-1.0", "libgstbase-1.0"};
+    platform.accounts.addUser("ana", "ana@quorvane.test", "parola123");
+    ASSERT_TRUE(waitUntil([&] { return platform.server.last("GET", "/api/config").has_value(); }));
+    ASSERT_TRUE(pastTheSplashAt("/login"));
+    EXPECT_TRUE(loadedLibraries(heavy).isEmpty()) << loadedLibraries(heavy).join(' ').toStdString();
+    auto* email = find<QLineEdit>("login-email");
+    auto* password = find<QLineEdit>("login-password");
+    auto* submit = find<QAbstractButton>("login-submit");
+    ASSERT_TRUE(email && password && submit);
+    QTest::keyClicks(email, "ana@quorvane.test");
+    QTest::keyClicks(password, "parola123");
+    submit->click();
+    ASSERT_TRUE(at("/home"));
+    ASSERT_TRUE(waitUntil([&] { return services->startedUid().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return platform.server.last("GET", "/api/invites").has_value(); }));
+    settle(300);
+    EXPECT_TRUE(loadedLibraries(heavy).isEmpty()) << loadedLibraries(heavy).join(' ').toStdString();
 }
 
 TEST_F(RootViewTest, SignedOutLocationsGoThroughTheSplashToLogin) {

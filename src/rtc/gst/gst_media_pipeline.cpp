@@ -1,5 +1,6 @@
 #include "gst_media_pipeline.h"
 
+#include "gstkit/gst_start.h"
 #include "rtc/rtc_stack.h"
 
 #include <QDebug>
@@ -21,11 +22,7 @@ const char* const kElements[] = {
 };
 
 void ensureInit() {
-    static const bool done = [] {
-        gst_init(nullptr, nullptr);
-        return true;
-    }();
-    (void)done;
+    gstkit::startGstreamer();
 }
 
 } // namespace
@@ -33,23 +30,14 @@ void ensureInit() {
 GstMediaPipeline::GstMediaPipeline() {
     ensureInit();
     m_pipeline = gst_pipeline_new("quorvane");
-    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
-    gst_bus_set_sync_handler(
-        bus,
-        [](GstBus*, GstMessage* message, gpointer self) -> GstBusSyncReply {
-            static_cast<GstMediaPipeline*>(self)->handleBus(message);
-            return GST_BUS_DROP;
-        },
-        this, nullptr);
-    gst_object_unref(bus);
+    m_bus =
+        std::make_unique<gstkit::BusBridge>(m_pipeline, [this](GstMessage* m) { handleBus(m); });
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
 }
 
 GstMediaPipeline::~GstMediaPipeline() {
-    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
+    m_bus.reset();
     gst_object_unref(m_pipeline);
 }
 

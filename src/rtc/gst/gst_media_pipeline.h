@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gstkit/gst_bus_bridge.h"
+
 #include <gst/gst.h>
 
 #include <QObject>
@@ -43,6 +45,7 @@ private:
     void handleBus(GstMessage* message);
 
     GstElement* m_pipeline = nullptr;
+    std::unique_ptr<gstkit::BusBridge> m_bus;
     QObject m_context;
 };
 

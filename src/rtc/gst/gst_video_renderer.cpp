@@ -2,8 +2,9 @@
 
 #include "gst_track.h"
 
+#include "gstkit/gst_sample_image.h"
+
 #include <gst/app/gstappsink.h>
-#include <gst/video/video.h>
 
 namespace quorvane::rtc::gst {
 
@@ -72,7 +73,7 @@ void GstVideoRenderer::setStream(StreamPtr stream) {
 
     GstElement* convert = GstMediaPipeline::make("videoconvert");
     GstElement* appsink = GstMediaPipeline::make("appsink");
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBx", nullptr);
+    GstCaps* caps = gstkit::imageCaps();
     g_object_set(appsink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", FALSE, nullptr);
     gst_caps_unref(caps);
     gst_bin_add_many(GST_BIN(m_pipeline.bin()), convert, appsink, nullptr);
@@ -84,39 +85,8 @@ void GstVideoRenderer::setStream(StreamPtr stream) {
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink* s, gpointer data) -> GstFlowReturn {
         auto* c = static_cast<SinkContext*>(data);
-        GstSample* sample = gst_app_sink_pull_sample(s);
-        if (!sample) return GST_FLOW_OK;
-        GstVideoInfo info;
-        GstCaps* caps = gst_sample_get_caps(sample);
-        int width = 0, height = 0, stride = 0;
-        if (caps && gst_video_info_from_caps(&info, caps)) {
-            width = GST_VIDEO_INFO_WIDTH(&info);
-            height = GST_VIDEO_INFO_HEIGHT(&info);
-            stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-        }
-        GstBuffer* buffer = gst_sample_get_buffer(sample);
-        auto* map = new GstMapInfo;
-        if (width <= 0 || height <= 0 || !buffer || !gst_buffer_map(buffer, map, GST_MAP_READ)) {
-            delete map;
-            gst_sample_unref(sample);
-            return GST_FLOW_OK;
-        }
-        struct Held {
-            GstSample* sample;
-            GstBuffer* buffer;
-            GstMapInfo* map;
-        };
-        auto* held = new Held{sample, buffer, map};
-        QImage image(
-            map->data, width, height, stride, QImage::Format_RGBX8888,
-            [](void* p) {
-                auto* h = static_cast<Held*>(p);
-                gst_buffer_unmap(h->buffer, h->map);
-                delete h->map;
-                gst_sample_unref(h->sample);
-                delete h;
-            },
-            held);
+        QImage image = gstkit::imageFromSample(gst_app_sink_pull_sample(s));
+        if (image.isNull()) return GST_FLOW_OK;
         std::weak_ptr<bool> alive = c->alive;
         GstVideoRenderer* renderer = c->renderer;
         c->pipeline->post([alive, renderer, image] {

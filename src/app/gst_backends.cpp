@@ -1,0 +1,15 @@
+// The GStreamer backends as one module that the application loads on first
+// use, so that neither GStreamer nor its plugins are mapped before a live or
+// a clip needs them. Only the two makers below are exported.
+#include "media/gst/gst_media_player.h"
+#include "rtc/gst/gst_rtc_stack.h"
+
+#define QUORVANE_BACKEND_EXPORT extern "C" __attribute__((visibility("default")))
+
+QUORVANE_BACKEND_EXPORT quorvane::rtc::RtcStack* quorvane_make_rtc_stack() {
+    return new quorvane::rtc::gst::GstRtcStack();
+}
+
+QUORVANE_BACKEND_EXPORT quorvane::media::MediaPlayer* quorvane_make_media_player() {
+    return new quorvane::media::gst::GstMediaPlayer();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+#include <initializer_list>
+
+namespace quorvane::gstkit {
+
+// Starts GStreamer once per process; every backend calls it before its first
+// element. Safe to call from any thread and again.
+void startGstreamer();
+
+// The element factories of the list that this machine lacks.
+QStringList missingElements(std::initializer_list<const char*> factories);
+
+} // namespace quorvane::gstkit

@@ -1,0 +1,603 @@
+#include "gst_media_player.h"
+
+#include "gstkit/gst_bus_bridge.h"
+#include "gstkit/gst_sample_image.h"
+#include "gstkit/gst_start.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <atomic>
+
+namespace quorvane::media::gst {
+
+namespace {
+
+// playbin's flags: subtitles, which clips never show; and its own video
+// conversion, which the sink's converter already does.
+constexpr guint kPlayFlagText = 1u << 2;
+constexpr guint kPlayFlagNativeVideo = 1u << 6;
+
+void startPlayer() {
+    static const bool started = [] {
+        gstkit::startGstreamer();
+        // The newer HLS demuxer fetches playlists and segments with a client
+        // of its own, out of reach of the headers and the address check; the
+        // older one makes a source element for them, which the player sets up.
+        if (GstPluginFeature* f = gst_registry_lookup_feature(gst_registry_get(), "hlsdemux2")) {
+            gst_plugin_feature_set_rank(f, GST_RANK_NONE);
+            gst_object_unref(f);
+        }
+        return true;
+    }();
+    (void)started;
+}
+
+QString fromUtf8(const gchar* text) {
+    return QString::fromUtf8(text ? text : "");
+}
+
+} // namespace
+
+// What the streaming threads read: fixed for the life of one pipeline.
+struct SourceRules {
+    MediaSource source;
+    GstElement* playbin = nullptr; // outlives every callback that reads it
+    std::atomic<bool> refused{false};
+};
+
+struct GstMediaPlayer::Pipeline {
+    GstElement* playbin = nullptr;
+    std::unique_ptr<gstkit::BusBridge> bus;
+    std::shared_ptr<SourceRules> rules;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    ~Pipeline() {
+        alive.reset();
+        gst_element_set_state(playbin, GST_STATE_NULL);
+        bus.reset();
+        gst_object_unref(playbin);
+    }
+};
+
+class GstMediaPlayerOpening : public QObject {
+    Q_OBJECT
+public:
+    bool done = false;
+    QString error;
+    void finish(const QString& failure = {}) {
+        if (done) return;
+        done = true;
+        error = failure;
+        emit finished();
+    }
+signals:
+    void finished();
+};
+
+struct GstMediaPlayer::Opening : GstMediaPlayerOpening {};
+
+// Frames and the preroll come on streaming threads; `alive` drops late ones.
+struct GstMediaPlayer::FrameContext {
+    std::weak_ptr<bool> alive;
+    GstMediaPlayer* player;
+};
+
+void GstMediaPlayer::deliverFrame(void* rawSample, void* data) {
+    auto* c = static_cast<FrameContext*>(data);
+    QImage image = gstkit::imageFromSample(static_cast<GstSample*>(rawSample));
+    if (image.isNull()) return;
+    std::weak_ptr<bool> alive = c->alive;
+    GstMediaPlayer* player = c->player;
+    QMetaObject::invokeMethod(
+        &player->m_context,
+        [alive, player, image] {
+            if (alive.expired()) return;
+            ++player->m_framesShown;
+            if (player->m_status.videoSize != image.size()) {
+                player->m_status.videoSize = image.size();
+                player->changed();
+            }
+            if (player->onFrame) player->onFrame(image);
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+
+void refuse(SourceRules& rules, GstElement* element) {
+    rules.refused = true;
+    // Never started, so it never sends a request. The error is the whole
+    // player's: a demuxer would take its source's error for one to retry.
+    if (element) gst_element_set_locked_state(element, TRUE);
+    GstElement* playbin = rules.playbin;
+    GST_ELEMENT_ERROR(playbin, RESOURCE, OPEN_READ, ("address refused"), (nullptr));
+}
+
+bool refused(const SourceRules& rules, const gchar* uri) {
+    return checkAddress(rules.source, QUrl(fromUtf8(uri), QUrl::StrictMode)).has_value();
+}
+
+// The caller's headers (all but User-Agent and Cookie, which have properties) merged into
+// what the element has; a demuxer sets its own Referer on the sources it makes.
+void mergeHeaders(GstElement* element, const SourceRules& rules) {
+    GstStructure* current = nullptr;
+    g_object_get(element, "extra-headers", &current, nullptr);
+    GstStructure* merged = current ? current : gst_structure_new_empty("extra-headers");
+    bool change = !current;
+    for (const auto& [name, value] : rules.source.headers) {
+        if (name.compare("User-Agent", Qt::CaseInsensitive) == 0 ||
+            name.compare("Cookie", Qt::CaseInsensitive) == 0)
+            continue;
+        const gchar* have = gst_structure_get_string(merged, name.constData());
+        if (have && value == have) continue;
+        gst_structure_set(merged, name.constData(), G_TYPE_STRING, value.constData(), nullptr);
+        change = true;
+    }
+    if (change) g_object_set(element, "extra-headers", merged, nullptr);
+    gst_structure_free(merged);
+}
+
+GstPadProbeReturn onSourceEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* rules = static_cast<std::shared_ptr<SourceRules>*>(data)->get();
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CUSTOM_DOWNSTREAM_STICKY) return GST_PAD_PROBE_OK;
+    const GstStructure* s = gst_event_get_structure(event);
+    if (!s || !gst_structure_has_name(s, "http-headers")) return GST_PAD_PROBE_OK;
+    // A source the demuxer reuses for the next segment is not added again:
+    // its address shows here, with the first reply.
+    for (const char* field : {"uri", "redirection-uri"}) {
+        const gchar* uri = gst_structure_get_string(s, field);
+        if (uri && refused(*rules, uri)) {
+            refuse(*rules, nullptr);
+            return GST_PAD_PROBE_DROP;
+        }
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// A streaming error of a network source: the connection failed under it.
+bool isHttpSource(GstObject* object) {
+    if (!GST_IS_URI_HANDLER(object)) return false;
+    gchar* uri = gst_uri_handler_get_uri(GST_URI_HANDLER(object));
+    const bool http = uri && (g_str_has_prefix(uri, "http:") || g_str_has_prefix(uri, "https:"));
+    g_free(uri);
+    return http;
+}
+
+// A playlist names the addresses the demuxer fetches next, variants among
+// them, which it fetches with a client of its own: each one is checked as
+// the playlist passes, before the demuxer reads it.
+GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+    auto* rules = static_cast<std::shared_ptr<SourceRules>*>(data)->get();
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_PAD_PROBE_OK;
+    const QByteArray text =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(map.data), qsizetype(map.size));
+    bool bad = false;
+    if (text.startsWith("#EXTM3U")) {
+        gchar* base = nullptr;
+        g_object_get(GST_PAD_PARENT(pad), "location", &base, nullptr);
+        const QUrl from(fromUtf8(base));
+        g_free(base);
+        for (const QByteArray& raw : text.split('\n')) {
+            QByteArray line = raw.trimmed();
+            if (line.startsWith('#')) {
+                const int at = line.indexOf("URI=\"");
+                if (at < 0) continue;
+                line = line.mid(at + 5);
+                line = line.left(line.indexOf('"'));
+            }
+            if (line.isEmpty()) continue;
+            const QUrl target = from.resolved(QUrl(QString::fromUtf8(line)));
+            if (checkAddress(rules->source, target)) bad = true;
+        }
+    }
+    gst_buffer_unmap(buffer, &map);
+    if (!bad) return GST_PAD_PROBE_OK;
+    refuse(*rules, nullptr);
+    return GST_PAD_PROBE_DROP;
+}
+
+// Every source element of the pipeline comes through here before it starts.
+void setUpSource(GstElement* element, const std::shared_ptr<SourceRules>& rules) {
+    if (!GST_IS_URI_HANDLER(element) ||
+        gst_uri_handler_get_uri_type(GST_URI_HANDLER(element)) != GST_URI_SRC)
+        return;
+    static GQuark seen = g_quark_from_static_string("quorvane-source-set-up");
+    if (g_object_get_qdata(G_OBJECT(element), seen)) return;
+    g_object_set_qdata(G_OBJECT(element), seen, GINT_TO_POINTER(1));
+
+    gchar* uri = gst_uri_handler_get_uri(GST_URI_HANDLER(element));
+    const bool bad = !uri || refused(*rules, uri);
+    const bool http = uri && (g_str_has_prefix(uri, "http:") || g_str_has_prefix(uri, "https:"));
+    g_free(uri);
+    GstElementFactory* factory = gst_element_get_factory(element);
+    const bool soup =
+        factory &&
+        g_str_equal(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "souphttpsrc");
+    // Only the one HTTP source the player knows how to set up may fetch.
+    if (bad || (http && !soup)) {
+        refuse(*rules, element);
+        return;
+    }
+    if (!soup) return;
+
+    g_object_set(element, "automatic-redirect", FALSE, nullptr);
+    if (auto agent = rules->source.header("User-Agent"))
+        g_object_set(element, "user-agent", agent->constData(), nullptr);
+    // The element drops a Cookie header of the extra ones and sends its own.
+    if (auto cookie = rules->source.header("Cookie")) {
+        QList<QByteArray> parts = cookie->split(';');
+        std::vector<QByteArray> kept;
+        for (const QByteArray& part : parts)
+            if (!part.trimmed().isEmpty()) kept.push_back(part.trimmed());
+        std::vector<const gchar*> list;
+        for (const QByteArray& part : kept)
+            list.push_back(part.constData());
+        list.push_back(nullptr);
+        g_object_set(element, "cookies", list.data(), nullptr);
+    }
+    mergeHeaders(element, *rules);
+    auto* held = new std::shared_ptr<SourceRules>(rules);
+    g_signal_connect_data(
+        element, "notify::extra-headers",
+        G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer data) {
+            mergeHeaders(GST_ELEMENT(object), **static_cast<std::shared_ptr<SourceRules>*>(data));
+        }),
+        held,
+        [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<SourceRules>*>(data); },
+        GConnectFlags(0));
+    if (GstPad* pad = gst_element_get_static_pad(element, "src")) {
+        const auto release = [](gpointer data) {
+            delete static_cast<std::shared_ptr<SourceRules>*>(data);
+        };
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onSourceEvent,
+                          new std::shared_ptr<SourceRules>(rules), release);
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onSourceData,
+                          new std::shared_ptr<SourceRules>(rules), release);
+        gst_object_unref(pad);
+    }
+}
+
+} // namespace
+
+GstMediaPlayer::GstMediaPlayer() : GstMediaPlayer(Options{}) {}
+
+GstMediaPlayer::GstMediaPlayer(Options options) : m_options(std::move(options)) {}
+
+GstMediaPlayer::~GstMediaPlayer() {
+    onChanged = nullptr;
+    onFrame = nullptr;
+    close();
+}
+
+QStringList GstMediaPlayer::missingElements() {
+    return gstkit::missingElements(
+        {"playbin", "appsink", "videoconvert", "souphttpsrc", "hlsdemux"});
+}
+
+QCoro::Task<> GstMediaPlayer::open(MediaSource source) {
+    stop();
+    const PlayerStatus kept = m_status;
+    m_status = {};
+    m_status.volume = kept.volume;
+    m_status.muted = kept.muted;
+    m_status.looping = kept.looping;
+    auto refusal = checkSource(source);
+    if (!refusal && source.localFile && !QFileInfo::exists(source.url.toLocalFile()))
+        refusal = notFoundText();
+    if (!refusal && !gstkit::missingElements({"playbin", "appsink", "videoconvert"}).isEmpty())
+        refusal = unplayableText();
+    if (refusal) {
+        m_status.state = PlayState::failed;
+        m_status.error = *refusal;
+        changed();
+        throw MediaError(*refusal);
+    }
+    m_source = std::move(source);
+    m_redirects = 0;
+    auto opening = std::make_shared<Opening>();
+    m_opening = opening;
+    m_status.state = PlayState::opening;
+    changed();
+    start(m_source.url);
+    if (!opening->done)
+        co_await qCoro(static_cast<GstMediaPlayerOpening*>(opening.get()),
+                       &GstMediaPlayerOpening::finished);
+    if (!opening->error.isEmpty()) throw MediaError(opening->error);
+}
+
+void GstMediaPlayer::retire() {
+    if (!m_pipeline) return;
+    // Called from the pipeline's own message: it goes once that returns.
+    m_pipeline->alive.reset();
+    m_retired.push_back(std::move(m_pipeline));
+    QMetaObject::invokeMethod(
+        &m_context, [this] { m_retired.clear(); }, Qt::QueuedConnection);
+}
+
+void GstMediaPlayer::start(const QUrl& url) {
+    startPlayer();
+    retire();
+    m_currentUrl = url;
+    auto p = std::make_unique<Pipeline>();
+    p->rules = std::make_shared<SourceRules>();
+    p->rules->source = m_source;
+    p->playbin = gst_element_factory_make("playbin", nullptr);
+    gst_object_ref_sink(p->playbin);
+    p->rules->playbin = p->playbin;
+
+    GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+    GstElement* appsink = gst_element_factory_make("appsink", nullptr);
+    GstCaps* caps = gstkit::imageCaps();
+    g_object_set(appsink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, nullptr);
+    gst_caps_unref(caps);
+    GstElement* videoBin = gst_bin_new(nullptr);
+    gst_bin_add_many(GST_BIN(videoBin), convert, appsink, nullptr);
+    gst_element_link(convert, appsink);
+    GstPad* in = gst_element_get_static_pad(convert, "sink");
+    gst_element_add_pad(videoBin, gst_ghost_pad_new("sink", in));
+    gst_object_unref(in);
+
+    GstElement* audio = gst_element_factory_make(m_options.audioSink.constData(), nullptr);
+    if (audio && g_object_class_find_property(G_OBJECT_GET_CLASS(audio), "sync"))
+        g_object_set(audio, "sync", TRUE, nullptr);
+    guint flags = 0;
+    g_object_get(p->playbin, "flags", &flags, nullptr);
+    g_object_set(p->playbin, "video-sink", videoBin, "flags",
+                 (flags & ~kPlayFlagText) | kPlayFlagNativeVideo, "volume", m_status.volume, "mute",
+                 gboolean(m_status.muted), nullptr);
+    if (audio) g_object_set(p->playbin, "audio-sink", audio, nullptr);
+
+    // Messages of a pipeline that was let go are dropped with its token.
+    p->bus = std::make_unique<gstkit::BusBridge>(
+        p->playbin, [this, alive = std::weak_ptr<bool>(p->alive)](GstMessage* m) {
+            if (!alive.expired()) handleMessage(m);
+        });
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_preroll = [](GstAppSink* s, gpointer data) -> GstFlowReturn {
+        deliverFrame(gst_app_sink_pull_preroll(s), data);
+        return GST_FLOW_OK;
+    };
+    callbacks.new_sample = [](GstAppSink* s, gpointer data) -> GstFlowReturn {
+        deliverFrame(gst_app_sink_pull_sample(s), data);
+        return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, new FrameContext{p->alive, this},
+                               [](gpointer data) { delete static_cast<FrameContext*>(data); });
+
+    auto* held = new std::shared_ptr<SourceRules>(p->rules);
+    auto freeHeld = [](gpointer data, GClosure*) {
+        delete static_cast<std::shared_ptr<SourceRules>*>(data);
+    };
+    g_signal_connect_data(p->playbin, "deep-element-added",
+                          G_CALLBACK(+[](GstBin*, GstBin*, GstElement* element, gpointer data) {
+                              setUpSource(element,
+                                          *static_cast<std::shared_ptr<SourceRules>*>(data));
+                          }),
+                          held, freeHeld, GConnectFlags(0));
+    g_signal_connect_data(p->playbin, "source-setup",
+                          G_CALLBACK(+[](GstElement*, GstElement* element, gpointer data) {
+                              setUpSource(element,
+                                          *static_cast<std::shared_ptr<SourceRules>*>(data));
+                          }),
+                          new std::shared_ptr<SourceRules>(p->rules), freeHeld, GConnectFlags(0));
+
+    g_object_set(p->playbin, "uri", url.toEncoded().constData(), nullptr);
+    m_pipeline = std::move(p);
+    gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
+}
+
+void GstMediaPlayer::handleMessage(void* raw) {
+    auto* message = static_cast<GstMessage*>(raw);
+    if (!m_pipeline) return;
+    GstElement* playbin = m_pipeline->playbin;
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+        if (m_status.state == PlayState::opening) {
+            finishOpening();
+        } else {
+            changed(); // a seek landed
+        }
+        break;
+    case GST_MESSAGE_EOS:
+        if (m_status.looping && m_status.durationMs) {
+            gst_element_seek_simple(playbin, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+        } else {
+            m_wantPlaying = false;
+            m_status.state = PlayState::ended;
+            gst_element_set_state(playbin, GST_STATE_PAUSED);
+            changed();
+        }
+        break;
+    case GST_MESSAGE_BUFFERING: {
+        gint percent = 100;
+        gst_message_parse_buffering(message, &percent);
+        m_status.bufferPercent = percent;
+        const bool buffering = percent < 100;
+        if (buffering != m_status.buffering && m_wantPlaying)
+            gst_element_set_state(playbin, buffering ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+        m_status.buffering = buffering;
+        changed();
+        break;
+    }
+    case GST_MESSAGE_ELEMENT: {
+        // The source tells each reply's headers; a redirect's target is kept
+        // for the error that follows it.
+        const GstStructure* s = gst_message_get_structure(message);
+        guint status = 0;
+        if (!s || !gst_structure_has_name(s, "http-headers") ||
+            !gst_structure_get_uint(s, "http-status-code", &status) || status < 300 ||
+            status >= 400)
+            break;
+        GstStructure* headers = nullptr;
+        m_redirectTarget.clear();
+        if (gst_structure_get(s, "response-headers", GST_TYPE_STRUCTURE, &headers, nullptr)) {
+            for (const char* name : {"Location", "location"})
+                if (const gchar* location = gst_structure_get_string(headers, name))
+                    m_redirectTarget = fromUtf8(location);
+            gst_structure_free(headers);
+        }
+        break;
+    }
+    case GST_MESSAGE_ERROR: {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const GstStructure* details = nullptr;
+        gst_message_parse_error_details(message, &details);
+        guint status = 0;
+        if (details) gst_structure_get_uint(details, "http-status-code", &status);
+        const QString location = std::exchange(m_redirectTarget, {});
+        QString text = unplayableText();
+        if (m_pipeline->rules->refused) {
+            text = refusedText();
+        } else if (status >= 300 && status < 400) {
+            // Followed by hand, and only while opening the clip's own address.
+            const QUrl current = m_currentUrl;
+            const QUrl target = current.resolved(QUrl(location));
+            GstElement* source = nullptr;
+            g_object_get(playbin, "source", &source, nullptr);
+            const bool own = source && GST_MESSAGE_SRC(message) == GST_OBJECT(source);
+            if (source) gst_object_unref(source);
+            text = refusedText();
+            if (own && !location.isEmpty() && m_status.state == PlayState::opening &&
+                ++m_redirects <= m_options.maxRedirects && !checkAddress(m_source, target)) {
+                if (error) g_error_free(error);
+                g_free(debug);
+                start(target);
+                return;
+            }
+        } else if (status == 404 || status == 410 ||
+                   (error && error->domain == GST_RESOURCE_ERROR &&
+                    error->code == GST_RESOURCE_ERROR_NOT_FOUND && status == 0)) {
+            text = notFoundText();
+        } else if (status >= 400 || (error && error->domain == GST_RESOURCE_ERROR) ||
+                   isHttpSource(GST_MESSAGE_SRC(message))) {
+            text = connectionText();
+        }
+        qDebug().noquote() << "[media]" << GST_OBJECT_NAME(GST_MESSAGE_SRC(message))
+                           << fromUtf8(error ? error->message : "") << status;
+        if (error) g_error_free(error);
+        g_free(debug);
+        fail(text);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void GstMediaPlayer::finishOpening() {
+    gint64 duration = -1;
+    if (gst_element_query_duration(m_pipeline->playbin, GST_FORMAT_TIME, &duration) &&
+        duration >= 0)
+        m_status.durationMs = duration / GST_MSECOND;
+    m_status.state = m_wantPlaying ? PlayState::playing : PlayState::paused;
+    if (m_wantPlaying) gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
+    changed();
+    if (auto opening = std::move(m_opening)) opening->finish();
+}
+
+void GstMediaPlayer::fail(const QString& text) {
+    m_wantPlaying = false;
+    retire();
+    m_status.state = PlayState::failed;
+    m_status.error = text;
+    m_status.buffering = false;
+    changed();
+    if (auto opening = std::move(m_opening)) opening->finish(text);
+}
+
+void GstMediaPlayer::play() {
+    if (!m_pipeline) return;
+    m_wantPlaying = true;
+    if (m_status.state == PlayState::opening) return; // starts once ready
+    if (m_status.state == PlayState::ended)
+        gst_element_seek_simple(m_pipeline->playbin, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+    m_status.state = PlayState::playing;
+    if (!m_status.buffering) gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
+    changed();
+}
+
+void GstMediaPlayer::pause() {
+    m_wantPlaying = false;
+    if (!m_pipeline || m_status.state != PlayState::playing) return;
+    gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
+    m_status.state = PlayState::paused;
+    changed();
+}
+
+void GstMediaPlayer::seek(qint64 positionMs) {
+    if (!m_pipeline || m_status.state == PlayState::opening) return;
+    if (m_status.durationMs) positionMs = std::min(positionMs, *m_status.durationMs);
+    gst_element_seek_simple(m_pipeline->playbin, GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            std::max<qint64>(0, positionMs) * GST_MSECOND);
+    if (m_status.state == PlayState::ended) m_status.state = PlayState::paused;
+}
+
+void GstMediaPlayer::setVolume(double volume) {
+    m_status.volume = std::clamp(volume, 0.0, 1.0);
+    if (m_pipeline) g_object_set(m_pipeline->playbin, "volume", m_status.volume, nullptr);
+    changed();
+}
+
+void GstMediaPlayer::setMuted(bool muted) {
+    m_status.muted = muted;
+    if (m_pipeline) g_object_set(m_pipeline->playbin, "mute", gboolean(muted), nullptr);
+    changed();
+}
+
+void GstMediaPlayer::setLooping(bool on) {
+    m_status.looping = on;
+    changed();
+}
+
+PlayerStatus GstMediaPlayer::status() const {
+    PlayerStatus s = m_status;
+    gint64 position = 0;
+    if (m_pipeline && s.state != PlayState::opening &&
+        gst_element_query_position(m_pipeline->playbin, GST_FORMAT_TIME, &position) &&
+        position >= 0)
+        s.positionMs = position / GST_MSECOND;
+    if (s.state == PlayState::ended && s.durationMs) s.positionMs = *s.durationMs;
+    return s;
+}
+
+void GstMediaPlayer::stop() {
+    m_wantPlaying = false;
+    m_pipeline.reset();
+    m_retired.clear();
+    if (auto opening = std::move(m_opening))
+        opening->finish(QStringLiteral("Redarea a fost oprită."));
+}
+
+void GstMediaPlayer::close() {
+    const bool had = m_pipeline || m_opening;
+    stop();
+    m_status.state = PlayState::idle;
+    if (had) changed();
+}
+
+void GstMediaPlayer::changed() {
+    if (m_changePending) return;
+    m_changePending = true;
+    QMetaObject::invokeMethod(
+        &m_context,
+        [this] {
+            m_changePending = false;
+            if (onChanged) onChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace quorvane::media::gst
+
+#include "gst_media_player.moc"
