@@ -15,6 +15,10 @@ void detach(QCoro::Task<> task) {
     Q_UNUSED(task);
 }
 
+// Slot counts beyond any stage the server runs; each video slot costs a
+// transceiver on every child link.
+constexpr int kMaxSlots = 16;
+
 bool isFailoverVia(const QString& via) {
     static const QStringList kinds{"grandparent", "greatGrandparent", "lateral",
                                    "server",      "promotion",        "sibling"};
@@ -156,13 +160,29 @@ std::shared_ptr<RtcLink> LinkMap::take(const QString& linkId) {
     return nullptr;
 }
 
+P2PEngine::Config P2PEngine::bounded(Config config, QStringList& clamped) {
+    // Audio slot 0 is the source's own, so there is always one; guest video may be none.
+    const int audio = std::clamp(config.audioSlots, 1, kMaxSlots);
+    const int video = std::clamp(config.videoSlots, 0, kMaxSlots);
+    if (audio != config.audioSlots)
+        clamped << QStringLiteral("audioSlots %1 -> %2").arg(config.audioSlots).arg(audio);
+    if (video != config.videoSlots)
+        clamped << QStringLiteral("videoSlots %1 -> %2").arg(config.videoSlots).arg(video);
+    config.audioSlots = audio;
+    config.videoSlots = video;
+    if (!config.iceServers.is_array()) config.iceServers = Json::array();
+    return config;
+}
+
 P2PEngine::P2PEngine(Config config, rtc::RtcStack& stack, AudioRecording& audio, Timers& timers,
                      QObject* parent)
-    : QObject(parent), m_config(std::move(config)), m_stack(stack), m_audio(audio),
-      m_timers(timers), m_playout(stack, m_config.audioSlots, m_config.isSource),
+    : QObject(parent), m_config(bounded(std::move(config), m_clampedSlots)), m_stack(stack),
+      m_audio(audio), m_timers(timers),
+      m_playout(stack, m_config.audioSlots, m_config.isSource),
       m_videoRenderer(stack.createRenderer()), m_screenRenderer(stack.createRenderer()),
       m_lastProgressAt(timers.nowMs()) {
-    if (!m_config.iceServers.is_array()) m_config.iceServers = Json::array();
+    for (const auto& line : std::exchange(m_clampedSlots, {}))
+        log(QStringLiteral("locuri limitate: ") + line);
 }
 
 P2PEngine::~P2PEngine() = default;

@@ -208,6 +208,8 @@ signals:
     void changed();
 
 private:
+    // The slot counts within their meaning and a sane size; each change is named in clamped.
+    static Config bounded(Config config, QStringList& clamped);
     void notify();
     rtc::PeerConfig pcConfig() const;
     void wire(const std::shared_ptr<RtcLink>& link);
@@ -239,6 +241,7 @@ private:
     void watchdogTick();
     std::vector<std::shared_ptr<RtcLink>> takeAllLinks();
 
+    QStringList m_clampedSlots; // before m_config: filled while it is made
     Config m_config;
     rtc::RtcStack& m_stack;
     AudioRecording& m_audio;

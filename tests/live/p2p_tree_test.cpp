@@ -24,12 +24,12 @@ protected:
         rtc::StreamPtr camera;
     };
 
-    P2PEngine& add(const QString& id, bool source, int audioSlots = 2) {
+    P2PEngine& add(const QString& id, bool source, int audioSlots = 2, int videoSlots = 2) {
         P2PEngine::Config c;
         c.audioSlots = audioSlots;
         c.isSource = source;
         c.nodeId = id;
-        c.videoSlots = 2;
+        c.videoSlots = videoSlots;
         c.send = [this, id](const Json& m) {
             if (m["type"] == "signal") {
                 Json relayed = m;
@@ -174,6 +174,46 @@ TEST_F(TreeTest, ChildLinkLayoutFollowsWhatTheNodeSends) {
         // Guest and screen sections carry their own limits.
         EXPECT_EQ(pc->transceivers()[1]->encodings.value(0).maxBitrate, 350000);
         EXPECT_EQ(pc->transceivers()[3]->encodings.value(0).maxBitrate, 4000000);
+    }
+}
+
+TEST_F(TreeTest, SlotCountsFromJoinedAreBoundedAndTheClampIsLogged) {
+    struct Case {
+        const char* name;
+        int audioSlots;
+        int videoSlots;
+        int audioKept;
+        int videoKept;
+    };
+    const Case cases[] = {
+        {"in range", 3, 2, 3, 2},
+        {"negative", -3, -2, 1, 0},
+        {"none", 0, 0, 1, 0},
+        {"far too many", 1000, 1000, 16, 16},
+    };
+    int n = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString s = QStringLiteral("S%1").arg(n), c = QStringLiteral("C%1").arg(n),
+                      d = QStringLiteral("D%1").arg(n);
+        ++n;
+        add(s, true);
+        auto& e = add(c, false, row.audioSlots, row.videoSlots);
+        add(d, false);
+        EXPECT_EQ(e.audioSlots(), row.audioKept);
+        EXPECT_EQ(e.videoSlots(), row.videoKept);
+        const bool clamped = row.audioSlots != row.audioKept || row.videoSlots != row.videoKept;
+        EXPECT_EQ(logged(c, "locuri limitate"), clamped);
+
+        // The node still connects, and feeds a child within the bound.
+        link(c, s, "L" + c);
+        EXPECT_EQ(e.status(), NodeStatus::live);
+        EXPECT_EQ(sentOf(c, "linkState").size(), 1);
+        link(d, c, "L" + d);
+        ASSERT_EQ(e.childLinks().size(), 1);
+        const auto sections = pcOf(e.childLinks().all()[0])->transceivers().size();
+        EXPECT_EQ(int(sections), 1 + row.videoKept + 1 + row.audioKept);
+        EXPECT_EQ(engine(d).status(), NodeStatus::live);
     }
 }
 
