@@ -10,11 +10,6 @@ namespace quorvane {
 
 namespace {
 
-// Dropping a task lets it run on alone (events start work they cannot wait for).
-void detach(QCoro::Task<> task) {
-    Q_UNUSED(task);
-}
-
 // Slot counts beyond any stage the server runs; each video slot costs a
 // transceiver on every child link.
 constexpr int kMaxSlots = 16;
@@ -177,8 +172,7 @@ P2PEngine::Config P2PEngine::bounded(Config config, QStringList& clamped) {
 P2PEngine::P2PEngine(Config config, rtc::RtcStack& stack, AudioRecording& audio, Timers& timers,
                      QObject* parent)
     : QObject(parent), m_config(bounded(std::move(config), m_clampedSlots)), m_stack(stack),
-      m_audio(audio), m_timers(timers),
-      m_playout(stack, m_config.audioSlots, m_config.isSource),
+      m_audio(audio), m_timers(timers), m_playout(stack, m_config.audioSlots, m_config.isSource),
       m_videoRenderer(stack.createRenderer()), m_screenRenderer(stack.createRenderer()),
       m_lastProgressAt(timers.nowMs()) {
     for (const auto& line : std::exchange(m_clampedSlots, {}))
@@ -211,11 +205,54 @@ QCoro::Task<> P2PEngine::init() {
 }
 
 void P2PEngine::statsTick() {
-    detach(collectStats());
+    background([this] { return collectStats(); }, QStringLiteral("statisticile"));
 }
 
 void P2PEngine::watchdogTick() {
-    detach(watchUpstream());
+    background([this] { return watchUpstream(); }, QStringLiteral("paza fluxului"));
+}
+
+void P2PEngine::background(std::function<QCoro::Task<>()> make, const QString& what,
+                           const std::shared_ptr<RtcLink>& link) {
+    QPointer<P2PEngine> self(this);
+    std::weak_ptr<RtcLink> weak = link;
+    m_tasks.start(std::move(make), [self, what, weak](const QString& error) {
+        if (!self || self->m_closed) return;
+        self->log(QStringLiteral("%1 a esuat: %2").arg(what, error));
+        if (const auto l = weak.lock()) self->linkFailed(l);
+    });
+}
+
+void P2PEngine::linkFailed(const std::shared_ptr<RtcLink>& link) {
+    if (link->closed) return;
+    switch (link->kind) {
+    case LinkKind::upstream:
+        if (link == m_standbyLink)
+            standbyLost(link);
+        else
+            upstreamLost(link, QStringLiteral("linkFailed"));
+        break;
+    case LinkKind::downstream:
+        dropChild(link);
+        break;
+    case LinkKind::stageUp:
+    case LinkKind::stageDown:
+        send(treemsg::linkState(link->linkId, QStringLiteral("failed"), QStringLiteral("stage")));
+        break;
+    }
+}
+
+void P2PEngine::dropChild(const std::shared_ptr<RtcLink>& link) {
+    // The child reports its side with its own reattach.
+    if (m_childLinks.find(link->linkId) == link) m_childLinks.take(link->linkId);
+    if (m_standbyChildLinks.find(link->linkId) == link) m_standbyChildLinks.take(link->linkId);
+    closeInBackground(link);
+    notify();
+}
+
+void P2PEngine::closeInBackground(const std::shared_ptr<RtcLink>& link) {
+    background([this, link] { return link->close(m_timers); },
+               QStringLiteral("inchiderea legaturii"));
 }
 
 std::vector<std::shared_ptr<RtcLink>> P2PEngine::takeAllLinks() {
@@ -264,6 +301,13 @@ QCoro::Task<> P2PEngine::shutdown() {
     co_await resetLinks();
     if (!self) co_return;
     m_status = NodeStatus::ended;
+    if (m_tasks.running() > 0) {
+        // Work begun before shutdown goes on for a while; none starts from now on.
+        m_step = QStringLiteral("inchidere: lucrul in fundal");
+        co_await m_tasks.drain(m_timers, kCleanupLimitMs);
+        if (!self) co_return;
+    }
+    m_tasks.close();
 
     m_step = QStringLiteral("inchidere: camera si microfonul");
     // No braced lists in coroutines: g++ 12 destroys their elements twice.
@@ -431,14 +475,7 @@ void P2PEngine::onLinkState(const std::shared_ptr<RtcLink>& link, rtc::PeerState
             parentState(link, state);
         break;
     case LinkKind::downstream:
-        if (state == rtc::PeerState::failed) {
-            // The child reports its side with its own reattach.
-            if (m_childLinks.find(link->linkId) == link) m_childLinks.take(link->linkId);
-            if (m_standbyChildLinks.find(link->linkId) == link)
-                m_standbyChildLinks.take(link->linkId);
-            detach(link->close(m_timers));
-            notify();
-        }
+        if (state == rtc::PeerState::failed) dropChild(link);
         break;
     case LinkKind::stageUp:
     case LinkKind::stageDown:
@@ -472,7 +509,8 @@ void P2PEngine::parentState(const std::shared_ptr<RtcLink>& link, rtc::PeerState
     case rtc::PeerState::connected:
         link->graceTimer.reset();
         if (link == m_pending) {
-            detach(promote(link));
+            background([this, link] { return promote(link); },
+                       QStringLiteral("promovarea legaturii"), link);
         } else if (link == m_upstream && m_status != NodeStatus::live) {
             m_status = NodeStatus::live;
             notify();
@@ -517,7 +555,8 @@ void P2PEngine::onLinkTrack(const std::shared_ptr<RtcLink>& link, const rtc::Rem
         link->audioTracks[slot] = remote.track;
     }
     // A pending or standby link only records; promotion adopts.
-    if (link == m_upstream) detach(adoptUpstream());
+    if (link == m_upstream)
+        background([this] { return adoptUpstream(); }, QStringLiteral("preluarea pistelor"), link);
 }
 
 void P2PEngine::mapMids(RtcLink& link, const QString& sdp) const {
@@ -603,7 +642,7 @@ void P2PEngine::flushCandidates(const std::shared_ptr<RtcLink>& link) {
     link->pendingCandidates.clear();
     for (const auto& c : queued) {
         if (link->closed) break;
-        detach(addCandidate(link, c));
+        background([this, link, c] { return addCandidate(link, c); }, QStringLiteral("candidatul"));
     }
 }
 
@@ -724,9 +763,10 @@ QCoro::Task<> P2PEngine::promote(std::shared_ptr<RtcLink> link) {
     if (m_pending == link) m_pending.reset();
     link->connectedAt = m_timers.nowMs();
     co_await voiceUpSwitch(old, link);
-    if (!self) co_return;
+    if (!self || link->closed) co_return;
     co_await adoptUpstream();
-    if (!self) co_return;
+    // A link closed meanwhile (shutdown, the server) is not reported connected.
+    if (!self || link->closed) co_return;
     send(treemsg::linkState(link->linkId, QStringLiteral("connected"), QStringLiteral("upstream")));
     const qint64 now = m_timers.nowMs();
     if (!m_failoverSince) {
@@ -973,7 +1013,7 @@ void P2PEngine::standbyLost(const std::shared_ptr<RtcLink>& link) {
     m_standbyName.reset();
     send(treemsg::linkState(link->linkId, QStringLiteral("failed"), QStringLiteral("standby")));
     log(QStringLiteral("rezerva pierduta"));
-    detach(link->close(m_timers));
+    closeInBackground(link);
     notify();
 }
 
@@ -1398,7 +1438,7 @@ void P2PEngine::onNodeInfo(const Json& message) {
 void P2PEngine::setVoiceTree(bool on) {
     if (on == voiceTree) return;
     voiceTree = on;
-    detach(voiceMic());
+    background([this] { return voiceMic(); }, QStringLiteral("vocea in sus"));
     notify();
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio_playout.h"
 #include "audio_recording.h"
+#include "background_tasks.h"
 #include "rtc_link.h"
 #include "tree_messages.h"
 
@@ -237,6 +238,12 @@ private:
     QCoro::Task<> collectStatsOnce();
     QCoro::Task<> collectRoutes();
     QCoro::Task<> addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate);
+    // Runs work nobody awaits; a failure is logged and fails the link it names.
+    void background(std::function<QCoro::Task<>()> make, const QString& what,
+                    const std::shared_ptr<RtcLink>& link = nullptr);
+    void linkFailed(const std::shared_ptr<RtcLink>& link);
+    void dropChild(const std::shared_ptr<RtcLink>& link);
+    void closeInBackground(const std::shared_ptr<RtcLink>& link);
     void statsTick();
     void watchdogTick();
     std::vector<std::shared_ptr<RtcLink>> takeAllLinks();
@@ -333,6 +340,9 @@ private:
     QMap<QString, qint64> m_videoBytesByKey;
     QMap<QString, qint64> m_relayPairBytes;
     std::optional<qint64> m_lastRoutePassAt;
+
+    // Last: gone first, so no task of it reports into a half-destroyed engine.
+    BackgroundTasks m_tasks;
 };
 
 } // namespace quorvane

@@ -217,6 +217,57 @@ TEST_F(TreeTest, SlotCountsFromJoinedAreBoundedAndTheClampIsLogged) {
     }
 }
 
+TEST_F(TreeTest, AFailedPromotionIsLoggedAndAsksForANewParent) {
+    add("S", true);
+    auto& c = add("C", false);
+    stack.localStreamFails = true;
+    link("C", "S", "L1");
+    EXPECT_TRUE(logged("C", "promovarea legaturii a esuat: fluxul local nu se face"));
+    EXPECT_EQ(
+        sentOf("C", "reattach"),
+        QList<Json>{Json::parse(R"({"type":"reattach","linkId":"L1","reason":"linkFailed"})")});
+    EXPECT_EQ(c.status(), NodeStatus::failover);
+
+    // A track arriving later on that upstream fails its adoption the same way.
+    nodes["C"].sent.clear();
+    pcOf(c.upstream())->fireTrack(rtc::MediaKind::video, "late");
+    settle(5);
+    EXPECT_TRUE(logged("C", "preluarea pistelor a esuat"));
+    EXPECT_EQ(sentOf("C", "reattach").size(), 1);
+
+    // The new parent heals it once the platform works again.
+    add("G", true);
+    stack.localStreamFails = false;
+    link("C", "G", "L2", "grandparent");
+    EXPECT_EQ(c.status(), NodeStatus::live);
+    EXPECT_EQ(videoOrigin("C"), cameraOf("G"));
+}
+
+TEST_F(TreeTest, ShutdownWaitsForBackgroundWorkAtMostTheCleanupLimit) {
+    add("S", true);
+    auto& c = add("C", false);
+    auto gate = std::make_shared<Latch>();
+    stack.volumeGate = gate; // the promotion's playout waits on it
+    link("C", "S", "L1");
+    EXPECT_NE(c.status(), NodeStatus::live);
+
+    auto task = c.shutdown();
+    settle(5);
+    EXPECT_EQ(c.step(), "inchidere: lucrul in fundal");
+    clock.advance(2900);
+    EXPECT_EQ(c.step(), "inchidere: lucrul in fundal");
+    clock.advance(200);
+    settle(5);
+    ASSERT_TRUE(task.isReady());
+    EXPECT_EQ(c.step(), "inchis");
+    // The promotion ends after shutdown: it reports nothing.
+    nodes["C"].sent.clear();
+    gate->open();
+    stack.volumeGate.reset();
+    settle(5);
+    EXPECT_TRUE(nodes["C"].sent.isEmpty());
+}
+
 TEST_F(TreeTest, ALostParentIsReportedAndKeptUntilTheNewOneConnects) {
     add("S", true);
     add("G", true);

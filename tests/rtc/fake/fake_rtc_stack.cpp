@@ -55,6 +55,7 @@ QCoro::Task<StreamPtr> FakeRtcStack::getUserMedia(Json constraints) {
 
 QCoro::Task<StreamPtr> FakeRtcStack::createLocalStream(QString label) {
     record("createLocalStream " + label);
+    if (localStreamFails) throw RtcError(QStringLiteral("fluxul local nu se face"));
     auto stream = std::make_shared<FakeStream>(*this, label);
     streams << stream;
     co_return stream;

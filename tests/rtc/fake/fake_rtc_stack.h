@@ -42,6 +42,7 @@ public:
     RelayAnswer relayAnswer = RelayAnswer::accept;
     bool relayTrackFails = false;
     bool volumeFails = false;
+    bool localStreamFails = false;
     // When set, setPlayoutVolume waits for it to open.
     std::shared_ptr<Latch> volumeGate;
     bool gatherCandidates = false;
