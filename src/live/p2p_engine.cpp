@@ -199,7 +199,7 @@ QCoro::Task<> P2PEngine::init() {
     co_await screen->init();
     if (!self) co_return;
     m_renderersReady = true;
-    if (m_closed) co_return;
+    if (m_closing) co_return;
     m_statsTimer = m_timers.every(kStatsMs, [this] { statsTick(); });
     m_watchdogTimer = m_timers.every(kWatchdogMs, [this] { watchdogTick(); });
 }
@@ -217,7 +217,7 @@ void P2PEngine::background(std::function<QCoro::Task<>()> make, const QString& w
     QPointer<P2PEngine> self(this);
     std::weak_ptr<RtcLink> weak = link;
     m_tasks.start(std::move(make), [self, what, weak](const QString& error) {
-        if (!self || self->m_closed) return;
+        if (!self || self->m_closing) return;
         self->log(QStringLiteral("%1 a esuat: %2").arg(what, error));
         if (const auto l = weak.lock()) self->linkFailed(l);
     });
@@ -292,8 +292,11 @@ QCoro::Task<> P2PEngine::resetLinks() {
 }
 
 QCoro::Task<> P2PEngine::shutdown() {
-    if (m_closed) co_return;
+    if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
+    // Closing from here on: no link, timer or background task starts any more.
+    m_closing = true;
+    m_tasks.close();
     m_statsTimer.reset();
     m_watchdogTimer.reset();
 
@@ -361,6 +364,7 @@ QCoro::Task<> P2PEngine::shutdown() {
 }
 
 void P2PEngine::dispose() {
+    m_closing = true;
     m_closed = true;
     m_statsTimer.reset();
     m_watchdogTimer.reset();
@@ -659,6 +663,7 @@ QCoro::Task<> P2PEngine::addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCan
 
 QCoro::Task<> P2PEngine::onAssign(Json message) {
     const auto a = AssignMsg::fromJson(message);
+    if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
     m_via = a.via;
     m_promoted = a.promoted;
@@ -677,7 +682,7 @@ QCoro::Task<> P2PEngine::onAssign(Json message) {
     if (!self) co_return;
     m_step = QStringLiteral("assign: gata");
     auto link = std::make_shared<RtcLink>(a.linkId, a.parent, LinkKind::upstream, pc);
-    if (m_closed) {
+    if (m_closing) {
         co_await link->close(m_timers);
         co_return;
     }
@@ -699,13 +704,13 @@ QCoro::Task<> P2PEngine::onAssign(Json message) {
 
 QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
     const auto a = AddChildMsg::fromJson(message);
-    if (m_closed) co_return;
+    if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
     m_step = QStringLiteral("addChild: createPeerConnection");
     const auto pc = co_await m_stack.createPeerConnection(pcConfig());
     if (!self) co_return;
     auto link = std::make_shared<RtcLink>(a.linkId, a.child, LinkKind::downstream, pc);
-    if (m_closed) {
+    if (m_closing) {
         co_await link->close(m_timers);
         co_return;
     }
@@ -958,7 +963,7 @@ bool P2PEngine::standbyReady() const {
 
 QCoro::Task<> P2PEngine::onStandbyAssign(Json message) {
     const auto s = StandbyAssignMsg::fromJson(message);
-    if (m_closed) co_return;
+    if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
     if (auto old = std::exchange(m_standbyLink, nullptr)) {
         m_standbyName.reset();
@@ -969,7 +974,7 @@ QCoro::Task<> P2PEngine::onStandbyAssign(Json message) {
     const auto pc = co_await m_stack.createPeerConnection(pcConfig());
     if (!self) co_return;
     auto link = std::make_shared<RtcLink>(s.linkId, s.parent, LinkKind::upstream, pc);
-    if (m_closed) {
+    if (m_closing) {
         co_await link->close(m_timers);
         co_return;
     }
@@ -1019,6 +1024,7 @@ void P2PEngine::standbyLost(const std::shared_ptr<RtcLink>& link) {
 
 QCoro::Task<> P2PEngine::onStandbyUse(Json message) {
     const auto s = StandbyUseMsg::fromJson(message);
+    if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
     if (s.parentSide) {
         // The standby child goes live on the transceivers it already has.
@@ -1112,7 +1118,7 @@ QCoro::Task<> P2PEngine::voiceUpSwitch(std::shared_ptr<RtcLink> from, std::share
 // The stall watchdog.
 
 QCoro::Task<> P2PEngine::watchUpstream() {
-    if (m_closed || m_watching || m_config.isSource) co_return;
+    if (m_closing || m_watching || m_config.isSource) co_return;
     const auto link = m_upstream;
     if (!link || link->closed) co_return;
     if (m_status != NodeStatus::live && m_status != NodeStatus::hold) co_return;
@@ -1168,7 +1174,7 @@ QCoro::Task<> P2PEngine::watchUpstream() {
 // Statistics and routes.
 
 QCoro::Task<> P2PEngine::collectStats() {
-    if (m_closed || m_collecting) co_return;
+    if (m_closing || m_collecting) co_return;
     QPointer<P2PEngine> self(this);
     m_collecting = true;
     try {

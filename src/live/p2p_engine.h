@@ -146,6 +146,8 @@ public:
     const Json& iceServers() const { return m_config.iceServers; }
     const QString& step() const { return m_step; }
     bool closed() const { return m_closed; }
+    // From the first step of shutdown (or dispose): nothing new starts.
+    bool closing() const { return m_closing; }
     NodeStatus status() const { return m_status; }
     const std::optional<QString>& reason() const { return m_reason; }
     const std::optional<QString>& parent() const { return m_parent; }
@@ -309,6 +311,7 @@ private:
 
     QString m_step;
     QStringList m_logLines;
+    bool m_closing = false;
     bool m_closed = false;
     Timer m_statsTimer;
     Timer m_watchdogTimer;

@@ -103,6 +103,52 @@ TEST_F(EngineTest, ShutdownBoundsEveryHungStepAndEnds) {
     EXPECT_EQ(notifications, 1);
 }
 
+TEST_F(EngineTest, NothingNewStartsWhileShutdownWaitsOnAHungClose) {
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<>(P2PEngine&)> message;
+    };
+    const Case cases[] = {
+        {"addChild",
+         [](P2PEngine& e) { return e.onAddChild(Json::parse(R"({"linkId":"N","child":"x"})")); }},
+        {"standbyChild",
+         [](P2PEngine& e) {
+             return e.onStandbyChild(Json::parse(R"({"linkId":"N","child":"x"})"));
+         }},
+        {"assign",
+         [](P2PEngine& e) { return e.onAssign(Json::parse(R"({"linkId":"N","parent":"p"})")); }},
+        {"standbyAssign",
+         [](P2PEngine& e) {
+             return e.onStandbyAssign(Json::parse(R"({"linkId":"N","parent":"p"})"));
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        sent.clear();
+        auto e = makeEngine(false);
+        run(e->init());
+        addLink(*e, "c1", LinkKind::downstream)->hangClose = true;
+        auto shutdown = e->shutdown();
+        settle(5);
+        ASSERT_FALSE(shutdown.isReady());
+        EXPECT_TRUE(e->closing());
+
+        const int connections = int(stack.callsStartingWith("createPeerConnection").size());
+        run(row.message(*e));
+        EXPECT_FALSE(e->linkById("N"));
+        EXPECT_EQ(int(stack.callsStartingWith("createPeerConnection").size()), connections);
+        EXPECT_TRUE(sentOfType("signal").isEmpty());
+        // Neither do the timers.
+        clock.advance(P2PEngine::kStatsMs);
+        EXPECT_EQ(e->statsTicks(), 0);
+
+        clock.advance(3000);
+        settle(5);
+        EXPECT_TRUE(shutdown.isReady());
+        EXPECT_TRUE(e->closed());
+    }
+}
+
 TEST_F(EngineTest, ShutdownWithoutStreamsPassesEveryStepAndFreesRenderers) {
     auto e = makeEngine(false);
     run(e->init());
