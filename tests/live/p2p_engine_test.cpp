@@ -349,6 +349,39 @@ TEST_F(EngineTest, PlayoutSilencesTheOwnSlotAndNeverPlaysTheSourceItself) {
     EXPECT_TRUE(stack.calls.isEmpty());
 }
 
+TEST_F(EngineTest, AnEngineDeletedWhileAVolumeCallWaitsIsNotTouchedAgain) {
+    auto a0 = stack.localAudioTrack("a0", "x"), a1 = stack.localAudioTrack("a1", "x"),
+         a2 = stack.localAudioTrack("a2", "x");
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<>(P2PEngine&)> call;
+    };
+    const Case cases[] = {
+        {"update",
+         [&](P2PEngine& e) {
+             return e.playout().update({a0, a1, a2});
+         }},
+        {"own slot", [&](P2PEngine& e) { return e.setOwnSlot(2); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto e = makeEngine(false, 3);
+        run(e->playout().setTrack(1, a1));
+        run(e->playout().setTrack(2, a2));
+        run(e->setOwnSlot(1));
+        auto gate = std::make_shared<Latch>();
+        stack.volumeGate = gate;
+        auto pending = row.call(*e);
+        settle(5);
+        ASSERT_FALSE(pending.isReady());
+        e.reset();
+        gate->open();
+        stack.volumeGate.reset();
+        settle(5);
+        EXPECT_TRUE(pending.isReady());
+    }
+}
+
 TEST_F(EngineTest, RelayModeAsksThePlatformOnlyOnChange) {
     EXPECT_TRUE(run(audio.setRelayMode(true)));
     EXPECT_TRUE(run(audio.setRelayMode(true)));
