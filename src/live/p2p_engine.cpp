@@ -1,6 +1,7 @@
 #include "p2p_engine.h"
 
 #include "capped_step.h"
+#include "stack_limit.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -1128,33 +1129,40 @@ QCoro::Task<> P2PEngine::watchUpstream() {
     const qint64 interval = ready ? kWatchdogMs : 4 * kWatchdogMs;
     QPointer<P2PEngine> self(this);
     m_watching = true;
-    qint64 sum = 0;
+    // None when the stack did not answer in time: that counts as silence.
+    std::optional<qint64> sum;
     try {
-        const auto reports = co_await link->pc->stats();
+        const auto reports = co_await statsOf(link->pc);
         if (!self) co_return;
+        qint64 total = 0;
         for (const auto& r : reports) {
             if (r.type != "inbound-rtp" || !r.values.is_object()) continue;
             const auto it = r.values.find("bytesReceived");
             if (it == r.values.end() || it->is_null()) continue;
             if (!it->is_number()) throw JsonTypeError(QStringLiteral("bytesReceived"));
-            sum += qint64(it->get<double>());
+            total += qint64(it->get<double>());
         }
+        sum = total;
+    } catch (const StackTimeout&) {
+        if (!self) co_return;
     } catch (const std::exception&) {
         if (self) m_watching = false;
         co_return;
     }
     const qint64 now = m_timers.nowMs();
     const bool sameLink = m_sampledLink.lock() == link;
-    const bool progress = sameLink && sum > m_sampledBytes;
-    // A sample taken late is not counted as silence.
-    const bool gap =
-        m_lastSampleAt && now - *m_lastSampleAt > 2 * interval + (ready ? threshold : 0);
-    if (!sameLink || progress || gap) m_lastProgressAt = now;
-    // Bytes came back: the silence is over, and the next one is reported afresh.
-    if (progress) m_lastStallReportAt.reset();
-    m_sampledLink = link;
-    m_sampledBytes = sum;
-    m_lastSampleAt = now;
+    const bool progress = sum && sameLink && *sum > m_sampledBytes;
+    if (sum) {
+        // A sample taken late is not counted as silence.
+        const bool gap =
+            m_lastSampleAt && now - *m_lastSampleAt > 2 * interval + (ready ? threshold : 0);
+        if (!sameLink || progress || gap) m_lastProgressAt = now;
+        // Bytes came back: the silence is over, and the next one is reported afresh.
+        if (progress) m_lastStallReportAt.reset();
+        m_sampledLink = link;
+        m_sampledBytes = *sum;
+        m_lastSampleAt = now;
+    }
     if (m_status == NodeStatus::hold) {
         if (progress) {
             m_status = NodeStatus::live;
@@ -1172,6 +1180,13 @@ QCoro::Task<> P2PEngine::watchUpstream() {
 }
 
 // Statistics and routes.
+
+QCoro::Task<QList<rtc::StatsReport>> P2PEngine::statsOf(rtc::PeerPtr pc) {
+    auto call = withinLimit<QList<rtc::StatsReport>>(m_timers, kStackCallMs,
+                                                     QStringLiteral("statisticile legaturii"),
+                                                     [pc] { return pc->stats(); });
+    co_return co_await std::move(call);
+}
 
 QCoro::Task<> P2PEngine::collectStats() {
     if (m_closing || m_collecting) co_return;
@@ -1193,7 +1208,7 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
     int guests = 0;
     const auto up = m_upstream;
     if (!m_config.isSource && up && !up->closed) {
-        m_upstreamStats = wellShaped(co_await up->pc->stats());
+        m_upstreamStats = wellShaped(co_await statsOf(up->pc));
         if (!self) co_return;
         const auto byId = indexById(m_upstreamStats);
         qint64 bytes = 0, lost = 0, received = 0, audioBytes = 0;
@@ -1280,7 +1295,7 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
         const auto downs = m_stageDownLinks.all();
         for (const auto& l : downs) {
             if (l->closed || !l->cameraTrack) continue;
-            const auto reports = wellShaped(co_await l->pc->stats());
+            const auto reports = wellShaped(co_await statsOf(l->pc));
             if (!self) co_return;
             for (const auto& r : reports) {
                 if (r.type != "inbound-rtp") continue;
@@ -1301,7 +1316,7 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
     for (std::size_t i = 0; i < children.size() && i < 2; ++i) {
         const auto& l = children[i];
         if (l->closed || l->state != rtc::PeerState::connected) continue;
-        const auto reports = wellShaped(co_await l->pc->stats());
+        const auto reports = wellShaped(co_await statsOf(l->pc));
         if (!self) co_return;
         for (const auto& r : reports) {
             if (r.type == "candidate-pair")
@@ -1362,7 +1377,7 @@ QCoro::Task<> P2PEngine::collectRoutes() {
         if (l == m_upstream && !m_upstreamStats.isEmpty()) {
             reports = m_upstreamStats;
         } else {
-            reports = wellShaped(co_await l->pc->stats());
+            reports = wellShaped(co_await statsOf(l->pc));
             if (!self) co_return;
         }
         const auto byId = indexById(reports);

@@ -95,6 +95,8 @@ public:
     static constexpr int kStatsMs = 2000;
     static constexpr int kWatchdogMs = 250;
     static constexpr int kLogLines = 80;
+    // The longest the statistics and the watchdog wait for one stack call.
+    static constexpr int kStackCallMs = 2000;
 
     QCoro::Task<> init();
     QCoro::Task<> shutdown();
@@ -237,6 +239,7 @@ private:
     QCoro::Task<> voiceUpLine(std::shared_ptr<RtcLink> link);
     QCoro::Task<> voiceUpSwitch(std::shared_ptr<RtcLink> from, std::shared_ptr<RtcLink> to);
     rtc::TrackPtr stageMic() const;
+    QCoro::Task<QList<rtc::StatsReport>> statsOf(rtc::PeerPtr pc);
     QCoro::Task<> collectStatsOnce();
     QCoro::Task<> collectRoutes();
     QCoro::Task<> addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate);

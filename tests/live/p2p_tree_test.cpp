@@ -421,6 +421,47 @@ TEST_F(TreeTest, AStallAfterBytesCameBackIsReportedAfterTheThresholdAgain) {
     EXPECT_EQ(sentOf("C", "reattach").size(), 2);
 }
 
+TEST_F(TreeTest, AStatsCallThatNeverAnswersStopsNeitherStatisticsNorTheWatchdog) {
+    add("S", true);
+    auto& c = add("C", false);
+    run(c.init());
+    link("C", "S", "L1");
+    auto pc = pcOf(c.upstream());
+    qint64 bytes = 0;
+    bool flowing = true;
+    pc->statsSource = [&] {
+        if (flowing) bytes += 1000;
+        return QList<rtc::StatsReport>{
+            {"in1", "inbound-rtp", Json{{"kind", "video"}, {"bytesReceived", bytes}}}};
+    };
+    // One call of each run is left unanswered for good.
+    pc->hangStats = true;
+    clock.advance(P2PEngine::kStatsMs);
+    pc->hangStats = false;
+    const int ticks = c.statsTicks();
+    clock.advance(3 * P2PEngine::kStatsMs);
+    EXPECT_GT(c.statsTicks(), ticks);
+    EXPECT_TRUE(sentOf("C", "reattach").isEmpty());
+
+    flowing = false;
+    const qint64 silentFrom = clock.nowMs();
+    while (sentOf("C", "reattach").isEmpty() && clock.nowMs() < silentFrom + 20000)
+        clock.advance(250);
+    ASSERT_EQ(sentOf("C", "reattach").size(), 1);
+    EXPECT_EQ(sentOf("C", "reattach")[0]["reason"], "stalled");
+    EXPECT_LE(clock.nowMs() - silentFrom, 11250);
+
+    // A parent whose stack never answers at all is a silent parent.
+    nodes["C"].sent.clear();
+    flowing = true;
+    clock.advance(5000);
+    pc->hangStats = true;
+    clock.advance(40000);
+    EXPECT_EQ(sentOf("C", "reattach").size(), 1);
+    // The hung calls end with the stack; they must not reach this test's locals.
+    pc->statsSource = nullptr;
+}
+
 TEST_F(TreeTest, StandbyTakesOverWithoutANewNegotiation) {
     add("S", true);
     add("B", true);
