@@ -653,10 +653,15 @@ void P2PEngine::flushCandidates(const std::shared_ptr<RtcLink>& link) {
 
 QCoro::Task<> P2PEngine::addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate) {
     if (link->closed || !link->pc) co_return;
+    QPointer<P2PEngine> self(this);
     try {
         co_await link->pc->addIceCandidate(std::move(candidate));
-    } catch (const std::exception&) {
-        // A candidate the stack refuses is ignored.
+    } catch (const std::exception& e) {
+        // Only the candidate goes, never the link: peers send hundreds of
+        // guessed ones. The first few are logged, so a flood cannot fill the log.
+        if (self && !link->closed && ++link->refusedCandidates <= kRefusedCandidatesLogged)
+            log(QStringLiteral("candidat refuzat pe %1 (%2): %3")
+                    .arg(linkKindName(link->kind), link->to, failureText(e)));
     }
 }
 

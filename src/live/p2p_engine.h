@@ -97,6 +97,7 @@ public:
     static constexpr int kLogLines = 80;
     // The longest the statistics and the watchdog wait for one stack call.
     static constexpr int kStackCallMs = 2000;
+    static constexpr int kRefusedCandidatesLogged = 3;
 
     QCoro::Task<> init();
     QCoro::Task<> shutdown();

@@ -273,12 +273,28 @@ TEST_F(EngineTest, CandidatesWaitForTheRemoteDescriptionAndGuessesAreNoted) {
     pc->failCandidate = false;
     signal("candidate:2 1 udp 1 10.0.0.1 5001 typ host");
     EXPECT_EQ(pc->remoteCandidates.size(), 1);
+    // A refused candidate is logged and costs only itself: the link stays.
+    ASSERT_FALSE(e->logLines().isEmpty());
+    EXPECT_TRUE(
+        e->logLines().first().endsWith("candidat refuzat pe upstream (peer-L1): candidat respins"));
+    EXPECT_TRUE(e->pending() && !e->pending()->closed && !pc->closed);
+    // A flood of refusals logs only its first few lines.
+    pc->failCandidate = true;
+    for (int i = 0; i < 300; ++i)
+        signal("candidate:pp 1 udp 1 203.0.113.9 40000 typ srflx");
+    pc->failCandidate = false;
+    int refusals = 0;
+    for (const auto& line : e->logLines())
+        refusals += line.contains("candidat refuzat") ? 1 : 0;
+    EXPECT_EQ(refusals, P2PEngine::kRefusedCandidatesLogged);
+    signal("candidate:5 1 udp 1 10.0.0.1 5002 typ host");
+    EXPECT_EQ(pc->remoteCandidates.size(), 2);
 
     // Unknown and closed links are ignored whole.
     run(e->onSignal(Json::parse(R"({"linkId":"nope","candidate":{"candidate":"candidate:3"}})")));
     run(e->pending()->close(clock));
     signal("candidate:4");
-    EXPECT_EQ(pc->remoteCandidates.size(), 1);
+    EXPECT_EQ(pc->remoteCandidates.size(), 2);
 }
 
 TEST_F(EngineTest, DisposeStopsTimersAndListenersButFreesNothing) {
