@@ -131,31 +131,6 @@ QString nodeStatusName(NodeStatus status) {
     return QStringLiteral("idle");
 }
 
-std::shared_ptr<RtcLink> LinkMap::find(const QString& linkId) const {
-    for (const auto& l : m_links)
-        if (l->linkId == linkId) return l;
-    return nullptr;
-}
-
-void LinkMap::insert(std::shared_ptr<RtcLink> link) {
-    for (auto& l : m_links)
-        if (l->linkId == link->linkId) {
-            l = std::move(link);
-            return;
-        }
-    m_links.push_back(std::move(link));
-}
-
-std::shared_ptr<RtcLink> LinkMap::take(const QString& linkId) {
-    for (auto it = m_links.begin(); it != m_links.end(); ++it)
-        if ((*it)->linkId == linkId) {
-            auto link = *it;
-            m_links.erase(it);
-            return link;
-        }
-    return nullptr;
-}
-
 P2PEngine::Config P2PEngine::bounded(Config config, QStringList& clamped) {
     // Audio slot 0 is the source's own, so there is always one; guest video may be none.
     const int audio = std::clamp(config.audioSlots, 1, kMaxSlots);
@@ -228,7 +203,7 @@ void P2PEngine::linkFailed(const std::shared_ptr<RtcLink>& link) {
     if (link->closed) return;
     switch (link->kind) {
     case LinkKind::upstream:
-        if (link == m_standbyLink)
+        if (link == m_links.standby)
             standbyLost(link);
         else
             upstreamLost(link, QStringLiteral("linkFailed"));
@@ -245,8 +220,7 @@ void P2PEngine::linkFailed(const std::shared_ptr<RtcLink>& link) {
 
 void P2PEngine::dropChild(const std::shared_ptr<RtcLink>& link) {
     // The child reports its side with its own reattach.
-    if (m_childLinks.find(link->linkId) == link) m_childLinks.take(link->linkId);
-    if (m_standbyChildLinks.find(link->linkId) == link) m_standbyChildLinks.take(link->linkId);
+    m_links.dropChild(link);
     closeInBackground(link);
     notify();
 }
@@ -257,21 +231,7 @@ void P2PEngine::closeInBackground(const std::shared_ptr<RtcLink>& link) {
 }
 
 std::vector<std::shared_ptr<RtcLink>> P2PEngine::takeAllLinks() {
-    std::vector<std::shared_ptr<RtcLink>> links;
-    for (const auto& l : {m_upstream, m_pending, m_standbyLink})
-        if (l) links.push_back(l);
-    for (const LinkMap* map :
-         {&m_stageUpLinks, &m_childLinks, &m_standbyChildLinks, &m_stageDownLinks})
-        for (const auto& l : map->all())
-            links.push_back(l);
-    m_upstream.reset();
-    m_pending.reset();
-    m_standbyLink.reset();
-    m_standbyName.reset();
-    m_stageUpLinks.clear();
-    m_childLinks.clear();
-    m_standbyChildLinks.clear();
-    m_stageDownLinks.clear();
+    auto links = m_links.takeAll();
     m_stageAudio.clear();
     m_stageVideo.clear();
     m_stageScreens.clear();
@@ -379,7 +339,7 @@ void P2PEngine::setStatus(NodeStatus status, std::optional<QString> reason) {
 }
 
 void P2PEngine::forceReattach() {
-    const auto link = m_upstream ? m_upstream : m_pending;
+    const auto link = m_links.upstream ? m_links.upstream : m_links.pending;
     send(treemsg::reattach(link ? std::optional<QString>(link->linkId) : std::nullopt,
                            QStringLiteral("manual")));
     m_status = NodeStatus::failover;
@@ -411,32 +371,11 @@ void P2PEngine::sendRelayFailed(const QString& reason) {
 }
 
 std::shared_ptr<RtcLink> P2PEngine::linkById(const QString& linkId) const {
-    for (const auto& l : {m_pending, m_upstream, m_standbyLink})
-        if (l && l->linkId == linkId) return l;
-    for (const LinkMap* map :
-         {&m_childLinks, &m_standbyChildLinks, &m_stageUpLinks, &m_stageDownLinks})
-        if (auto l = map->find(linkId)) return l;
-    return nullptr;
+    return m_links.find(linkId);
 }
 
 void P2PEngine::adoptLink(std::shared_ptr<RtcLink> link) {
-    switch (link->kind) {
-    case LinkKind::upstream:
-        if (link->isStandby)
-            m_standbyLink = std::move(link);
-        else
-            m_pending = std::move(link);
-        break;
-    case LinkKind::downstream:
-        (link->isStandby ? m_standbyChildLinks : m_childLinks).insert(std::move(link));
-        break;
-    case LinkKind::stageUp:
-        m_stageUpLinks.insert(std::move(link));
-        break;
-    case LinkKind::stageDown:
-        m_stageDownLinks.insert(std::move(link));
-        break;
-    }
+    m_links.adopt(std::move(link));
 }
 
 // Links and their events.
@@ -474,7 +413,7 @@ void P2PEngine::onLinkState(const std::shared_ptr<RtcLink>& link, rtc::PeerState
     link->state = state;
     switch (link->kind) {
     case LinkKind::upstream:
-        if (link == m_standbyLink)
+        if (link == m_links.standby)
             standbyState(link, state);
         else
             parentState(link, state);
@@ -513,10 +452,10 @@ void P2PEngine::parentState(const std::shared_ptr<RtcLink>& link, rtc::PeerState
     switch (state) {
     case rtc::PeerState::connected:
         link->graceTimer.reset();
-        if (link == m_pending) {
+        if (link == m_links.pending) {
             background([this, link] { return promote(link); },
                        QStringLiteral("promovarea legaturii"), link);
-        } else if (link == m_upstream && m_status != NodeStatus::live) {
+        } else if (link == m_links.upstream && m_status != NodeStatus::live) {
             m_status = NodeStatus::live;
             notify();
         }
@@ -533,7 +472,7 @@ void P2PEngine::parentState(const std::shared_ptr<RtcLink>& link, rtc::PeerState
 }
 
 void P2PEngine::upstreamLost(const std::shared_ptr<RtcLink>& link, const QString& reason) {
-    if (link->closed || (link != m_upstream && link != m_pending)) return;
+    if (link->closed || (link != m_links.upstream && link != m_links.pending)) return;
     // The link stays: it may still deliver until the server's replacement connects.
     m_status = NodeStatus::failover;
     if (!m_failoverSince) m_failoverSince = m_timers.nowMs();
@@ -560,7 +499,7 @@ void P2PEngine::onLinkTrack(const std::shared_ptr<RtcLink>& link, const rtc::Rem
         link->audioTracks[slot] = remote.track;
     }
     // A pending or standby link only records; promotion adopts.
-    if (link == m_upstream)
+    if (link == m_links.upstream)
         background([this] { return adoptUpstream(); }, QStringLiteral("preluarea pistelor"), link);
 }
 
@@ -678,7 +617,7 @@ QCoro::Task<> P2PEngine::onAssign(Json message) {
     m_treeId = a.treeId;
     if (a.depth) m_depth = *a.depth;
     m_backups = a.backups;
-    if (auto old = std::exchange(m_pending, nullptr)) {
+    if (auto old = std::exchange(m_links.pending, nullptr)) {
         m_step = QStringLiteral("assign: inchid legatura veche");
         co_await old->close(m_timers);
         if (!self) co_return;
@@ -694,13 +633,13 @@ QCoro::Task<> P2PEngine::onAssign(Json message) {
     }
     wire(link);
     // This side answers: the parent offers.
-    m_pending = link;
+    m_links.pending = link;
     if (isFailoverVia(a.via)) {
         ++m_failovers;
         if (!m_failoverSince) m_failoverSince = m_timers.nowMs();
     }
     // A node whose upstream still works keeps its status while the new link is made.
-    if (!m_upstream || m_upstream->state != rtc::PeerState::connected)
+    if (!m_links.upstream || m_links.upstream->state != rtc::PeerState::connected)
         m_status = a.via == "join" ? NodeStatus::connecting : NodeStatus::failover;
     log(QStringLiteral("assign parinte=%1 via=%2 depth=%3 %4")
             .arg(m_parentName.value_or(a.parent), a.via, QString::number(m_depth),
@@ -721,7 +660,7 @@ QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
         co_return;
     }
     link->isStandby = standby;
-    (standby ? m_standbyChildLinks : m_childLinks).insert(link);
+    (standby ? m_links.standbyChildren : m_links.children).insert(link);
     wire(link);
 
     const QList<rtc::StreamPtr> noStreams;
@@ -769,9 +708,9 @@ QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
 
 QCoro::Task<> P2PEngine::promote(std::shared_ptr<RtcLink> link) {
     QPointer<P2PEngine> self(this);
-    const auto old = m_upstream;
-    m_upstream = link;
-    if (m_pending == link) m_pending.reset();
+    const auto old = m_links.upstream;
+    m_links.upstream = link;
+    if (m_links.pending == link) m_links.pending.reset();
     link->connectedAt = m_timers.nowMs();
     co_await voiceUpSwitch(old, link);
     if (!self || link->closed) co_return;
@@ -800,7 +739,7 @@ QCoro::Task<> P2PEngine::promote(std::shared_ptr<RtcLink> link) {
 }
 
 QCoro::Task<> P2PEngine::adoptUpstream() {
-    const auto link = m_upstream;
+    const auto link = m_links.upstream;
     if (!link) co_return;
     QPointer<P2PEngine> self(this);
     const int audioSlots = std::max(1, m_config.audioSlots);
@@ -868,7 +807,7 @@ QCoro::Task<> P2PEngine::setGuestRenderer(int slot, rtc::TrackPtr track) {
 
 QCoro::Task<> P2PEngine::forwardAll() {
     QPointer<P2PEngine> self(this);
-    const auto links = m_childLinks.all();
+    const auto links = m_links.children.all();
     for (const auto& l : links) {
         co_await applyProgramTo(l);
         if (!self) co_return;
@@ -936,22 +875,22 @@ void P2PEngine::reportRelayFailed(const QString& text) {
 QCoro::Task<> P2PEngine::onCloseLink(QString linkId) {
     QPointer<P2PEngine> self(this);
     std::shared_ptr<RtcLink> link;
-    if (m_pending && m_pending->linkId == linkId) {
-        link = std::exchange(m_pending, nullptr);
+    if (m_links.pending && m_links.pending->linkId == linkId) {
+        link = std::exchange(m_links.pending, nullptr);
         log(QStringLiteral("legatura in curs inchisa de server"));
-    } else if (m_upstream && m_upstream->linkId == linkId) {
-        link = std::exchange(m_upstream, nullptr);
-        if (!m_pending) m_status = NodeStatus::waiting;
+    } else if (m_links.upstream && m_links.upstream->linkId == linkId) {
+        link = std::exchange(m_links.upstream, nullptr);
+        if (!m_links.pending) m_status = NodeStatus::waiting;
         log(QStringLiteral("legatura upstream inchisa de server"));
-    } else if (m_standbyLink && m_standbyLink->linkId == linkId) {
-        link = std::exchange(m_standbyLink, nullptr);
-        m_standbyName.reset();
+    } else if (m_links.standby && m_links.standby->linkId == linkId) {
+        link = std::exchange(m_links.standby, nullptr);
+        m_links.standbyName.reset();
         log(QStringLiteral("rezerva inchisa de server"));
-    } else if ((link = m_standbyChildLinks.take(linkId))) {
-    } else if ((link = m_childLinks.take(linkId))) {
+    } else if ((link = m_links.standbyChildren.take(linkId))) {
+    } else if ((link = m_links.children.take(linkId))) {
         log(QStringLiteral("copil deconectat"));
-    } else if (!(link = m_stageDownLinks.take(linkId))) {
-        link = m_stageUpLinks.take(linkId);
+    } else if (!(link = m_links.stageDown.take(linkId))) {
+        link = m_links.stageUp.take(linkId);
     }
     if (link) {
         co_await link->close(m_timers);
@@ -963,16 +902,16 @@ QCoro::Task<> P2PEngine::onCloseLink(QString linkId) {
 // Standby links.
 
 bool P2PEngine::standbyReady() const {
-    return standbyStallTimeoutMs > 0 && m_standbyLink && !m_standbyLink->closed &&
-           m_standbyLink->state == rtc::PeerState::connected;
+    return standbyStallTimeoutMs > 0 && m_links.standby && !m_links.standby->closed &&
+           m_links.standby->state == rtc::PeerState::connected;
 }
 
 QCoro::Task<> P2PEngine::onStandbyAssign(Json message) {
     const auto s = StandbyAssignMsg::fromJson(message);
     if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
-    if (auto old = std::exchange(m_standbyLink, nullptr)) {
-        m_standbyName.reset();
+    if (auto old = std::exchange(m_links.standby, nullptr)) {
+        m_links.standbyName.reset();
         co_await old->close(m_timers);
         if (!self) co_return;
     }
@@ -987,9 +926,9 @@ QCoro::Task<> P2PEngine::onStandbyAssign(Json message) {
     m_step = QStringLiteral("rezerva: gata");
     link->isStandby = true;
     wire(link);
-    m_standbyLink = link;
-    m_standbyName = s.parentName;
-    log(QStringLiteral("rezerva: ") + m_standbyName.value_or(s.parent));
+    m_links.standby = link;
+    m_links.standbyName = s.parentName;
+    log(QStringLiteral("rezerva: ") + m_links.standbyName.value_or(s.parent));
     notify();
 }
 
@@ -1004,7 +943,7 @@ void P2PEngine::standbyState(const std::shared_ptr<RtcLink>& link, rtc::PeerStat
         if (!link->connectedAt) link->connectedAt = m_timers.nowMs();
         send(treemsg::linkState(link->linkId, QStringLiteral("connected"),
                                 QStringLiteral("standby")));
-        log(QStringLiteral("rezerva conectata (%1)").arg(m_standbyName.value_or(link->to)));
+        log(QStringLiteral("rezerva conectata (%1)").arg(m_links.standbyName.value_or(link->to)));
         notify();
         break;
     case rtc::PeerState::failed:
@@ -1019,9 +958,9 @@ void P2PEngine::standbyState(const std::shared_ptr<RtcLink>& link, rtc::PeerStat
 }
 
 void P2PEngine::standbyLost(const std::shared_ptr<RtcLink>& link) {
-    if (link->closed || link != m_standbyLink) return;
-    m_standbyLink.reset();
-    m_standbyName.reset();
+    if (link->closed || link != m_links.standby) return;
+    m_links.standby.reset();
+    m_links.standbyName.reset();
     send(treemsg::linkState(link->linkId, QStringLiteral("failed"), QStringLiteral("standby")));
     log(QStringLiteral("rezerva pierduta"));
     closeInBackground(link);
@@ -1034,22 +973,22 @@ QCoro::Task<> P2PEngine::onStandbyUse(Json message) {
     QPointer<P2PEngine> self(this);
     if (s.parentSide) {
         // The standby child goes live on the transceivers it already has.
-        auto link = s.linkId ? m_standbyChildLinks.take(*s.linkId) : nullptr;
+        auto link = s.linkId ? m_links.standbyChildren.take(*s.linkId) : nullptr;
         if (!link || link->closed) co_return;
         link->isStandby = false;
-        m_childLinks.insert(link);
+        m_links.children.insert(link);
         co_await applyProgramTo(link);
         if (!self) co_return;
         log(QStringLiteral("copil nou %1 (de pe rezerva lui)").arg(link->to));
         notify();
         co_return;
     }
-    const auto link = m_standbyLink;
+    const auto link = m_links.standby;
     if (!link || link->closed || !s.linkId || link->linkId != *s.linkId) co_return;
-    m_standbyLink.reset();
-    m_standbyName.reset();
+    m_links.standby.reset();
+    m_links.standbyName.reset();
     link->isStandby = false;
-    if (auto old = std::exchange(m_pending, nullptr)) {
+    if (auto old = std::exchange(m_links.pending, nullptr)) {
         co_await old->close(m_timers);
         if (!self) co_return;
     }
@@ -1084,7 +1023,7 @@ QCoro::Task<> P2PEngine::voiceMic() {
         voice = m_programAudio.empty() ? nullptr : m_programAudio[0];
     else
         voice = stageMic();
-    const auto link = m_upstream;
+    const auto link = m_links.upstream;
     if (!link || !link->voiceSender) co_return;
     try {
         co_await link->voiceSender->replaceTrack(voice);
@@ -1125,7 +1064,7 @@ QCoro::Task<> P2PEngine::voiceUpSwitch(std::shared_ptr<RtcLink> from, std::share
 
 QCoro::Task<> P2PEngine::watchUpstream() {
     if (m_closing || m_watching || m_config.isSource) co_return;
-    const auto link = m_upstream;
+    const auto link = m_links.upstream;
     if (!link || link->closed) co_return;
     if (m_status != NodeStatus::live && m_status != NodeStatus::hold) co_return;
     const bool ready = standbyReady();
@@ -1211,7 +1150,7 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
     ++m_statsTicks;
     auto& m = m_metrics;
     int guests = 0;
-    const auto up = m_upstream;
+    const auto up = m_links.upstream;
     if (!m_config.isSource && up && !up->closed) {
         m_upstreamStats = wellShaped(co_await statsOf(up->pc));
         if (!self) co_return;
@@ -1297,7 +1236,7 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
     }
     if (!m_config.isSource) {
         int stage = 0;
-        const auto downs = m_stageDownLinks.all();
+        const auto downs = m_links.stageDown.all();
         for (const auto& l : downs) {
             if (l->closed || !l->cameraTrack) continue;
             const auto reports = wellShaped(co_await statsOf(l->pc));
@@ -1317,7 +1256,7 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
     }
     // Only the first two children are asked: the cost stays flat however many there are.
     double bestOut = 0;
-    const auto children = m_childLinks.all();
+    const auto children = m_links.children.all();
     for (std::size_t i = 0; i < children.size() && i < 2; ++i) {
         const auto& l = children[i];
         if (l->closed || l->state != rtc::PeerState::connected) continue;
@@ -1347,7 +1286,7 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
         out.inboundKbps = m.inboundKbps;
         out.bytesReceived = m.bytesReceived;
         out.availableOutKbps = m.availableOutKbps;
-        out.childrenCount = m_childLinks.size();
+        out.childrenCount = m_links.children.size();
         out.cpuLimited = m.qualityLimitationReason == "cpu";
         out.candidateType = m.candidateType;
         out.audioKbps = m.audioKbps;
@@ -1368,18 +1307,13 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
 
 QCoro::Task<> P2PEngine::collectRoutes() {
     QPointer<P2PEngine> self(this);
-    std::vector<std::shared_ptr<RtcLink>> links;
-    if (m_upstream) links.push_back(m_upstream);
-    // The upstream first, then the stage-up, child and stage-down links.
-    links.insert(links.end(), m_stageUpLinks.all().begin(), m_stageUpLinks.all().end());
-    links.insert(links.end(), m_childLinks.all().begin(), m_childLinks.all().end());
-    links.insert(links.end(), m_stageDownLinks.all().begin(), m_stageDownLinks.all().end());
+    const auto links = m_links.routed();
     qint64 total = 0, interval = 0;
     int direct = 0, relayed = 0, guessed = 0;
     for (const auto& l : links) {
         if (l->closed || l->state != rtc::PeerState::connected) continue;
         QList<rtc::StatsReport> reports;
-        if (l == m_upstream && !m_upstreamStats.isEmpty()) {
+        if (l == m_links.upstream && !m_upstreamStats.isEmpty()) {
             reports = m_upstreamStats;
         } else {
             reports = wellShaped(co_await statsOf(l->pc));

@@ -3,6 +3,7 @@
 #include "audio_playout.h"
 #include "audio_recording.h"
 #include "background_tasks.h"
+#include "link_set.h"
 #include "rtc_link.h"
 #include "tree_messages.h"
 
@@ -28,21 +29,6 @@ QString nodeStatusName(NodeStatus status);
 class VoiceMixer final {
 public:
     void dispose() {}
-};
-
-// Links by the server's link id, in insertion order.
-class LinkMap final {
-public:
-    std::shared_ptr<RtcLink> find(const QString& linkId) const;
-    void insert(std::shared_ptr<RtcLink> link);
-    std::shared_ptr<RtcLink> take(const QString& linkId);
-    void clear() { m_links.clear(); }
-    int size() const { return int(m_links.size()); }
-    bool empty() const { return m_links.empty(); }
-    const std::vector<std::shared_ptr<RtcLink>>& all() const { return m_links; }
-
-private:
-    std::vector<std::shared_ptr<RtcLink>> m_links;
 };
 
 // What the statistics runs measured; every value is kept between runs.
@@ -182,14 +168,14 @@ public:
     rtc::TrackPtr programVideo() const { return m_programVideo; }
     const std::vector<rtc::TrackPtr>& programAudio() const { return m_programAudio; }
     int screenSlot() const { return m_screenSlot; }
-    std::shared_ptr<RtcLink> pending() const { return m_pending; }
-    std::shared_ptr<RtcLink> upstream() const { return m_upstream; }
-    std::shared_ptr<RtcLink> standbyLink() const { return m_standbyLink; }
-    const std::optional<QString>& standbyName() const { return m_standbyName; }
-    const LinkMap& childLinks() const { return m_childLinks; }
-    const LinkMap& standbyChildLinks() const { return m_standbyChildLinks; }
-    const LinkMap& stageUpLinks() const { return m_stageUpLinks; }
-    const LinkMap& stageDownLinks() const { return m_stageDownLinks; }
+    std::shared_ptr<RtcLink> pending() const { return m_links.pending; }
+    std::shared_ptr<RtcLink> upstream() const { return m_links.upstream; }
+    std::shared_ptr<RtcLink> standbyLink() const { return m_links.standby; }
+    const std::optional<QString>& standbyName() const { return m_links.standbyName; }
+    const LinkMap& childLinks() const { return m_links.children; }
+    const LinkMap& standbyChildLinks() const { return m_links.standbyChildren; }
+    const LinkMap& stageUpLinks() const { return m_links.stageUp; }
+    const LinkMap& stageDownLinks() const { return m_links.stageDown; }
     rtc::VideoRenderer* videoRenderer() const { return m_videoRenderer.get(); }
     rtc::VideoRenderer* screenRenderer() const { return m_screenRenderer.get(); }
     AudioPlayout& playout() { return m_playout; }
@@ -287,14 +273,7 @@ private:
     bool m_relayDisabled = false;
     bool m_relayFailureSent = false;
 
-    std::shared_ptr<RtcLink> m_pending;
-    std::shared_ptr<RtcLink> m_upstream;
-    std::shared_ptr<RtcLink> m_standbyLink;
-    std::optional<QString> m_standbyName;
-    LinkMap m_childLinks;
-    LinkMap m_standbyChildLinks;
-    LinkMap m_stageUpLinks;
-    LinkMap m_stageDownLinks;
+    LinkSet m_links;
 
     rtc::TrackPtr m_programVideo;
     std::vector<rtc::TrackPtr> m_programAudio;
