@@ -111,26 +111,6 @@ QList<rtc::StatsReport> wellShaped(QList<rtc::StatsReport> reports) {
 
 } // namespace
 
-QString nodeStatusName(NodeStatus status) {
-    switch (status) {
-    case NodeStatus::idle:
-        return QStringLiteral("idle");
-    case NodeStatus::connecting:
-        return QStringLiteral("connecting");
-    case NodeStatus::waiting:
-        return QStringLiteral("waiting");
-    case NodeStatus::hold:
-        return QStringLiteral("hold");
-    case NodeStatus::live:
-        return QStringLiteral("live");
-    case NodeStatus::failover:
-        return QStringLiteral("failover");
-    case NodeStatus::ended:
-        return QStringLiteral("ended");
-    }
-    return QStringLiteral("idle");
-}
-
 P2PEngine::Config P2PEngine::bounded(Config config, QStringList& clamped) {
     // Audio slot 0 is the source's own, so there is always one; guest video may be none.
     const int audio = std::clamp(config.audioSlots, 1, kMaxSlots);
@@ -248,7 +228,7 @@ QCoro::Task<> P2PEngine::resetLinks() {
     for (auto& c : closings)
         co_await std::move(c);
     if (!self) co_return;
-    if (!m_config.isSource) m_status = NodeStatus::connecting;
+    if (!m_config.isSource) moveStatus(NodeEvent::linksReset);
     notify();
 }
 
@@ -264,7 +244,7 @@ QCoro::Task<> P2PEngine::shutdown() {
     m_step = QStringLiteral("inchidere: legaturile");
     co_await resetLinks();
     if (!self) co_return;
-    m_status = NodeStatus::ended;
+    moveStatus(NodeEvent::shutDown);
     if (m_tasks.running() > 0) {
         // Work begun before shutdown goes on for a while; none starts from now on.
         m_step = QStringLiteral("inchidere: lucrul in fundal");
@@ -338,11 +318,17 @@ void P2PEngine::setStatus(NodeStatus status, std::optional<QString> reason) {
     notify();
 }
 
+bool P2PEngine::moveStatus(NodeEvent event) {
+    const auto next = nextStatus(m_status, event);
+    if (next) m_status = *next;
+    return next.has_value();
+}
+
 void P2PEngine::forceReattach() {
     const auto link = m_links.upstream ? m_links.upstream : m_links.pending;
     send(treemsg::reattach(link ? std::optional<QString>(link->linkId) : std::nullopt,
                            QStringLiteral("manual")));
-    m_status = NodeStatus::failover;
+    moveStatus(NodeEvent::manualReattach);
     m_failoverSince = m_timers.nowMs();
     log(QStringLiteral("reatasare manuala"));
     notify();
@@ -455,8 +441,7 @@ void P2PEngine::parentState(const std::shared_ptr<RtcLink>& link, rtc::PeerState
         if (link == m_links.pending) {
             background([this, link] { return promote(link); },
                        QStringLiteral("promovarea legaturii"), link);
-        } else if (link == m_links.upstream && m_status != NodeStatus::live) {
-            m_status = NodeStatus::live;
+        } else if (link == m_links.upstream && moveStatus(NodeEvent::upstreamConnected)) {
             notify();
         }
         break;
@@ -474,7 +459,7 @@ void P2PEngine::parentState(const std::shared_ptr<RtcLink>& link, rtc::PeerState
 void P2PEngine::upstreamLost(const std::shared_ptr<RtcLink>& link, const QString& reason) {
     if (link->closed || (link != m_links.upstream && link != m_links.pending)) return;
     // The link stays: it may still deliver until the server's replacement connects.
-    m_status = NodeStatus::failover;
+    moveStatus(NodeEvent::parentLost);
     if (!m_failoverSince) m_failoverSince = m_timers.nowMs();
     log(QStringLiteral("parinte pierdut (%1) -> cerere reatasare").arg(reason));
     send(treemsg::reattach(link->linkId, reason));
@@ -640,7 +625,7 @@ QCoro::Task<> P2PEngine::onAssign(Json message) {
     }
     // A node whose upstream still works keeps its status while the new link is made.
     if (!m_links.upstream || m_links.upstream->state != rtc::PeerState::connected)
-        m_status = a.via == "join" ? NodeStatus::connecting : NodeStatus::failover;
+        moveStatus(a.via == "join" ? NodeEvent::assignedOnJoin : NodeEvent::assignedOtherwise);
     log(QStringLiteral("assign parinte=%1 via=%2 depth=%3 %4")
             .arg(m_parentName.value_or(a.parent), a.via, QString::number(m_depth),
                  a.promoted ? QStringLiteral("(PROMOVAT)") : QString()));
@@ -728,7 +713,7 @@ QCoro::Task<> P2PEngine::promote(std::shared_ptr<RtcLink> link) {
                 .arg(m_via.value_or(QStringLiteral("join"))));
         m_failoverSince.reset();
     }
-    m_status = NodeStatus::live;
+    moveStatus(NodeEvent::promoted);
     m_lastProgressAt = now;
     // Only now does the old parent go: it fed the program until the new one connected.
     if (old && old != link) {
@@ -880,7 +865,7 @@ QCoro::Task<> P2PEngine::onCloseLink(QString linkId) {
         log(QStringLiteral("legatura in curs inchisa de server"));
     } else if (m_links.upstream && m_links.upstream->linkId == linkId) {
         link = std::exchange(m_links.upstream, nullptr);
-        if (!m_links.pending) m_status = NodeStatus::waiting;
+        if (!m_links.pending) moveStatus(NodeEvent::upstreamClosed);
         log(QStringLiteral("legatura upstream inchisa de server"));
     } else if (m_links.standby && m_links.standby->linkId == linkId) {
         link = std::exchange(m_links.standby, nullptr);
@@ -1108,8 +1093,7 @@ QCoro::Task<> P2PEngine::watchUpstream() {
         m_lastSampleAt = now;
     }
     if (m_status == NodeStatus::hold) {
-        if (progress) {
-            m_status = NodeStatus::live;
+        if (progress && moveStatus(NodeEvent::bytesResumed)) {
             m_reason.reset();
             notify();
         }
@@ -1475,7 +1459,7 @@ QCoro::Task<> P2PEngine::startSource(rtc::StreamPtr stream) {
     m_programAudio[0] = audio.isEmpty() ? nullptr : audio.first();
     if (m_videoRenderer) m_videoRenderer->setStream(stream);
     m_hasVideo = bool(m_programVideo);
-    m_status = NodeStatus::live;
+    moveStatus(NodeEvent::sourceStarted);
     m_depth = 0;
     log(QStringLiteral("sursa pornita (video=%1, audio=%2)")
             .arg(m_programVideo ? "true" : "false", m_programAudio[0] ? "true" : "false"));

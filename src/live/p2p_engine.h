@@ -4,6 +4,7 @@
 #include "audio_recording.h"
 #include "background_tasks.h"
 #include "link_set.h"
+#include "node_status.h"
 #include "rtc_link.h"
 #include "tree_messages.h"
 
@@ -21,9 +22,6 @@
 #include <vector>
 
 namespace quorvane {
-
-enum class NodeStatus { idle, connecting, waiting, hold, live, failover, ended };
-QString nodeStatusName(NodeStatus status);
 
 // Holds no state and does nothing on this platform; kept for its place in the engine.
 class VoiceMixer final {
@@ -203,6 +201,8 @@ private:
     // The slot counts within their meaning and a sane size; each change is named in clamped.
     static Config bounded(Config config, QStringList& clamped);
     void notify();
+    // Moves the status as the transition table says; false when it stays.
+    bool moveStatus(NodeEvent event);
     rtc::PeerConfig pcConfig() const;
     void wire(const std::shared_ptr<RtcLink>& link);
     void onLinkState(const std::shared_ptr<RtcLink>& link, rtc::PeerState state);
