@@ -1,6 +1,7 @@
 #include "p2p_engine.h"
 
 #include "capped_step.h"
+#include "engine_stats.h"
 #include "stack_limit.h"
 
 #include <QDebug>
@@ -43,70 +44,6 @@ const QList<rtc::SendEncoding>& screenEncodings() {
 
 QString trackId(const rtc::TrackPtr& track) {
     return track ? track->id() : QString();
-}
-
-// Statistics values: a number, or a text that reads as one; anything else is absent.
-std::optional<double> statNumber(const Json& values, const char* key) {
-    const auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    if (it->is_number()) return it->get<double>();
-    if (it->is_string()) {
-        bool ok = false;
-        const double d = qs(it->get<std::string>()).toDouble(&ok);
-        if (ok) return d;
-    }
-    return std::nullopt;
-}
-
-qint64 statInt(const Json& values, const char* key) {
-    return qint64(statNumber(values, key).value_or(0));
-}
-
-std::optional<QString> statText(const Json& values, const char* key) {
-    const auto it = values.find(key);
-    if (it == values.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return qs(it->get<std::string>());
-    if (it->is_number()) return qs(it->dump());
-    return std::nullopt;
-}
-
-bool statTrue(const Json& values, const char* key) {
-    const auto it = values.find(key);
-    if (it == values.end()) return false;
-    return (it->is_boolean() && it->get<bool>()) || (it->is_string() && *it == "true");
-}
-
-// The selected candidate pair: the first transport's choice, else the first
-// nominated pair that succeeded; none when neither exists.
-const rtc::StatsReport* selectedPair(const QList<rtc::StatsReport>& reports,
-                                     const QMap<QString, const rtc::StatsReport*>& byId,
-                                     bool lastTransportWins) {
-    std::optional<QString> chosen;
-    const rtc::StatsReport* fallback = nullptr;
-    for (const auto& r : reports) {
-        if (r.type == "transport") {
-            if (!chosen || lastTransportWins)
-                if (auto id = statText(r.values, "selectedCandidatePairId")) chosen = id;
-        } else if (r.type == "candidate-pair" && !fallback && statTrue(r.values, "nominated") &&
-                   statText(r.values, "state") == QStringLiteral("succeeded")) {
-            fallback = &r;
-        }
-    }
-    if (chosen && byId.contains(*chosen)) return byId.value(*chosen);
-    return fallback;
-}
-
-QMap<QString, const rtc::StatsReport*> indexById(const QList<rtc::StatsReport>& reports) {
-    QMap<QString, const rtc::StatsReport*> byId;
-    for (const auto& r : reports)
-        if (!byId.contains(r.id)) byId.insert(r.id, &r);
-    return byId;
-}
-
-// Reports whose values are not a map are of the wrong shape and skipped.
-QList<rtc::StatsReport> wellShaped(QList<rtc::StatsReport> reports) {
-    reports.removeIf([](const rtc::StatsReport& r) { return !r.values.is_object(); });
-    return reports;
 }
 
 } // namespace
@@ -1132,111 +1069,28 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
     QPointer<P2PEngine> self(this);
     m_upstreamStats.clear();
     ++m_statsTicks;
-    auto& m = m_metrics;
     int guests = 0;
     const auto up = m_links.upstream;
     if (!m_config.isSource && up && !up->closed) {
-        m_upstreamStats = wellShaped(co_await statsOf(up->pc));
+        m_upstreamStats = stats::wellShaped(co_await statsOf(up->pc));
         if (!self) co_return;
-        const auto byId = indexById(m_upstreamStats);
-        qint64 bytes = 0, lost = 0, received = 0, audioBytes = 0;
-        double level = 0;
-        for (const auto& r : m_upstreamStats) {
-            const Json& v = r.values;
-            if (r.type != "inbound-rtp") continue;
-            const qint64 b = statInt(v, "bytesReceived");
-            const auto kind = statText(v, "kind") ? statText(v, "kind") : statText(v, "mediaType");
-            if (kind == QStringLiteral("audio")) {
-                audioBytes += b;
-                level = std::max(level, statNumber(v, "audioLevel").value_or(0));
-            } else if (kind == QStringLiteral("video")) {
-                const auto mid = statText(v, "mid");
-                bool main = true;
-                if (mid && up->guestMids.contains(*mid)) {
-                    if (b > m_videoBytesByKey.value(*mid)) ++guests;
-                    m_videoBytesByKey[*mid] = b;
-                    main = *mid == up->videoMid;
-                }
-                if (main) {
-                    const double count = statNumber(v, "jitterBufferEmittedCount").value_or(0);
-                    const double delay = statNumber(v, "jitterBufferDelay").value_or(0);
-                    if (count > m_prevJitterCount) {
-                        m.jitterBufferMs =
-                            (delay - m_prevJitterDelay) / (count - m_prevJitterCount) * 1000;
-                        m_prevJitterCount = count;
-                        m_prevJitterDelay = delay;
-                    }
-                    const double frames = statNumber(v, "framesDecoded").value_or(0);
-                    const double decode = statNumber(v, "totalDecodeTime").value_or(0);
-                    if (frames > m_prevFramesDecoded) {
-                        m.decodeMs =
-                            (decode - m_prevDecodeTime) / (frames - m_prevFramesDecoded) * 1000;
-                        m_prevFramesDecoded = frames;
-                        m_prevDecodeTime = decode;
-                    }
-                    m.jitterMs = statNumber(v, "jitter").value_or(0) * 1000;
-                    m.frameWidth = statInt(v, "frameWidth");
-                    m.frameHeight = statInt(v, "frameHeight");
-                    m.framesPerSecond = statNumber(v, "framesPerSecond").value_or(0);
-                }
-            }
-            bytes += b;
-            lost += statInt(v, "packetsLost");
-            received += statInt(v, "packetsReceived");
-        }
-        if (const auto* pair = selectedPair(m_upstreamStats, byId, true)) {
-            if (auto rtt = statNumber(pair->values, "currentRoundTripTime")) m.rttMs = *rtt * 1000;
-            const auto* remote =
-                byId.value(statText(pair->values, "remoteCandidateId").value_or(QString()));
-            const auto* local =
-                byId.value(statText(pair->values, "localCandidateId").value_or(QString()));
-            if (remote)
-                if (auto t = statText(remote->values, "candidateType")) m.candidateType = *t;
-            if (local)
-                if (auto t = statText(local->values, "candidateType")) m.localCandidateType = *t;
-        }
-        const qint64 now = m_timers.nowMs();
-        const bool hadSample = m_lastUpstreamSampleAt.has_value();
-        const double seconds = hadSample ? double(now - *m_lastUpstreamSampleAt) / 1000 : 0;
-        if (hadSample && seconds > 0) {
-            m.inboundKbps = double(bytes - m_prevBytes) * 8 / 1000 / seconds;
-            m.audioKbps = std::clamp(double(audioBytes - m_prevAudioBytes) * 8 / 1000 / seconds,
-                                     0.0, 100000.0);
-        }
-        m_prevAudioBytes = audioBytes;
-        m.audioLevel = level;
-        m.guestVideo = guests;
-        m.latencyMs = m.rttMs / 2 + m.jitterBufferMs + m.decodeMs;
-        if (hadSample) {
-            const qint64 n = (lost + received) - (m_prevLost + m_prevReceived);
-            m.lossPct =
-                n < 1 ? 0 : std::clamp(double(lost - m_prevLost) / double(n) * 100, 0.0, 100.0);
-        }
-        m_prevBytes = bytes;
-        m_prevLost = lost;
-        m_prevReceived = received;
-        m_lastUpstreamSampleAt = now;
-        m.bytesReceived = bytes;
+        auto reading = stats::readUpstream(m_upstreamStats, {up->videoMid, up->guestMids},
+                                           m_metrics, m_upstreamSample, m_timers.nowMs());
+        m_metrics = std::move(reading.metrics);
+        m_upstreamSample = std::move(reading.sample);
+        guests = reading.guestsFlowing;
+        m_metrics.guestVideo = guests;
     }
     if (!m_config.isSource) {
         int stage = 0;
         const auto downs = m_links.stageDown.all();
         for (const auto& l : downs) {
             if (l->closed || !l->cameraTrack) continue;
-            const auto reports = wellShaped(co_await statsOf(l->pc));
+            const auto reports = stats::wellShaped(co_await statsOf(l->pc));
             if (!self) co_return;
-            for (const auto& r : reports) {
-                if (r.type != "inbound-rtp") continue;
-                const auto kind = statText(r.values, "kind") ? statText(r.values, "kind")
-                                                             : statText(r.values, "mediaType");
-                if (kind != QStringLiteral("video")) continue;
-                const QString key = QStringLiteral("stage:%1:%2").arg(l->linkId, r.id);
-                const qint64 b = statInt(r.values, "bytesReceived");
-                if (b > m_videoBytesByKey.value(key)) ++stage;
-                m_videoBytesByKey[key] = b;
-            }
+            stage += stats::stageVideoFlowing(reports, l->linkId, m_stageVideoBytes);
         }
-        m.guestVideo = stage + (up && !up->closed ? guests : 0);
+        m_metrics.guestVideo = stage + (up && !up->closed ? guests : 0);
     }
     // Only the first two children are asked: the cost stays flat however many there are.
     double bestOut = 0;
@@ -1244,55 +1098,25 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
     for (std::size_t i = 0; i < children.size() && i < 2; ++i) {
         const auto& l = children[i];
         if (l->closed || l->state != rtc::PeerState::connected) continue;
-        const auto reports = wellShaped(co_await statsOf(l->pc));
+        const auto reports = stats::wellShaped(co_await statsOf(l->pc));
         if (!self) co_return;
-        for (const auto& r : reports) {
-            if (r.type == "candidate-pair")
-                bestOut =
-                    std::max(bestOut, statNumber(r.values, "availableOutgoingBitrate").value_or(0));
-            else if (r.type == "outbound-rtp" &&
-                     (statText(r.values, "kind")
-                          ? statText(r.values, "kind")
-                          : statText(r.values, "mediaType")) == QStringLiteral("video"))
-                if (auto q = statText(r.values, "qualityLimitationReason"))
-                    m.qualityLimitationReason = *q;
-        }
+        const auto out = stats::readOutbound(reports);
+        bestOut = std::max(bestOut, out.availableOutBitrate);
+        if (out.qualityLimitationReason)
+            m_metrics.qualityLimitationReason = *out.qualityLimitationReason;
     }
-    if (bestOut > 0) m.availableOutKbps = bestOut / 1000;
+    if (bestOut > 0) m_metrics.availableOutKbps = bestOut / 1000;
     co_await collectRoutes();
     if (!self) co_return;
-    if (m_statsTicks % 2 == 0) {
-        Metrics out;
-        out.nodeId = m_config.nodeId;
-        out.rttMs = m.rttMs;
-        out.lossPct = m.lossPct;
-        out.jitterMs = m.jitterMs;
-        out.inboundKbps = m.inboundKbps;
-        out.bytesReceived = m.bytesReceived;
-        out.availableOutKbps = m.availableOutKbps;
-        out.childrenCount = m_links.children.size();
-        out.cpuLimited = m.qualityLimitationReason == "cpu";
-        out.candidateType = m.candidateType;
-        out.audioKbps = m.audioKbps;
-        out.audioLevel = m.audioLevel;
-        out.nativeMix = m_audio.relaySafe();
-        out.guestVideo = m.guestVideo;
-        out.latencyMs = m.latencyMs;
-        out.jitterBufferMs = m.jitterBufferMs;
-        out.directLinks = m.directLinks;
-        out.relayLinks = m.relayLinks;
-        out.guessedLinks = m.guessedLinks;
-        out.relayKbps = m.relayKbps;
-        out.relayBytes = m.relayBytes;
-        send(treemsg::metrics(out));
-    }
+    if (m_statsTicks % 2 == 0)
+        send(treemsg::metrics(stats::message(m_config.nodeId, m_metrics, m_links.children.size(),
+                                             m_audio.relaySafe())));
     notify();
 }
 
 QCoro::Task<> P2PEngine::collectRoutes() {
     QPointer<P2PEngine> self(this);
     const auto links = m_links.routed();
-    qint64 total = 0, interval = 0;
     int direct = 0, relayed = 0, guessed = 0;
     for (const auto& l : links) {
         if (l->closed || l->state != rtc::PeerState::connected) continue;
@@ -1300,64 +1124,27 @@ QCoro::Task<> P2PEngine::collectRoutes() {
         if (l == m_links.upstream && !m_upstreamStats.isEmpty()) {
             reports = m_upstreamStats;
         } else {
-            reports = wellShaped(co_await statsOf(l->pc));
+            reports = stats::wellShaped(co_await statsOf(l->pc));
             if (!self) co_return;
         }
-        const auto byId = indexById(reports);
-        const auto* pair = selectedPair(reports, byId, false);
-        if (!pair) continue;
-        const auto* local =
-            byId.value(statText(pair->values, "localCandidateId").value_or(QString()));
-        const auto* remote =
-            byId.value(statText(pair->values, "remoteCandidateId").value_or(QString()));
-        const Json none = Json::object();
-        const Json& lv = local ? local->values : none;
-        const Json& rv = remote ? remote->values : none;
-        const auto localType = statText(lv, "candidateType");
-        const auto remoteType = statText(rv, "candidateType");
-        const auto address = statText(rv, "address") ? statText(rv, "address") : statText(rv, "ip");
-        const auto port = statNumber(rv, "port");
-        QString label;
-        if (localType == QStringLiteral("relay") || remoteType == QStringLiteral("relay")) {
-            label = QStringLiteral("releu");
-            const qint64 traffic =
-                statInt(pair->values, "bytesSent") + statInt(pair->values, "bytesReceived");
-            const QString key = l->linkId + '/' + pair->id;
-            const bool known = m_relayPairBytes.contains(key);
-            const qint64 kept = m_relayPairBytes.value(key);
-            if (traffic > kept) {
-                total += traffic - kept;
-                if (known) interval += traffic - kept;
-            }
-            m_relayPairBytes[key] = traffic;
+        const auto route = stats::readRoute(reports, l->guessedAddresses);
+        if (!route) continue;
+        if (route->relayed) {
+            m_relayTraffic.add(l->linkId + '/' + route->pairId, route->pairTraffic);
             ++relayed;
         } else {
-            if (address && port &&
-                l->guessedAddresses.contains(*address + ':' + QString::number(qint64(*port)))) {
-                label = QStringLiteral("ghicit");
-                ++guessed;
-            } else if (localType == QStringLiteral("host") &&
-                       remoteType == QStringLiteral("host")) {
-                label = QStringLiteral("lan");
-            } else {
-                label = QStringLiteral("direct");
-            }
+            if (route->guessed) ++guessed;
             ++direct;
         }
-        if (l->route != label) {
+        if (l->route != route->label) {
             log(QStringLiteral("drum %1 %2: %3 (%4/%5)")
-                    .arg(linkKindName(l->kind), l->to, label,
-                         localType.value_or(QStringLiteral("null")),
-                         remoteType.value_or(QStringLiteral("null"))));
-            l->route = label;
+                    .arg(linkKindName(l->kind), l->to, route->label,
+                         route->localType.value_or(QStringLiteral("null")),
+                         route->remoteType.value_or(QStringLiteral("null"))));
+            l->route = route->label;
         }
     }
-    if (m_relayPairBytes.size() > 200) m_relayPairBytes.clear();
-    const qint64 now = m_timers.nowMs();
-    const double seconds = m_lastRoutePassAt ? double(now - *m_lastRoutePassAt) / 1000 : 0;
-    m_lastRoutePassAt = now;
-    m_metrics.relayBytes += total;
-    m_metrics.relayKbps = seconds > 0 ? double(interval) * 8 / 1000 / seconds : 0;
+    m_relayTraffic.endPass(m_timers.nowMs(), m_metrics);
     m_metrics.directLinks = direct;
     m_metrics.relayLinks = relayed;
     m_metrics.guessedLinks = guessed;

@@ -3,6 +3,7 @@
 #include "audio_playout.h"
 #include "audio_recording.h"
 #include "background_tasks.h"
+#include "engine_stats.h"
 #include "link_set.h"
 #include "node_status.h"
 #include "rtc_link.h"
@@ -27,33 +28,6 @@ namespace quorvane {
 class VoiceMixer final {
 public:
     void dispose() {}
-};
-
-// What the statistics runs measured; every value is kept between runs.
-struct EngineMetrics {
-    double rttMs = 0;
-    double lossPct = 0;
-    double jitterMs = 0;
-    double inboundKbps = 0;
-    qint64 bytesReceived = 0;
-    double audioKbps = 0;
-    double audioLevel = 0;
-    double jitterBufferMs = 0;
-    double decodeMs = 0;
-    double latencyMs = 0;
-    qint64 frameWidth = 0;
-    qint64 frameHeight = 0;
-    double framesPerSecond = 0;
-    QString candidateType = QStringLiteral("-");
-    QString localCandidateType = QStringLiteral("-");
-    int guestVideo = 0;
-    double availableOutKbps = 0;
-    QString qualityLimitationReason = QStringLiteral("none");
-    int directLinks = 0;
-    int relayLinks = 0;
-    int guessedLinks = 0;
-    double relayKbps = 0;
-    qint64 relayBytes = 0;
 };
 
 // This client's node in the distribution tree of one live. The session
@@ -314,18 +288,9 @@ private:
     EngineMetrics m_metrics;
     bool m_collecting = false;
     QList<rtc::StatsReport> m_upstreamStats;
-    qint64 m_prevBytes = 0;
-    qint64 m_prevLost = 0;
-    qint64 m_prevReceived = 0;
-    qint64 m_prevAudioBytes = 0;
-    double m_prevJitterDelay = 0;
-    double m_prevJitterCount = 0;
-    double m_prevDecodeTime = 0;
-    double m_prevFramesDecoded = 0;
-    std::optional<qint64> m_lastUpstreamSampleAt;
-    QMap<QString, qint64> m_videoBytesByKey;
-    QMap<QString, qint64> m_relayPairBytes;
-    std::optional<qint64> m_lastRoutePassAt;
+    stats::UpstreamSample m_upstreamSample;
+    QMap<QString, qint64> m_stageVideoBytes;
+    stats::RelayTraffic m_relayTraffic;
 
     // Last: gone first, so no task of it reports into a half-destroyed engine.
     BackgroundTasks m_tasks;
