@@ -1,4 +1,5 @@
 #include "fake_rtc_stack.h"
+#include "live/engine_stats.h"
 #include "live/low_latency.h"
 #include "live/p2p_engine.h"
 #include "manual_timers.h"
@@ -328,6 +329,58 @@ TEST_F(EngineTest, OwnMediaSwitches) {
     EXPECT_EQ(e->releaseSourceStream(), stream);
     run(e->shutdown());
     EXPECT_TRUE(stack.callsStartingWith("track.stop").isEmpty());
+}
+
+TEST_F(EngineTest, RouteReadingFindsThePairAndItsLabel) {
+    auto report = [](const char* id, const char* type, Json values) {
+        return rtc::StatsReport{id, type, std::move(values)};
+    };
+    const Json local{{"candidateType", "srflx"}};
+    const Json relayRemote{{"candidateType", "relay"}, {"address", "203.0.113.7"}, {"port", 9}};
+    const Json hostRemote{{"candidateType", "srflx"}, {"address", "203.0.113.7"}, {"port", 9}};
+    auto pair = [&](const char* id, Json extra = Json::object()) {
+        Json v{{"localCandidateId", "LC"}, {"remoteCandidateId", "RC"}};
+        v.update(extra);
+        return report(id, "candidate-pair", v);
+    };
+    struct Case {
+        const char* name;
+        QList<rtc::StatsReport> reports;
+        const char* label; // none: no route
+        bool guessed;
+        const char* pairId;
+    };
+    const QList<rtc::StatsReport> candidates{report("LC", "local-candidate", local),
+                                             report("RC", "remote-candidate", hostRemote)};
+    const Case cases[] = {
+        {"the transport's pair",
+         QList{report("T", "transport", {{"selectedCandidatePairId", "P2"}}), pair("P1"),
+               pair("P2")} +
+             candidates,
+         "ghicit", true, "P2"},
+        {"a transport naming no known pair falls back to the nominated one",
+         QList{report("T", "transport", {{"selectedCandidatePairId", "gone"}}), pair("P1"),
+               pair("P2", {{"nominated", "true"}, {"state", "succeeded"}})} +
+             candidates,
+         "ghicit", true, "P2"},
+        {"a nominated pair that did not succeed is no route",
+         QList{pair("P1", {{"nominated", true}, {"state", "failed"}})} + candidates, nullptr, false,
+         ""},
+        {"a relay to a guessed address is a relay, not a guess",
+         QList{report("T", "transport", {{"selectedCandidatePairId", "P1"}}), pair("P1"),
+               report("LC", "local-candidate", local),
+               report("RC", "remote-candidate", relayRemote)},
+         "releu", false, "P1"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto route = stats::readRoute(row.reports, {"203.0.113.7:9"});
+        ASSERT_EQ(route.has_value(), row.label != nullptr);
+        if (!route) continue;
+        EXPECT_EQ(route->label, row.label);
+        EXPECT_EQ(route->guessed, row.guessed);
+        EXPECT_EQ(route->pairId, row.pairId);
+    }
 }
 
 // ---- playout and relay audio
