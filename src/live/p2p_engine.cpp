@@ -67,7 +67,7 @@ P2PEngine::P2PEngine(Config config, rtc::RtcStack& stack, AudioRecording& audio,
     : QObject(parent), m_config(bounded(std::move(config), m_clampedSlots)), m_stack(stack),
       m_audio(audio), m_timers(timers), m_playout(stack, m_config.audioSlots, m_config.isSource),
       m_videoRenderer(stack.createRenderer()), m_screenRenderer(stack.createRenderer()),
-      m_lastProgressAt(timers.nowMs()) {
+      m_watchdog(timers.nowMs()) {
     for (const auto& line : std::exchange(m_clampedSlots, {}))
         log(QStringLiteral("locuri limitate: ") + line);
 }
@@ -651,7 +651,7 @@ QCoro::Task<> P2PEngine::promote(std::shared_ptr<RtcLink> link) {
         m_failoverSince.reset();
     }
     moveStatus(NodeEvent::promoted);
-    m_lastProgressAt = now;
+    m_watchdog.progressAt(now);
     // Only now does the old parent go: it fed the program until the new one connected.
     if (old && old != link) {
         co_await old->close(m_timers);
@@ -922,7 +922,7 @@ QCoro::Task<> P2PEngine::onStandbyUse(Json message) {
     m_promoted = false;
     ++m_failovers;
     // The heal time covers the whole silence, from the old parent's last delivery.
-    if (!m_failoverSince) m_failoverSince = m_lastProgressAt;
+    if (!m_failoverSince) m_failoverSince = m_watchdog.lastProgressAt();
     log(QStringLiteral("rezerva folosita: parinte=%1 depth=%2")
             .arg(m_parentName.value_or(m_parent.value_or(QString())), QString::number(m_depth)));
     co_await promote(link);
@@ -985,63 +985,43 @@ QCoro::Task<> P2PEngine::voiceUpSwitch(std::shared_ptr<RtcLink> from, std::share
 // The stall watchdog.
 
 QCoro::Task<> P2PEngine::watchUpstream() {
-    if (m_closing || m_watching || m_config.isSource) co_return;
+    if (m_closing || m_watchdog.busy() || m_config.isSource) co_return;
     const auto link = m_links.upstream;
     if (!link || link->closed) co_return;
     if (m_status != NodeStatus::live && m_status != NodeStatus::hold) co_return;
     const bool ready = standbyReady();
-    if (!ready && ++m_watchTicks % 4 != 0) co_return;
-    const qint64 threshold = ready ? standbyStallTimeoutMs : stallTimeoutMs;
-    const qint64 interval = ready ? kWatchdogMs : 4 * kWatchdogMs;
+    if (!m_watchdog.due(ready)) co_return;
+    StallWatchdog::Limits limits;
+    limits.threshold = ready ? standbyStallTimeoutMs : stallTimeoutMs;
+    limits.interval = ready ? kWatchdogMs : 4 * kWatchdogMs;
+    limits.standby = ready;
     QPointer<P2PEngine> self(this);
-    m_watching = true;
+    m_watchdog.setBusy(true);
     // None when the stack did not answer in time: that counts as silence.
-    std::optional<qint64> sum;
+    std::optional<qint64> bytes;
     try {
         const auto reports = co_await statsOf(link->pc);
         if (!self) co_return;
-        qint64 total = 0;
-        for (const auto& r : reports) {
-            if (r.type != "inbound-rtp" || !r.values.is_object()) continue;
-            const auto it = r.values.find("bytesReceived");
-            if (it == r.values.end() || it->is_null()) continue;
-            if (!it->is_number()) throw JsonTypeError(QStringLiteral("bytesReceived"));
-            total += qint64(it->get<double>());
-        }
-        sum = total;
+        bytes = StallWatchdog::inboundBytes(reports);
     } catch (const StackTimeout&) {
         if (!self) co_return;
     } catch (const std::exception&) {
-        if (self) m_watching = false;
+        if (self) m_watchdog.setBusy(false);
         co_return;
     }
-    const qint64 now = m_timers.nowMs();
-    const bool sameLink = m_sampledLink.lock() == link;
-    const bool progress = sum && sameLink && *sum > m_sampledBytes;
-    if (sum) {
-        // A sample taken late is not counted as silence.
-        const bool gap =
-            m_lastSampleAt && now - *m_lastSampleAt > 2 * interval + (ready ? threshold : 0);
-        if (!sameLink || progress || gap) m_lastProgressAt = now;
-        // Bytes came back: the silence is over, and the next one is reported afresh.
-        if (progress) m_lastStallReportAt.reset();
-        m_sampledLink = link;
-        m_sampledBytes = *sum;
-        m_lastSampleAt = now;
-    }
-    if (m_status == NodeStatus::hold) {
-        if (progress && moveStatus(NodeEvent::bytesResumed)) {
+    const bool held = m_status == NodeStatus::hold;
+    const auto verdict = m_watchdog.sample(link, bytes, m_timers.nowMs(), limits, held);
+    if (held) {
+        if (verdict.progress && moveStatus(NodeEvent::bytesResumed)) {
             m_reason.reset();
             notify();
         }
-    } else if (now - m_lastProgressAt > threshold &&
-               !(m_lastStallReportAt && now - *m_lastStallReportAt <= 3 * threshold)) {
-        m_lastStallReportAt = now;
+    } else if (verdict.stalled) {
         log(ready ? QStringLiteral("parintele tace -> cer rezerva")
                   : QStringLiteral("stream blocat -> reatasare"));
         send(treemsg::reattach(link->linkId, QStringLiteral("stalled")));
     }
-    m_watching = false;
+    m_watchdog.setBusy(false);
 }
 
 // Statistics and routes.

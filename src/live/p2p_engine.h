@@ -7,6 +7,7 @@
 #include "link_set.h"
 #include "node_status.h"
 #include "rtc_link.h"
+#include "stall_watchdog.h"
 #include "tree_messages.h"
 
 #include "core/json.h"
@@ -273,16 +274,8 @@ private:
     Timer m_statsTimer;
     Timer m_watchdogTimer;
     int m_statsTicks = 0;
-    qint64 m_lastProgressAt = 0;
     rtc::StreamPtr m_programVideoStream;
-
-    // Stall watchdog.
-    int m_watchTicks = 0;
-    bool m_watching = false;
-    std::weak_ptr<RtcLink> m_sampledLink;
-    qint64 m_sampledBytes = 0;
-    std::optional<qint64> m_lastSampleAt;
-    std::optional<qint64> m_lastStallReportAt;
+    StallWatchdog m_watchdog;
 
     // Statistics: the metrics and the previous totals they are derived from.
     EngineMetrics m_metrics;
