@@ -2,6 +2,7 @@
 
 #include "capped_step.h"
 #include "engine_stats.h"
+#include "link_negotiation.h"
 #include "stack_limit.h"
 
 #include <QDebug>
@@ -304,27 +305,19 @@ void P2PEngine::adoptLink(std::shared_ptr<RtcLink> link) {
 // Links and their events.
 
 rtc::PeerConfig P2PEngine::pcConfig() const {
-    rtc::PeerConfig config;
-    config.iceServers = m_config.iceServers;
-    return config;
+    return negotiation::peerConfig(m_config.iceServers);
 }
 
 void P2PEngine::wire(const std::shared_ptr<RtcLink>& link) {
-    QPointer<P2PEngine> self(this);
-    std::weak_ptr<RtcLink> weak = link;
-    link->pc->onIceCandidate = [self, weak](const rtc::IceCandidate& c) {
-        const auto l = weak.lock();
-        if (!self || !l || l->closed) return;
-        if (auto m = treemsg::signalCandidate(l->to, l->linkId, c)) self->send(*m);
+    negotiation::LinkHandlers handlers;
+    handlers.send = [this](const Json& m) { send(m); };
+    handlers.state = [this](const std::shared_ptr<RtcLink>& l, rtc::PeerState state) {
+        onLinkState(l, state);
     };
-    link->pc->onConnectionState = [self, weak](rtc::PeerState state) {
-        const auto l = weak.lock();
-        if (self && l) self->onLinkState(l, state);
+    handlers.track = [this](const std::shared_ptr<RtcLink>& l, const rtc::RemoteTrack& remote) {
+        onLinkTrack(l, remote);
     };
-    link->pc->onTrack = [self, weak](const rtc::RemoteTrack& remote) {
-        const auto l = weak.lock();
-        if (self && l) self->onLinkTrack(l, remote);
-    };
+    negotiation::wire(link, this, std::move(handlers));
 }
 
 void P2PEngine::sendSdp(const RtcLink& link, const rtc::SessionDescription& sdp) {
@@ -425,31 +418,6 @@ void P2PEngine::onLinkTrack(const std::shared_ptr<RtcLink>& link, const rtc::Rem
         background([this] { return adoptUpstream(); }, QStringLiteral("preluarea pistelor"), link);
 }
 
-void P2PEngine::mapMids(RtcLink& link, const QString& sdp) const {
-    QString media;
-    int audio = 0;
-    int video = 0;
-    for (QString line : sdp.split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
-        if (line.startsWith(QStringLiteral("m="))) {
-            media = line.mid(2).section(' ', 0, 0);
-        } else if (line.startsWith(QStringLiteral("a=mid:"))) {
-            const QString mid = line.mid(6).trimmed();
-            if (media == "audio") {
-                link.audioMids[mid] = audio++;
-            } else if (media == "video") {
-                const int j = video++;
-                if (j == 0)
-                    link.videoMid = mid;
-                else if (j == m_config.videoSlots + 1)
-                    link.screenMid = mid;
-                else
-                    link.guestMids[mid] = j;
-            }
-        }
-    }
-}
-
 // Negotiation.
 
 QCoro::Task<> P2PEngine::onSignal(Json message) {
@@ -461,7 +429,8 @@ QCoro::Task<> P2PEngine::onSignal(Json message) {
     const QString kind = QStringLiteral("semnal ") + linkKindName(link->kind) + ": ";
     const auto pc = link->pc;
     if (s.sdp && s.sdp->type == "offer") {
-        if (link->kind == LinkKind::upstream) mapMids(*link, s.sdp->sdp);
+        if (link->kind == LinkKind::upstream)
+            negotiation::mapOfferSections(*link, s.sdp->sdp, m_config.videoSlots);
         m_step = kind + "setRemoteDescription(offer)";
         co_await pc->setRemoteDescription(*s.sdp);
         if (!self) co_return;
@@ -491,11 +460,8 @@ QCoro::Task<> P2PEngine::onSignal(Json message) {
     }
     if (!s.candidate) co_return;
     const rtc::IceCandidate candidate = *s.candidate;
-    if (candidate.candidate && candidate.candidate->startsWith(QStringLiteral("candidate:pp"))) {
-        // A guessed address (port prediction): fields 5 and 6 are its address and port.
-        const QStringList fields = candidate.candidate->split(' ');
-        if (fields.size() > 5) link->guessedAddresses.insert(fields[4] + ':' + fields[5]);
-    }
+    if (auto guessed = negotiation::guessedAddress(candidate))
+        link->guessedAddresses.insert(*guessed);
     if (link->remoteSet)
         co_await addCandidate(link, candidate);
     else

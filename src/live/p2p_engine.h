@@ -196,7 +196,6 @@ private:
     void reportRelayFailed(const QString& text);
     void sendSdp(const RtcLink& link, const rtc::SessionDescription& sdp);
     void flushCandidates(const std::shared_ptr<RtcLink>& link);
-    void mapMids(RtcLink& link, const QString& sdp) const;
     QCoro::Task<> voiceMic();
     QCoro::Task<> voiceUpLine(std::shared_ptr<RtcLink> link);
     QCoro::Task<> voiceUpSwitch(std::shared_ptr<RtcLink> from, std::shared_ptr<RtcLink> to);
