@@ -630,37 +630,31 @@ QCoro::Task<> P2PEngine::adoptUpstream() {
     const auto link = m_links.upstream;
     if (!link) co_return;
     QPointer<P2PEngine> self(this);
-    const int audioSlots = std::max(1, m_config.audioSlots);
-    m_programVideo = link->videoTrack;
-    m_programAudio.resize(std::size_t(audioSlots));
-    for (int i = 0; i < audioSlots; ++i)
-        m_programAudio[std::size_t(i)] =
-            m_stageAudio.contains(i) ? m_stageAudio.value(i) : link->audioTracks.value(i);
-    m_programGuestVideo.resize(std::size_t(m_config.videoSlots + 1));
+    m_program.takeUpstream(*link, m_stageAudio, m_stageVideo, m_config.audioSlots,
+                           m_config.videoSlots);
     for (int i = 1; i <= m_config.videoSlots; ++i) {
-        auto track = m_stageVideo.contains(i) ? m_stageVideo.value(i) : link->guestTracks.value(i);
-        m_programGuestVideo[std::size_t(i)] = track;
         if (m_onStage && i == m_ownSlot) continue;
+        const auto track = m_program.guestVideo[std::size_t(i)];
         co_await setGuestRenderer(i, track);
         if (!self) co_return;
     }
     co_await updateVideoRenderer();
     if (!self) co_return;
-    co_await m_playout.update(m_programAudio);
+    co_await m_playout.update(m_program.audio);
     if (!self) co_return;
     // The parent's screen passes on unchanged.
-    m_forwardedScreen = link->screenTrack;
+    m_program.screen = link->screenTrack;
     co_await forwardAll();
     if (self) notify();
 }
 
 QCoro::Task<> P2PEngine::updateVideoRenderer() {
-    if (m_config.isSource || !m_programVideo || !m_videoRenderer) co_return;
+    if (m_config.isSource || !m_program.video || !m_videoRenderer) co_return;
     if (m_programVideoStream)
         for (const auto& t : m_programVideoStream->videoTracks())
-            if (t->id() == m_programVideo->id()) co_return;
+            if (t->id() == m_program.video->id()) co_return;
     QPointer<P2PEngine> self(this);
-    const auto track = m_programVideo;
+    const auto track = m_program.video;
     auto stream = co_await m_stack.createLocalStream(QStringLiteral("program-video"));
     if (!self || !m_videoRenderer) co_return;
     stream->addTrack(track);
@@ -707,23 +701,21 @@ QCoro::Task<> P2PEngine::applyProgramTo(std::shared_ptr<RtcLink> link) {
     QPointer<P2PEngine> self(this);
     // Each sender changes only when the track id it should carry changed.
     try {
-        if (link->videoSender && link->sentVideo != trackId(m_programVideo)) {
-            const auto track = m_programVideo;
+        if (link->videoSender && link->sentVideo != trackId(m_program.video)) {
+            const auto track = m_program.video;
             co_await link->videoSender->replaceTrack(track);
             if (!self) co_return;
             link->sentVideo = trackId(track);
         }
         for (int i = 0; i < link->guestSenders.size(); ++i) {
-            const std::size_t slot = std::size_t(i + 1);
-            const auto track =
-                slot < m_programGuestVideo.size() ? m_programGuestVideo[slot] : nullptr;
+            const auto track = m_program.guestForSender(i);
             if (link->sentGuest.contains(i) && link->sentGuest.value(i) == trackId(track)) continue;
             co_await link->guestSenders[i]->replaceTrack(track);
             if (!self) co_return;
             link->sentGuest[i] = trackId(track);
         }
-        if (link->screenSender && link->sentScreen != trackId(m_forwardedScreen)) {
-            const auto track = m_forwardedScreen;
+        if (link->screenSender && link->sentScreen != trackId(m_program.screen)) {
+            const auto track = m_program.screen;
             co_await link->screenSender->replaceTrack(track);
             if (!self) co_return;
             link->sentScreen = trackId(track);
@@ -735,13 +727,7 @@ QCoro::Task<> P2PEngine::applyProgramTo(std::shared_ptr<RtcLink> link) {
         }
         const int count = std::min(int(link->audioSenders.size()), m_config.audioSlots);
         for (int i = 0; i < count; ++i) {
-            rtc::TrackPtr track;
-            if (!m_relayMuted) {
-                if (relay)
-                    track = i == 0 ? relay : nullptr;
-                else if (std::size_t(i) < m_programAudio.size())
-                    track = m_programAudio[std::size_t(i)];
-            }
+            const auto track = m_program.audioForSender(i, relay, m_relayMuted);
             if (link->sentAudio.contains(i) && link->sentAudio.value(i) == trackId(track)) continue;
             co_await link->audioSenders[i]->replaceTrack(track);
             if (!self) co_return;
@@ -908,7 +894,7 @@ QCoro::Task<> P2PEngine::voiceMic() {
     if (!voiceTree) co_return;
     rtc::TrackPtr voice;
     if (m_config.isSource)
-        voice = m_programAudio.empty() ? nullptr : m_programAudio[0];
+        voice = m_program.audio.empty() ? nullptr : m_program.audio[0];
     else
         voice = stageMic();
     const auto link = m_links.upstream;
@@ -1173,12 +1159,12 @@ void P2PEngine::setMicMuted(bool muted) {
 }
 
 void P2PEngine::setSourceVideoEnabled(bool on) {
-    if (m_programVideo) m_programVideo->setEnabled(on);
+    if (m_program.video) m_program.video->setEnabled(on);
     notify();
 }
 
 void P2PEngine::setSourceAudioEnabled(bool on) {
-    if (!m_programAudio.empty() && m_programAudio[0]) m_programAudio[0]->setEnabled(on);
+    if (!m_program.audio.empty() && m_program.audio[0]) m_program.audio[0]->setEnabled(on);
     notify();
 }
 
@@ -1186,16 +1172,16 @@ QCoro::Task<> P2PEngine::startSource(rtc::StreamPtr stream) {
     m_sourceStream = stream;
     const auto video = stream ? stream->videoTracks() : QList<rtc::TrackPtr>{};
     const auto audio = stream ? stream->audioTracks() : QList<rtc::TrackPtr>{};
-    m_programVideo = video.isEmpty() ? nullptr : video.first();
-    if (m_programAudio.size() < std::size_t(std::max(1, m_config.audioSlots)))
-        m_programAudio.resize(std::size_t(std::max(1, m_config.audioSlots)));
-    m_programAudio[0] = audio.isEmpty() ? nullptr : audio.first();
+    m_program.video = video.isEmpty() ? nullptr : video.first();
+    if (m_program.audio.size() < std::size_t(std::max(1, m_config.audioSlots)))
+        m_program.audio.resize(std::size_t(std::max(1, m_config.audioSlots)));
+    m_program.audio[0] = audio.isEmpty() ? nullptr : audio.first();
     if (m_videoRenderer) m_videoRenderer->setStream(stream);
-    m_hasVideo = bool(m_programVideo);
+    m_hasVideo = bool(m_program.video);
     moveStatus(NodeEvent::sourceStarted);
     m_depth = 0;
     log(QStringLiteral("sursa pornita (video=%1, audio=%2)")
-            .arg(m_programVideo ? "true" : "false", m_programAudio[0] ? "true" : "false"));
+            .arg(m_program.video ? "true" : "false", m_program.audio[0] ? "true" : "false"));
     QPointer<P2PEngine> self(this);
     co_await voiceMic();
     if (!self) co_return;

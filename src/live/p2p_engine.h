@@ -6,6 +6,7 @@
 #include "engine_stats.h"
 #include "link_set.h"
 #include "node_status.h"
+#include "program.h"
 #include "rtc_link.h"
 #include "stall_watchdog.h"
 #include "tree_messages.h"
@@ -138,8 +139,8 @@ public:
     rtc::StreamPtr sourceStream() const { return m_sourceStream; }
     rtc::StreamPtr stageStream() const { return m_stageStream; }
     rtc::StreamPtr ownScreenStream() const { return m_ownScreenStream; }
-    rtc::TrackPtr programVideo() const { return m_programVideo; }
-    const std::vector<rtc::TrackPtr>& programAudio() const { return m_programAudio; }
+    rtc::TrackPtr programVideo() const { return m_program.video; }
+    const std::vector<rtc::TrackPtr>& programAudio() const { return m_program.audio; }
     int screenSlot() const { return m_screenSlot; }
     std::shared_ptr<RtcLink> pending() const { return m_links.pending; }
     std::shared_ptr<RtcLink> upstream() const { return m_links.upstream; }
@@ -249,13 +250,10 @@ private:
 
     LinkSet m_links;
 
-    rtc::TrackPtr m_programVideo;
-    std::vector<rtc::TrackPtr> m_programAudio;
-    std::vector<rtc::TrackPtr> m_programGuestVideo;
+    Program m_program;
     QMap<int, rtc::TrackPtr> m_stageAudio;
     QMap<int, rtc::TrackPtr> m_stageVideo;
     QMap<int, rtc::TrackPtr> m_stageScreens;
-    rtc::TrackPtr m_forwardedScreen;
     int m_screenSlot = -1;
     rtc::StreamPtr m_sourceStream;
     rtc::StreamPtr m_stageStream;
