@@ -88,9 +88,11 @@ QCoro::Task<> P2PEngine::init() {
     QPointer<P2PEngine> self(this);
     auto video = m_videoRenderer;
     auto screen = m_screenRenderer;
-    co_await video->init();
+    auto initVideo = limited(QStringLiteral("imaginea"), [video] { return video->init(); });
+    co_await std::move(initVideo);
     if (!self) co_return;
-    co_await screen->init();
+    auto initScreen = limited(QStringLiteral("ecranul"), [screen] { return screen->init(); });
+    co_await std::move(initScreen);
     if (!self) co_return;
     m_renderersReady = true;
     if (m_closing) co_return;
@@ -432,7 +434,9 @@ QCoro::Task<> P2PEngine::onSignal(Json message) {
         if (link->kind == LinkKind::upstream)
             negotiation::mapOfferSections(*link, s.sdp->sdp, m_config.videoSlots);
         m_step = kind + "setRemoteDescription(offer)";
-        co_await pc->setRemoteDescription(*s.sdp);
+        auto applying = limited(QStringLiteral("setRemoteDescription"),
+                                [pc, sdp = *s.sdp] { return pc->setRemoteDescription(sdp); });
+        co_await std::move(applying);
         if (!self) co_return;
         link->remoteSet = true;
         if (link->kind == LinkKind::upstream && voiceTree) {
@@ -442,16 +446,22 @@ QCoro::Task<> P2PEngine::onSignal(Json message) {
         m_step = kind + "candidatii de dinainte";
         flushCandidates(link);
         m_step = kind + "createAnswer";
-        const auto answer = co_await pc->createAnswer();
+        auto answering = limited<rtc::SessionDescription>(QStringLiteral("createAnswer"),
+                                                          [pc] { return pc->createAnswer(); });
+        const auto answer = co_await std::move(answering);
         if (!self) co_return;
         m_step = kind + "setLocalDescription(answer)";
-        co_await pc->setLocalDescription(answer);
+        auto setting = limited(QStringLiteral("setLocalDescription"),
+                               [pc, answer] { return pc->setLocalDescription(answer); });
+        co_await std::move(setting);
         if (!self) co_return;
         m_step = kind + "gata";
         if (!link->closed) sendSdp(*link, answer);
     } else if (s.sdp && s.sdp->type == "answer") {
         m_step = kind + "setRemoteDescription(answer)";
-        co_await pc->setRemoteDescription(*s.sdp);
+        auto applying = limited(QStringLiteral("setRemoteDescription"),
+                                [pc, sdp = *s.sdp] { return pc->setRemoteDescription(sdp); });
+        co_await std::move(applying);
         if (!self) co_return;
         link->remoteSet = true;
         m_step = kind + "candidatii de dinainte";
@@ -482,7 +492,10 @@ QCoro::Task<> P2PEngine::addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCan
     if (link->closed || !link->pc) co_return;
     QPointer<P2PEngine> self(this);
     try {
-        co_await link->pc->addIceCandidate(std::move(candidate));
+        auto adding = limited(QStringLiteral("addIceCandidate"), [pc = link->pc, candidate] {
+            return pc->addIceCandidate(candidate);
+        });
+        co_await std::move(adding);
     } catch (const std::exception& e) {
         // Only the candidate goes, never the link: peers send hundreds of
         // guessed ones. The first few are logged, so a flood cannot fill the log.
@@ -511,7 +524,8 @@ QCoro::Task<> P2PEngine::onAssign(Json message) {
         if (!self) co_return;
     }
     m_step = QStringLiteral("assign: createPeerConnection");
-    const auto pc = co_await m_stack.createPeerConnection(pcConfig());
+    auto creating = createPeer();
+    const auto pc = co_await std::move(creating);
     if (!self) co_return;
     m_step = QStringLiteral("assign: gata");
     auto link = std::make_shared<RtcLink>(a.linkId, a.parent, LinkKind::upstream, pc);
@@ -540,7 +554,8 @@ QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
     if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
     m_step = QStringLiteral("addChild: createPeerConnection");
-    const auto pc = co_await m_stack.createPeerConnection(pcConfig());
+    auto creating = createPeer();
+    const auto pc = co_await std::move(creating);
     if (!self) co_return;
     auto link = std::make_shared<RtcLink>(a.linkId, a.child, LinkKind::downstream, pc);
     if (m_closing) {
@@ -551,28 +566,27 @@ QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
     (standby ? m_links.standbyChildren : m_links.children).insert(link);
     wire(link);
 
-    const QList<rtc::StreamPtr> noStreams;
     const QList<rtc::SendEncoding> defaults;
     m_step = QStringLiteral("addChild: transceivere video");
-    link->videoSender = co_await pc->addTransceiver(rtc::MediaKind::video, rtc::Direction::sendOnly,
-                                                    noStreams, defaults);
+    auto adding = addSender(pc, rtc::MediaKind::video, defaults);
+    link->videoSender = co_await std::move(adding);
     if (!self) co_return;
     for (int i = 0; i < m_config.videoSlots; ++i) {
-        auto guest = co_await pc->addTransceiver(rtc::MediaKind::video, rtc::Direction::sendOnly,
-                                                 noStreams, guestEncodings());
+        auto addingGuest = addSender(pc, rtc::MediaKind::video, guestEncodings());
+        auto guest = co_await std::move(addingGuest);
         if (!self) co_return;
         link->guestSenders << guest;
     }
     m_step = QStringLiteral("addChild: transceiver ecran");
-    link->screenSender = co_await pc->addTransceiver(
-        rtc::MediaKind::video, rtc::Direction::sendOnly, noStreams, screenEncodings());
+    auto addingScreen = addSender(pc, rtc::MediaKind::video, screenEncodings());
+    link->screenSender = co_await std::move(addingScreen);
     if (!self) co_return;
     // One mixed track when this node makes or mixes its audio, else one per slot.
     const int audioCount =
         m_config.isSource || m_audio.relaySafe() ? 1 : std::max(1, m_config.audioSlots);
     for (int i = 0; i < audioCount; ++i) {
-        auto sender = co_await pc->addTransceiver(rtc::MediaKind::audio, rtc::Direction::sendOnly,
-                                                  noStreams, defaults);
+        auto addingAudio = addSender(pc, rtc::MediaKind::audio, defaults);
+        auto sender = co_await std::move(addingAudio);
         if (!self) co_return;
         link->audioSenders << sender;
     }
@@ -582,10 +596,14 @@ QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
         if (!self) co_return;
     }
     m_step = QStringLiteral("addChild: createOffer");
-    const auto offer = co_await pc->createOffer();
+    auto offering = limited<rtc::SessionDescription>(QStringLiteral("createOffer"),
+                                                     [pc] { return pc->createOffer(); });
+    const auto offer = co_await std::move(offering);
     if (!self) co_return;
     m_step = QStringLiteral("addChild: setLocalDescription");
-    co_await pc->setLocalDescription(offer);
+    auto setting = limited(QStringLiteral("setLocalDescription"),
+                           [pc, offer] { return pc->setLocalDescription(offer); });
+    co_await std::move(setting);
     if (!self) co_return;
     m_step = QStringLiteral("addChild: gata");
     if (!link->closed) sendSdp(*link, offer);
@@ -655,7 +673,8 @@ QCoro::Task<> P2PEngine::updateVideoRenderer() {
             if (t->id() == m_program.video->id()) co_return;
     QPointer<P2PEngine> self(this);
     const auto track = m_program.video;
-    auto stream = co_await m_stack.createLocalStream(QStringLiteral("program-video"));
+    auto making = localStream(QStringLiteral("program-video"));
+    auto stream = co_await std::move(making);
     if (!self || !m_videoRenderer) co_return;
     stream->addTrack(track);
     m_programVideoStream = stream;
@@ -674,10 +693,13 @@ QCoro::Task<> P2PEngine::setGuestRenderer(int slot, rtc::TrackPtr track) {
         if (!renderer) {
             renderer = std::shared_ptr<rtc::VideoRenderer>(m_stack.createRenderer());
             m_guestRenderers[slot] = renderer;
-            co_await renderer->init();
+            auto initing = limited(QStringLiteral("imaginea invitatului"),
+                                   [renderer] { return renderer->init(); });
+            co_await std::move(initing);
             if (!self) co_return;
         }
-        auto stream = co_await m_stack.createLocalStream(QStringLiteral("guest-%1").arg(slot));
+        auto making = localStream(QStringLiteral("guest-%1").arg(slot));
+        auto stream = co_await std::move(making);
         if (!self) co_return;
         stream->addTrack(track);
         renderer->setStream(stream);
@@ -703,20 +725,23 @@ QCoro::Task<> P2PEngine::applyProgramTo(std::shared_ptr<RtcLink> link) {
     try {
         if (link->videoSender && link->sentVideo != trackId(m_program.video)) {
             const auto track = m_program.video;
-            co_await link->videoSender->replaceTrack(track);
+            auto replacing = replace(link->videoSender, track);
+            co_await std::move(replacing);
             if (!self) co_return;
             link->sentVideo = trackId(track);
         }
         for (int i = 0; i < link->guestSenders.size(); ++i) {
             const auto track = m_program.guestForSender(i);
             if (link->sentGuest.contains(i) && link->sentGuest.value(i) == trackId(track)) continue;
-            co_await link->guestSenders[i]->replaceTrack(track);
+            auto replacing = replace(link->guestSenders[i], track);
+            co_await std::move(replacing);
             if (!self) co_return;
             link->sentGuest[i] = trackId(track);
         }
         if (link->screenSender && link->sentScreen != trackId(m_program.screen)) {
             const auto track = m_program.screen;
-            co_await link->screenSender->replaceTrack(track);
+            auto replacing = replace(link->screenSender, track);
+            co_await std::move(replacing);
             if (!self) co_return;
             link->sentScreen = trackId(track);
         }
@@ -729,7 +754,8 @@ QCoro::Task<> P2PEngine::applyProgramTo(std::shared_ptr<RtcLink> link) {
         for (int i = 0; i < count; ++i) {
             const auto track = m_program.audioForSender(i, relay, m_relayMuted);
             if (link->sentAudio.contains(i) && link->sentAudio.value(i) == trackId(track)) continue;
-            co_await link->audioSenders[i]->replaceTrack(track);
+            auto replacing = replace(link->audioSenders[i], track);
+            co_await std::move(replacing);
             if (!self) co_return;
             link->sentAudio[i] = trackId(track);
         }
@@ -790,7 +816,8 @@ QCoro::Task<> P2PEngine::onStandbyAssign(Json message) {
         if (!self) co_return;
     }
     m_step = QStringLiteral("rezerva: createPeerConnection");
-    const auto pc = co_await m_stack.createPeerConnection(pcConfig());
+    auto creating = createPeer();
+    const auto pc = co_await std::move(creating);
     if (!self) co_return;
     auto link = std::make_shared<RtcLink>(s.linkId, s.parent, LinkKind::upstream, pc);
     if (m_closing) {
@@ -900,7 +927,8 @@ QCoro::Task<> P2PEngine::voiceMic() {
     const auto link = m_links.upstream;
     if (!link || !link->voiceSender) co_return;
     try {
-        co_await link->voiceSender->replaceTrack(voice);
+        auto replacing = replace(link->voiceSender, voice);
+        co_await std::move(replacing);
     } catch (const std::exception&) {
         // The voice line is best effort.
     }
@@ -921,14 +949,16 @@ QCoro::Task<> P2PEngine::voiceUpSwitch(std::shared_ptr<RtcLink> from, std::share
     QPointer<P2PEngine> self(this);
     if (from && from != to && from->voiceSender) {
         try {
-            co_await from->voiceSender->replaceTrack(nullptr);
+            auto replacing = replace(from->voiceSender, nullptr);
+            co_await std::move(replacing);
         } catch (const std::exception&) {
         }
         if (!self) co_return;
     }
     if (!to || !to->voiceSender) co_return;
     try {
-        co_await to->voiceSender->replaceTrack(stageMic());
+        auto replacing = replace(to->voiceSender, stageMic());
+        co_await std::move(replacing);
     } catch (const std::exception& e) {
         if (self) log(QStringLiteral("vocile in sus: ") + failureText(e));
     }
@@ -976,10 +1006,40 @@ QCoro::Task<> P2PEngine::watchUpstream() {
     m_watchdog.setBusy(false);
 }
 
+// Stack calls, each bounded.
+
+QCoro::Task<> P2PEngine::limited(QString what, std::function<QCoro::Task<>()> call) {
+    return withinLimit(m_timers, kStackCallMs, std::move(what), std::move(call));
+}
+
+QCoro::Task<rtc::PeerPtr> P2PEngine::createPeer() {
+    return limited<rtc::PeerPtr>(
+        QStringLiteral("createPeerConnection"),
+        [&stack = m_stack, config = pcConfig()] { return stack.createPeerConnection(config); });
+}
+
+QCoro::Task<rtc::TransceiverPtr> P2PEngine::addSender(rtc::PeerPtr pc, rtc::MediaKind kind,
+                                                      QList<rtc::SendEncoding> encodings) {
+    return limited<rtc::TransceiverPtr>(QStringLiteral("addTransceiver"), [pc, kind, encodings] {
+        return pc->addTransceiver(kind, rtc::Direction::sendOnly, {}, encodings);
+    });
+}
+
+QCoro::Task<rtc::StreamPtr> P2PEngine::localStream(QString label) {
+    return limited<rtc::StreamPtr>(QStringLiteral("createLocalStream"), [&stack = m_stack, label] {
+        return stack.createLocalStream(label);
+    });
+}
+
+QCoro::Task<> P2PEngine::replace(rtc::TransceiverPtr sender, rtc::TrackPtr track) {
+    return limited(QStringLiteral("replaceTrack"),
+                   [sender, track] { return sender->replaceTrack(track); });
+}
+
 // Statistics and routes.
 
 QCoro::Task<QList<rtc::StatsReport>> P2PEngine::statsOf(rtc::PeerPtr pc) {
-    auto call = withinLimit<QList<rtc::StatsReport>>(m_timers, kStackCallMs,
+    auto call = withinLimit<QList<rtc::StatsReport>>(m_timers, kStatsCallMs,
                                                      QStringLiteral("statisticile legaturii"),
                                                      [pc] { return pc->stats(); });
     co_return co_await std::move(call);

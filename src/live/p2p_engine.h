@@ -8,6 +8,7 @@
 #include "node_status.h"
 #include "program.h"
 #include "rtc_link.h"
+#include "stack_limit.h"
 #include "stall_watchdog.h"
 #include "tree_messages.h"
 
@@ -56,7 +57,10 @@ public:
     static constexpr int kWatchdogMs = 250;
     static constexpr int kLogLines = 80;
     // The longest the statistics and the watchdog wait for one stack call.
-    static constexpr int kStackCallMs = 2000;
+    static constexpr int kStatsCallMs = 2000;
+    // The longest any other stack call is waited for: past the session's
+    // limit for one message, so that a stuck message is still named first.
+    static constexpr int kStackCallMs = 10000;
     static constexpr int kRefusedCandidatesLogged = 3;
 
     QCoro::Task<> init();
@@ -202,6 +206,17 @@ private:
     QCoro::Task<> voiceUpSwitch(std::shared_ptr<RtcLink> from, std::shared_ptr<RtcLink> to);
     rtc::TrackPtr stageMic() const;
     QCoro::Task<QList<rtc::StatsReport>> statsOf(rtc::PeerPtr pc);
+    // Stack calls, each waited for at most kStackCallMs (StackTimeout past it).
+    template <typename T>
+    QCoro::Task<T> limited(QString what, std::function<QCoro::Task<T>()> call) {
+        return withinLimit<T>(m_timers, kStackCallMs, std::move(what), std::move(call));
+    }
+    QCoro::Task<> limited(QString what, std::function<QCoro::Task<>()> call);
+    QCoro::Task<rtc::PeerPtr> createPeer();
+    QCoro::Task<rtc::TransceiverPtr> addSender(rtc::PeerPtr pc, rtc::MediaKind kind,
+                                               QList<rtc::SendEncoding> encodings);
+    QCoro::Task<rtc::StreamPtr> localStream(QString label);
+    QCoro::Task<> replace(rtc::TransceiverPtr sender, rtc::TrackPtr track);
     QCoro::Task<> collectStatsOnce();
     QCoro::Task<> collectRoutes();
     QCoro::Task<> addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate);

@@ -51,4 +51,16 @@ QCoro::Task<T> withinLimit(Timers& timers, int limitMs, QString what,
     co_return std::move(*state->value);
 }
 
+// The same for a call with no result.
+inline QCoro::Task<> withinLimit(Timers& timers, int limitMs, QString what,
+                                 std::function<QCoro::Task<>()> call) {
+    auto limited =
+        withinLimit<bool>(timers, limitMs, std::move(what), [call]() -> QCoro::Task<bool> {
+            auto task = call();
+            co_await std::move(task);
+            co_return true;
+        });
+    co_await std::move(limited);
+}
+
 } // namespace quorvane

@@ -243,6 +243,23 @@ TEST_F(TreeTest, AFailedPromotionIsLoggedAndAsksForANewParent) {
     EXPECT_EQ(videoOrigin("C"), cameraOf("G"));
 }
 
+TEST_F(TreeTest, AStackCallThatNeverAnswersFailsThePromotionAfterItsLimit) {
+    add("S", true);
+    auto& c = add("C", false);
+    stack.hangLocalStream = true;
+    link("C", "S", "L1");
+    clock.advance(P2PEngine::kStackCallMs - 100);
+    EXPECT_TRUE(sentOf("C", "reattach").isEmpty());
+    clock.advance(200);
+    settle(5);
+    EXPECT_TRUE(
+        logged("C", "promovarea legaturii a esuat: createLocalStream: niciun raspuns in 10000 ms"));
+    EXPECT_EQ(
+        sentOf("C", "reattach"),
+        QList<Json>{Json::parse(R"({"type":"reattach","linkId":"L1","reason":"linkFailed"})")});
+    EXPECT_EQ(c.status(), NodeStatus::failover);
+}
+
 TEST_F(TreeTest, ShutdownWaitsForBackgroundWorkAtMostTheCleanupLimit) {
     add("S", true);
     auto& c = add("C", false);

@@ -43,6 +43,7 @@ public:
     bool relayTrackFails = false;
     bool volumeFails = false;
     bool localStreamFails = false;
+    bool hangLocalStream = false;
     // When set, setPlayoutVolume waits for it to open.
     std::shared_ptr<Latch> volumeGate;
     bool gatherCandidates = false;
