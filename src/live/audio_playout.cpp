@@ -1,5 +1,6 @@
 #include "audio_playout.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace quorvane {
@@ -21,8 +22,11 @@ QCoro::Task<> AudioPlayout::setTrack(int slot, rtc::TrackPtr track) {
 }
 
 QCoro::Task<> AudioPlayout::update(std::vector<rtc::TrackPtr> tracks) {
-    for (int slot = 0; slot < m_audioSlots && slot < int(tracks.size()); ++slot)
+    QPointer<AudioPlayout> self(this);
+    for (int slot = 0; slot < m_audioSlots && slot < int(tracks.size()); ++slot) {
         co_await setTrack(slot, tracks[std::size_t(slot)]);
+        if (!self) co_return;
+    }
 }
 
 QCoro::Task<> AudioPlayout::setOwnSlot(int slot) {
@@ -30,10 +34,13 @@ QCoro::Task<> AudioPlayout::setOwnSlot(int slot) {
     m_ownSlot = slot;
     std::vector<int> touched{old};
     if (slot != old) touched.push_back(slot);
+    QPointer<AudioPlayout> self(this);
     for (int s : touched) {
         if (!inRange(s)) continue;
         auto t = m_tracks[std::size_t(s)];
-        if (t) co_await volume(t, s == m_ownSlot ? 0.0 : 1.0);
+        if (!t) continue;
+        co_await volume(t, s == m_ownSlot ? 0.0 : 1.0);
+        if (!self) co_return;
     }
 }
 

@@ -3,14 +3,17 @@
 #include "rtc/rtc_stack.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <vector>
 
 namespace quorvane {
 
 // How loud each program audio slot plays here: all at full volume except this
 // node's own stage slot, which is silent; the source never plays slot 0, its
-// own microphone.
-class AudioPlayout final {
+// own microphone. A QObject only so that its coroutines can tell, after
+// each wait, whether the engine holding it is gone.
+class AudioPlayout final : public QObject {
+    Q_OBJECT
 public:
     AudioPlayout(rtc::RtcStack& stack, int audioSlots, bool isSource);
 

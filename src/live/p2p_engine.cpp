@@ -1,6 +1,9 @@
 #include "p2p_engine.h"
 
 #include "capped_step.h"
+#include "engine_stats.h"
+#include "link_negotiation.h"
+#include "stack_limit.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -10,10 +13,9 @@ namespace quorvane {
 
 namespace {
 
-// Dropping a task lets it run on alone (events start work they cannot wait for).
-void detach(QCoro::Task<> task) {
-    Q_UNUSED(task);
-}
+// Slot counts beyond any stage the server runs; each video slot costs a
+// transceiver on every child link.
+constexpr int kMaxSlots = 16;
 
 bool isFailoverVia(const QString& via) {
     static const QStringList kinds{"grandparent", "greatGrandparent", "lateral",
@@ -45,124 +47,30 @@ QString trackId(const rtc::TrackPtr& track) {
     return track ? track->id() : QString();
 }
 
-// Statistics values: a number, or a text that reads as one; anything else is absent.
-std::optional<double> statNumber(const Json& values, const char* key) {
-    const auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    if (it->is_number()) return it->get<double>();
-    if (it->is_string()) {
-        bool ok = false;
-        const double d = qs(it->get<std::string>()).toDouble(&ok);
-        if (ok) return d;
-    }
-    return std::nullopt;
-}
-
-qint64 statInt(const Json& values, const char* key) {
-    return qint64(statNumber(values, key).value_or(0));
-}
-
-std::optional<QString> statText(const Json& values, const char* key) {
-    const auto it = values.find(key);
-    if (it == values.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return qs(it->get<std::string>());
-    if (it->is_number()) return qs(it->dump());
-    return std::nullopt;
-}
-
-bool statTrue(const Json& values, const char* key) {
-    const auto it = values.find(key);
-    if (it == values.end()) return false;
-    return (it->is_boolean() && it->get<bool>()) || (it->is_string() && *it == "true");
-}
-
-// The selected candidate pair: the first transport's choice, else the first
-// nominated pair that succeeded; none when neither exists.
-const rtc::StatsReport* selectedPair(const QList<rtc::StatsReport>& reports,
-                                     const QMap<QString, const rtc::StatsReport*>& byId,
-                                     bool lastTransportWins) {
-    std::optional<QString> chosen;
-    const rtc::StatsReport* fallback = nullptr;
-    for (const auto& r : reports) {
-        if (r.type == "transport") {
-            if (!chosen || lastTransportWins)
-                if (auto id = statText(r.values, "selectedCandidatePairId")) chosen = id;
-        } else if (r.type == "candidate-pair" && !fallback && statTrue(r.values, "nominated") &&
-                   statText(r.values, "state") == QStringLiteral("succeeded")) {
-            fallback = &r;
-        }
-    }
-    if (chosen && byId.contains(*chosen)) return byId.value(*chosen);
-    return fallback;
-}
-
-QMap<QString, const rtc::StatsReport*> indexById(const QList<rtc::StatsReport>& reports) {
-    QMap<QString, const rtc::StatsReport*> byId;
-    for (const auto& r : reports)
-        if (!byId.contains(r.id)) byId.insert(r.id, &r);
-    return byId;
-}
-
-// Reports whose values are not a map are of the wrong shape and skipped.
-QList<rtc::StatsReport> wellShaped(QList<rtc::StatsReport> reports) {
-    reports.removeIf([](const rtc::StatsReport& r) { return !r.values.is_object(); });
-    return reports;
-}
-
 } // namespace
 
-QString nodeStatusName(NodeStatus status) {
-    switch (status) {
-    case NodeStatus::idle:
-        return QStringLiteral("idle");
-    case NodeStatus::connecting:
-        return QStringLiteral("connecting");
-    case NodeStatus::waiting:
-        return QStringLiteral("waiting");
-    case NodeStatus::hold:
-        return QStringLiteral("hold");
-    case NodeStatus::live:
-        return QStringLiteral("live");
-    case NodeStatus::failover:
-        return QStringLiteral("failover");
-    case NodeStatus::ended:
-        return QStringLiteral("ended");
-    }
-    return QStringLiteral("idle");
-}
-
-std::shared_ptr<RtcLink> LinkMap::find(const QString& linkId) const {
-    for (const auto& l : m_links)
-        if (l->linkId == linkId) return l;
-    return nullptr;
-}
-
-void LinkMap::insert(std::shared_ptr<RtcLink> link) {
-    for (auto& l : m_links)
-        if (l->linkId == link->linkId) {
-            l = std::move(link);
-            return;
-        }
-    m_links.push_back(std::move(link));
-}
-
-std::shared_ptr<RtcLink> LinkMap::take(const QString& linkId) {
-    for (auto it = m_links.begin(); it != m_links.end(); ++it)
-        if ((*it)->linkId == linkId) {
-            auto link = *it;
-            m_links.erase(it);
-            return link;
-        }
-    return nullptr;
+P2PEngine::Config P2PEngine::bounded(Config config, QStringList& clamped) {
+    // Audio slot 0 is the source's own, so there is always one; guest video may be none.
+    const int audio = std::clamp(config.audioSlots, 1, kMaxSlots);
+    const int video = std::clamp(config.videoSlots, 0, kMaxSlots);
+    if (audio != config.audioSlots)
+        clamped << QStringLiteral("audioSlots %1 -> %2").arg(config.audioSlots).arg(audio);
+    if (video != config.videoSlots)
+        clamped << QStringLiteral("videoSlots %1 -> %2").arg(config.videoSlots).arg(video);
+    config.audioSlots = audio;
+    config.videoSlots = video;
+    if (!config.iceServers.is_array()) config.iceServers = Json::array();
+    return config;
 }
 
 P2PEngine::P2PEngine(Config config, rtc::RtcStack& stack, AudioRecording& audio, Timers& timers,
                      QObject* parent)
-    : QObject(parent), m_config(std::move(config)), m_stack(stack), m_audio(audio),
-      m_timers(timers), m_playout(stack, m_config.audioSlots, m_config.isSource),
+    : QObject(parent), m_config(bounded(std::move(config), m_clampedSlots)), m_stack(stack),
+      m_audio(audio), m_timers(timers), m_playout(stack, m_config.audioSlots, m_config.isSource),
       m_videoRenderer(stack.createRenderer()), m_screenRenderer(stack.createRenderer()),
-      m_lastProgressAt(timers.nowMs()) {
-    if (!m_config.iceServers.is_array()) m_config.iceServers = Json::array();
+      m_watchdog(timers.nowMs()) {
+    for (const auto& line : std::exchange(m_clampedSlots, {}))
+        log(QStringLiteral("locuri limitate: ") + line);
 }
 
 P2PEngine::~P2PEngine() = default;
@@ -180,40 +88,70 @@ QCoro::Task<> P2PEngine::init() {
     QPointer<P2PEngine> self(this);
     auto video = m_videoRenderer;
     auto screen = m_screenRenderer;
-    co_await video->init();
+    auto initVideo = limited(QStringLiteral("imaginea"), [video] { return video->init(); });
+    co_await std::move(initVideo);
     if (!self) co_return;
-    co_await screen->init();
+    auto initScreen = limited(QStringLiteral("ecranul"), [screen] { return screen->init(); });
+    co_await std::move(initScreen);
     if (!self) co_return;
     m_renderersReady = true;
-    if (m_closed) co_return;
+    if (m_closing) co_return;
     m_statsTimer = m_timers.every(kStatsMs, [this] { statsTick(); });
     m_watchdogTimer = m_timers.every(kWatchdogMs, [this] { watchdogTick(); });
 }
 
 void P2PEngine::statsTick() {
-    detach(collectStats());
+    background([this] { return collectStats(); }, QStringLiteral("statisticile"));
 }
 
 void P2PEngine::watchdogTick() {
-    detach(watchUpstream());
+    background([this] { return watchUpstream(); }, QStringLiteral("paza fluxului"));
+}
+
+void P2PEngine::background(std::function<QCoro::Task<>()> make, const QString& what,
+                           const std::shared_ptr<RtcLink>& link) {
+    QPointer<P2PEngine> self(this);
+    std::weak_ptr<RtcLink> weak = link;
+    m_tasks.start(std::move(make), [self, what, weak](const QString& error) {
+        if (!self || self->m_closing) return;
+        self->log(QStringLiteral("%1 a esuat: %2").arg(what, error));
+        if (const auto l = weak.lock()) self->linkFailed(l);
+    });
+}
+
+void P2PEngine::linkFailed(const std::shared_ptr<RtcLink>& link) {
+    if (link->closed) return;
+    switch (link->kind) {
+    case LinkKind::upstream:
+        if (link == m_links.standby)
+            standbyLost(link);
+        else
+            upstreamLost(link, QStringLiteral("linkFailed"));
+        break;
+    case LinkKind::downstream:
+        dropChild(link);
+        break;
+    case LinkKind::stageUp:
+    case LinkKind::stageDown:
+        send(treemsg::linkState(link->linkId, QStringLiteral("failed"), QStringLiteral("stage")));
+        break;
+    }
+}
+
+void P2PEngine::dropChild(const std::shared_ptr<RtcLink>& link) {
+    // The child reports its side with its own reattach.
+    m_links.dropChild(link);
+    closeInBackground(link);
+    notify();
+}
+
+void P2PEngine::closeInBackground(const std::shared_ptr<RtcLink>& link) {
+    background([this, link] { return link->close(m_timers); },
+               QStringLiteral("inchiderea legaturii"));
 }
 
 std::vector<std::shared_ptr<RtcLink>> P2PEngine::takeAllLinks() {
-    std::vector<std::shared_ptr<RtcLink>> links;
-    for (const auto& l : {m_upstream, m_pending, m_standbyLink})
-        if (l) links.push_back(l);
-    for (const LinkMap* map :
-         {&m_stageUpLinks, &m_childLinks, &m_standbyChildLinks, &m_stageDownLinks})
-        for (const auto& l : map->all())
-            links.push_back(l);
-    m_upstream.reset();
-    m_pending.reset();
-    m_standbyLink.reset();
-    m_standbyName.reset();
-    m_stageUpLinks.clear();
-    m_childLinks.clear();
-    m_standbyChildLinks.clear();
-    m_stageDownLinks.clear();
+    auto links = m_links.takeAll();
     m_stageAudio.clear();
     m_stageVideo.clear();
     m_stageScreens.clear();
@@ -230,20 +168,30 @@ QCoro::Task<> P2PEngine::resetLinks() {
     for (auto& c : closings)
         co_await std::move(c);
     if (!self) co_return;
-    if (!m_config.isSource) m_status = NodeStatus::connecting;
+    if (!m_config.isSource) moveStatus(NodeEvent::linksReset);
     notify();
 }
 
 QCoro::Task<> P2PEngine::shutdown() {
-    if (m_closed) co_return;
+    if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
+    // Closing from here on: no link, timer or background task starts any more.
+    m_closing = true;
+    m_tasks.close();
     m_statsTimer.reset();
     m_watchdogTimer.reset();
 
     m_step = QStringLiteral("inchidere: legaturile");
     co_await resetLinks();
     if (!self) co_return;
-    m_status = NodeStatus::ended;
+    moveStatus(NodeEvent::shutDown);
+    if (m_tasks.running() > 0) {
+        // Work begun before shutdown goes on for a while; none starts from now on.
+        m_step = QStringLiteral("inchidere: lucrul in fundal");
+        co_await m_tasks.drain(m_timers, kCleanupLimitMs);
+        if (!self) co_return;
+    }
+    m_tasks.close();
 
     m_step = QStringLiteral("inchidere: camera si microfonul");
     // No braced lists in coroutines: g++ 12 destroys their elements twice.
@@ -297,6 +245,7 @@ QCoro::Task<> P2PEngine::shutdown() {
 }
 
 void P2PEngine::dispose() {
+    m_closing = true;
     m_closed = true;
     m_statsTimer.reset();
     m_watchdogTimer.reset();
@@ -309,11 +258,17 @@ void P2PEngine::setStatus(NodeStatus status, std::optional<QString> reason) {
     notify();
 }
 
+bool P2PEngine::moveStatus(NodeEvent event) {
+    const auto next = nextStatus(m_status, event);
+    if (next) m_status = *next;
+    return next.has_value();
+}
+
 void P2PEngine::forceReattach() {
-    const auto link = m_upstream ? m_upstream : m_pending;
+    const auto link = m_links.upstream ? m_links.upstream : m_links.pending;
     send(treemsg::reattach(link ? std::optional<QString>(link->linkId) : std::nullopt,
                            QStringLiteral("manual")));
-    m_status = NodeStatus::failover;
+    moveStatus(NodeEvent::manualReattach);
     m_failoverSince = m_timers.nowMs();
     log(QStringLiteral("reatasare manuala"));
     notify();
@@ -342,58 +297,29 @@ void P2PEngine::sendRelayFailed(const QString& reason) {
 }
 
 std::shared_ptr<RtcLink> P2PEngine::linkById(const QString& linkId) const {
-    for (const auto& l : {m_pending, m_upstream, m_standbyLink})
-        if (l && l->linkId == linkId) return l;
-    for (const LinkMap* map :
-         {&m_childLinks, &m_standbyChildLinks, &m_stageUpLinks, &m_stageDownLinks})
-        if (auto l = map->find(linkId)) return l;
-    return nullptr;
+    return m_links.find(linkId);
 }
 
 void P2PEngine::adoptLink(std::shared_ptr<RtcLink> link) {
-    switch (link->kind) {
-    case LinkKind::upstream:
-        if (link->isStandby)
-            m_standbyLink = std::move(link);
-        else
-            m_pending = std::move(link);
-        break;
-    case LinkKind::downstream:
-        (link->isStandby ? m_standbyChildLinks : m_childLinks).insert(std::move(link));
-        break;
-    case LinkKind::stageUp:
-        m_stageUpLinks.insert(std::move(link));
-        break;
-    case LinkKind::stageDown:
-        m_stageDownLinks.insert(std::move(link));
-        break;
-    }
+    m_links.adopt(std::move(link));
 }
 
 // Links and their events.
 
 rtc::PeerConfig P2PEngine::pcConfig() const {
-    rtc::PeerConfig config;
-    config.iceServers = m_config.iceServers;
-    return config;
+    return negotiation::peerConfig(m_config.iceServers);
 }
 
 void P2PEngine::wire(const std::shared_ptr<RtcLink>& link) {
-    QPointer<P2PEngine> self(this);
-    std::weak_ptr<RtcLink> weak = link;
-    link->pc->onIceCandidate = [self, weak](const rtc::IceCandidate& c) {
-        const auto l = weak.lock();
-        if (!self || !l || l->closed) return;
-        if (auto m = treemsg::signalCandidate(l->to, l->linkId, c)) self->send(*m);
+    negotiation::LinkHandlers handlers;
+    handlers.send = [this](const Json& m) { send(m); };
+    handlers.state = [this](const std::shared_ptr<RtcLink>& l, rtc::PeerState state) {
+        onLinkState(l, state);
     };
-    link->pc->onConnectionState = [self, weak](rtc::PeerState state) {
-        const auto l = weak.lock();
-        if (self && l) self->onLinkState(l, state);
+    handlers.track = [this](const std::shared_ptr<RtcLink>& l, const rtc::RemoteTrack& remote) {
+        onLinkTrack(l, remote);
     };
-    link->pc->onTrack = [self, weak](const rtc::RemoteTrack& remote) {
-        const auto l = weak.lock();
-        if (self && l) self->onLinkTrack(l, remote);
-    };
+    negotiation::wire(link, this, std::move(handlers));
 }
 
 void P2PEngine::sendSdp(const RtcLink& link, const rtc::SessionDescription& sdp) {
@@ -405,20 +331,13 @@ void P2PEngine::onLinkState(const std::shared_ptr<RtcLink>& link, rtc::PeerState
     link->state = state;
     switch (link->kind) {
     case LinkKind::upstream:
-        if (link == m_standbyLink)
+        if (link == m_links.standby)
             standbyState(link, state);
         else
             parentState(link, state);
         break;
     case LinkKind::downstream:
-        if (state == rtc::PeerState::failed) {
-            // The child reports its side with its own reattach.
-            if (m_childLinks.find(link->linkId) == link) m_childLinks.take(link->linkId);
-            if (m_standbyChildLinks.find(link->linkId) == link)
-                m_standbyChildLinks.take(link->linkId);
-            detach(link->close(m_timers));
-            notify();
-        }
+        if (state == rtc::PeerState::failed) dropChild(link);
         break;
     case LinkKind::stageUp:
     case LinkKind::stageDown:
@@ -451,10 +370,10 @@ void P2PEngine::parentState(const std::shared_ptr<RtcLink>& link, rtc::PeerState
     switch (state) {
     case rtc::PeerState::connected:
         link->graceTimer.reset();
-        if (link == m_pending) {
-            detach(promote(link));
-        } else if (link == m_upstream && m_status != NodeStatus::live) {
-            m_status = NodeStatus::live;
+        if (link == m_links.pending) {
+            background([this, link] { return promote(link); },
+                       QStringLiteral("promovarea legaturii"), link);
+        } else if (link == m_links.upstream && moveStatus(NodeEvent::upstreamConnected)) {
             notify();
         }
         break;
@@ -470,9 +389,9 @@ void P2PEngine::parentState(const std::shared_ptr<RtcLink>& link, rtc::PeerState
 }
 
 void P2PEngine::upstreamLost(const std::shared_ptr<RtcLink>& link, const QString& reason) {
-    if (link->closed || (link != m_upstream && link != m_pending)) return;
+    if (link->closed || (link != m_links.upstream && link != m_links.pending)) return;
     // The link stays: it may still deliver until the server's replacement connects.
-    m_status = NodeStatus::failover;
+    moveStatus(NodeEvent::parentLost);
     if (!m_failoverSince) m_failoverSince = m_timers.nowMs();
     log(QStringLiteral("parinte pierdut (%1) -> cerere reatasare").arg(reason));
     send(treemsg::reattach(link->linkId, reason));
@@ -497,32 +416,8 @@ void P2PEngine::onLinkTrack(const std::shared_ptr<RtcLink>& link, const rtc::Rem
         link->audioTracks[slot] = remote.track;
     }
     // A pending or standby link only records; promotion adopts.
-    if (link == m_upstream) detach(adoptUpstream());
-}
-
-void P2PEngine::mapMids(RtcLink& link, const QString& sdp) const {
-    QString media;
-    int audio = 0;
-    int video = 0;
-    for (QString line : sdp.split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
-        if (line.startsWith(QStringLiteral("m="))) {
-            media = line.mid(2).section(' ', 0, 0);
-        } else if (line.startsWith(QStringLiteral("a=mid:"))) {
-            const QString mid = line.mid(6).trimmed();
-            if (media == "audio") {
-                link.audioMids[mid] = audio++;
-            } else if (media == "video") {
-                const int j = video++;
-                if (j == 0)
-                    link.videoMid = mid;
-                else if (j == m_config.videoSlots + 1)
-                    link.screenMid = mid;
-                else
-                    link.guestMids[mid] = j;
-            }
-        }
-    }
+    if (link == m_links.upstream)
+        background([this] { return adoptUpstream(); }, QStringLiteral("preluarea pistelor"), link);
 }
 
 // Negotiation.
@@ -536,9 +431,12 @@ QCoro::Task<> P2PEngine::onSignal(Json message) {
     const QString kind = QStringLiteral("semnal ") + linkKindName(link->kind) + ": ";
     const auto pc = link->pc;
     if (s.sdp && s.sdp->type == "offer") {
-        if (link->kind == LinkKind::upstream) mapMids(*link, s.sdp->sdp);
+        if (link->kind == LinkKind::upstream)
+            negotiation::mapOfferSections(*link, s.sdp->sdp, m_config.videoSlots);
         m_step = kind + "setRemoteDescription(offer)";
-        co_await pc->setRemoteDescription(*s.sdp);
+        auto applying = limited(QStringLiteral("setRemoteDescription"),
+                                [pc, sdp = *s.sdp] { return pc->setRemoteDescription(sdp); });
+        co_await std::move(applying);
         if (!self) co_return;
         link->remoteSet = true;
         if (link->kind == LinkKind::upstream && voiceTree) {
@@ -548,16 +446,22 @@ QCoro::Task<> P2PEngine::onSignal(Json message) {
         m_step = kind + "candidatii de dinainte";
         flushCandidates(link);
         m_step = kind + "createAnswer";
-        const auto answer = co_await pc->createAnswer();
+        auto answering = limited<rtc::SessionDescription>(QStringLiteral("createAnswer"),
+                                                          [pc] { return pc->createAnswer(); });
+        const auto answer = co_await std::move(answering);
         if (!self) co_return;
         m_step = kind + "setLocalDescription(answer)";
-        co_await pc->setLocalDescription(answer);
+        auto setting = limited(QStringLiteral("setLocalDescription"),
+                               [pc, answer] { return pc->setLocalDescription(answer); });
+        co_await std::move(setting);
         if (!self) co_return;
         m_step = kind + "gata";
         if (!link->closed) sendSdp(*link, answer);
     } else if (s.sdp && s.sdp->type == "answer") {
         m_step = kind + "setRemoteDescription(answer)";
-        co_await pc->setRemoteDescription(*s.sdp);
+        auto applying = limited(QStringLiteral("setRemoteDescription"),
+                                [pc, sdp = *s.sdp] { return pc->setRemoteDescription(sdp); });
+        co_await std::move(applying);
         if (!self) co_return;
         link->remoteSet = true;
         m_step = kind + "candidatii de dinainte";
@@ -566,11 +470,8 @@ QCoro::Task<> P2PEngine::onSignal(Json message) {
     }
     if (!s.candidate) co_return;
     const rtc::IceCandidate candidate = *s.candidate;
-    if (candidate.candidate && candidate.candidate->startsWith(QStringLiteral("candidate:pp"))) {
-        // A guessed address (port prediction): fields 5 and 6 are its address and port.
-        const QStringList fields = candidate.candidate->split(' ');
-        if (fields.size() > 5) link->guessedAddresses.insert(fields[4] + ':' + fields[5]);
-    }
+    if (auto guessed = negotiation::guessedAddress(candidate))
+        link->guessedAddresses.insert(*guessed);
     if (link->remoteSet)
         co_await addCandidate(link, candidate);
     else
@@ -583,16 +484,24 @@ void P2PEngine::flushCandidates(const std::shared_ptr<RtcLink>& link) {
     link->pendingCandidates.clear();
     for (const auto& c : queued) {
         if (link->closed) break;
-        detach(addCandidate(link, c));
+        background([this, link, c] { return addCandidate(link, c); }, QStringLiteral("candidatul"));
     }
 }
 
 QCoro::Task<> P2PEngine::addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate) {
     if (link->closed || !link->pc) co_return;
+    QPointer<P2PEngine> self(this);
     try {
-        co_await link->pc->addIceCandidate(std::move(candidate));
-    } catch (const std::exception&) {
-        // A candidate the stack refuses is ignored.
+        auto adding = limited(QStringLiteral("addIceCandidate"), [pc = link->pc, candidate] {
+            return pc->addIceCandidate(candidate);
+        });
+        co_await std::move(adding);
+    } catch (const std::exception& e) {
+        // Only the candidate goes, never the link: peers send hundreds of
+        // guessed ones. The first few are logged, so a flood cannot fill the log.
+        if (self && !link->closed && ++link->refusedCandidates <= kRefusedCandidatesLogged)
+            log(QStringLiteral("candidat refuzat pe %1 (%2): %3")
+                    .arg(linkKindName(link->kind), link->to, failureText(e)));
     }
 }
 
@@ -600,6 +509,7 @@ QCoro::Task<> P2PEngine::addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCan
 
 QCoro::Task<> P2PEngine::onAssign(Json message) {
     const auto a = AssignMsg::fromJson(message);
+    if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
     m_via = a.via;
     m_promoted = a.promoted;
@@ -608,30 +518,31 @@ QCoro::Task<> P2PEngine::onAssign(Json message) {
     m_treeId = a.treeId;
     if (a.depth) m_depth = *a.depth;
     m_backups = a.backups;
-    if (auto old = std::exchange(m_pending, nullptr)) {
+    if (auto old = std::exchange(m_links.pending, nullptr)) {
         m_step = QStringLiteral("assign: inchid legatura veche");
         co_await old->close(m_timers);
         if (!self) co_return;
     }
     m_step = QStringLiteral("assign: createPeerConnection");
-    const auto pc = co_await m_stack.createPeerConnection(pcConfig());
+    auto creating = createPeer();
+    const auto pc = co_await std::move(creating);
     if (!self) co_return;
     m_step = QStringLiteral("assign: gata");
     auto link = std::make_shared<RtcLink>(a.linkId, a.parent, LinkKind::upstream, pc);
-    if (m_closed) {
+    if (m_closing) {
         co_await link->close(m_timers);
         co_return;
     }
     wire(link);
     // This side answers: the parent offers.
-    m_pending = link;
+    m_links.pending = link;
     if (isFailoverVia(a.via)) {
         ++m_failovers;
         if (!m_failoverSince) m_failoverSince = m_timers.nowMs();
     }
     // A node whose upstream still works keeps its status while the new link is made.
-    if (!m_upstream || m_upstream->state != rtc::PeerState::connected)
-        m_status = a.via == "join" ? NodeStatus::connecting : NodeStatus::failover;
+    if (!m_links.upstream || m_links.upstream->state != rtc::PeerState::connected)
+        moveStatus(a.via == "join" ? NodeEvent::assignedOnJoin : NodeEvent::assignedOtherwise);
     log(QStringLiteral("assign parinte=%1 via=%2 depth=%3 %4")
             .arg(m_parentName.value_or(a.parent), a.via, QString::number(m_depth),
                  a.promoted ? QStringLiteral("(PROMOVAT)") : QString()));
@@ -640,42 +551,42 @@ QCoro::Task<> P2PEngine::onAssign(Json message) {
 
 QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
     const auto a = AddChildMsg::fromJson(message);
-    if (m_closed) co_return;
+    if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
     m_step = QStringLiteral("addChild: createPeerConnection");
-    const auto pc = co_await m_stack.createPeerConnection(pcConfig());
+    auto creating = createPeer();
+    const auto pc = co_await std::move(creating);
     if (!self) co_return;
     auto link = std::make_shared<RtcLink>(a.linkId, a.child, LinkKind::downstream, pc);
-    if (m_closed) {
+    if (m_closing) {
         co_await link->close(m_timers);
         co_return;
     }
     link->isStandby = standby;
-    (standby ? m_standbyChildLinks : m_childLinks).insert(link);
+    (standby ? m_links.standbyChildren : m_links.children).insert(link);
     wire(link);
 
-    const QList<rtc::StreamPtr> noStreams;
     const QList<rtc::SendEncoding> defaults;
     m_step = QStringLiteral("addChild: transceivere video");
-    link->videoSender = co_await pc->addTransceiver(rtc::MediaKind::video, rtc::Direction::sendOnly,
-                                                    noStreams, defaults);
+    auto adding = addSender(pc, rtc::MediaKind::video, defaults);
+    link->videoSender = co_await std::move(adding);
     if (!self) co_return;
     for (int i = 0; i < m_config.videoSlots; ++i) {
-        auto guest = co_await pc->addTransceiver(rtc::MediaKind::video, rtc::Direction::sendOnly,
-                                                 noStreams, guestEncodings());
+        auto addingGuest = addSender(pc, rtc::MediaKind::video, guestEncodings());
+        auto guest = co_await std::move(addingGuest);
         if (!self) co_return;
         link->guestSenders << guest;
     }
     m_step = QStringLiteral("addChild: transceiver ecran");
-    link->screenSender = co_await pc->addTransceiver(
-        rtc::MediaKind::video, rtc::Direction::sendOnly, noStreams, screenEncodings());
+    auto addingScreen = addSender(pc, rtc::MediaKind::video, screenEncodings());
+    link->screenSender = co_await std::move(addingScreen);
     if (!self) co_return;
     // One mixed track when this node makes or mixes its audio, else one per slot.
     const int audioCount =
         m_config.isSource || m_audio.relaySafe() ? 1 : std::max(1, m_config.audioSlots);
     for (int i = 0; i < audioCount; ++i) {
-        auto sender = co_await pc->addTransceiver(rtc::MediaKind::audio, rtc::Direction::sendOnly,
-                                                  noStreams, defaults);
+        auto addingAudio = addSender(pc, rtc::MediaKind::audio, defaults);
+        auto sender = co_await std::move(addingAudio);
         if (!self) co_return;
         link->audioSenders << sender;
     }
@@ -685,10 +596,14 @@ QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
         if (!self) co_return;
     }
     m_step = QStringLiteral("addChild: createOffer");
-    const auto offer = co_await pc->createOffer();
+    auto offering = limited<rtc::SessionDescription>(QStringLiteral("createOffer"),
+                                                     [pc] { return pc->createOffer(); });
+    const auto offer = co_await std::move(offering);
     if (!self) co_return;
     m_step = QStringLiteral("addChild: setLocalDescription");
-    co_await pc->setLocalDescription(offer);
+    auto setting = limited(QStringLiteral("setLocalDescription"),
+                           [pc, offer] { return pc->setLocalDescription(offer); });
+    co_await std::move(setting);
     if (!self) co_return;
     m_step = QStringLiteral("addChild: gata");
     if (!link->closed) sendSdp(*link, offer);
@@ -699,14 +614,15 @@ QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
 
 QCoro::Task<> P2PEngine::promote(std::shared_ptr<RtcLink> link) {
     QPointer<P2PEngine> self(this);
-    const auto old = m_upstream;
-    m_upstream = link;
-    if (m_pending == link) m_pending.reset();
+    const auto old = m_links.upstream;
+    m_links.upstream = link;
+    if (m_links.pending == link) m_links.pending.reset();
     link->connectedAt = m_timers.nowMs();
     co_await voiceUpSwitch(old, link);
-    if (!self) co_return;
+    if (!self || link->closed) co_return;
     co_await adoptUpstream();
-    if (!self) co_return;
+    // A link closed meanwhile (shutdown, the server) is not reported connected.
+    if (!self || link->closed) co_return;
     send(treemsg::linkState(link->linkId, QStringLiteral("connected"), QStringLiteral("upstream")));
     const qint64 now = m_timers.nowMs();
     if (!m_failoverSince) {
@@ -718,8 +634,8 @@ QCoro::Task<> P2PEngine::promote(std::shared_ptr<RtcLink> link) {
                 .arg(m_via.value_or(QStringLiteral("join"))));
         m_failoverSince.reset();
     }
-    m_status = NodeStatus::live;
-    m_lastProgressAt = now;
+    moveStatus(NodeEvent::promoted);
+    m_watchdog.progressAt(now);
     // Only now does the old parent go: it fed the program until the new one connected.
     if (old && old != link) {
         co_await old->close(m_timers);
@@ -729,41 +645,36 @@ QCoro::Task<> P2PEngine::promote(std::shared_ptr<RtcLink> link) {
 }
 
 QCoro::Task<> P2PEngine::adoptUpstream() {
-    const auto link = m_upstream;
+    const auto link = m_links.upstream;
     if (!link) co_return;
     QPointer<P2PEngine> self(this);
-    const int audioSlots = std::max(1, m_config.audioSlots);
-    m_programVideo = link->videoTrack;
-    m_programAudio.resize(std::size_t(audioSlots));
-    for (int i = 0; i < audioSlots; ++i)
-        m_programAudio[std::size_t(i)] =
-            m_stageAudio.contains(i) ? m_stageAudio.value(i) : link->audioTracks.value(i);
-    m_programGuestVideo.resize(std::size_t(m_config.videoSlots + 1));
+    m_program.takeUpstream(*link, m_stageAudio, m_stageVideo, m_config.audioSlots,
+                           m_config.videoSlots);
     for (int i = 1; i <= m_config.videoSlots; ++i) {
-        auto track = m_stageVideo.contains(i) ? m_stageVideo.value(i) : link->guestTracks.value(i);
-        m_programGuestVideo[std::size_t(i)] = track;
         if (m_onStage && i == m_ownSlot) continue;
+        const auto track = m_program.guestVideo[std::size_t(i)];
         co_await setGuestRenderer(i, track);
         if (!self) co_return;
     }
     co_await updateVideoRenderer();
     if (!self) co_return;
-    co_await m_playout.update(m_programAudio);
+    co_await m_playout.update(m_program.audio);
     if (!self) co_return;
     // The parent's screen passes on unchanged.
-    m_forwardedScreen = link->screenTrack;
+    m_program.screen = link->screenTrack;
     co_await forwardAll();
     if (self) notify();
 }
 
 QCoro::Task<> P2PEngine::updateVideoRenderer() {
-    if (m_config.isSource || !m_programVideo || !m_videoRenderer) co_return;
+    if (m_config.isSource || !m_program.video || !m_videoRenderer) co_return;
     if (m_programVideoStream)
         for (const auto& t : m_programVideoStream->videoTracks())
-            if (t->id() == m_programVideo->id()) co_return;
+            if (t->id() == m_program.video->id()) co_return;
     QPointer<P2PEngine> self(this);
-    const auto track = m_programVideo;
-    auto stream = co_await m_stack.createLocalStream(QStringLiteral("program-video"));
+    const auto track = m_program.video;
+    auto making = localStream(QStringLiteral("program-video"));
+    auto stream = co_await std::move(making);
     if (!self || !m_videoRenderer) co_return;
     stream->addTrack(track);
     m_programVideoStream = stream;
@@ -782,10 +693,13 @@ QCoro::Task<> P2PEngine::setGuestRenderer(int slot, rtc::TrackPtr track) {
         if (!renderer) {
             renderer = std::shared_ptr<rtc::VideoRenderer>(m_stack.createRenderer());
             m_guestRenderers[slot] = renderer;
-            co_await renderer->init();
+            auto initing = limited(QStringLiteral("imaginea invitatului"),
+                                   [renderer] { return renderer->init(); });
+            co_await std::move(initing);
             if (!self) co_return;
         }
-        auto stream = co_await m_stack.createLocalStream(QStringLiteral("guest-%1").arg(slot));
+        auto making = localStream(QStringLiteral("guest-%1").arg(slot));
+        auto stream = co_await std::move(making);
         if (!self) co_return;
         stream->addTrack(track);
         renderer->setStream(stream);
@@ -797,7 +711,7 @@ QCoro::Task<> P2PEngine::setGuestRenderer(int slot, rtc::TrackPtr track) {
 
 QCoro::Task<> P2PEngine::forwardAll() {
     QPointer<P2PEngine> self(this);
-    const auto links = m_childLinks.all();
+    const auto links = m_links.children.all();
     for (const auto& l : links) {
         co_await applyProgramTo(l);
         if (!self) co_return;
@@ -809,24 +723,25 @@ QCoro::Task<> P2PEngine::applyProgramTo(std::shared_ptr<RtcLink> link) {
     QPointer<P2PEngine> self(this);
     // Each sender changes only when the track id it should carry changed.
     try {
-        if (link->videoSender && link->sentVideo != trackId(m_programVideo)) {
-            const auto track = m_programVideo;
-            co_await link->videoSender->replaceTrack(track);
+        if (link->videoSender && link->sentVideo != trackId(m_program.video)) {
+            const auto track = m_program.video;
+            auto replacing = replace(link->videoSender, track);
+            co_await std::move(replacing);
             if (!self) co_return;
             link->sentVideo = trackId(track);
         }
         for (int i = 0; i < link->guestSenders.size(); ++i) {
-            const std::size_t slot = std::size_t(i + 1);
-            const auto track =
-                slot < m_programGuestVideo.size() ? m_programGuestVideo[slot] : nullptr;
+            const auto track = m_program.guestForSender(i);
             if (link->sentGuest.contains(i) && link->sentGuest.value(i) == trackId(track)) continue;
-            co_await link->guestSenders[i]->replaceTrack(track);
+            auto replacing = replace(link->guestSenders[i], track);
+            co_await std::move(replacing);
             if (!self) co_return;
             link->sentGuest[i] = trackId(track);
         }
-        if (link->screenSender && link->sentScreen != trackId(m_forwardedScreen)) {
-            const auto track = m_forwardedScreen;
-            co_await link->screenSender->replaceTrack(track);
+        if (link->screenSender && link->sentScreen != trackId(m_program.screen)) {
+            const auto track = m_program.screen;
+            auto replacing = replace(link->screenSender, track);
+            co_await std::move(replacing);
             if (!self) co_return;
             link->sentScreen = trackId(track);
         }
@@ -837,15 +752,10 @@ QCoro::Task<> P2PEngine::applyProgramTo(std::shared_ptr<RtcLink> link) {
         }
         const int count = std::min(int(link->audioSenders.size()), m_config.audioSlots);
         for (int i = 0; i < count; ++i) {
-            rtc::TrackPtr track;
-            if (!m_relayMuted) {
-                if (relay)
-                    track = i == 0 ? relay : nullptr;
-                else if (std::size_t(i) < m_programAudio.size())
-                    track = m_programAudio[std::size_t(i)];
-            }
+            const auto track = m_program.audioForSender(i, relay, m_relayMuted);
             if (link->sentAudio.contains(i) && link->sentAudio.value(i) == trackId(track)) continue;
-            co_await link->audioSenders[i]->replaceTrack(track);
+            auto replacing = replace(link->audioSenders[i], track);
+            co_await std::move(replacing);
             if (!self) co_return;
             link->sentAudio[i] = trackId(track);
         }
@@ -865,22 +775,22 @@ void P2PEngine::reportRelayFailed(const QString& text) {
 QCoro::Task<> P2PEngine::onCloseLink(QString linkId) {
     QPointer<P2PEngine> self(this);
     std::shared_ptr<RtcLink> link;
-    if (m_pending && m_pending->linkId == linkId) {
-        link = std::exchange(m_pending, nullptr);
+    if (m_links.pending && m_links.pending->linkId == linkId) {
+        link = std::exchange(m_links.pending, nullptr);
         log(QStringLiteral("legatura in curs inchisa de server"));
-    } else if (m_upstream && m_upstream->linkId == linkId) {
-        link = std::exchange(m_upstream, nullptr);
-        if (!m_pending) m_status = NodeStatus::waiting;
+    } else if (m_links.upstream && m_links.upstream->linkId == linkId) {
+        link = std::exchange(m_links.upstream, nullptr);
+        if (!m_links.pending) moveStatus(NodeEvent::upstreamClosed);
         log(QStringLiteral("legatura upstream inchisa de server"));
-    } else if (m_standbyLink && m_standbyLink->linkId == linkId) {
-        link = std::exchange(m_standbyLink, nullptr);
-        m_standbyName.reset();
+    } else if (m_links.standby && m_links.standby->linkId == linkId) {
+        link = std::exchange(m_links.standby, nullptr);
+        m_links.standbyName.reset();
         log(QStringLiteral("rezerva inchisa de server"));
-    } else if ((link = m_standbyChildLinks.take(linkId))) {
-    } else if ((link = m_childLinks.take(linkId))) {
+    } else if ((link = m_links.standbyChildren.take(linkId))) {
+    } else if ((link = m_links.children.take(linkId))) {
         log(QStringLiteral("copil deconectat"));
-    } else if (!(link = m_stageDownLinks.take(linkId))) {
-        link = m_stageUpLinks.take(linkId);
+    } else if (!(link = m_links.stageDown.take(linkId))) {
+        link = m_links.stageUp.take(linkId);
     }
     if (link) {
         co_await link->close(m_timers);
@@ -892,33 +802,34 @@ QCoro::Task<> P2PEngine::onCloseLink(QString linkId) {
 // Standby links.
 
 bool P2PEngine::standbyReady() const {
-    return standbyStallTimeoutMs > 0 && m_standbyLink && !m_standbyLink->closed &&
-           m_standbyLink->state == rtc::PeerState::connected;
+    return standbyStallTimeoutMs > 0 && m_links.standby && !m_links.standby->closed &&
+           m_links.standby->state == rtc::PeerState::connected;
 }
 
 QCoro::Task<> P2PEngine::onStandbyAssign(Json message) {
     const auto s = StandbyAssignMsg::fromJson(message);
-    if (m_closed) co_return;
+    if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
-    if (auto old = std::exchange(m_standbyLink, nullptr)) {
-        m_standbyName.reset();
+    if (auto old = std::exchange(m_links.standby, nullptr)) {
+        m_links.standbyName.reset();
         co_await old->close(m_timers);
         if (!self) co_return;
     }
     m_step = QStringLiteral("rezerva: createPeerConnection");
-    const auto pc = co_await m_stack.createPeerConnection(pcConfig());
+    auto creating = createPeer();
+    const auto pc = co_await std::move(creating);
     if (!self) co_return;
     auto link = std::make_shared<RtcLink>(s.linkId, s.parent, LinkKind::upstream, pc);
-    if (m_closed) {
+    if (m_closing) {
         co_await link->close(m_timers);
         co_return;
     }
     m_step = QStringLiteral("rezerva: gata");
     link->isStandby = true;
     wire(link);
-    m_standbyLink = link;
-    m_standbyName = s.parentName;
-    log(QStringLiteral("rezerva: ") + m_standbyName.value_or(s.parent));
+    m_links.standby = link;
+    m_links.standbyName = s.parentName;
+    log(QStringLiteral("rezerva: ") + m_links.standbyName.value_or(s.parent));
     notify();
 }
 
@@ -933,7 +844,7 @@ void P2PEngine::standbyState(const std::shared_ptr<RtcLink>& link, rtc::PeerStat
         if (!link->connectedAt) link->connectedAt = m_timers.nowMs();
         send(treemsg::linkState(link->linkId, QStringLiteral("connected"),
                                 QStringLiteral("standby")));
-        log(QStringLiteral("rezerva conectata (%1)").arg(m_standbyName.value_or(link->to)));
+        log(QStringLiteral("rezerva conectata (%1)").arg(m_links.standbyName.value_or(link->to)));
         notify();
         break;
     case rtc::PeerState::failed:
@@ -948,36 +859,37 @@ void P2PEngine::standbyState(const std::shared_ptr<RtcLink>& link, rtc::PeerStat
 }
 
 void P2PEngine::standbyLost(const std::shared_ptr<RtcLink>& link) {
-    if (link->closed || link != m_standbyLink) return;
-    m_standbyLink.reset();
-    m_standbyName.reset();
+    if (link->closed || link != m_links.standby) return;
+    m_links.standby.reset();
+    m_links.standbyName.reset();
     send(treemsg::linkState(link->linkId, QStringLiteral("failed"), QStringLiteral("standby")));
     log(QStringLiteral("rezerva pierduta"));
-    detach(link->close(m_timers));
+    closeInBackground(link);
     notify();
 }
 
 QCoro::Task<> P2PEngine::onStandbyUse(Json message) {
     const auto s = StandbyUseMsg::fromJson(message);
+    if (m_closing) co_return;
     QPointer<P2PEngine> self(this);
     if (s.parentSide) {
         // The standby child goes live on the transceivers it already has.
-        auto link = s.linkId ? m_standbyChildLinks.take(*s.linkId) : nullptr;
+        auto link = s.linkId ? m_links.standbyChildren.take(*s.linkId) : nullptr;
         if (!link || link->closed) co_return;
         link->isStandby = false;
-        m_childLinks.insert(link);
+        m_links.children.insert(link);
         co_await applyProgramTo(link);
         if (!self) co_return;
         log(QStringLiteral("copil nou %1 (de pe rezerva lui)").arg(link->to));
         notify();
         co_return;
     }
-    const auto link = m_standbyLink;
+    const auto link = m_links.standby;
     if (!link || link->closed || !s.linkId || link->linkId != *s.linkId) co_return;
-    m_standbyLink.reset();
-    m_standbyName.reset();
+    m_links.standby.reset();
+    m_links.standbyName.reset();
     link->isStandby = false;
-    if (auto old = std::exchange(m_pending, nullptr)) {
+    if (auto old = std::exchange(m_links.pending, nullptr)) {
         co_await old->close(m_timers);
         if (!self) co_return;
     }
@@ -989,7 +901,7 @@ QCoro::Task<> P2PEngine::onStandbyUse(Json message) {
     m_promoted = false;
     ++m_failovers;
     // The heal time covers the whole silence, from the old parent's last delivery.
-    if (!m_failoverSince) m_failoverSince = m_lastProgressAt;
+    if (!m_failoverSince) m_failoverSince = m_watchdog.lastProgressAt();
     log(QStringLiteral("rezerva folosita: parinte=%1 depth=%2")
             .arg(m_parentName.value_or(m_parent.value_or(QString())), QString::number(m_depth)));
     co_await promote(link);
@@ -1009,13 +921,14 @@ QCoro::Task<> P2PEngine::voiceMic() {
     if (!voiceTree) co_return;
     rtc::TrackPtr voice;
     if (m_config.isSource)
-        voice = m_programAudio.empty() ? nullptr : m_programAudio[0];
+        voice = m_program.audio.empty() ? nullptr : m_program.audio[0];
     else
         voice = stageMic();
-    const auto link = m_upstream;
+    const auto link = m_links.upstream;
     if (!link || !link->voiceSender) co_return;
     try {
-        co_await link->voiceSender->replaceTrack(voice);
+        auto replacing = replace(link->voiceSender, voice);
+        co_await std::move(replacing);
     } catch (const std::exception&) {
         // The voice line is best effort.
     }
@@ -1036,14 +949,16 @@ QCoro::Task<> P2PEngine::voiceUpSwitch(std::shared_ptr<RtcLink> from, std::share
     QPointer<P2PEngine> self(this);
     if (from && from != to && from->voiceSender) {
         try {
-            co_await from->voiceSender->replaceTrack(nullptr);
+            auto replacing = replace(from->voiceSender, nullptr);
+            co_await std::move(replacing);
         } catch (const std::exception&) {
         }
         if (!self) co_return;
     }
     if (!to || !to->voiceSender) co_return;
     try {
-        co_await to->voiceSender->replaceTrack(stageMic());
+        auto replacing = replace(to->voiceSender, stageMic());
+        co_await std::move(replacing);
     } catch (const std::exception& e) {
         if (self) log(QStringLiteral("vocile in sus: ") + failureText(e));
     }
@@ -1052,63 +967,86 @@ QCoro::Task<> P2PEngine::voiceUpSwitch(std::shared_ptr<RtcLink> from, std::share
 // The stall watchdog.
 
 QCoro::Task<> P2PEngine::watchUpstream() {
-    if (m_closed || m_watching || m_config.isSource) co_return;
-    const auto link = m_upstream;
+    if (m_closing || m_watchdog.busy() || m_config.isSource) co_return;
+    const auto link = m_links.upstream;
     if (!link || link->closed) co_return;
     if (m_status != NodeStatus::live && m_status != NodeStatus::hold) co_return;
     const bool ready = standbyReady();
-    if (!ready && ++m_watchTicks % 4 != 0) co_return;
-    const qint64 threshold = ready ? standbyStallTimeoutMs : stallTimeoutMs;
-    const qint64 interval = ready ? kWatchdogMs : 4 * kWatchdogMs;
+    if (!m_watchdog.due(ready)) co_return;
+    StallWatchdog::Limits limits;
+    limits.threshold = ready ? standbyStallTimeoutMs : stallTimeoutMs;
+    limits.interval = ready ? kWatchdogMs : 4 * kWatchdogMs;
+    limits.standby = ready;
     QPointer<P2PEngine> self(this);
-    m_watching = true;
-    qint64 sum = 0;
+    m_watchdog.setBusy(true);
+    // None when the stack did not answer in time: that counts as silence.
+    std::optional<qint64> bytes;
     try {
-        const auto reports = co_await link->pc->stats();
+        const auto reports = co_await statsOf(link->pc);
         if (!self) co_return;
-        for (const auto& r : reports) {
-            if (r.type != "inbound-rtp" || !r.values.is_object()) continue;
-            const auto it = r.values.find("bytesReceived");
-            if (it == r.values.end() || it->is_null()) continue;
-            if (!it->is_number()) throw JsonTypeError(QStringLiteral("bytesReceived"));
-            sum += qint64(it->get<double>());
-        }
+        bytes = StallWatchdog::inboundBytes(reports);
+    } catch (const StackTimeout&) {
+        if (!self) co_return;
     } catch (const std::exception&) {
-        if (self) m_watching = false;
+        if (self) m_watchdog.setBusy(false);
         co_return;
     }
-    const qint64 now = m_timers.nowMs();
-    const bool sameLink = m_sampledLink.lock() == link;
-    const bool progress = sameLink && sum > m_sampledBytes;
-    // A sample taken late is not counted as silence.
-    const bool gap =
-        m_lastSampleAt && now - *m_lastSampleAt > 2 * interval + (ready ? threshold : 0);
-    if (!sameLink || progress || gap) m_lastProgressAt = now;
-    // Bytes came back: the silence is over, and the next one is reported afresh.
-    if (progress) m_lastStallReportAt.reset();
-    m_sampledLink = link;
-    m_sampledBytes = sum;
-    m_lastSampleAt = now;
-    if (m_status == NodeStatus::hold) {
-        if (progress) {
-            m_status = NodeStatus::live;
+    const bool held = m_status == NodeStatus::hold;
+    const auto verdict = m_watchdog.sample(link, bytes, m_timers.nowMs(), limits, held);
+    if (held) {
+        if (verdict.progress && moveStatus(NodeEvent::bytesResumed)) {
             m_reason.reset();
             notify();
         }
-    } else if (now - m_lastProgressAt > threshold &&
-               !(m_lastStallReportAt && now - *m_lastStallReportAt <= 3 * threshold)) {
-        m_lastStallReportAt = now;
+    } else if (verdict.stalled) {
         log(ready ? QStringLiteral("parintele tace -> cer rezerva")
                   : QStringLiteral("stream blocat -> reatasare"));
         send(treemsg::reattach(link->linkId, QStringLiteral("stalled")));
     }
-    m_watching = false;
+    m_watchdog.setBusy(false);
+}
+
+// Stack calls, each bounded.
+
+QCoro::Task<> P2PEngine::limited(QString what, std::function<QCoro::Task<>()> call) {
+    return withinLimit(m_timers, kStackCallMs, std::move(what), std::move(call));
+}
+
+QCoro::Task<rtc::PeerPtr> P2PEngine::createPeer() {
+    return limited<rtc::PeerPtr>(
+        QStringLiteral("createPeerConnection"),
+        [&stack = m_stack, config = pcConfig()] { return stack.createPeerConnection(config); });
+}
+
+QCoro::Task<rtc::TransceiverPtr> P2PEngine::addSender(rtc::PeerPtr pc, rtc::MediaKind kind,
+                                                      QList<rtc::SendEncoding> encodings) {
+    return limited<rtc::TransceiverPtr>(QStringLiteral("addTransceiver"), [pc, kind, encodings] {
+        return pc->addTransceiver(kind, rtc::Direction::sendOnly, {}, encodings);
+    });
+}
+
+QCoro::Task<rtc::StreamPtr> P2PEngine::localStream(QString label) {
+    return limited<rtc::StreamPtr>(QStringLiteral("createLocalStream"), [&stack = m_stack, label] {
+        return stack.createLocalStream(label);
+    });
+}
+
+QCoro::Task<> P2PEngine::replace(rtc::TransceiverPtr sender, rtc::TrackPtr track) {
+    return limited(QStringLiteral("replaceTrack"),
+                   [sender, track] { return sender->replaceTrack(track); });
 }
 
 // Statistics and routes.
 
+QCoro::Task<QList<rtc::StatsReport>> P2PEngine::statsOf(rtc::PeerPtr pc) {
+    auto call = withinLimit<QList<rtc::StatsReport>>(m_timers, kStatsCallMs,
+                                                     QStringLiteral("statisticile legaturii"),
+                                                     [pc] { return pc->stats(); });
+    co_return co_await std::move(call);
+}
+
 QCoro::Task<> P2PEngine::collectStats() {
-    if (m_closed || m_collecting) co_return;
+    if (m_closing || m_collecting) co_return;
     QPointer<P2PEngine> self(this);
     m_collecting = true;
     try {
@@ -1123,237 +1061,82 @@ QCoro::Task<> P2PEngine::collectStatsOnce() {
     QPointer<P2PEngine> self(this);
     m_upstreamStats.clear();
     ++m_statsTicks;
-    auto& m = m_metrics;
     int guests = 0;
-    const auto up = m_upstream;
+    const auto up = m_links.upstream;
     if (!m_config.isSource && up && !up->closed) {
-        m_upstreamStats = wellShaped(co_await up->pc->stats());
+        m_upstreamStats = stats::wellShaped(co_await statsOf(up->pc));
         if (!self) co_return;
-        const auto byId = indexById(m_upstreamStats);
-        qint64 bytes = 0, lost = 0, received = 0, audioBytes = 0;
-        double level = 0;
-        for (const auto& r : m_upstreamStats) {
-            const Json& v = r.values;
-            if (r.type != "inbound-rtp") continue;
-            const qint64 b = statInt(v, "bytesReceived");
-            const auto kind = statText(v, "kind") ? statText(v, "kind") : statText(v, "mediaType");
-            if (kind == QStringLiteral("audio")) {
-                audioBytes += b;
-                level = std::max(level, statNumber(v, "audioLevel").value_or(0));
-            } else if (kind == QStringLiteral("video")) {
-                const auto mid = statText(v, "mid");
-                bool main = true;
-                if (mid && up->guestMids.contains(*mid)) {
-                    if (b > m_videoBytesByKey.value(*mid)) ++guests;
-                    m_videoBytesByKey[*mid] = b;
-                    main = *mid == up->videoMid;
-                }
-                if (main) {
-                    const double count = statNumber(v, "jitterBufferEmittedCount").value_or(0);
-                    const double delay = statNumber(v, "jitterBufferDelay").value_or(0);
-                    if (count > m_prevJitterCount) {
-                        m.jitterBufferMs =
-                            (delay - m_prevJitterDelay) / (count - m_prevJitterCount) * 1000;
-                        m_prevJitterCount = count;
-                        m_prevJitterDelay = delay;
-                    }
-                    const double frames = statNumber(v, "framesDecoded").value_or(0);
-                    const double decode = statNumber(v, "totalDecodeTime").value_or(0);
-                    if (frames > m_prevFramesDecoded) {
-                        m.decodeMs =
-                            (decode - m_prevDecodeTime) / (frames - m_prevFramesDecoded) * 1000;
-                        m_prevFramesDecoded = frames;
-                        m_prevDecodeTime = decode;
-                    }
-                    m.jitterMs = statNumber(v, "jitter").value_or(0) * 1000;
-                    m.frameWidth = statInt(v, "frameWidth");
-                    m.frameHeight = statInt(v, "frameHeight");
-                    m.framesPerSecond = statNumber(v, "framesPerSecond").value_or(0);
-                }
-            }
-            bytes += b;
-            lost += statInt(v, "packetsLost");
-            received += statInt(v, "packetsReceived");
-        }
-        if (const auto* pair = selectedPair(m_upstreamStats, byId, true)) {
-            if (auto rtt = statNumber(pair->values, "currentRoundTripTime")) m.rttMs = *rtt * 1000;
-            const auto* remote =
-                byId.value(statText(pair->values, "remoteCandidateId").value_or(QString()));
-            const auto* local =
-                byId.value(statText(pair->values, "localCandidateId").value_or(QString()));
-            if (remote)
-                if (auto t = statText(remote->values, "candidateType")) m.candidateType = *t;
-            if (local)
-                if (auto t = statText(local->values, "candidateType")) m.localCandidateType = *t;
-        }
-        const qint64 now = m_timers.nowMs();
-        const bool hadSample = m_lastUpstreamSampleAt.has_value();
-        const double seconds = hadSample ? double(now - *m_lastUpstreamSampleAt) / 1000 : 0;
-        if (hadSample && seconds > 0) {
-            m.inboundKbps = double(bytes - m_prevBytes) * 8 / 1000 / seconds;
-            m.audioKbps = std::clamp(double(audioBytes - m_prevAudioBytes) * 8 / 1000 / seconds,
-                                     0.0, 100000.0);
-        }
-        m_prevAudioBytes = audioBytes;
-        m.audioLevel = level;
-        m.guestVideo = guests;
-        m.latencyMs = m.rttMs / 2 + m.jitterBufferMs + m.decodeMs;
-        if (hadSample) {
-            const qint64 n = (lost + received) - (m_prevLost + m_prevReceived);
-            m.lossPct =
-                n < 1 ? 0 : std::clamp(double(lost - m_prevLost) / double(n) * 100, 0.0, 100.0);
-        }
-        m_prevBytes = bytes;
-        m_prevLost = lost;
-        m_prevReceived = received;
-        m_lastUpstreamSampleAt = now;
-        m.bytesReceived = bytes;
+        auto reading = stats::readUpstream(m_upstreamStats, {up->videoMid, up->guestMids},
+                                           m_metrics, m_upstreamSample, m_timers.nowMs());
+        m_metrics = std::move(reading.metrics);
+        m_upstreamSample = std::move(reading.sample);
+        guests = reading.guestsFlowing;
+        m_metrics.guestVideo = guests;
     }
     if (!m_config.isSource) {
         int stage = 0;
-        const auto downs = m_stageDownLinks.all();
+        const auto downs = m_links.stageDown.all();
         for (const auto& l : downs) {
             if (l->closed || !l->cameraTrack) continue;
-            const auto reports = wellShaped(co_await l->pc->stats());
+            const auto reports = stats::wellShaped(co_await statsOf(l->pc));
             if (!self) co_return;
-            for (const auto& r : reports) {
-                if (r.type != "inbound-rtp") continue;
-                const auto kind = statText(r.values, "kind") ? statText(r.values, "kind")
-                                                             : statText(r.values, "mediaType");
-                if (kind != QStringLiteral("video")) continue;
-                const QString key = QStringLiteral("stage:%1:%2").arg(l->linkId, r.id);
-                const qint64 b = statInt(r.values, "bytesReceived");
-                if (b > m_videoBytesByKey.value(key)) ++stage;
-                m_videoBytesByKey[key] = b;
-            }
+            stage += stats::stageVideoFlowing(reports, l->linkId, m_stageVideoBytes);
         }
-        m.guestVideo = stage + (up && !up->closed ? guests : 0);
+        m_metrics.guestVideo = stage + (up && !up->closed ? guests : 0);
     }
     // Only the first two children are asked: the cost stays flat however many there are.
     double bestOut = 0;
-    const auto children = m_childLinks.all();
+    const auto children = m_links.children.all();
     for (std::size_t i = 0; i < children.size() && i < 2; ++i) {
         const auto& l = children[i];
         if (l->closed || l->state != rtc::PeerState::connected) continue;
-        const auto reports = wellShaped(co_await l->pc->stats());
+        const auto reports = stats::wellShaped(co_await statsOf(l->pc));
         if (!self) co_return;
-        for (const auto& r : reports) {
-            if (r.type == "candidate-pair")
-                bestOut =
-                    std::max(bestOut, statNumber(r.values, "availableOutgoingBitrate").value_or(0));
-            else if (r.type == "outbound-rtp" &&
-                     (statText(r.values, "kind")
-                          ? statText(r.values, "kind")
-                          : statText(r.values, "mediaType")) == QStringLiteral("video"))
-                if (auto q = statText(r.values, "qualityLimitationReason"))
-                    m.qualityLimitationReason = *q;
-        }
+        const auto out = stats::readOutbound(reports);
+        bestOut = std::max(bestOut, out.availableOutBitrate);
+        if (out.qualityLimitationReason)
+            m_metrics.qualityLimitationReason = *out.qualityLimitationReason;
     }
-    if (bestOut > 0) m.availableOutKbps = bestOut / 1000;
+    if (bestOut > 0) m_metrics.availableOutKbps = bestOut / 1000;
     co_await collectRoutes();
     if (!self) co_return;
-    if (m_statsTicks % 2 == 0) {
-        Metrics out;
-        out.nodeId = m_config.nodeId;
-        out.rttMs = m.rttMs;
-        out.lossPct = m.lossPct;
-        out.jitterMs = m.jitterMs;
-        out.inboundKbps = m.inboundKbps;
-        out.bytesReceived = m.bytesReceived;
-        out.availableOutKbps = m.availableOutKbps;
-        out.childrenCount = m_childLinks.size();
-        out.cpuLimited = m.qualityLimitationReason == "cpu";
-        out.candidateType = m.candidateType;
-        out.audioKbps = m.audioKbps;
-        out.audioLevel = m.audioLevel;
-        out.nativeMix = m_audio.relaySafe();
-        out.guestVideo = m.guestVideo;
-        out.latencyMs = m.latencyMs;
-        out.jitterBufferMs = m.jitterBufferMs;
-        out.directLinks = m.directLinks;
-        out.relayLinks = m.relayLinks;
-        out.guessedLinks = m.guessedLinks;
-        out.relayKbps = m.relayKbps;
-        out.relayBytes = m.relayBytes;
-        send(treemsg::metrics(out));
-    }
+    if (m_statsTicks % 2 == 0)
+        send(treemsg::metrics(stats::message(m_config.nodeId, m_metrics, m_links.children.size(),
+                                             m_audio.relaySafe())));
     notify();
 }
 
 QCoro::Task<> P2PEngine::collectRoutes() {
     QPointer<P2PEngine> self(this);
-    std::vector<std::shared_ptr<RtcLink>> links;
-    if (m_upstream) links.push_back(m_upstream);
-    // The upstream first, then the stage-up, child and stage-down links.
-    links.insert(links.end(), m_stageUpLinks.all().begin(), m_stageUpLinks.all().end());
-    links.insert(links.end(), m_childLinks.all().begin(), m_childLinks.all().end());
-    links.insert(links.end(), m_stageDownLinks.all().begin(), m_stageDownLinks.all().end());
-    qint64 total = 0, interval = 0;
+    const auto links = m_links.routed();
     int direct = 0, relayed = 0, guessed = 0;
     for (const auto& l : links) {
         if (l->closed || l->state != rtc::PeerState::connected) continue;
         QList<rtc::StatsReport> reports;
-        if (l == m_upstream && !m_upstreamStats.isEmpty()) {
+        if (l == m_links.upstream && !m_upstreamStats.isEmpty()) {
             reports = m_upstreamStats;
         } else {
-            reports = wellShaped(co_await l->pc->stats());
+            reports = stats::wellShaped(co_await statsOf(l->pc));
             if (!self) co_return;
         }
-        const auto byId = indexById(reports);
-        const auto* pair = selectedPair(reports, byId, false);
-        if (!pair) continue;
-        const auto* local =
-            byId.value(statText(pair->values, "localCandidateId").value_or(QString()));
-        const auto* remote =
-            byId.value(statText(pair->values, "remoteCandidateId").value_or(QString()));
-        const Json none = Json::object();
-        const Json& lv = local ? local->values : none;
-        const Json& rv = remote ? remote->values : none;
-        const auto localType = statText(lv, "candidateType");
-        const auto remoteType = statText(rv, "candidateType");
-        const auto address = statText(rv, "address") ? statText(rv, "address") : statText(rv, "ip");
-        const auto port = statNumber(rv, "port");
-        QString label;
-        if (localType == QStringLiteral("relay") || remoteType == QStringLiteral("relay")) {
-            label = QStringLiteral("releu");
-            const qint64 traffic =
-                statInt(pair->values, "bytesSent") + statInt(pair->values, "bytesReceived");
-            const QString key = l->linkId + '/' + pair->id;
-            const bool known = m_relayPairBytes.contains(key);
-            const qint64 kept = m_relayPairBytes.value(key);
-            if (traffic > kept) {
-                total += traffic - kept;
-                if (known) interval += traffic - kept;
-            }
-            m_relayPairBytes[key] = traffic;
+        const auto route = stats::readRoute(reports, l->guessedAddresses);
+        if (!route) continue;
+        if (route->relayed) {
+            m_relayTraffic.add(l->linkId + '/' + route->pairId, route->pairTraffic);
             ++relayed;
         } else {
-            if (address && port &&
-                l->guessedAddresses.contains(*address + ':' + QString::number(qint64(*port)))) {
-                label = QStringLiteral("ghicit");
-                ++guessed;
-            } else if (localType == QStringLiteral("host") &&
-                       remoteType == QStringLiteral("host")) {
-                label = QStringLiteral("lan");
-            } else {
-                label = QStringLiteral("direct");
-            }
+            if (route->guessed) ++guessed;
             ++direct;
         }
-        if (l->route != label) {
+        if (l->route != route->label) {
             log(QStringLiteral("drum %1 %2: %3 (%4/%5)")
-                    .arg(linkKindName(l->kind), l->to, label,
-                         localType.value_or(QStringLiteral("null")),
-                         remoteType.value_or(QStringLiteral("null"))));
-            l->route = label;
+                    .arg(linkKindName(l->kind), l->to, route->label,
+                         route->localType.value_or(QStringLiteral("null")),
+                         route->remoteType.value_or(QStringLiteral("null"))));
+            l->route = route->label;
         }
     }
-    if (m_relayPairBytes.size() > 200) m_relayPairBytes.clear();
-    const qint64 now = m_timers.nowMs();
-    const double seconds = m_lastRoutePassAt ? double(now - *m_lastRoutePassAt) / 1000 : 0;
-    m_lastRoutePassAt = now;
-    m_metrics.relayBytes += total;
-    m_metrics.relayKbps = seconds > 0 ? double(interval) * 8 / 1000 / seconds : 0;
+    m_relayTraffic.endPass(m_timers.nowMs(), m_metrics);
     m_metrics.directLinks = direct;
     m_metrics.relayLinks = relayed;
     m_metrics.guessedLinks = guessed;
@@ -1378,7 +1161,7 @@ void P2PEngine::onNodeInfo(const Json& message) {
 void P2PEngine::setVoiceTree(bool on) {
     if (on == voiceTree) return;
     voiceTree = on;
-    detach(voiceMic());
+    background([this] { return voiceMic(); }, QStringLiteral("vocea in sus"));
     notify();
 }
 
@@ -1436,12 +1219,12 @@ void P2PEngine::setMicMuted(bool muted) {
 }
 
 void P2PEngine::setSourceVideoEnabled(bool on) {
-    if (m_programVideo) m_programVideo->setEnabled(on);
+    if (m_program.video) m_program.video->setEnabled(on);
     notify();
 }
 
 void P2PEngine::setSourceAudioEnabled(bool on) {
-    if (!m_programAudio.empty() && m_programAudio[0]) m_programAudio[0]->setEnabled(on);
+    if (!m_program.audio.empty() && m_program.audio[0]) m_program.audio[0]->setEnabled(on);
     notify();
 }
 
@@ -1449,16 +1232,16 @@ QCoro::Task<> P2PEngine::startSource(rtc::StreamPtr stream) {
     m_sourceStream = stream;
     const auto video = stream ? stream->videoTracks() : QList<rtc::TrackPtr>{};
     const auto audio = stream ? stream->audioTracks() : QList<rtc::TrackPtr>{};
-    m_programVideo = video.isEmpty() ? nullptr : video.first();
-    if (m_programAudio.size() < std::size_t(std::max(1, m_config.audioSlots)))
-        m_programAudio.resize(std::size_t(std::max(1, m_config.audioSlots)));
-    m_programAudio[0] = audio.isEmpty() ? nullptr : audio.first();
+    m_program.video = video.isEmpty() ? nullptr : video.first();
+    if (m_program.audio.size() < std::size_t(std::max(1, m_config.audioSlots)))
+        m_program.audio.resize(std::size_t(std::max(1, m_config.audioSlots)));
+    m_program.audio[0] = audio.isEmpty() ? nullptr : audio.first();
     if (m_videoRenderer) m_videoRenderer->setStream(stream);
-    m_hasVideo = bool(m_programVideo);
-    m_status = NodeStatus::live;
+    m_hasVideo = bool(m_program.video);
+    moveStatus(NodeEvent::sourceStarted);
     m_depth = 0;
     log(QStringLiteral("sursa pornita (video=%1, audio=%2)")
-            .arg(m_programVideo ? "true" : "false", m_programAudio[0] ? "true" : "false"));
+            .arg(m_program.video ? "true" : "false", m_program.audio[0] ? "true" : "false"));
     QPointer<P2PEngine> self(this);
     co_await voiceMic();
     if (!self) co_return;

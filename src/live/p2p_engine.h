@@ -2,7 +2,14 @@
 
 #include "audio_playout.h"
 #include "audio_recording.h"
+#include "background_tasks.h"
+#include "engine_stats.h"
+#include "link_set.h"
+#include "node_status.h"
+#include "program.h"
 #include "rtc_link.h"
+#include "stack_limit.h"
+#include "stall_watchdog.h"
 #include "tree_messages.h"
 
 #include "core/json.h"
@@ -20,55 +27,10 @@
 
 namespace quorvane {
 
-enum class NodeStatus { idle, connecting, waiting, hold, live, failover, ended };
-QString nodeStatusName(NodeStatus status);
-
 // Holds no state and does nothing on this platform; kept for its place in the engine.
 class VoiceMixer final {
 public:
     void dispose() {}
-};
-
-// Links by the server's link id, in insertion order.
-class LinkMap final {
-public:
-    std::shared_ptr<RtcLink> find(const QString& linkId) const;
-    void insert(std::shared_ptr<RtcLink> link);
-    std::shared_ptr<RtcLink> take(const QString& linkId);
-    void clear() { m_links.clear(); }
-    int size() const { return int(m_links.size()); }
-    bool empty() const { return m_links.empty(); }
-    const std::vector<std::shared_ptr<RtcLink>>& all() const { return m_links; }
-
-private:
-    std::vector<std::shared_ptr<RtcLink>> m_links;
-};
-
-// What the statistics runs measured; every value is kept between runs.
-struct EngineMetrics {
-    double rttMs = 0;
-    double lossPct = 0;
-    double jitterMs = 0;
-    double inboundKbps = 0;
-    qint64 bytesReceived = 0;
-    double audioKbps = 0;
-    double audioLevel = 0;
-    double jitterBufferMs = 0;
-    double decodeMs = 0;
-    double latencyMs = 0;
-    qint64 frameWidth = 0;
-    qint64 frameHeight = 0;
-    double framesPerSecond = 0;
-    QString candidateType = QStringLiteral("-");
-    QString localCandidateType = QStringLiteral("-");
-    int guestVideo = 0;
-    double availableOutKbps = 0;
-    QString qualityLimitationReason = QStringLiteral("none");
-    int directLinks = 0;
-    int relayLinks = 0;
-    int guessedLinks = 0;
-    double relayKbps = 0;
-    qint64 relayBytes = 0;
 };
 
 // This client's node in the distribution tree of one live. The session
@@ -94,6 +56,12 @@ public:
     static constexpr int kStatsMs = 2000;
     static constexpr int kWatchdogMs = 250;
     static constexpr int kLogLines = 80;
+    // The longest the statistics and the watchdog wait for one stack call.
+    static constexpr int kStatsCallMs = 2000;
+    // The longest any other stack call is waited for: past the session's
+    // limit for one message, so that a stuck message is still named first.
+    static constexpr int kStackCallMs = 10000;
+    static constexpr int kRefusedCandidatesLogged = 3;
 
     QCoro::Task<> init();
     QCoro::Task<> shutdown();
@@ -145,6 +113,8 @@ public:
     const Json& iceServers() const { return m_config.iceServers; }
     const QString& step() const { return m_step; }
     bool closed() const { return m_closed; }
+    // From the first step of shutdown (or dispose): nothing new starts.
+    bool closing() const { return m_closing; }
     NodeStatus status() const { return m_status; }
     const std::optional<QString>& reason() const { return m_reason; }
     const std::optional<QString>& parent() const { return m_parent; }
@@ -173,17 +143,17 @@ public:
     rtc::StreamPtr sourceStream() const { return m_sourceStream; }
     rtc::StreamPtr stageStream() const { return m_stageStream; }
     rtc::StreamPtr ownScreenStream() const { return m_ownScreenStream; }
-    rtc::TrackPtr programVideo() const { return m_programVideo; }
-    const std::vector<rtc::TrackPtr>& programAudio() const { return m_programAudio; }
+    rtc::TrackPtr programVideo() const { return m_program.video; }
+    const std::vector<rtc::TrackPtr>& programAudio() const { return m_program.audio; }
     int screenSlot() const { return m_screenSlot; }
-    std::shared_ptr<RtcLink> pending() const { return m_pending; }
-    std::shared_ptr<RtcLink> upstream() const { return m_upstream; }
-    std::shared_ptr<RtcLink> standbyLink() const { return m_standbyLink; }
-    const std::optional<QString>& standbyName() const { return m_standbyName; }
-    const LinkMap& childLinks() const { return m_childLinks; }
-    const LinkMap& standbyChildLinks() const { return m_standbyChildLinks; }
-    const LinkMap& stageUpLinks() const { return m_stageUpLinks; }
-    const LinkMap& stageDownLinks() const { return m_stageDownLinks; }
+    std::shared_ptr<RtcLink> pending() const { return m_links.pending; }
+    std::shared_ptr<RtcLink> upstream() const { return m_links.upstream; }
+    std::shared_ptr<RtcLink> standbyLink() const { return m_links.standby; }
+    const std::optional<QString>& standbyName() const { return m_links.standbyName; }
+    const LinkMap& childLinks() const { return m_links.children; }
+    const LinkMap& standbyChildLinks() const { return m_links.standbyChildren; }
+    const LinkMap& stageUpLinks() const { return m_links.stageUp; }
+    const LinkMap& stageDownLinks() const { return m_links.stageDown; }
     rtc::VideoRenderer* videoRenderer() const { return m_videoRenderer.get(); }
     rtc::VideoRenderer* screenRenderer() const { return m_screenRenderer.get(); }
     AudioPlayout& playout() { return m_playout; }
@@ -208,7 +178,11 @@ signals:
     void changed();
 
 private:
+    // The slot counts within their meaning and a sane size; each change is named in clamped.
+    static Config bounded(Config config, QStringList& clamped);
     void notify();
+    // Moves the status as the transition table says; false when it stays.
+    bool moveStatus(NodeEvent event);
     rtc::PeerConfig pcConfig() const;
     void wire(const std::shared_ptr<RtcLink>& link);
     void onLinkState(const std::shared_ptr<RtcLink>& link, rtc::PeerState state);
@@ -227,18 +201,36 @@ private:
     void reportRelayFailed(const QString& text);
     void sendSdp(const RtcLink& link, const rtc::SessionDescription& sdp);
     void flushCandidates(const std::shared_ptr<RtcLink>& link);
-    void mapMids(RtcLink& link, const QString& sdp) const;
     QCoro::Task<> voiceMic();
     QCoro::Task<> voiceUpLine(std::shared_ptr<RtcLink> link);
     QCoro::Task<> voiceUpSwitch(std::shared_ptr<RtcLink> from, std::shared_ptr<RtcLink> to);
     rtc::TrackPtr stageMic() const;
+    QCoro::Task<QList<rtc::StatsReport>> statsOf(rtc::PeerPtr pc);
+    // Stack calls, each waited for at most kStackCallMs (StackTimeout past it).
+    template <typename T>
+    QCoro::Task<T> limited(QString what, std::function<QCoro::Task<T>()> call) {
+        return withinLimit<T>(m_timers, kStackCallMs, std::move(what), std::move(call));
+    }
+    QCoro::Task<> limited(QString what, std::function<QCoro::Task<>()> call);
+    QCoro::Task<rtc::PeerPtr> createPeer();
+    QCoro::Task<rtc::TransceiverPtr> addSender(rtc::PeerPtr pc, rtc::MediaKind kind,
+                                               QList<rtc::SendEncoding> encodings);
+    QCoro::Task<rtc::StreamPtr> localStream(QString label);
+    QCoro::Task<> replace(rtc::TransceiverPtr sender, rtc::TrackPtr track);
     QCoro::Task<> collectStatsOnce();
     QCoro::Task<> collectRoutes();
     QCoro::Task<> addCandidate(std::shared_ptr<RtcLink> link, rtc::IceCandidate candidate);
+    // Runs work nobody awaits; a failure is logged and fails the link it names.
+    void background(std::function<QCoro::Task<>()> make, const QString& what,
+                    const std::shared_ptr<RtcLink>& link = nullptr);
+    void linkFailed(const std::shared_ptr<RtcLink>& link);
+    void dropChild(const std::shared_ptr<RtcLink>& link);
+    void closeInBackground(const std::shared_ptr<RtcLink>& link);
     void statsTick();
     void watchdogTick();
     std::vector<std::shared_ptr<RtcLink>> takeAllLinks();
 
+    QStringList m_clampedSlots; // before m_config: filled while it is made
     Config m_config;
     rtc::RtcStack& m_stack;
     AudioRecording& m_audio;
@@ -271,22 +263,12 @@ private:
     bool m_relayDisabled = false;
     bool m_relayFailureSent = false;
 
-    std::shared_ptr<RtcLink> m_pending;
-    std::shared_ptr<RtcLink> m_upstream;
-    std::shared_ptr<RtcLink> m_standbyLink;
-    std::optional<QString> m_standbyName;
-    LinkMap m_childLinks;
-    LinkMap m_standbyChildLinks;
-    LinkMap m_stageUpLinks;
-    LinkMap m_stageDownLinks;
+    LinkSet m_links;
 
-    rtc::TrackPtr m_programVideo;
-    std::vector<rtc::TrackPtr> m_programAudio;
-    std::vector<rtc::TrackPtr> m_programGuestVideo;
+    Program m_program;
     QMap<int, rtc::TrackPtr> m_stageAudio;
     QMap<int, rtc::TrackPtr> m_stageVideo;
     QMap<int, rtc::TrackPtr> m_stageScreens;
-    rtc::TrackPtr m_forwardedScreen;
     int m_screenSlot = -1;
     rtc::StreamPtr m_sourceStream;
     rtc::StreamPtr m_stageStream;
@@ -299,37 +281,24 @@ private:
 
     QString m_step;
     QStringList m_logLines;
+    bool m_closing = false;
     bool m_closed = false;
     Timer m_statsTimer;
     Timer m_watchdogTimer;
     int m_statsTicks = 0;
-    qint64 m_lastProgressAt = 0;
     rtc::StreamPtr m_programVideoStream;
-
-    // Stall watchdog.
-    int m_watchTicks = 0;
-    bool m_watching = false;
-    std::weak_ptr<RtcLink> m_sampledLink;
-    qint64 m_sampledBytes = 0;
-    std::optional<qint64> m_lastSampleAt;
-    std::optional<qint64> m_lastStallReportAt;
+    StallWatchdog m_watchdog;
 
     // Statistics: the metrics and the previous totals they are derived from.
     EngineMetrics m_metrics;
     bool m_collecting = false;
     QList<rtc::StatsReport> m_upstreamStats;
-    qint64 m_prevBytes = 0;
-    qint64 m_prevLost = 0;
-    qint64 m_prevReceived = 0;
-    qint64 m_prevAudioBytes = 0;
-    double m_prevJitterDelay = 0;
-    double m_prevJitterCount = 0;
-    double m_prevDecodeTime = 0;
-    double m_prevFramesDecoded = 0;
-    std::optional<qint64> m_lastUpstreamSampleAt;
-    QMap<QString, qint64> m_videoBytesByKey;
-    QMap<QString, qint64> m_relayPairBytes;
-    std::optional<qint64> m_lastRoutePassAt;
+    stats::UpstreamSample m_upstreamSample;
+    QMap<QString, qint64> m_stageVideoBytes;
+    stats::RelayTraffic m_relayTraffic;
+
+    // Last: gone first, so no task of it reports into a half-destroyed engine.
+    BackgroundTasks m_tasks;
 };
 
 } // namespace quorvane

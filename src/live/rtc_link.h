@@ -31,6 +31,7 @@ public:
     bool closed = false;
     bool remoteSet = false;
     QList<rtc::IceCandidate> pendingCandidates;
+    int refusedCandidates = 0;
     std::optional<rtc::PeerState> state;
     std::optional<qint64> connectedAt;
     Timer graceTimer;

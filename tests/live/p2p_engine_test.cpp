@@ -1,4 +1,5 @@
 #include "fake_rtc_stack.h"
+#include "live/engine_stats.h"
 #include "live/low_latency.h"
 #include "live/p2p_engine.h"
 #include "manual_timers.h"
@@ -101,6 +102,52 @@ TEST_F(EngineTest, ShutdownBoundsEveryHungStepAndEnds) {
     e->setStatus(NodeStatus::live);
     EXPECT_EQ(int(stack.calls.size()), callsBefore);
     EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(EngineTest, NothingNewStartsWhileShutdownWaitsOnAHungClose) {
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<>(P2PEngine&)> message;
+    };
+    const Case cases[] = {
+        {"addChild",
+         [](P2PEngine& e) { return e.onAddChild(Json::parse(R"({"linkId":"N","child":"x"})")); }},
+        {"standbyChild",
+         [](P2PEngine& e) {
+             return e.onStandbyChild(Json::parse(R"({"linkId":"N","child":"x"})"));
+         }},
+        {"assign",
+         [](P2PEngine& e) { return e.onAssign(Json::parse(R"({"linkId":"N","parent":"p"})")); }},
+        {"standbyAssign",
+         [](P2PEngine& e) {
+             return e.onStandbyAssign(Json::parse(R"({"linkId":"N","parent":"p"})"));
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        sent.clear();
+        auto e = makeEngine(false);
+        run(e->init());
+        addLink(*e, "c1", LinkKind::downstream)->hangClose = true;
+        auto shutdown = e->shutdown();
+        settle(5);
+        ASSERT_FALSE(shutdown.isReady());
+        EXPECT_TRUE(e->closing());
+
+        const int connections = int(stack.callsStartingWith("createPeerConnection").size());
+        run(row.message(*e));
+        EXPECT_FALSE(e->linkById("N"));
+        EXPECT_EQ(int(stack.callsStartingWith("createPeerConnection").size()), connections);
+        EXPECT_TRUE(sentOfType("signal").isEmpty());
+        // Neither do the timers.
+        clock.advance(P2PEngine::kStatsMs);
+        EXPECT_EQ(e->statsTicks(), 0);
+
+        clock.advance(3000);
+        settle(5);
+        EXPECT_TRUE(shutdown.isReady());
+        EXPECT_TRUE(e->closed());
+    }
 }
 
 TEST_F(EngineTest, ShutdownWithoutStreamsPassesEveryStepAndFreesRenderers) {
@@ -227,12 +274,28 @@ TEST_F(EngineTest, CandidatesWaitForTheRemoteDescriptionAndGuessesAreNoted) {
     pc->failCandidate = false;
     signal("candidate:2 1 udp 1 10.0.0.1 5001 typ host");
     EXPECT_EQ(pc->remoteCandidates.size(), 1);
+    // A refused candidate is logged and costs only itself: the link stays.
+    ASSERT_FALSE(e->logLines().isEmpty());
+    EXPECT_TRUE(
+        e->logLines().first().endsWith("candidat refuzat pe upstream (peer-L1): candidat respins"));
+    EXPECT_TRUE(e->pending() && !e->pending()->closed && !pc->closed);
+    // A flood of refusals logs only its first few lines.
+    pc->failCandidate = true;
+    for (int i = 0; i < 300; ++i)
+        signal("candidate:pp 1 udp 1 203.0.113.9 40000 typ srflx");
+    pc->failCandidate = false;
+    int refusals = 0;
+    for (const auto& line : e->logLines())
+        refusals += line.contains("candidat refuzat") ? 1 : 0;
+    EXPECT_EQ(refusals, P2PEngine::kRefusedCandidatesLogged);
+    signal("candidate:5 1 udp 1 10.0.0.1 5002 typ host");
+    EXPECT_EQ(pc->remoteCandidates.size(), 2);
 
     // Unknown and closed links are ignored whole.
     run(e->onSignal(Json::parse(R"({"linkId":"nope","candidate":{"candidate":"candidate:3"}})")));
     run(e->pending()->close(clock));
     signal("candidate:4");
-    EXPECT_EQ(pc->remoteCandidates.size(), 1);
+    EXPECT_EQ(pc->remoteCandidates.size(), 2);
 }
 
 TEST_F(EngineTest, DisposeStopsTimersAndListenersButFreesNothing) {
@@ -268,6 +331,58 @@ TEST_F(EngineTest, OwnMediaSwitches) {
     EXPECT_TRUE(stack.callsStartingWith("track.stop").isEmpty());
 }
 
+TEST_F(EngineTest, RouteReadingFindsThePairAndItsLabel) {
+    auto report = [](const char* id, const char* type, Json values) {
+        return rtc::StatsReport{id, type, std::move(values)};
+    };
+    const Json local{{"candidateType", "srflx"}};
+    const Json relayRemote{{"candidateType", "relay"}, {"address", "203.0.113.7"}, {"port", 9}};
+    const Json hostRemote{{"candidateType", "srflx"}, {"address", "203.0.113.7"}, {"port", 9}};
+    auto pair = [&](const char* id, Json extra = Json::object()) {
+        Json v{{"localCandidateId", "LC"}, {"remoteCandidateId", "RC"}};
+        v.update(extra);
+        return report(id, "candidate-pair", v);
+    };
+    struct Case {
+        const char* name;
+        QList<rtc::StatsReport> reports;
+        const char* label; // none: no route
+        bool guessed;
+        const char* pairId;
+    };
+    const QList<rtc::StatsReport> candidates{report("LC", "local-candidate", local),
+                                             report("RC", "remote-candidate", hostRemote)};
+    const Case cases[] = {
+        {"the transport's pair",
+         QList{report("T", "transport", {{"selectedCandidatePairId", "P2"}}), pair("P1"),
+               pair("P2")} +
+             candidates,
+         "ghicit", true, "P2"},
+        {"a transport naming no known pair falls back to the nominated one",
+         QList{report("T", "transport", {{"selectedCandidatePairId", "gone"}}), pair("P1"),
+               pair("P2", {{"nominated", "true"}, {"state", "succeeded"}})} +
+             candidates,
+         "ghicit", true, "P2"},
+        {"a nominated pair that did not succeed is no route",
+         QList{pair("P1", {{"nominated", true}, {"state", "failed"}})} + candidates, nullptr, false,
+         ""},
+        {"a relay to a guessed address is a relay, not a guess",
+         QList{report("T", "transport", {{"selectedCandidatePairId", "P1"}}), pair("P1"),
+               report("LC", "local-candidate", local),
+               report("RC", "remote-candidate", relayRemote)},
+         "releu", false, "P1"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto route = stats::readRoute(row.reports, {"203.0.113.7:9"});
+        ASSERT_EQ(route.has_value(), row.label != nullptr);
+        if (!route) continue;
+        EXPECT_EQ(route->label, row.label);
+        EXPECT_EQ(route->guessed, row.guessed);
+        EXPECT_EQ(route->pairId, row.pairId);
+    }
+}
+
 // ---- playout and relay audio
 
 TEST_F(EngineTest, PlayoutSilencesTheOwnSlotAndNeverPlaysTheSourceItself) {
@@ -301,6 +416,39 @@ TEST_F(EngineTest, PlayoutSilencesTheOwnSlotAndNeverPlaysTheSourceItself) {
     speaker.dispose();
     run(speaker.setTrack(0, a3));
     EXPECT_TRUE(stack.calls.isEmpty());
+}
+
+TEST_F(EngineTest, AnEngineDeletedWhileAVolumeCallWaitsIsNotTouchedAgain) {
+    auto a0 = stack.localAudioTrack("a0", "x"), a1 = stack.localAudioTrack("a1", "x"),
+         a2 = stack.localAudioTrack("a2", "x");
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<>(P2PEngine&)> call;
+    };
+    const Case cases[] = {
+        {"update",
+         [&](P2PEngine& e) {
+             return e.playout().update({a0, a1, a2});
+         }},
+        {"own slot", [&](P2PEngine& e) { return e.setOwnSlot(2); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto e = makeEngine(false, 3);
+        run(e->playout().setTrack(1, a1));
+        run(e->playout().setTrack(2, a2));
+        run(e->setOwnSlot(1));
+        auto gate = std::make_shared<Latch>();
+        stack.volumeGate = gate;
+        auto pending = row.call(*e);
+        settle(5);
+        ASSERT_FALSE(pending.isReady());
+        e.reset();
+        gate->open();
+        stack.volumeGate.reset();
+        settle(5);
+        EXPECT_TRUE(pending.isReady());
+    }
 }
 
 TEST_F(EngineTest, RelayModeAsksThePlatformOnlyOnChange) {

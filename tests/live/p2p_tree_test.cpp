@@ -24,12 +24,12 @@ protected:
         rtc::StreamPtr camera;
     };
 
-    P2PEngine& add(const QString& id, bool source, int audioSlots = 2) {
+    P2PEngine& add(const QString& id, bool source, int audioSlots = 2, int videoSlots = 2) {
         P2PEngine::Config c;
         c.audioSlots = audioSlots;
         c.isSource = source;
         c.nodeId = id;
-        c.videoSlots = 2;
+        c.videoSlots = videoSlots;
         c.send = [this, id](const Json& m) {
             if (m["type"] == "signal") {
                 Json relayed = m;
@@ -175,6 +175,114 @@ TEST_F(TreeTest, ChildLinkLayoutFollowsWhatTheNodeSends) {
         EXPECT_EQ(pc->transceivers()[1]->encodings.value(0).maxBitrate, 350000);
         EXPECT_EQ(pc->transceivers()[3]->encodings.value(0).maxBitrate, 4000000);
     }
+}
+
+TEST_F(TreeTest, SlotCountsFromJoinedAreBoundedAndTheClampIsLogged) {
+    struct Case {
+        const char* name;
+        int audioSlots;
+        int videoSlots;
+        int audioKept;
+        int videoKept;
+    };
+    const Case cases[] = {
+        {"in range", 3, 2, 3, 2},
+        {"negative", -3, -2, 1, 0},
+        {"none", 0, 0, 1, 0},
+        {"far too many", 1000, 1000, 16, 16},
+    };
+    int n = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString s = QStringLiteral("S%1").arg(n), c = QStringLiteral("C%1").arg(n),
+                      d = QStringLiteral("D%1").arg(n);
+        ++n;
+        add(s, true);
+        auto& e = add(c, false, row.audioSlots, row.videoSlots);
+        add(d, false);
+        EXPECT_EQ(e.audioSlots(), row.audioKept);
+        EXPECT_EQ(e.videoSlots(), row.videoKept);
+        const bool clamped = row.audioSlots != row.audioKept || row.videoSlots != row.videoKept;
+        EXPECT_EQ(logged(c, "locuri limitate"), clamped);
+
+        // The node still connects, and feeds a child within the bound.
+        link(c, s, "L" + c);
+        EXPECT_EQ(e.status(), NodeStatus::live);
+        EXPECT_EQ(sentOf(c, "linkState").size(), 1);
+        link(d, c, "L" + d);
+        ASSERT_EQ(e.childLinks().size(), 1);
+        const auto sections = pcOf(e.childLinks().all()[0])->transceivers().size();
+        EXPECT_EQ(int(sections), 1 + row.videoKept + 1 + row.audioKept);
+        EXPECT_EQ(engine(d).status(), NodeStatus::live);
+    }
+}
+
+TEST_F(TreeTest, AFailedPromotionIsLoggedAndAsksForANewParent) {
+    add("S", true);
+    auto& c = add("C", false);
+    stack.localStreamFails = true;
+    link("C", "S", "L1");
+    EXPECT_TRUE(logged("C", "promovarea legaturii a esuat: fluxul local nu se face"));
+    EXPECT_EQ(
+        sentOf("C", "reattach"),
+        QList<Json>{Json::parse(R"({"type":"reattach","linkId":"L1","reason":"linkFailed"})")});
+    EXPECT_EQ(c.status(), NodeStatus::failover);
+
+    // A track arriving later on that upstream fails its adoption the same way.
+    nodes["C"].sent.clear();
+    pcOf(c.upstream())->fireTrack(rtc::MediaKind::video, "late");
+    settle(5);
+    EXPECT_TRUE(logged("C", "preluarea pistelor a esuat"));
+    EXPECT_EQ(sentOf("C", "reattach").size(), 1);
+
+    // The new parent heals it once the platform works again.
+    add("G", true);
+    stack.localStreamFails = false;
+    link("C", "G", "L2", "grandparent");
+    EXPECT_EQ(c.status(), NodeStatus::live);
+    EXPECT_EQ(videoOrigin("C"), cameraOf("G"));
+}
+
+TEST_F(TreeTest, AStackCallThatNeverAnswersFailsThePromotionAfterItsLimit) {
+    add("S", true);
+    auto& c = add("C", false);
+    stack.hangLocalStream = true;
+    link("C", "S", "L1");
+    clock.advance(P2PEngine::kStackCallMs - 100);
+    EXPECT_TRUE(sentOf("C", "reattach").isEmpty());
+    clock.advance(200);
+    settle(5);
+    EXPECT_TRUE(
+        logged("C", "promovarea legaturii a esuat: createLocalStream: niciun raspuns in 10000 ms"));
+    EXPECT_EQ(
+        sentOf("C", "reattach"),
+        QList<Json>{Json::parse(R"({"type":"reattach","linkId":"L1","reason":"linkFailed"})")});
+    EXPECT_EQ(c.status(), NodeStatus::failover);
+}
+
+TEST_F(TreeTest, ShutdownWaitsForBackgroundWorkAtMostTheCleanupLimit) {
+    add("S", true);
+    auto& c = add("C", false);
+    auto gate = std::make_shared<Latch>();
+    stack.volumeGate = gate; // the promotion's playout waits on it
+    link("C", "S", "L1");
+    EXPECT_NE(c.status(), NodeStatus::live);
+
+    auto task = c.shutdown();
+    settle(5);
+    EXPECT_EQ(c.step(), "inchidere: lucrul in fundal");
+    clock.advance(2900);
+    EXPECT_EQ(c.step(), "inchidere: lucrul in fundal");
+    clock.advance(200);
+    settle(5);
+    ASSERT_TRUE(task.isReady());
+    EXPECT_EQ(c.step(), "inchis");
+    // The promotion ends after shutdown: it reports nothing.
+    nodes["C"].sent.clear();
+    gate->open();
+    stack.volumeGate.reset();
+    settle(5);
+    EXPECT_TRUE(nodes["C"].sent.isEmpty());
 }
 
 TEST_F(TreeTest, ALostParentIsReportedAndKeptUntilTheNewOneConnects) {
@@ -328,6 +436,47 @@ TEST_F(TreeTest, AStallAfterBytesCameBackIsReportedAfterTheThresholdAgain) {
     clock.advance(5000);
     EXPECT_LE(silence(), 11250);
     EXPECT_EQ(sentOf("C", "reattach").size(), 2);
+}
+
+TEST_F(TreeTest, AStatsCallThatNeverAnswersStopsNeitherStatisticsNorTheWatchdog) {
+    add("S", true);
+    auto& c = add("C", false);
+    run(c.init());
+    link("C", "S", "L1");
+    auto pc = pcOf(c.upstream());
+    qint64 bytes = 0;
+    bool flowing = true;
+    pc->statsSource = [&] {
+        if (flowing) bytes += 1000;
+        return QList<rtc::StatsReport>{
+            {"in1", "inbound-rtp", Json{{"kind", "video"}, {"bytesReceived", bytes}}}};
+    };
+    // One call of each run is left unanswered for good.
+    pc->hangStats = true;
+    clock.advance(P2PEngine::kStatsMs);
+    pc->hangStats = false;
+    const int ticks = c.statsTicks();
+    clock.advance(3 * P2PEngine::kStatsMs);
+    EXPECT_GT(c.statsTicks(), ticks);
+    EXPECT_TRUE(sentOf("C", "reattach").isEmpty());
+
+    flowing = false;
+    const qint64 silentFrom = clock.nowMs();
+    while (sentOf("C", "reattach").isEmpty() && clock.nowMs() < silentFrom + 20000)
+        clock.advance(250);
+    ASSERT_EQ(sentOf("C", "reattach").size(), 1);
+    EXPECT_EQ(sentOf("C", "reattach")[0]["reason"], "stalled");
+    EXPECT_LE(clock.nowMs() - silentFrom, 11250);
+
+    // A parent whose stack never answers at all is a silent parent.
+    nodes["C"].sent.clear();
+    flowing = true;
+    clock.advance(5000);
+    pc->hangStats = true;
+    clock.advance(40000);
+    EXPECT_EQ(sentOf("C", "reattach").size(), 1);
+    // The hung calls end with the stack; they must not reach this test's locals.
+    pc->statsSource = nullptr;
 }
 
 TEST_F(TreeTest, StandbyTakesOverWithoutANewNegotiation) {

@@ -157,6 +157,7 @@ QCoro::Task<> FakePeerConnection::addIceCandidate(IceCandidate candidate) {
 
 QCoro::Task<QList<StatsReport>> FakePeerConnection::stats() {
     m_stack.record(m_name + ".stats");
+    if (hangStats) co_await m_stack.never();
     if (statsSource) co_return statsSource();
     // A copy: co_return of a member would move it out.
     QList<StatsReport> reports = scriptedStats;

@@ -80,6 +80,8 @@ public:
     bool failClose = false;
     bool failRemote = false;
     bool failCandidate = false;
+    // When set, a stats() call made then never answers.
+    bool hangStats = false;
     // When set, addIceCandidate waits for it to open.
     std::shared_ptr<Latch> candidateGate;
 

@@ -55,6 +55,8 @@ QCoro::Task<StreamPtr> FakeRtcStack::getUserMedia(Json constraints) {
 
 QCoro::Task<StreamPtr> FakeRtcStack::createLocalStream(QString label) {
     record("createLocalStream " + label);
+    if (localStreamFails) throw RtcError(QStringLiteral("fluxul local nu se face"));
+    if (hangLocalStream) co_await never();
     auto stream = std::make_shared<FakeStream>(*this, label);
     streams << stream;
     co_return stream;

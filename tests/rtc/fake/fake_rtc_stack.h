@@ -42,6 +42,8 @@ public:
     RelayAnswer relayAnswer = RelayAnswer::accept;
     bool relayTrackFails = false;
     bool volumeFails = false;
+    bool localStreamFails = false;
+    bool hangLocalStream = false;
     // When set, setPlayoutVolume waits for it to open.
     std::shared_ptr<Latch> volumeGate;
     bool gatherCandidates = false;

@@ -1,0 +1,65 @@
+#include "link_negotiation.h"
+
+#include "tree_messages.h"
+
+namespace quorvane::negotiation {
+
+rtc::PeerConfig peerConfig(const Json& iceServers) {
+    rtc::PeerConfig config;
+    config.iceServers = iceServers;
+    return config;
+}
+
+void wire(const std::shared_ptr<RtcLink>& link, QPointer<QObject> owner, LinkHandlers handlers) {
+    std::weak_ptr<RtcLink> weak = link;
+    auto shared = std::make_shared<LinkHandlers>(std::move(handlers));
+    link->pc->onIceCandidate = [owner, weak, shared](const rtc::IceCandidate& c) {
+        const auto l = weak.lock();
+        if (!owner || !l || l->closed) return;
+        if (auto m = treemsg::signalCandidate(l->to, l->linkId, c)) shared->send(*m);
+    };
+    link->pc->onConnectionState = [owner, weak, shared](rtc::PeerState state) {
+        const auto l = weak.lock();
+        if (owner && l) shared->state(l, state);
+    };
+    link->pc->onTrack = [owner, weak, shared](const rtc::RemoteTrack& remote) {
+        const auto l = weak.lock();
+        if (owner && l) shared->track(l, remote);
+    };
+}
+
+void mapOfferSections(RtcLink& link, const QString& sdp, int videoSlots) {
+    QString media;
+    int audio = 0;
+    int video = 0;
+    for (QString line : sdp.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (line.startsWith(QStringLiteral("m="))) {
+            media = line.mid(2).section(' ', 0, 0);
+        } else if (line.startsWith(QStringLiteral("a=mid:"))) {
+            const QString mid = line.mid(6).trimmed();
+            if (media == "audio") {
+                link.audioMids[mid] = audio++;
+            } else if (media == "video") {
+                const int j = video++;
+                if (j == 0)
+                    link.videoMid = mid;
+                else if (j == videoSlots + 1)
+                    link.screenMid = mid;
+                else
+                    link.guestMids[mid] = j;
+            }
+        }
+    }
+}
+
+std::optional<QString> guessedAddress(const rtc::IceCandidate& candidate) {
+    if (!candidate.candidate || !candidate.candidate->startsWith(QStringLiteral("candidate:pp")))
+        return std::nullopt;
+    // Fields 5 and 6 are the address and the port.
+    const QStringList fields = candidate.candidate->split(' ');
+    if (fields.size() <= 5) return std::nullopt;
+    return fields[4] + ':' + fields[5];
+}
+
+} // namespace quorvane::negotiation

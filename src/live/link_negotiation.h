@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/json.h"
+#include "rtc/rtc_stack.h"
+#include "rtc_link.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quorvane::negotiation {
+
+// The same configuration for every link: the server's ICE servers, as given.
+rtc::PeerConfig peerConfig(const Json& iceServers);
+
+// Where a link's connection events go.
+struct LinkHandlers {
+    std::function<void(const Json& signal)> send; // a local candidate, as a "signal"
+    std::function<void(const std::shared_ptr<RtcLink>&, rtc::PeerState)> state;
+    std::function<void(const std::shared_ptr<RtcLink>&, const rtc::RemoteTrack&)> track;
+};
+
+// Binds the events of the link's connection, once when the link is made.
+// Each reaches its handler only while owner and the link live; a closed
+// link sends no candidate.
+void wire(const std::shared_ptr<RtcLink>& link, QPointer<QObject> owner, LinkHandlers handlers);
+
+// Reads a parent's offer into the link's sections: video 0 the main video,
+// 1 to videoSlots the guests, videoSlots + 1 the screen; audio k slot k.
+void mapOfferSections(RtcLink& link, const QString& sdp, int videoSlots);
+
+// The address and port of a guessed candidate (port prediction); none for
+// any other candidate.
+std::optional<QString> guessedAddress(const rtc::IceCandidate& candidate);
+
+} // namespace quorvane::negotiation
