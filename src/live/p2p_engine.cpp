@@ -936,9 +936,19 @@ QCoro::Task<> P2PEngine::voiceMic() {
 
 QCoro::Task<> P2PEngine::voiceUpLine(std::shared_ptr<RtcLink> link) {
     if (!m_onStage) co_return;
+    QPointer<P2PEngine> self(this);
     for (const auto& t : link->pc->getTransceivers()) {
         if (t->kind() != rtc::MediaKind::audio) continue;
-        co_await t->setDirection(rtc::Direction::sendRecv);
+        // A section the parent offered without a voice codec we send cannot
+        // carry ours; the answer still goes out.
+        try {
+            co_await t->setDirection(rtc::Direction::sendRecv);
+        } catch (const std::exception& e) {
+            if (!self) co_return;
+            log(QStringLiteral("vocile in sus: ") + failureText(e));
+            continue;
+        }
+        if (!self) co_return;
         link->voiceSender = t;
         co_return;
     }

@@ -582,10 +582,10 @@ QCoro::Task<> GstPeerConnection::addIceCandidate(IceCandidate candidate) {
     if (m_closed) co_return;
     if (!candidate.candidate || candidate.candidate->trimmed().isEmpty()) co_return; // the end
     QString line = candidate.candidate->trimmed();
-    if (auto fault = candidateFault(line)) {
-        dropLink(QStringLiteral("candidat respins: ") + *fault);
+    // A refused candidate is only refused: peers send many guesses, and one
+    // bad line must not cost the link its good ones.
+    if (auto fault = candidateFault(line))
         throw RtcError(QStringLiteral("Candidat respins: ") + *fault);
-    }
     if (line.startsWith("a=")) line = line.mid(2);
     if (m_options.loopbackOnly) {
         const QStringList f = line.split(' ', Qt::SkipEmptyParts);

@@ -260,12 +260,13 @@ TEST_F(GstLoopback, MalformedDescriptionFromThePeerClosesTheLink) {
     EXPECT_EQ(link.answerer->states.size(), 1);
 }
 
-TEST_F(GstLoopback, MalformedCandidateFromThePeerClosesTheLinkAndGuessesAreAccepted) {
+TEST_F(GstLoopback, AMalformedCandidateIsRefusedAndTheLinkKeptAndGuessesAreAccepted) {
     auto a = loopbackStack();
     auto b = loopbackStack();
     Link link(*a, *b);
     run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
     link.negotiate();
+    ASSERT_TRUE(link.waitConnected());
     // A guessed address from port prediction is a candidate like any other.
     run(link.answerer->pc->addIceCandidate(
         {QStringLiteral("candidate:pp 1 udp 1 127.0.0.1 40000 typ host"), std::nullopt, 0}));
@@ -275,10 +276,16 @@ TEST_F(GstLoopback, MalformedCandidateFromThePeerClosesTheLinkAndGuessesAreAccep
         run(link.answerer->pc->addIceCandidate(
             {QStringLiteral("candidate:1 1 udp 1 127.0.0.1 port typ host"), std::nullopt, 0})),
         RtcError);
-    ASSERT_TRUE(waitUntil([&] {
-        return !link.answerer->states.isEmpty() &&
-               link.answerer->states.last() == PeerState::failed;
-    }));
+    // The link goes on hearing its peer.
+    const auto received = [&] {
+        auto r = firstReport(statsOf(link.answerer->pc), "transport");
+        return r ? number(*r, "packetsReceived") : 0.0;
+    };
+    const double before = received();
+    ASSERT_TRUE(waitUntil([&] { return received() >= before + 2; }, 15000));
+    EXPECT_EQ(link.answerer->states.last(), PeerState::connected);
+    EXPECT_FALSE(link.answerer->states.contains(PeerState::failed));
+    EXPECT_FALSE(link.answerer->states.contains(PeerState::closed));
 }
 
 TEST_F(GstLoopback, SilentPeerIsReportedDisconnectedButAnIdleLinkIsNot) {
