@@ -12,7 +12,7 @@ void startGstreamer() {
     (void)started;
 }
 
-QStringList missingElements(std::initializer_list<const char*> factories) {
+QStringList missingElements(std::span<const char* const> factories) {
     startGstreamer();
     QStringList missing;
     for (const char* name : factories) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <initializer_list>
+#include <span>
 
 namespace quorvane::gstkit {
 
@@ -10,6 +11,9 @@ namespace quorvane::gstkit {
 void startGstreamer();
 
 // The element factories of the list that this machine lacks.
-QStringList missingElements(std::initializer_list<const char*> factories);
+QStringList missingElements(std::span<const char* const> factories);
+inline QStringList missingElements(std::initializer_list<const char*> factories) {
+    return missingElements(std::span<const char* const>(factories.begin(), factories.size()));
+}
 
 } // namespace quorvane::gstkit

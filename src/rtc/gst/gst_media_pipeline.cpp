@@ -129,15 +129,7 @@ void GstMediaPipeline::removeElement(GstElement* element) {
 
 QStringList GstMediaPipeline::missingElements() {
     ensureInit();
-    QStringList missing;
-    for (const char* name : kElements) {
-        GstElementFactory* f = gst_element_factory_find(name);
-        if (!f)
-            missing << QString::fromUtf8(name);
-        else
-            gst_object_unref(f);
-    }
-    return missing;
+    return gstkit::missingElements(kElements);
 }
 
 void GstMediaPipeline::log(const QString& line) const {
