@@ -138,7 +138,10 @@ void FakeCalendar::install(FakeServer& server) {
             return Reply::error(403, QStringLiteral("Nu ești membru al grupului."));
         Appointment a;
         a.data = body;
-        a.data["id"] = "p" + std::to_string(m_nextId++);
+        // Appended, not "p" + …: g++ 12 warns falsely about that form (-Wrestrict).
+        std::string id = "p";
+        id += std::to_string(m_nextId++);
+        a.data["id"] = id;
         a.data["grup"] = g->group.value("name", std::string());
         a.data["organizator"] = {{"uid", s(u->uid)}, {"name", s(u->displayName)}};
         a.data["invitatiText"] = "Membrii grupului";
