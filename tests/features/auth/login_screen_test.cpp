@@ -79,10 +79,12 @@ TEST_F(LoginTest, TheIdentifierIsTrimmedAndThePasswordSentAsTyped) {
 }
 
 TEST_F(LoginTest, EnterInTheIdentifierMovesToThePasswordAndAUserNameSignsIn) {
-    router->go("/login");
     QApplication::setActiveWindow(router.get());
+    router->go("/login");
+    settle();
     auto* identifier = find<QLineEdit>("login-email");
-    identifier->setFocus();
+    // The screen opens with the identifier ready for typing.
+    EXPECT_EQ(QApplication::focusWidget(), identifier);
     type("login-email", "Ana");
     QTest::keyClick(identifier, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>("login-password"));

@@ -96,6 +96,15 @@ LoginScreen::LoginScreen(Session& session, std::optional<QString> from, bool con
     column->addWidget(signup);
 }
 
+void LoginScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The user starts typing their name at once, the first time only: a
+    // return to the screen keeps where they were.
+    if (m_shown) return;
+    m_shown = true;
+    m_identifier->setFocus(Qt::OtherFocusReason);
+}
+
 void LoginScreen::setBusy(bool busy) {
     m_busy = busy;
     m_submit->setBusy(busy);

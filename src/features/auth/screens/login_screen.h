@@ -25,6 +25,9 @@ public:
     bool busy() const { return m_busy; }
     const std::optional<QString>& error() const { return m_error; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QCoro::Task<> login();
     void done();
@@ -39,6 +42,7 @@ private:
     QLineEdit* m_password = nullptr;
     QLabel* m_errorLabel = nullptr;
     BigButton* m_submit = nullptr;
+    bool m_shown = false;
 };
 
 } // namespace quorvane
