@@ -1,4 +1,5 @@
 #include "decision_screens_fixture.h"
+#include "features/decisions/screens/group_process_routes.h"
 #include "features/gog/screens/gog_routes.h"
 
 #include <QPlainTextEdit>
@@ -33,6 +34,7 @@ protected:
     void SetUp() override {
         DecisionScreensFixture::SetUp();
         registerGogRoutes(*router, clock);
+        registerGroupProcessRoutes(*router);
         for (int i = 0; i < 30; ++i) {
             const QString name = QStringLiteral("m%1").arg(i);
             platform.groups.addMember(
@@ -65,6 +67,23 @@ protected:
             d["status"] = "passed";
             d["kind"] = "groupDecision";
             d["applied"] = "running";
+        }
+        // Document topics and coming events, enough for their pages to scroll.
+        for (int i = 0; i < 20; ++i) {
+            Json& t = platform.groups.addDecision("g1", QStringLiteral("t%1").arg(i),
+                                                  QStringLiteral("Statutul %1").arg(i));
+            t["status"] = "passed";
+            t["kind"] = "document";
+            t["subkind"] = "topicNew";
+            t["applied"] = "running";
+            platform.evenimente.addEvent("g1",
+                                         {{"titlu", "Întâlnirea " + std::to_string(i)},
+                                          {"stare", "viitor"},
+                                          {"inceput", QDateTime::currentDateTimeUtc()
+                                                          .addDays(i + 1)
+                                                          .toString(Qt::ISODate)
+                                                          .toStdString()}},
+                                         ana->uid);
         }
         // Open for voting: the group's page shows it in "De votat".
         platform.groups.addDecision("g1", "o1", "Trotuarul")["status"] = "open";
@@ -183,6 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "paragraph-rewrite-1", ""},
                       InPlaceRow{"process", "/groups/g1/votes", "vote-sub-decisions-running", "",
                                  "vote-sub-decisions-running"},
+                      InPlaceRow{"topics", "/groups/g1/topicuri", "top-sub-decisions-running", "",
+                                 "top-sub-decisions-running"},
+                      InPlaceRow{"events", "/groups/g1/evenimente", "evp-sub-decise-running", "",
+                                 "evp-sub-decise-running"},
                       InPlaceRow{"supergroup", "/gog/sg-a", "gog-votes", "", "gog-info"},
                       InPlaceRow{"supergroupmembers", "/gog/sg-a/grupuri", "gog-components-of", "",
                                  "gog-groups-info"},
