@@ -58,14 +58,18 @@ QCoro::Task<> ArticlesPanel::act(QString key, Call call, Switches switches) {
 
 void ArticlesPanel::toggleEditor(qint64 idx, const QString& text, bool abrogate) {
     if (m_open == idx) {
-        // Closing keeps what was typed; only opening starts from the source.
         m_open.reset();
     } else {
         m_open = idx;
         QPlainTextEdit*& field = m_fields[idx];
         if (!field) field = draftField(3, 12, this);
-        field->setPlainText(text);
-        m_abrogate[idx] = abrogate;
+        // Reopened on the same source, the editor shows what was typed.
+        const std::pair<QString, bool> source{text, abrogate};
+        if (!m_sources.contains(idx) || m_sources.value(idx) != source) {
+            m_sources.insert(idx, source);
+            field->setPlainText(text);
+            m_abrogate[idx] = abrogate;
+        }
     }
     rebuild();
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QPlainTextEdit;
@@ -61,6 +62,9 @@ private:
     std::optional<qint64> m_open; // the article whose editor is open
     QHash<qint64, QPlainTextEdit*> m_fields;
     QHash<qint64, bool> m_abrogate;
+    // What each field was started from: the same source on reopening keeps
+    // what was typed; a new one (saved, withdrawn, another step) replaces it.
+    QHash<qint64, std::pair<QString, bool>> m_sources;
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_body = nullptr;
     QLabel* m_line = nullptr;

@@ -2,6 +2,8 @@
 
 #include "ui/router/router.h"
 
+#include <QCheckBox>
+
 using namespace quorvane;
 using namespace quorvane::test;
 
@@ -165,8 +167,8 @@ TEST_F(DraftingFlows, TheReasonFieldIsSharedByAllParagraphs) {
 }
 
 // Closing an editor, by its own button or by opening another article's,
-// leaves what was typed in it; opening it starts again from the source.
-TEST_F(DraftingFlows, ClosingAnEditorKeepsTheTypedText) {
+// leaves what was typed in it: reopening shows that text, not the source.
+TEST_F(DraftingFlows, ReopeningAnEditorShowsTheTypedText) {
     Json view = articles(1);
     view["items"][1]["amendments"] =
         Json::array({{{"id", 5},
@@ -178,24 +180,57 @@ TEST_F(DraftingFlows, ClosingAnEditorKeepsTheTypedText) {
     platform.server.setReply("GET", "/api/decisions/d1/articles", fake::Reply::json(view));
     open("articles");
     ASSERT_TRUE(loaded("articles-panel"));
+    // Only what stands on the screen counts.
+    auto shown = [this](const QString& key) {
+        auto* f = find<QPlainTextEdit>(key);
+        return f ? f->toPlainText() : QString("<not shown>");
+    };
+    auto abrogateShown = [this](const QString& key) {
+        auto* box = find<QCheckBox>(key);
+        return box && box->isChecked();
+    };
 
     click("article-amend-0");
-    EXPECT_EQ(fieldText("article-amend-0-text"), "Art. 1. Textul de acum.");
+    EXPECT_EQ(shown("article-amend-0-text"), "Art. 1. Textul de acum.");
     typeText("article-amend-0-text", "Art. 1. Scris de mine.");
 
     click("article-amend-1"); // opens the other one, closing the first
-    EXPECT_FALSE(shows("article-amend-0-text"));
+    EXPECT_EQ(shown("article-amend-0-text"), "<not shown>");
     EXPECT_EQ(host->articles->openEditor(), 1);
-    EXPECT_EQ(fieldText("article-amend-0-text"), "Art. 1. Scris de mine.");
     // The user's own amendment is where their editor starts.
-    EXPECT_EQ(fieldText("article-amend-1-text"), "Art. 2. Al meu.");
+    EXPECT_EQ(shown("article-amend-1-text"), "Art. 2. Al meu.");
     EXPECT_TRUE(shows("article-amend-1-withdraw"));
     EXPECT_FALSE(shows("article-amend-0-withdraw"));
 
     typeText("article-amend-1-text", "Art. 2. Schimbat.");
     click("article-amend-1"); // closes it
     EXPECT_FALSE(host->articles->openEditor());
-    EXPECT_EQ(fieldText("article-amend-1-text"), "Art. 2. Schimbat.");
+    click("article-amend-1");
+    EXPECT_EQ(shown("article-amend-1-text"), "Art. 2. Schimbat.");
+    click("article-amend-0");
+    EXPECT_EQ(shown("article-amend-0-text"), "Art. 1. Scris de mine.");
+
+    // A choice to abrogate is kept the same way.
+    click("article-amend-0-abrogate");
+    EXPECT_EQ(shown("article-amend-0-text"), "<not shown>");
+    click("article-amend-1");
+    click("article-amend-0");
+    EXPECT_TRUE(abrogateShown("article-amend-0-abrogate"));
+    click("article-amend-0-abrogate");
+    EXPECT_EQ(shown("article-amend-0-text"), "Art. 1. Scris de mine.");
+
+    // Once withdrawn, the amendment is no longer the source: the article is,
+    // and the text typed over the amendment goes with it.
+    click("article-amend-1");
+    typeText("article-amend-1-text", "Art. 2. Încă o dată.");
+    platform.server.setReply("GET", "/api/decisions/d1/articles", fake::Reply::json(articles(1)));
+    platform.server.setReply("POST", "/api/decisions/d1/articles/1/amendment",
+                             fake::Reply::json(articles(1)));
+    press("article-amend-1-withdraw");
+    EXPECT_FALSE(host->articles->openEditor());
+    click("article-amend-1");
+    EXPECT_EQ(shown("article-amend-1-text"), "Art. 2. Textul de acum.");
+    EXPECT_FALSE(shows("article-amend-1-withdraw"));
 
     // A failed save leaves the editor open with its text.
     click("article-amend-0");
