@@ -221,7 +221,7 @@ QString ProposalDraft::missingField() const {
 QString ProposalDraft::missing() const {
     if (!kind) return QStringLiteral("Alege tipul");
     if (!sub) return QStringLiteral("Alege subtipul");
-    if (standard() && !proposalId) return QStringLiteral("Se pregătește numărul propunerii…");
+    if (standard() && !defsLoaded) return QStringLiteral("Se pregătește propunerea…");
     const QString& s = *sub;
     if (s == QLatin1String("memberNew")) {
         if (!standard() && blank(person)) return QStringLiteral("Scrie numele sau emailul omului");

@@ -50,8 +50,10 @@ struct ProposalDraft {
     std::vector<VoteLevel> levels;
     int levelIndex = 0;
     std::optional<SplitInfo> split;
+    // Reserved by the first send, then kept for every retry.
     std::optional<QString> proposalId;
     std::vector<ProposalFieldDef> defs;
+    bool defsLoaded = false; // standard mode: the server's definitions arrived
     std::vector<GogCandidate> candidates;
 
     // Entered.

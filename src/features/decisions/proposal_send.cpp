@@ -7,25 +7,49 @@
 
 namespace quorvane {
 
-QCoro::Task<StdStart> startStd(GroupsApi& api, QString groupId, ProposalKind kind, QString sub) {
-    StdStart start;
-    start.id = (co_await api.newProposalId(groupId)).trimmed();
-    if (start.id.isEmpty())
-        throw Failure(QStringLiteral("Serverul nu a dat un număr propunerii. Încearcă din nou."));
-    start.defs = co_await api.fieldDefs(kind, sub);
-    co_return start;
+QCoro::Task<std::vector<ProposalFieldDef>> stdFieldDefs(GroupsApi& api, ProposalKind kind,
+                                                        QString sub) {
+    co_return co_await api.fieldDefs(kind, sub);
 }
+
+QCoro::Task<QString> reserveNumber(std::shared_ptr<ProposalDraft> draft, GroupsApi& api) {
+    if (draft->proposalId) {
+        // Returned as a copy: QCoro moves from a non-const lvalue given to co_return.
+        const QString kept = *draft->proposalId;
+        co_return kept;
+    }
+    const QString groupId = draft->groupId;
+    const QString id = (co_await api.newProposalId(groupId)).trimmed();
+    if (id.isEmpty())
+        throw Failure(QStringLiteral("Serverul nu a dat un număr propunerii. Încearcă din nou."));
+    draft->proposalId = id;
+    co_return id;
+}
+
+namespace {
+
+PickedFile* pendingFile(ProposalDraft& draft, const QString& name) {
+    for (PickedFile& f : draft.files)
+        if (f.name == name && !f.uploaded) return &f;
+    return nullptr;
+}
+
+} // namespace
 
 QCoro::Task<> uploadPending(std::shared_ptr<ProposalDraft> draft, DocsApi& docs) {
     if (!draft->proposalId) throw Failure(QStringLiteral("Propunerea nu are încă un număr."));
-    for (const int i : draft->pendingUploads()) {
-        // The list may change between uploads: find the file again by name.
-        const QString name = draft->files[std::size_t(i)].name;
-        const QByteArray bytes = draft->files[std::size_t(i)].bytes;
-        DocProposalFile done =
-            co_await docs.addProposalFile(draft->groupId, *draft->proposalId, name, bytes);
-        for (auto& f : draft->files)
-            if (f.name == name && !f.uploaded) f.uploaded = std::move(done);
+    const QString groupId = draft->groupId;
+    const QString proposalId = *draft->proposalId;
+    // Keyed by name, never by place: the list may change while a file uploads.
+    QStringList names;
+    for (const int i : draft->pendingUploads())
+        names << draft->files[std::size_t(i)].name;
+    for (const QString& name : std::as_const(names)) {
+        const PickedFile* file = pendingFile(*draft, name);
+        if (!file) continue; // taken out meanwhile
+        const QByteArray bytes = file->bytes;
+        DocProposalFile done = co_await docs.addProposalFile(groupId, proposalId, name, bytes);
+        if (PickedFile* still = pendingFile(*draft, name)) still->uploaded = std::move(done);
     }
 }
 
@@ -35,16 +59,32 @@ QCoro::Task<std::optional<DecisionView>> sendProposal(std::shared_ptr<ProposalDr
     if (const QString gap = draft->missing(); !gap.isEmpty()) throw Failure(gap);
     if (draft->sub == QStringLiteral("split")) {
         GogApi gog(api);
-        DecisionView made = co_await gog.proposeSplit(draft->groupId, draft->splitName.trimmed());
+        const QString groupId = draft->groupId;
+        const QString name = draft->splitName.trimmed();
+        DecisionView made = co_await gog.proposeSplit(groupId, name);
         if (!alive()) co_return std::nullopt;
         co_return made;
     }
-    if (draft->standard() && !draft->pendingUploads().empty()) {
-        if (!docs) throw Failure(QStringLiteral("Documentele nu sunt disponibile acum."));
-        co_await uploadPending(draft, *docs);
+    if (draft->standard()) {
+        // The number is taken only now, so a composer left unsent uses none.
+        GroupsApi groupsApi(api);
+        co_await reserveNumber(draft, groupsApi);
+        if (!alive()) co_return std::nullopt;
+        if (!draft->pendingUploads().empty()) {
+            if (!docs) throw Failure(QStringLiteral("Documentele nu sunt disponibile acum."));
+            co_await uploadPending(draft, *docs);
+            if (!alive()) co_return std::nullopt;
+        }
+        // Asked again right before the post: a required file must not go
+        // missing between the uploads and the proposal.
+        if (const QString gap = draft->missing(); !gap.isEmpty()) throw Failure(gap);
+        if (!draft->pendingUploads().empty())
+            throw Failure(QStringLiteral("Nu s-au încărcat toate fișierele. Încearcă din nou."));
     }
     if (!alive()) co_return std::nullopt;
-    DecisionView made = co_await groups.propose(draft->groupId, draft->request());
+    const QString groupId = draft->groupId;
+    const ProposalReq request = draft->request();
+    DecisionView made = co_await groups.propose(groupId, request);
     if (!alive()) co_return std::nullopt;
     co_return made;
 }

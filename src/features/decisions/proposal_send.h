@@ -16,16 +16,14 @@ class DocsApi;
 class GroupsApi;
 class GroupsService;
 
-// What a standard proposal starts from: its reserved number and the fields
-// the server defines for its type.
-struct StdStart {
-    QString id;
-    std::vector<ProposalFieldDef> defs;
-};
+// The fields the server defines for a standard proposal's type.
+QCoro::Task<std::vector<ProposalFieldDef>> stdFieldDefs(GroupsApi& api, ProposalKind kind,
+                                                        QString sub);
 
-// Reserves the number, then reads the definitions. A reply without a number
-// fails: files could not be filed under it, nor the proposal sent.
-QCoro::Task<StdStart> startStd(GroupsApi& api, QString groupId, ProposalKind kind, QString sub);
+// The draft's proposal number, reserved on the first call and kept on the
+// draft for every later send. A reply without a number fails: files could
+// not be filed under it, nor the proposal sent.
+QCoro::Task<QString> reserveNumber(std::shared_ptr<ProposalDraft> draft, GroupsApi& api);
 
 // Uploads, one after another, the picked files not uploaded yet, under the
 // reserved number; each result stays on its file, so after a failure the
@@ -33,7 +31,8 @@ QCoro::Task<StdStart> startStd(GroupsApi& api, QString groupId, ProposalKind kin
 QCoro::Task<> uploadPending(std::shared_ptr<ProposalDraft> draft, DocsApi& docs);
 
 // Sends the draft: a split as the split vote, anything else (after the
-// uploads of a standard proposal) as a proposal of the group. `alive` is
+// number and the uploads of a standard proposal, and a second readiness
+// check) as a proposal of the group. `alive` is
 // asked after every wait; when it says no, nothing more is sent and the
 // result is none. A draft that is not ready fails with what is missing.
 QCoro::Task<std::optional<DecisionView>> sendProposal(std::shared_ptr<ProposalDraft> draft,

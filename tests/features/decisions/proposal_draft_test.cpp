@@ -47,6 +47,7 @@ ProposalDraft stdDraft(ProposalKind kind, const char* sub) {
     d.fromRoute("g1", kind, QString::fromLatin1(sub), {});
     d.pickSub(sub);
     d.proposalId = "prop-7";
+    d.defsLoaded = true;
     return d;
 }
 
@@ -174,23 +175,23 @@ TEST(ProposalDraftTest, MemberNewStandard) {
     const Json fields = Json::array({{{"field", "prenume"}, {"value", "Ion"}, {"used", true}},
                                      {{"field", "nume"}, {"value", "Pop"}, {"used", true}},
                                      {{"field", "motiv"}, {"used", false}}});
-    check(base, {
-                    {"no number yet", [](auto& d) { d.proposalId.reset(); },
-                     "Se pregătește numărul propunerii…", "Membru nou:", Json::object(),
-                     with({"fields"})},
-                    {"first required field empty",
-                     {},
-                     "Completează: Prenume",
-                     "Membru nou:",
-                     Json::object(),
-                     with({"id", "fields"})},
-                    {"filled; an unticked optional field goes unused and empty",
-                     [](auto& d) {
-                         d.fieldTexts = {{"prenume", " Ion "}, {"nume", "Pop"}, {"motiv", "scris"}};
-                         d.description = "nu se trimite";
-                     },
-                     "", "Membru nou: Ion Pop", Json::object(), with({"id", "fields"})},
-                });
+    check(base,
+          {
+              {"definitions not arrived", [](auto& d) { d.defsLoaded = false; },
+               "Se pregătește propunerea…", "Membru nou:", Json::object(), with({"id", "fields"})},
+              {"first required field empty",
+               {},
+               "Completează: Prenume",
+               "Membru nou:",
+               Json::object(),
+               with({"id", "fields"})},
+              {"filled; an unticked optional field goes unused and empty",
+               [](auto& d) {
+                   d.fieldTexts = {{"prenume", " Ion "}, {"nume", "Pop"}, {"motiv", "scris"}};
+                   d.description = "nu se trimite";
+               },
+               "", "Membru nou: Ion Pop", Json::object(), with({"id", "fields"})},
+          });
     // Fields that would let it go without naming anyone.
     ProposalDraft nobody = base;
     nobody.defs = {def("motiv", "Motivul", ProposalFieldType::longtext, false)};

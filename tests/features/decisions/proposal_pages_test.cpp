@@ -4,12 +4,19 @@
 #include "features/decisions/screens/proposals_menu_page.h"
 #include "features/decisions/screens/vote_stage.h"
 #include "features/decisions/screens/votes_routes.h"
+#include "features/docs/docs_service.h"
+#include "features/storage/store_client.h"
 
 #include "ui/kit/top_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -20,6 +27,42 @@ Json typeJson(int id, const char* cat, const char* kind, const char* sub, bool a
     return {{"id", id},       {"categorie", cat}, {"kind", kind},
             {"subkind", sub}, {"label", sub},     {"activ", activ}};
 }
+
+Json fileDef(const char* field, const char* label) {
+    return {{"id", 1},        {"typeId", 1},    {"field", field},
+            {"label", label}, {"type", "file"}, {"required", true}};
+}
+
+// Answers the next file dialog with one file, as the user would.
+void answerFileDialog(const QString& path, int tries = 200) {
+    QTimer::singleShot(0, [path, tries] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (tries > 0) answerFileDialog(path, tries - 1);
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+// The toolkit's warnings while a test runs.
+struct Warnings {
+    Warnings() {
+        all().clear();
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { all() << text; });
+    }
+    ~Warnings() { qInstallMessageHandler(m_previous); }
+    static QStringList& all() {
+        static QStringList list;
+        return list;
+    }
+    QStringList matching(const QString& part) const { return all().filter(part); }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
 
 class ProposalPagesTest : public GroupsScreensFixture {
 protected:
@@ -38,6 +81,21 @@ protected:
             typeJson(6, "evenimente", "event", "rally"),
         });
         run(groups->refresh());
+        platform.docs.addGroup("g1", "Cartierul Florilor", ana->uid);
+        store = std::make_unique<StoreClient>(*session);
+        docs = std::make_unique<DocsService>(*store);
+        context.docs = docs.get();
+    }
+    void TearDown() override {
+        // The pages go first: they hold the documents service.
+        for (Sheet* s : Sheet::openOver(router.get()))
+            s->dismiss();
+        flush();
+        router.reset();
+        flush();
+        docs.reset();
+        store.reset();
+        GroupsScreensFixture::TearDown();
     }
 
     // Shows the location above the group's screen, so the page can pop.
@@ -58,8 +116,38 @@ protected:
         settle();
     }
     QString missing() const { return text(QStringLiteral("prop-missing")); }
+    // Picks one file from the disk through the files box.
+    void pickFile(const QString& path) {
+        answerFileDialog(path);
+        click("prop-add-files");
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    int reservations() const {
+        return int(platform.server.requestsTo("POST", "/api/groups/g1/proposals/id").size());
+    }
+    // A standard proposal with two required files, both picked.
+    void openWithTwoFiles() {
+        platform.groups.fieldDefs =
+            Json::array({fileDef("act", "Actul"), fileDef("anexa", "Anexa")});
+        open("/groups/g1/votes/new?kind=groupDecision&sub=admissionVote");
+        ASSERT_TRUE(waitFor([&] { return shows("prop-add-files"); }));
+        pickFile(writeFile("a.pdf", "AAA"));
+        pickFile(writeFile("b.pdf", "BBB"));
+        ASSERT_TRUE(shows("prop-file-a.pdf"));
+        ASSERT_TRUE(shows("prop-file-b.pdf"));
+        ASSERT_FALSE(shows("prop-missing")) << missing().toStdString();
+    }
 
     fake::FakeUser* ana = nullptr;
+    std::unique_ptr<StoreClient> store;
+    std::unique_ptr<DocsService> docs;
+    QTemporaryDir dir;
 };
 
 } // namespace
@@ -135,7 +223,6 @@ TEST_F(ProposalPagesTest, StandardProposalIsSentAndListedInTheGroup) {
     open("/groups/g1/votes/new?kind=groupDecision&sub=admissionVote");
     EXPECT_EQ(text("prop-type"), "Membrii noi votați de grup");
     EXPECT_FALSE(shows("prop-kind-false")) << "a standard proposal has no pickers";
-    ASSERT_TRUE(waitFor([&] { return !text("prop-id").endsWith("…"); }));
     EXPECT_EQ(text("prop-category"), "Propuneri pentru grup");
     auto* secret = find<QCheckBox>("prop-secret");
     ASSERT_NE(secret, nullptr);
@@ -232,4 +319,115 @@ TEST_F(ProposalPagesTest, SupergroupInTheRouteChoosesItsLevel) {
     ASSERT_TRUE(waitFor([&] { return shows("prop-level"); }));
     EXPECT_EQ(find<QComboBox>("prop-level")->currentIndex(), 0);
     EXPECT_TRUE(shows("prop-kind-false"));
+}
+
+// Opening the composer takes no number: the first send reserves it, and a
+// send that failed keeps it for the next try.
+TEST_F(ProposalPagesTest, OnlyASendTakesAProposalNumber) {
+    for (int i = 0; i < 2; ++i) {
+        open("/groups/g1/votes/new?kind=groupDecision&sub=admissionVote");
+        ASSERT_TRUE(waitFor([&] { return missing() == "Completează: Motivare"; }))
+            << missing().toStdString();
+        EXPECT_EQ(text("prop-id"), "Numărul: se dă la trimitere");
+        click("prop-cancel");
+        flush();
+    }
+    EXPECT_EQ(reservations(), 0);
+
+    open("/groups/g1/votes/new?kind=groupDecision&sub=admissionVote");
+    ASSERT_TRUE(waitFor([&] { return missing() == "Completează: Motivare"; }));
+    find("prop-field-motivare")
+        ->findChild<QPlainTextEdit*>("prop-field-edit")
+        ->setPlainText("Grupul a crescut.");
+    platform.server.setReply("POST", "/api/groups/g1/proposals",
+                             fake::Reply::error(409, QStringLiteral("Încearcă mai târziu.")));
+    click("prop-send");
+    ASSERT_TRUE(waitFor([&] { return shows("prop-error"); }));
+    EXPECT_EQ(reservations(), 1);
+    const QString number = text("prop-id").mid(QStringLiteral("Numărul: ").size());
+    EXPECT_TRUE(number.startsWith("prop")) << number.toStdString();
+
+    platform.server.clearReplies();
+    click("prop-send");
+    ASSERT_TRUE(waitFor([&] { return router->depth() == 1; }));
+    EXPECT_EQ(reservations(), 1) << "the retry goes under the same number";
+    EXPECT_EQ(lastBody("POST", "/api/groups/g1/proposals")["id"], number.toStdString());
+}
+
+// While a proposal is sent its files cannot change: a file taken out while
+// the first one uploads would leave a required one behind.
+TEST_F(ProposalPagesTest, TheFilesStayAsTheyAreWhileTheProposalIsSent) {
+    openWithTwoFiles();
+    bool frozen = false;
+    int uploads = 0;
+    platform.storage.node.onRequest = [&](const fake::Request& r) {
+        if (r.method != "POST" || !r.path.endsWith("/files") || ++uploads != 1) return;
+        QWidget* row = find("prop-file-a.pdf");
+        auto* remove = row ? row->findChild<QToolButton*>("prop-file-remove") : nullptr;
+        frozen = remove && !remove->isEnabled();
+        if (remove) remove->click();
+    };
+    click("prop-send");
+    ASSERT_TRUE(waitFor([&] { return router->depth() == 1; }));
+    platform.storage.node.onRequest = nullptr;
+    EXPECT_TRUE(frozen) << "the files box is not frozen while sending";
+    ASSERT_EQ(platform.docs.proposalFiles.size(), 2u);
+    EXPECT_EQ(platform.docs.proposalFiles[0].name, "a.pdf");
+    EXPECT_EQ(platform.docs.proposalFiles[1].name, "b.pdf");
+    const Json fields = lastBody("POST", "/api/groups/g1/proposals")["fields"];
+    ASSERT_EQ(fields.size(), 2u) << fields.dump();
+    EXPECT_EQ(fields[0]["field"], "act");
+    EXPECT_EQ(fields[0]["value"], platform.docs.proposalFiles[0].id.toStdString());
+    EXPECT_EQ(fields[1]["field"], "anexa");
+    EXPECT_EQ(fields[1]["value"], platform.docs.proposalFiles[1].id.toStdString());
+}
+
+// The page may go at any point of its send: what is still under way when
+// it goes touches nothing of it, and no toast or second pop follows.
+TEST_F(ProposalPagesTest, ThePageCanGoWhileItsProposalIsSent) {
+    struct Row {
+        const char* name;
+        const char* closeOn; // the request during which the page goes; none: after the send
+    };
+    const std::vector<Row> rows = {
+        {"while a file uploads", "/files"},
+        {"while the proposal is posted", "/api/groups/g1/proposals"},
+        {"after the send", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Warnings warnings;
+        platform.docs.proposalFiles.clear();
+        openWithTwoFiles();
+        QPointer<QWidget> page = router->topScreen();
+        bool closed = false;
+        auto closeHere = [&](const fake::Request& r) {
+            if (!row.closeOn || closed || r.method != "POST" || !r.path.endsWith(row.closeOn))
+                return;
+            closed = true;
+            router->pop();
+        };
+        platform.storage.node.onRequest = closeHere;
+        platform.server.onRequest = closeHere;
+        const int before =
+            int(platform.server.requestsTo("POST", "/api/groups/g1/proposals").size());
+        click("prop-send");
+        ASSERT_TRUE(waitFor([&] { return router->depth() == 1; }));
+        if (!row.closeOn) {
+            EXPECT_TRUE(toast().startsWith("Propunerea e trimisă"));
+        }
+        // Whatever was under way has answered by now.
+        flush();
+        ASSERT_TRUE(waitFor([&] { return page.isNull(); }));
+        platform.storage.node.onRequest = nullptr;
+        platform.server.onRequest = nullptr;
+        flush();
+        EXPECT_EQ(router->depth(), 1);
+        EXPECT_EQ(router->location(), "/groups/g1");
+        const int posted =
+            int(platform.server.requestsTo("POST", "/api/groups/g1/proposals").size()) - before;
+        EXPECT_EQ(posted, row.closeOn && QByteArray(row.closeOn) == "/files" ? 0 : 1);
+        EXPECT_TRUE(warnings.matching("QObject").isEmpty())
+            << warnings.matching("QObject").join('\n').toStdString();
+    }
 }

@@ -77,15 +77,13 @@ protected:
 TEST_F(ProposalSendTest, UploadsOncePerDefinitionAndResendsOnlyWhatFailed) {
     platform.groups.fieldDefs = Json::array({fileDef("act", "Actul"), fileDef("anexa", "Anexa")});
     GroupsApi api(session->api());
-    const StdStart start =
-        run(startStd(api, "g1", ProposalKind::groupDecision, QStringLiteral("admissionVote")));
-    ASSERT_FALSE(start.id.isEmpty());
     auto d = draft(ProposalKind::groupDecision, QStringLiteral("admissionVote"), true);
-    d->proposalId = start.id;
-    d->defs = start.defs;
+    d->defs = run(stdFieldDefs(api, ProposalKind::groupDecision, QStringLiteral("admissionVote")));
+    d->defsLoaded = true;
     d->addFiles({{"a.pdf", "AAA", {}}, {"b.pdf", "BBB", {}}, {"c.pdf", "CCC", {}}});
     ASSERT_EQ(d->files.size(), 2u);
     ASSERT_TRUE(d->ready()) << d->missing().toStdString();
+    EXPECT_EQ(posts("/api/groups/g1/proposals/id"), 0) << "no number before the send";
 
     platform.docs.failUploadAt = 2;
     EXPECT_EQ(sendFailure(d), "Încărcarea a eșuat.");
@@ -93,17 +91,20 @@ TEST_F(ProposalSendTest, UploadsOncePerDefinitionAndResendsOnlyWhatFailed) {
     EXPECT_TRUE(d->files[0].uploaded.has_value());
     EXPECT_FALSE(d->files[1].uploaded.has_value());
     EXPECT_EQ(posts("/api/groups/g1/proposals"), 0) << "nothing is proposed after a failed upload";
+    ASSERT_TRUE(d->proposalId.has_value());
+    const QString number = *d->proposalId;
 
     const std::optional<DecisionView> made = send(d);
     ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(posts("/api/groups/g1/proposals/id"), 1) << "the retry keeps the reserved number";
     ASSERT_EQ(platform.docs.proposalFiles.size(), 2u) << "the first file is not uploaded again";
     for (const auto& f : platform.docs.proposalFiles)
-        EXPECT_EQ(f.proposalId, start.id);
+        EXPECT_EQ(f.proposalId, number);
     EXPECT_EQ(platform.docs.proposalFiles[1].name, "b.pdf");
     EXPECT_EQ(platform.docs.proposalFiles[1].bytes, "BBB");
 
     const Json body = platform.server.last("POST", "/api/groups/g1/proposals")->json();
-    EXPECT_EQ(body["id"], start.id.toStdString());
+    EXPECT_EQ(body["id"], number.toStdString());
     ASSERT_EQ(body["fields"].size(), 2u);
     EXPECT_EQ(body["fields"][0]["field"], "act");
     EXPECT_EQ(body["fields"][0]["value"], platform.docs.proposalFiles[0].id.toStdString());
@@ -137,18 +138,41 @@ TEST_F(ProposalSendTest, SplitGoesAsTheSplitVoteOnceAllowed) {
     EXPECT_EQ(posts("/api/groups/g1/proposals"), 0);
 }
 
-TEST_F(ProposalSendTest, StandardStartRefusesAReplyWithoutANumber) {
+// The send takes the list as it stands after the uploads: a required file
+// taken out while an earlier one uploaded stops the proposal.
+TEST_F(ProposalSendTest, AFileTakenOutDuringItsUploadStopsTheProposal) {
+    platform.groups.fieldDefs = Json::array({fileDef("act", "Actul"), fileDef("anexa", "Anexa")});
+    auto d = draft(ProposalKind::groupDecision, QStringLiteral("admissionVote"), true);
+    d->defs = run(GroupsApi(session->api())
+                      .fieldDefs(ProposalKind::groupDecision, QStringLiteral("admissionVote")));
+    d->defsLoaded = true;
+    d->addFiles({{"a.pdf", "AAA", {}}, {"b.pdf", "BBB", {}}});
+    ASSERT_TRUE(d->ready()) << d->missing().toStdString();
+    int uploads = 0;
+    platform.storage.node.onRequest = [&](const fake::Request& r) {
+        if (r.method != "POST" || !r.path.endsWith("/files")) return;
+        if (++uploads == 1) d->files.erase(d->files.begin()); // a.pdf, while it uploads
+    };
+    EXPECT_EQ(sendFailure(d), "Adaugă fișierele: cel puțin 2");
+    platform.storage.node.onRequest = nullptr;
+    ASSERT_EQ(platform.docs.proposalFiles.size(), 2u);
+    EXPECT_EQ(platform.docs.proposalFiles[0].name, "a.pdf");
+    EXPECT_EQ(platform.docs.proposalFiles[1].name, "b.pdf");
+    ASSERT_EQ(d->files.size(), 1u);
+    ASSERT_TRUE(d->files[0].uploaded.has_value()) << "b.pdf keeps its own upload";
+    EXPECT_EQ(d->files[0].uploaded->id, platform.docs.proposalFiles[1].id);
+    EXPECT_EQ(posts("/api/groups/g1/proposals"), 0);
+}
+
+TEST_F(ProposalSendTest, SendRefusesAReplyWithoutANumber) {
     platform.server.setReply("POST", "/api/groups/g1/proposals/id",
                              fake::Reply::json({{"id", "  "}}));
-    GroupsApi api(session->api());
-    try {
-        run(startStd(api, "g1", ProposalKind::groupDecision, QStringLiteral("gogLeave")));
-        FAIL() << "an empty number was taken";
-    } catch (const Failure& e) {
-        EXPECT_EQ(e.text(), "Serverul nu a dat un număr propunerii. Încearcă din nou.");
-    }
-    EXPECT_TRUE(
-        platform.server.requestsTo("GET", "/api/proposal-fields/groupDecision/gogLeave").isEmpty());
+    auto d = draft(ProposalKind::groupDecision, QStringLiteral("gogLeave"), true);
+    d->defsLoaded = true;
+    ASSERT_TRUE(d->ready()) << d->missing().toStdString();
+    EXPECT_EQ(sendFailure(d), "Serverul nu a dat un număr propunerii. Încearcă din nou.");
+    EXPECT_FALSE(d->proposalId.has_value());
+    EXPECT_EQ(posts("/api/groups/g1/proposals"), 0);
 }
 
 TEST_F(ProposalSendTest, RefusedProposalKeepsTheDraft) {

@@ -271,11 +271,13 @@ QCoro::Task<> ProposalPage::loadStd() {
     GroupsApi api(m_services.session.api());
     const QString groupId = m_draft->groupId;
     try {
-        StdStart start = co_await startStd(api, groupId, *m_draft->kindArg, *m_draft->subArg);
+        const ProposalKind kind = *m_draft->kindArg;
+        const QString sub = *m_draft->subArg;
+        std::vector<ProposalFieldDef> defs = co_await stdFieldDefs(api, kind, sub);
         if (!self) co_return;
         ProposalDraft& d = *m_draft;
-        d.proposalId = start.id;
-        d.defs = std::move(start.defs);
+        d.defs = std::move(defs);
+        d.defsLoaded = true;
         for (const auto& def : d.defs)
             if (def.type != ProposalFieldType::file && !d.fieldTexts.contains(def.field))
                 d.fieldTexts.insert(def.field, QString());
@@ -416,7 +418,7 @@ QCoro::Task<> ProposalPage::addFiles() {
     } catch (...) {
         co_return; // an unreadable file adds nothing
     }
-    if (!self) co_return;
+    if (!self || m_sending) co_return;
     m_draft->addFiles(std::move(picked));
     changed();
 }
@@ -462,6 +464,8 @@ void ProposalPage::syncBar() {
     } else {
         m_note->hide();
     }
+    // While sending, nothing the send reads can change.
+    m_scroll->widget()->setEnabled(!m_sending);
     m_cancel->setEnabled(!m_sending);
     m_send->setBusy(m_sending);
     m_send->setOnPressed(m_sending || !gap.isEmpty() ? std::function<void()>()
@@ -594,7 +598,9 @@ QWidget* ProposalPage::buildHeader() {
     type->setWordWrap(true);
     type->setFont(kitFont(5, QFont::Bold));
     layout->addWidget(type);
-    auto* number = line(QStringLiteral("Numărul: ") + d.proposalId.value_or(QStringLiteral("…")),
+    // The number is reserved by the first send, not by opening the page.
+    auto* number = line(QStringLiteral("Numărul: ") +
+                            d.proposalId.value_or(QStringLiteral("se dă la trimitere")),
                         QStringLiteral("prop-id"), Palette::muted);
     number->setFont(kitFont(-1));
     layout->addWidget(number);
@@ -869,6 +875,8 @@ QWidget* ProposalPage::buildStandardFields() {
         QWidget* files = new ProposalFilesBox(
             d.files, d.fileMax(), d.fileReq(), [this] { addFiles(); },
             [this](const PickedFile& gone) {
+                // The files going out stay as they are until the send ends.
+                if (m_sending) return;
                 auto& list = m_draft->files;
                 list.erase(std::remove_if(list.begin(), list.end(),
                                           [&](const PickedFile& p) { return p.name == gone.name; }),
