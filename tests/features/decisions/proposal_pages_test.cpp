@@ -382,23 +382,41 @@ TEST_F(ProposalPagesTest, TheFilesStayAsTheyAreWhileTheProposalIsSent) {
     EXPECT_EQ(fields[1]["value"], platform.docs.proposalFiles[1].id.toStdString());
 }
 
-// The page may go at any point of its send: what is still under way when
-// it goes touches nothing of it, and no toast or second pop follows.
+// The page may go at any point of its send, with files uploaded or a
+// document attached through its sheet: what is still under way when it goes
+// touches nothing of it (the optimised build once freed the page's guard
+// twice and crashed as the page went).
 TEST_F(ProposalPagesTest, ThePageCanGoWhileItsProposalIsSent) {
+    platform.docs.addTopic("g1", "t1", "Regulamente");
+    platform.docs.addFile("t1", "f1", "plan.pdf", "P");
     struct Row {
         const char* name;
+        bool standard;       // two files uploaded; otherwise a free one with a document attached
         const char* closeOn; // the request during which the page goes; none: after the send
     };
     const std::vector<Row> rows = {
-        {"while a file uploads", "/files"},
-        {"while the proposal is posted", "/api/groups/g1/proposals"},
-        {"after the send", nullptr},
+        {"standard, while a file uploads", true, "/files"},
+        {"standard, while the proposal is posted", true, "/api/groups/g1/proposals"},
+        {"standard, after the send", true, nullptr},
+        {"free, while the proposal is posted", false, "/api/groups/g1/proposals"},
+        {"free, after the send", false, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Warnings warnings;
         platform.docs.proposalFiles.clear();
-        openWithTwoFiles();
+        if (row.standard) {
+            openWithTwoFiles();
+        } else {
+            open("/groups/g1/votes/new");
+            choose("prop-kind-false", "Decizie de grup");
+            choose("prop-sub-ProposalKind.groupDecision", "Membru nou");
+            type("prop-person", "ion@exemplu.ro");
+            click("prop-attach");
+            ASSERT_TRUE(waitFor([&] { return shows("attach-f1"); }));
+            click("attach-f1");
+            ASSERT_TRUE(waitFor([&] { return shows("prop-attached-f1"); }));
+        }
         QPointer<QWidget> page = router->topScreen();
         bool closed = false;
         auto closeHere = [&](const fake::Request& r) {
@@ -416,8 +434,7 @@ TEST_F(ProposalPagesTest, ThePageCanGoWhileItsProposalIsSent) {
         if (!row.closeOn) {
             EXPECT_TRUE(toast().startsWith("Propunerea e trimisă"));
         }
-        // Whatever was under way has answered by now.
-        flush();
+        // Whatever was under way has answered, and the page is gone.
         ASSERT_TRUE(waitFor([&] { return page.isNull(); }));
         platform.storage.node.onRequest = nullptr;
         platform.server.onRequest = nullptr;
