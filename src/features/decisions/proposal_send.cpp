@@ -7,11 +7,6 @@
 
 namespace quorvane {
 
-QCoro::Task<std::vector<ProposalFieldDef>> stdFieldDefs(GroupsApi& api, ProposalKind kind,
-                                                        QString sub) {
-    co_return co_await api.fieldDefs(kind, sub);
-}
-
 QCoro::Task<QString> reserveNumber(std::shared_ptr<ProposalDraft> draft, GroupsApi& api) {
     if (draft->proposalId) {
         // Returned as a copy: QCoro moves from a non-const lvalue given to co_return.

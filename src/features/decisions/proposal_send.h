@@ -16,10 +16,6 @@ class DocsApi;
 class GroupsApi;
 class GroupsService;
 
-// The fields the server defines for a standard proposal's type.
-QCoro::Task<std::vector<ProposalFieldDef>> stdFieldDefs(GroupsApi& api, ProposalKind kind,
-                                                        QString sub);
-
 // The draft's proposal number, reserved on the first call and kept on the
 // draft for every later send. A reply without a number fails: files could
 // not be filed under it, nor the proposal sent.
@@ -32,9 +28,9 @@ QCoro::Task<> uploadPending(std::shared_ptr<ProposalDraft> draft, DocsApi& docs)
 
 // Sends the draft: a split as the split vote, anything else (after the
 // number and the uploads of a standard proposal, and a second readiness
-// check) as a proposal of the group. `alive` is
-// asked after every wait; when it says no, nothing more is sent and the
-// result is none. A draft that is not ready fails with what is missing.
+// check) as a proposal of the group. `alive` is asked after every wait;
+// when it says no, nothing more is sent and the result is none. A draft
+// that is not ready fails with what is missing.
 QCoro::Task<std::optional<DecisionView>> sendProposal(std::shared_ptr<ProposalDraft> draft,
                                                       GroupsService& groups, Api& api,
                                                       DocsApi* docs, std::function<bool()> alive);

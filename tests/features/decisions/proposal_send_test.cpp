@@ -78,7 +78,7 @@ TEST_F(ProposalSendTest, UploadsOncePerDefinitionAndResendsOnlyWhatFailed) {
     platform.groups.fieldDefs = Json::array({fileDef("act", "Actul"), fileDef("anexa", "Anexa")});
     GroupsApi api(session->api());
     auto d = draft(ProposalKind::groupDecision, QStringLiteral("admissionVote"), true);
-    d->defs = run(stdFieldDefs(api, ProposalKind::groupDecision, QStringLiteral("admissionVote")));
+    d->defs = run(api.fieldDefs(ProposalKind::groupDecision, QStringLiteral("admissionVote")));
     d->defsLoaded = true;
     d->addFiles({{"a.pdf", "AAA", {}}, {"b.pdf", "BBB", {}}, {"c.pdf", "CCC", {}}});
     ASSERT_EQ(d->files.size(), 2u);

@@ -273,7 +273,7 @@ QCoro::Task<> ProposalPage::loadStd() {
     try {
         const ProposalKind kind = *m_draft->kindArg;
         const QString sub = *m_draft->subArg;
-        std::vector<ProposalFieldDef> defs = co_await stdFieldDefs(api, kind, sub);
+        std::vector<ProposalFieldDef> defs = co_await api.fieldDefs(kind, sub);
         if (!self) co_return;
         ProposalDraft& d = *m_draft;
         d.defs = std::move(defs);
