@@ -269,6 +269,57 @@ TEST_F(DecisionScreenTest, VotingAndChangingTheVote) {
     EXPECT_TRUE(shows("vote-abstain"));
 }
 
+// The development server's decisions in a group of three, as Ana reads them:
+// every figure on one screen tells the same votes.
+TEST_F(DecisionScreenTest, EveryFigureOfADecisionAgrees) {
+    fake::FakeUser& elena = platform.accounts.addUser("elena", "elena@quorvane.test", "parola123");
+    elena.displayName = "Elena";
+    platform.groups.addMember("g1", elena.uid);
+    platform.groups.seedDecisionStages("g1", dan->uid);
+    struct Row {
+        const char* name;
+        const char* id;
+        const char* press;  // Ana's vote first, when any
+        const char* count;  // the count line, up to its rule
+        const char* scores; // yes, no, abstain as the score boxes show them
+        const char* counts; // the "Votul" panel
+        const char* table;  // the open ballot's heading, "" for a secret one
+        const char* mine;
+    };
+    const Row rows[] = {
+        {"open, Dan voted yes and Ana abstains", "d-vot", "vote-abstain", "Au votat 2 din 3",
+         "1 0 1", "Pentru: 1 · Împotrivă: 0 · Abțineri: 1 · Nu au votat: 1",
+         "Voturile (au votat 2 din 3)", "Te-ai abținut ✓"},
+        {"passed, everyone voted", "d-trecut", "", "Au votat 3 din 3", "2 1 0",
+         "Pentru: 2 · Împotrivă: 1 · Abțineri: 0 · Nu au votat: 0", "", "Ai votat: Da ✓"},
+        {"rejected, everyone voted", "d-respins", "", "Au votat 3 din 3", "1 2 0",
+         "Pentru: 1 · Împotrivă: 2 · Abțineri: 0 · Nu au votat: 0", "", "Ai votat: Nu ✓"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(open(QString::fromUtf8(r.id)), nullptr);
+        if (*r.press) {
+            click(QString::fromUtf8(r.press));
+            idle();
+        }
+        click("vote-details");
+        flush();
+        EXPECT_EQ(text("vote-count").section(QStringLiteral(" · "), 0, 0),
+                  QString::fromUtf8(r.count));
+        EXPECT_EQ(labelIn("score-yes") + ' ' + labelIn("score-no") + ' ' + labelIn("score-abstain"),
+                  QString::fromUtf8(r.scores));
+        EXPECT_EQ(text("vote-counts"), QString::fromUtf8(r.counts));
+        EXPECT_EQ(text("vote-table-heading"), QString::fromUtf8(r.table));
+        EXPECT_EQ(text("vote-mine"), QString::fromUtf8(r.mine));
+    }
+
+    // A quarter of three members is one support.
+    open("d-propunere");
+    EXPECT_EQ(text("vote-support"), "Susținere: 0 din 1");
+    EXPECT_EQ(text("vote-to-initiative"),
+              "La 1 susțineri (25% din membri) devine INIȚIATIVĂ și merge la vot.");
+}
+
 TEST_F(DecisionScreenTest, AVoteOnPersonsListsOnlyTheCandidatesStillInWhileOpen) {
     Json& d = decision("d1", "open", "externalRole");
     d["subkind"] = "mayor";
@@ -306,7 +357,7 @@ TEST_F(DecisionScreenTest, ResultBannerAndOpenBallotTable) {
     d["openBallot"] = true;
     d["voted"] = 3;
     d["voters"] = 4;
-    d["myVote"] = 99; // no such option: not voted
+    platform.groups.seedVote("d1", ana->uid, 99, false); // no such option: not voted
     d["ballots"] = Json::array({
         {{"user", {{"uid", "u2"}, {"name", "Bogdan"}}}, {"optionId", 1}},
         {{"user", {{"uid", "u3"}, {"name", "andrei"}}}, {"optionId", 3}},
