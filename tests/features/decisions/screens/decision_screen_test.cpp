@@ -574,6 +574,68 @@ TEST_F(DecisionScreenTest, ReloadsKeepTheNewestReplyAndTheShownDecision) {
     EXPECT_EQ(screen()->loadsStarted(), loads + 2);
 }
 
+TEST_F(DecisionScreenTest, AnOlderFoundReplyNeverUndoesANewerNotFound) {
+    decision("d1", "open");
+    // The first load finds the decision but answers late; a refresh after it
+    // hears that the decision is gone.
+    platform.server.setDelay("GET", "/api/groups/g1/decisions", 300);
+    router->go("/groups/g1/votes/d1");
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/groups/g1/decisions") == 1; }));
+    platform.server.clearReplies();
+    platform.server.setReply("GET", "/api/groups/g1/decisions", fake::Reply::json(Json::array()));
+    click("vote-refresh");
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return shows("vote-error");
+    }));
+    settle(400);
+    flush();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_FALSE(screen()->decision().has_value());
+    EXPECT_EQ(text("vote-error"), "Votul nu mai există");
+}
+
+// A chat load that a newer load or a sent message overtook fails quietly.
+TEST_F(DecisionScreenTest, ChatLoadOvertakenFailsQuietly) {
+    decision("d1", "open");
+    const DecisionView d =
+        DecisionView::fromJson({{"id", "d1"}, {"title", "Bănci"}, {"status", "open"}});
+    const QString messages = QStringLiteral("/api/decisions/d1/messages");
+    struct Row {
+        const char* name;
+        bool bySending; // else by a newer load
+    };
+    for (const Row& r : {Row{"a newer load", false}, Row{"a message sent", true}}) {
+        SCOPED_TRACE(r.name);
+        router->go("/home");
+        flush();
+        auto* page = new InitiativeChatPage(*groups, d, "g1");
+        pushPage(router->topScreen(), page);
+        flush();
+        ASSERT_TRUE(
+            waitUntil([&] { return !page->messages().empty() || requests("GET", messages); }));
+        settle(50);
+        const int asked = requests("GET", messages);
+        fake::Reply failing = fake::Reply::error(500, "Serverul nu răspunde.");
+        failing.delayMs = 300;
+        platform.server.setReply("GET", messages, failing);
+        emit groups->changes(QStringLiteral("g1"));
+        ASSERT_TRUE(waitUntil([&] { return requests("GET", messages) == asked + 1; }));
+        platform.server.clearReplies();
+        if (r.bySending) {
+            find<QPlainTextEdit>("initiative-chat-text")->setPlainText("Bună");
+            click("initiative-chat-send");
+            ASSERT_TRUE(waitUntil([&] { return !page->sending(); }));
+        } else {
+            emit groups->changes(QStringLiteral("g1"));
+            ASSERT_TRUE(waitUntil([&] { return requests("GET", messages) == asked + 2; }));
+        }
+        settle(400);
+        flush();
+        EXPECT_EQ(toast(), "");
+    }
+}
+
 TEST_F(DecisionScreenTest, ChatReadsAlwaysAndWritesOnlyWhilePresentingOrOpen) {
     struct Row {
         const char* status;
