@@ -50,6 +50,9 @@ public:
     QString addInvite(const QString& groupId, const QString& byUid, const QString& toUid);
     Json& addTopic(const QString& groupId, const QString& id, const QString& name);
     Json& addDecision(const QString& groupId, const QString& id, const QString& title);
+    // The member's vote, counted as the vote endpoint counts it; uncounted,
+    // only the member's own record changes (the test sets the figures).
+    void seedVote(const QString& decisionId, const QString& uid, int optionId, bool counted = true);
 
     Group* group(const QString& id);
     const Group* group(const QString& id) const;
@@ -140,8 +143,15 @@ private:
     Reply decisionFields(Request& r, FakeUser& u, Json& d);
     Reply decisionMessages(Request& r, FakeUser& u, Json& d);
     Reply postDecisionMessage(Request& r, FakeUser& u, Json& d);
+    // A vote replaces the member's earlier one: the tallies move, the turnout
+    // counts each member once.
+    void castVote(Json& d, const QString& uid, int optionId);
     // The user's open ballot, and the user no longer among those waiting.
-    void recordBallot(Json& d, const FakeUser& u, int optionId);
+    void recordBallot(Json& d, const QString& uid, int optionId);
+    // The decision as this user reads it: "myVote" and "mySupport" are the
+    // user's own, and the "yes", "no" and "abstain" counters follow the votes
+    // of the options with those refs.
+    Json decisionFor(const Json& d, const QString& uid) const;
 
     // The drafting rounds of document decisions (fake_groups_drafting.cpp).
     void installDrafting();
@@ -190,6 +200,9 @@ private:
     std::deque<Json> m_decisions;
     QHash<QString, Drafting> m_drafting;
     QHash<QString, Json> m_fields; // decision id → the filled standard fields
+    // Kept per member of each decision, never in the decision shared by all.
+    QHash<QString, QHash<QString, int>> m_votes; // decision id → uid → option id
+    QHash<QString, QSet<QString>> m_supporters;  // decision id → uids
     int m_seq = 0;
 };
 

@@ -21,31 +21,67 @@ void FakeGroups::installDecisions() {
 
 namespace {
 
-// The "yes", "no" and "abstain" counters a decision carries follow the votes
-// of its options, so that a vote shows in the lists.
-void tallyCounters(Json& d) {
-    if (!d.contains("options") || !d["options"].is_array()) return;
-    for (const char* ref : {"yes", "no", "abstain"}) {
-        if (!d.contains(ref)) continue;
-        for (const auto& o : d["options"])
-            if (o.value("ref", std::string()) == ref) {
-                d[ref] = o.value("votes", 0);
-                break;
-            }
-    }
+int optionVotes(const Json& o) {
+    return o.value("votes", 0);
 }
 
 } // namespace
 
-Reply FakeGroups::listDecisions(Request& r, FakeUser&, Group&, const Member&) {
+Json FakeGroups::decisionFor(const Json& d, const QString& uid) const {
+    Json view = d;
+    const QString id = qtext(d, "id");
+    view.erase("myVote");
+    if (const auto votes = m_votes.find(id); votes != m_votes.end())
+        if (const auto mine = votes->find(uid); mine != votes->end()) view["myVote"] = *mine;
+    view.erase("mySupport");
+    if (m_supporters.value(id).contains(uid))
+        view["mySupport"] = true;
+    else if (d.contains("supports"))
+        view["mySupport"] = false;
+    if (d.contains("options") && d["options"].is_array())
+        for (const char* ref : {"yes", "no", "abstain"}) {
+            bool offered = false;
+            int sum = 0;
+            for (const auto& o : d["options"])
+                if (o.value("ref", std::string()) == ref) {
+                    offered = true;
+                    sum += optionVotes(o);
+                }
+            if (offered) view[ref] = sum;
+        }
+    return view;
+}
+
+Reply FakeGroups::listDecisions(Request& r, FakeUser& u, Group&, const Member&) {
     settleDecisions();
     Json list = Json::array();
     for (const auto& d : m_decisions)
-        if (d.value("groupId", std::string()) == s8(r.param("gid"))) {
-            list.push_back(d);
-            tallyCounters(list.back());
-        }
+        if (d.value("groupId", std::string()) == s8(r.param("gid")))
+            list.push_back(decisionFor(d, u.uid));
     return Reply::json(list);
+}
+
+void FakeGroups::castVote(Json& d, const QString& uid, int optionId) {
+    QHash<QString, int>& votes = m_votes[qtext(d, "id")];
+    const auto before = votes.find(uid);
+    if (d.contains("options") && d["options"].is_array())
+        for (auto& o : d["options"]) {
+            const int id = o.value("id", -1);
+            if (before != votes.end() && id == *before)
+                o["votes"] = std::max(0, optionVotes(o) - 1);
+            if (id == optionId) o["votes"] = optionVotes(o) + 1;
+        }
+    if (before == votes.end()) d["voted"] = d.value("voted", 0) + 1;
+    votes.insert(uid, optionId);
+    recordBallot(d, uid, optionId);
+}
+
+void FakeGroups::seedVote(const QString& decisionId, const QString& uid, int optionId,
+                          bool counted) {
+    if (!counted)
+        m_votes[decisionId].insert(uid, optionId);
+    else if (Json* d = decision(decisionId))
+        castVote(*d, uid, optionId);
 }
 
 Reply FakeGroups::vote(Request& r, FakeUser& u, Json& d) {
@@ -55,22 +91,12 @@ Reply FakeGroups::vote(Request& r, FakeUser& u, Json& d) {
     if (d.value("status", std::string()) != "open")
         return Reply::error(409, QStringLiteral("Votul nu este deschis."));
     const int option = body["optionId"].get<int>();
-    Json* chosen = nullptr;
-    for (auto& o : d["options"])
-        if (o.value("id", -1) == option) chosen = &o;
-    if (!chosen) return Reply::error(400, QStringLiteral("Opțiunea nu există."));
-    // A second vote replaces the first: the tallies move, the turnout stays.
-    const bool again = d.contains("myVote") && d["myVote"].is_number_integer();
-    if (again)
-        for (auto& o : d["options"])
-            if (o.value("id", -1) == d["myVote"].get<int>())
-                o["votes"] = std::max(0, o.value("votes", 0) - 1);
-    (*chosen)["votes"] = chosen->value("votes", 0) + 1;
-    if (!again) d["voted"] = d.value("voted", 0) + 1;
-    d["myVote"] = option;
-    recordBallot(d, u, option);
+    const bool offered = std::any_of(d["options"].begin(), d["options"].end(),
+                                     [&](const Json& o) { return o.value("id", -1) == option; });
+    if (!offered) return Reply::error(400, QStringLiteral("Opțiunea nu există."));
+    castVote(d, u.uid, option);
     changed(qtext(d, "groupId"), "decisions");
-    return Reply::json(d);
+    return Reply::json(decisionFor(d, u.uid));
 }
 
 Reply FakeGroups::standAsCandidate(Request&, FakeUser& u, Json& d) {
@@ -86,24 +112,25 @@ Reply FakeGroups::standAsCandidate(Request&, FakeUser& u, Json& d) {
                             {"ref", ref},
                             {"votes", 0},
                             {"active", true}});
-    return Reply::json(d);
+    return Reply::json(decisionFor(d, u.uid));
 }
 
-Reply FakeGroups::support(Request&, FakeUser&, Json& d) {
-    if (d.value("mySupport", false))
+Reply FakeGroups::support(Request&, FakeUser& u, Json& d) {
+    QSet<QString>& supporters = m_supporters[qtext(d, "id")];
+    if (supporters.contains(u.uid))
         return Reply::error(409, QStringLiteral("Susții deja propunerea."));
-    d["mySupport"] = true;
+    supporters.insert(u.uid);
     d["supports"] = d.value("supports", 0) + 1;
     // Enough support makes the proposal an initiative.
     if (d.value("status", std::string()) == "proposal" && !d.contains("groupSupports") &&
         d["supports"].get<int>() >= d.value("supportsNeeded", 1))
         stepDecision(qtext(d, "id"));
-    return Reply::json(d);
+    return Reply::json(decisionFor(d, u.uid));
 }
 
-Reply FakeGroups::presentationLive(Request&, FakeUser&, Json& d) {
+Reply FakeGroups::presentationLive(Request&, FakeUser& u, Json& d) {
     d["presentLiveAt"] = s8(clock().toString(Qt::ISODate));
-    return Reply::json(d);
+    return Reply::json(decisionFor(d, u.uid));
 }
 
 Reply FakeGroups::decisionFields(Request& r, FakeUser&, Json&) {

@@ -52,11 +52,13 @@ Reply FakeGroups::propose(Request& r, FakeUser& u, Group&, const Member& m) {
     d["kind"] = body.value("kind", Json("groupDecision"));
     if (auto sub = optText(body, "subkind")) d["subkind"] = s8(*sub);
     if (body.contains("details")) d["details"] = body["details"];
+    // The proposer's own support is the first.
     d["supports"] = 1;
+    m_supporters[id].insert(u.uid);
     d["supportsNeeded"] = 2;
     if (body.contains("fields") && body["fields"].is_array()) m_fields.insert(id, body["fields"]);
     changed(r.param("gid"), "decisions");
-    return Reply::json(d);
+    return Reply::json(decisionFor(d, u.uid));
 }
 
 } // namespace quorvane::fake

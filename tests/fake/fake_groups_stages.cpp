@@ -94,9 +94,9 @@ void FakeGroups::settleDecisions() {
     }
 }
 
-void FakeGroups::recordBallot(Json& d, const FakeUser& u, int optionId) {
+void FakeGroups::recordBallot(Json& d, const QString& voter, int optionId) {
     if (!d.value("openBallot", false)) return;
-    const std::string uid = s8(u.uid);
+    const std::string uid = s8(voter);
     const auto isUser = [&](const Json& entry) {
         const Json& who = entry.contains("user") ? entry["user"] : entry;
         return who.is_object() && who.value("uid", std::string()) == uid;
@@ -104,7 +104,7 @@ void FakeGroups::recordBallot(Json& d, const FakeUser& u, int optionId) {
     Json ballots = Json::array();
     for (const auto& b : d.value("ballots", Json::array()))
         if (!isUser(b)) ballots.push_back(b);
-    ballots.push_back({{"user", userRef(u.uid)}, {"optionId", optionId}});
+    ballots.push_back({{"user", userRef(voter)}, {"optionId", optionId}});
     d["ballots"] = ballots;
     if (d.contains("notVoted")) {
         Json waiting = Json::array();
@@ -116,6 +116,12 @@ void FakeGroups::recordBallot(Json& d, const FakeUser& u, int optionId) {
 
 void FakeGroups::seedDecisionStages(const QString& groupId, const QString& otherUid) {
     const QDateTime now = clock();
+    QStringList members;
+    if (const Group* g = group(groupId))
+        for (const auto& m : g->members)
+            members << m.uid;
+    // A quarter of the members, at least one, makes a proposal an initiative.
+    const int quarter = std::max<int>(1, (int(members.size()) + 3) / 4);
     const auto days = [&](double n) { return iso(now.addSecs(qint64(n * 86400))); };
     auto add = [&](const char* id, const char* title, const char* kind, const char* subkind,
                    const char* status) -> Json& {
@@ -140,8 +146,8 @@ void FakeGroups::seedDecisionStages(const QString& groupId, const QString& other
     Json& prop =
         add("d-propunere", "Bănci noi în parcul din cartier", "groupDecision", "other", "proposal");
     prop["description"] = "Zece bănci de lemn pe aleea principală, montate primăvara.";
-    prop["supports"] = 1;
-    prop["supportsNeeded"] = 3;
+    prop["supports"] = 0;
+    prop["supportsNeeded"] = quarter;
     prop["supportDeadline"] = days(5);
 
     Json& cand = add("d-candidati", "Reprezentantul nostru la congres", "externalRole", "congress",
@@ -152,7 +158,7 @@ void FakeGroups::seedDecisionStages(const QString& groupId, const QString& other
                                     {"votes", 0},
                                     {"active", true}}});
     cand["supports"] = 0;
-    cand["supportsNeeded"] = 2;
+    cand["supportsNeeded"] = quarter;
     cand["supportDeadline"] = days(4);
     cand["roundMode"] = "topTwo";
 
@@ -168,27 +174,26 @@ void FakeGroups::seedDecisionStages(const QString& groupId, const QString& other
     open["openedAt"] = days(-1);
     open["deadline"] = days(2);
     open["voteType"] = "simple";
-    open["options"][0]["votes"] = 1;
-    open["voted"] = 1;
-    open["ballots"] = Json::array({{{"user", userRef(otherUid)}, {"optionId", 1}}});
+    open["ballots"] = Json::array();
+    open["notVoted"] = Json::array();
+    for (const QString& uid : members)
+        open["notVoted"].push_back(userRef(uid));
+    seedVote("d-vot", otherUid, 1);
     open["details"] = {{"loc", {{"descriere", "Aleea mare"}, {"lat", 46.7712}, {"lon", 23.6236}}}};
     message("d-vot", "Becurile LED consumă puțin.");
 
+    // Every member voted on the closed ones, the last one against the rule.
     Json& passed = add("d-trecut", "Regulamentul grupului", "groupDecision", "other", "passed");
-    passed["options"][0]["votes"] = 2;
-    passed["options"][1]["votes"] = 1;
-    passed["voted"] = 3;
-    passed["yes"] = 2;
-    passed["no"] = 1;
-    passed["abstain"] = 0;
+    for (int i = 0; i < members.size(); ++i)
+        seedVote("d-trecut", members[i], i + 1 < members.size() ? 1 : 2);
     passed["openedAt"] = days(-6);
     passed["closedAt"] = days(-3);
     passed["applied"] = "done";
 
     Json& rejected =
         add("d-respins", "Taxă lunară de membru", "groupDecision", "other", "rejected");
-    rejected["options"][1]["votes"] = 2;
-    rejected["voted"] = 2;
+    for (int i = 0; i < members.size(); ++i)
+        seedVote("d-respins", members[i], i + 1 < members.size() ? 2 : 1);
     rejected["openedAt"] = days(-8);
     rejected["closedAt"] = days(-5);
 

@@ -3,8 +3,10 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
 
 namespace quorvane {
 
@@ -91,6 +93,39 @@ int shownLineCount(const QPlainTextEdit* field) {
 
 void growWithText(QPlainTextEdit* field, int minLines, int maxLines) {
     new Grower(field, minLines, maxLines);
+}
+
+void limitLength(QPlainTextEdit* field, int maxChars) {
+    // Where the last change put its text, for the trim that follows it.
+    struct Inserted {
+        int at = 0;
+        int added = 0;
+    };
+    auto last = std::make_shared<Inserted>();
+    QObject::connect(field->document(), &QTextDocument::contentsChange, field,
+                     [last](int at, int, int added) {
+                         *last = {at, added};
+                     });
+    QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, maxChars, last] {
+        const int excess = int(field->toPlainText().size()) - maxChars;
+        if (excess <= 0) return;
+        const QSignalBlocker quiet(field);
+        const int length = field->document()->characterCount() - 1;
+        // The end of what came in; what does not fit is cut from there back.
+        const int end = std::clamp(last->at + last->added, 0, length);
+        const int start = std::max(last->at, end - excess);
+        QTextCursor cut(field->document());
+        cut.setPosition(std::clamp(start, 0, end));
+        cut.setPosition(end, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        // Anything still over (a change not told apart) goes from the end.
+        if (const int left = int(field->toPlainText().size()) - maxChars; left > 0) {
+            QTextCursor tail(field->document());
+            tail.movePosition(QTextCursor::End);
+            tail.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, left);
+            tail.removeSelectedText();
+        }
+    });
 }
 
 } // namespace quorvane

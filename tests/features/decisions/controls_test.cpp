@@ -11,8 +11,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Failures print texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 using namespace quorvane;
 
@@ -128,6 +136,47 @@ TEST(ProposalTextFieldsTest, FieldsByTypeWithLabelsAndLimits) {
     ASSERT_FALSE(edits.isEmpty());
     EXPECT_EQ(edits.last().first, "motiv");
     EXPECT_EQ(edits.last().second.size(), 200);
+}
+
+// At the limit a keystroke is refused where it is typed; a paste keeps what fits.
+TEST(ProposalTextFieldsTest, ALongTextAtItsLimitRefusesWhatDoesNotFit) {
+    struct Row {
+        const char* name;
+        const char* before;
+        int cursor;
+        const char* typed;
+        bool paste;
+        const char* after;
+        int cursorAfter;
+    };
+    const Row rows[] = {
+        {"typing in the middle of a full text", "abcde", 2, "X", false, "abcde", 2},
+        {"typing at the end of a full text", "abcde", 5, "X", false, "abcde", 5},
+        {"typing with room", "abcd", 2, "X", false, "abXcd", 3},
+        {"a paste with room for part of it", "abc", 1, "XYZ", true, "aXYbc", 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QString edited;
+        ProposalTextFields view(
+            {def("motiv", "Motivul", ProposalFieldType::longtext, true, 5)},
+            {{"motiv", QString::fromUtf8(r.before)}},
+            [&](const QString&, const QString& t) { edited = t; }, FieldFlags::none());
+        auto* edit = view.findChild<QPlainTextEdit*>("prop-field-edit");
+        ASSERT_NE(edit, nullptr);
+        QTextCursor at = edit->textCursor();
+        at.setPosition(r.cursor);
+        edit->setTextCursor(at);
+        if (r.paste)
+            edit->insertPlainText(QString::fromUtf8(r.typed));
+        else
+            QTest::keyClicks(edit, QString::fromUtf8(r.typed));
+        EXPECT_EQ(edit->toPlainText(), QString::fromUtf8(r.after));
+        EXPECT_EQ(edit->textCursor().position(), r.cursorAfter);
+        EXPECT_EQ(edited, QString::fromUtf8(r.after));
+        EXPECT_EQ(view.findChild<QLabel*>("prop-field-count")->text(),
+                  QString::number(edit->toPlainText().size()) + "/5");
+    }
 }
 
 TEST(ProposalFilesBoxTest, TitleRowsAndAddButton) {

@@ -304,6 +304,59 @@ TEST_F(GroupsApiTest, WorksAgainstThePlatform) {
     }
 }
 
+// Each member's vote is their own: the other member reads it only in the counts.
+TEST_F(GroupsApiTest, TwoMembersVoteOnTwoDecisions) {
+    fake::FakeUser& dan = platform.accounts.addUser("dan", "dan@quorvane.test", "parola123");
+    platform.groups.addGroup("g1", "Consiliul", ana->uid);
+    platform.groups.addMember("g1", dan.uid);
+    platform.groups.addDecision("g1", "d1", "Bănci")["openBallot"] = true;
+    platform.groups.addDecision("g1", "d2", "Becuri");
+    const QString anaToken = platform.accounts.issueToken(ana->id);
+    const QString danToken = platform.accounts.issueToken(dan.id);
+    auto as = [&](const QString& token) { session->api().setToken(token); };
+    auto read = [&](const char* id) {
+        for (DecisionView& d : run(groups->decisions("g1")))
+            if (d.id == id) return d;
+        ADD_FAILURE() << "no decision " << id;
+        return DecisionView{};
+    };
+
+    as(anaToken);
+    run(groups->vote("d1", 3)); // abstains
+    as(danToken);
+    EXPECT_FALSE(read("d1").myVote.has_value()) << "Ana's vote is not Dan's";
+    run(groups->vote("d1", 1));
+    const DecisionView danOnD2 = run(groups->vote("d2", 2));
+    EXPECT_EQ(danOnD2.myVote, 2);
+    as(anaToken);
+    EXPECT_FALSE(read("d2").myVote.has_value());
+    // Ana changes her mind: still two voters on d1.
+    const DecisionView changed = run(groups->vote("d1", 1));
+    EXPECT_EQ(changed.myVote, 1);
+
+    struct Seen {
+        const char* who;
+        const QString* token;
+        std::optional<qint64> d1, d2;
+    };
+    for (const Seen& s : {Seen{"Ana", &anaToken, 1, std::nullopt}, Seen{"Dan", &danToken, 1, 2}}) {
+        SCOPED_TRACE(s.who);
+        as(*s.token);
+        const DecisionView d1 = read("d1");
+        const DecisionView d2 = read("d2");
+        EXPECT_EQ(d1.myVote, s.d1);
+        EXPECT_EQ(d2.myVote, s.d2);
+        EXPECT_EQ(d1.voted, 2);
+        EXPECT_EQ(d1.yes, 2);
+        EXPECT_EQ(d1.abstain, 0);
+        ASSERT_TRUE(d1.ballots.has_value());
+        EXPECT_EQ(d1.ballots->size(), 2u);
+        EXPECT_EQ(d2.voted, 1);
+        EXPECT_EQ(d2.no, 1);
+        EXPECT_EQ(d2.yes, 0);
+    }
+}
+
 TEST_F(GroupsApiTest, DraftingRoundsAgainstThePlatform) {
     platform.groups.addGroup("g1", "Consiliul", ana->uid);
     platform.groups.addDecision("g1", "d1", "Regulament");

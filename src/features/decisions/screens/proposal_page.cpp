@@ -329,14 +329,16 @@ void ProposalPage::pickSub(const QString& subkind) {
 QCoro::Task<> ProposalPage::chooseDoc(QString fileId) {
     QPointer<ProposalPage> self(this);
     if (!m_services.docs) co_return;
+    // Picks overlap: only the latest one's document is kept, or its failure told.
+    const Generation::Ticket ticket = m_docPicks.begin();
     try {
         FinalDoc doc = co_await loadFinalDoc(m_services.docs->api(), fileId);
-        if (!self) co_return;
+        if (!self || !self->m_docPicks.take(ticket)) co_return;
         m_draft->chosenDoc = ChosenDoc{doc.id, doc.name, doc.path};
         m_draft->finalDoc = std::move(doc);
         changed();
     } catch (...) {
-        if (self) self->fail(std::current_exception());
+        if (self && self->m_docPicks.fresh(ticket)) self->fail(std::current_exception());
     }
 }
 

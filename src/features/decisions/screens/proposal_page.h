@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/generation.h"
 #include "features/decisions/proposal_draft.h"
 
 #include <QCoroTask>
@@ -88,6 +89,7 @@ private:
     bool m_sending = false;
     std::optional<QString> m_error;
     std::unique_ptr<FieldFlags> m_stdFlags; // standard mode, once the definitions arrived
+    Generation m_docPicks;                  // the final document's loads, one per pick
     QScrollArea* m_scroll = nullptr;
     KeyedRows* m_rows = nullptr;
     QString m_shownDomenii;

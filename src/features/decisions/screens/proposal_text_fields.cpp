@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 namespace quorvane {
 
@@ -41,15 +43,10 @@ QWidget* textField(const ProposalFieldDef& def, const QString& text,
         edit->setPlainText(text);
         growWithText(edit, 4, 12);
         const std::optional<qint64> max = def.maxChars;
+        // What goes past the limit is refused where it is typed.
+        if (max) limitLength(edit, int(std::min<qint64>(*max, std::numeric_limits<int>::max())));
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [=] {
-            QString now = edit->toPlainText();
-            if (max && now.size() > *max) {
-                // Refuse what goes past the limit, keeping the cursor at the end.
-                now.truncate(*max);
-                const QSignalBlocker block(edit);
-                edit->setPlainText(now);
-                edit->moveCursor(QTextCursor::End);
-            }
+            const QString now = edit->toPlainText();
             if (counter) counter->setText(counterText(now.size(), *max));
             if (onEdit) onEdit(name, now);
         });

@@ -160,21 +160,22 @@ QCoro::Task<> VoteDetailScreen::load() {
     const QString decisionId = m_decisionId;
     try {
         std::vector<DecisionView> list = co_await m_groups.decisions(groupId);
-        if (!self) co_return;
-        // Loads overlap; an older reply that lands after a newer one is dropped.
+        // Loads overlap; an older reply that lands after a newer one is
+        // dropped, whether that newer one found the decision or not.
+        if (!self || !self->m_loads.take(ticket)) co_return;
         auto found = std::find_if(list.begin(), list.end(),
                                   [&](const DecisionView& d) { return d.id == decisionId; });
         if (found != list.end()) {
-            if (!self->m_loads.take(ticket)) co_return;
             // The same decision again (a refresh) leaves the page and what is typed in it.
             if (self->m_decision == *found) co_return;
             self->m_decision = std::move(*found);
             self->scheduleRebuild();
-        } else if (self->m_loads.fresh(ticket)) {
+        } else {
             self->m_error = QStringLiteral("Votul nu mai există");
             if (!self->m_decision) self->scheduleRebuild();
         }
     } catch (const std::exception& e) {
+        // A failure tells nothing newer: a good reply still on its way may land.
         if (!self || !self->m_loads.fresh(ticket)) co_return;
         self->m_error = failureText(e);
         if (!self->m_decision) self->scheduleRebuild();

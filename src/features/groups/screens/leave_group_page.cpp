@@ -65,16 +65,9 @@ LeaveGroupPage::LeaveGroupPage(GroupsService& groups, QString groupId, QWidget* 
     m_reason->setObjectName(QStringLiteral("leave-reason"));
     m_reason->setPlaceholderText(QStringLiteral("Scrie de ce pleci din grup"));
     growWithText(m_reason, 5, 12);
-    connect(m_reason, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_reason->toPlainText();
-        if (text.size() > maxReason) {
-            // Keep the first characters; the cursor goes to the end.
-            const QSignalBlocker quiet(m_reason);
-            m_reason->setPlainText(text.left(maxReason));
-            m_reason->moveCursor(QTextCursor::End);
-        }
-        sync();
-    });
+    // What goes past the limit is refused where it is typed.
+    limitLength(m_reason, maxReason);
+    connect(m_reason, &QPlainTextEdit::textChanged, this, [this] { sync(); });
     list->addWidget(m_reason);
     m_counter = new QLabel;
     m_counter->setAlignment(Qt::AlignRight);

@@ -269,6 +269,57 @@ TEST_F(DecisionScreenTest, VotingAndChangingTheVote) {
     EXPECT_TRUE(shows("vote-abstain"));
 }
 
+// The development server's decisions in a group of three, as Ana reads them:
+// every figure on one screen tells the same votes.
+TEST_F(DecisionScreenTest, EveryFigureOfADecisionAgrees) {
+    fake::FakeUser& elena = platform.accounts.addUser("elena", "elena@quorvane.test", "parola123");
+    elena.displayName = "Elena";
+    platform.groups.addMember("g1", elena.uid);
+    platform.groups.seedDecisionStages("g1", dan->uid);
+    struct Row {
+        const char* name;
+        const char* id;
+        const char* press;  // Ana's vote first, when any
+        const char* count;  // the count line, up to its rule
+        const char* scores; // yes, no, abstain as the score boxes show them
+        const char* counts; // the "Votul" panel
+        const char* table;  // the open ballot's heading, "" for a secret one
+        const char* mine;
+    };
+    const Row rows[] = {
+        {"open, Dan voted yes and Ana abstains", "d-vot", "vote-abstain", "Au votat 2 din 3",
+         "1 0 1", "Pentru: 1 · Împotrivă: 0 · Abțineri: 1 · Nu au votat: 1",
+         "Voturile (au votat 2 din 3)", "Te-ai abținut ✓"},
+        {"passed, everyone voted", "d-trecut", "", "Au votat 3 din 3", "2 1 0",
+         "Pentru: 2 · Împotrivă: 1 · Abțineri: 0 · Nu au votat: 0", "", "Ai votat: Da ✓"},
+        {"rejected, everyone voted", "d-respins", "", "Au votat 3 din 3", "1 2 0",
+         "Pentru: 1 · Împotrivă: 2 · Abțineri: 0 · Nu au votat: 0", "", "Ai votat: Nu ✓"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(open(QString::fromUtf8(r.id)), nullptr);
+        if (*r.press) {
+            click(QString::fromUtf8(r.press));
+            idle();
+        }
+        click("vote-details");
+        flush();
+        EXPECT_EQ(text("vote-count").section(QStringLiteral(" · "), 0, 0),
+                  QString::fromUtf8(r.count));
+        EXPECT_EQ(labelIn("score-yes") + ' ' + labelIn("score-no") + ' ' + labelIn("score-abstain"),
+                  QString::fromUtf8(r.scores));
+        EXPECT_EQ(text("vote-counts"), QString::fromUtf8(r.counts));
+        EXPECT_EQ(text("vote-table-heading"), QString::fromUtf8(r.table));
+        EXPECT_EQ(text("vote-mine"), QString::fromUtf8(r.mine));
+    }
+
+    // A quarter of three members is one support.
+    open("d-propunere");
+    EXPECT_EQ(text("vote-support"), "Susținere: 0 din 1");
+    EXPECT_EQ(text("vote-to-initiative"),
+              "La 1 susțineri (25% din membri) devine INIȚIATIVĂ și merge la vot.");
+}
+
 TEST_F(DecisionScreenTest, AVoteOnPersonsListsOnlyTheCandidatesStillInWhileOpen) {
     Json& d = decision("d1", "open", "externalRole");
     d["subkind"] = "mayor";
@@ -306,7 +357,7 @@ TEST_F(DecisionScreenTest, ResultBannerAndOpenBallotTable) {
     d["openBallot"] = true;
     d["voted"] = 3;
     d["voters"] = 4;
-    d["myVote"] = 99; // no such option: not voted
+    platform.groups.seedVote("d1", ana->uid, 99, false); // no such option: not voted
     d["ballots"] = Json::array({
         {{"user", {{"uid", "u2"}, {"name", "Bogdan"}}}, {"optionId", 1}},
         {{"user", {{"uid", "u3"}, {"name", "andrei"}}}, {"optionId", 3}},
@@ -521,6 +572,68 @@ TEST_F(DecisionScreenTest, ReloadsKeepTheNewestReplyAndTheShownDecision) {
     QTest::keyClick(screen(), Qt::Key_F5);
     settle();
     EXPECT_EQ(screen()->loadsStarted(), loads + 2);
+}
+
+TEST_F(DecisionScreenTest, AnOlderFoundReplyNeverUndoesANewerNotFound) {
+    decision("d1", "open");
+    // The first load finds the decision but answers late; a refresh after it
+    // hears that the decision is gone.
+    platform.server.setDelay("GET", "/api/groups/g1/decisions", 300);
+    router->go("/groups/g1/votes/d1");
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/groups/g1/decisions") == 1; }));
+    platform.server.clearReplies();
+    platform.server.setReply("GET", "/api/groups/g1/decisions", fake::Reply::json(Json::array()));
+    click("vote-refresh");
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return shows("vote-error");
+    }));
+    settle(400);
+    flush();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_FALSE(screen()->decision().has_value());
+    EXPECT_EQ(text("vote-error"), "Votul nu mai există");
+}
+
+// A chat load that a newer load or a sent message overtook fails quietly.
+TEST_F(DecisionScreenTest, ChatLoadOvertakenFailsQuietly) {
+    decision("d1", "open");
+    const DecisionView d =
+        DecisionView::fromJson({{"id", "d1"}, {"title", "Bănci"}, {"status", "open"}});
+    const QString messages = QStringLiteral("/api/decisions/d1/messages");
+    struct Row {
+        const char* name;
+        bool bySending; // else by a newer load
+    };
+    for (const Row& r : {Row{"a newer load", false}, Row{"a message sent", true}}) {
+        SCOPED_TRACE(r.name);
+        router->go("/home");
+        flush();
+        auto* page = new InitiativeChatPage(*groups, d, "g1");
+        pushPage(router->topScreen(), page);
+        flush();
+        ASSERT_TRUE(
+            waitUntil([&] { return !page->messages().empty() || requests("GET", messages); }));
+        settle(50);
+        const int asked = requests("GET", messages);
+        fake::Reply failing = fake::Reply::error(500, "Serverul nu răspunde.");
+        failing.delayMs = 300;
+        platform.server.setReply("GET", messages, failing);
+        emit groups->changes(QStringLiteral("g1"));
+        ASSERT_TRUE(waitUntil([&] { return requests("GET", messages) == asked + 1; }));
+        platform.server.clearReplies();
+        if (r.bySending) {
+            find<QPlainTextEdit>("initiative-chat-text")->setPlainText("Bună");
+            click("initiative-chat-send");
+            ASSERT_TRUE(waitUntil([&] { return !page->sending(); }));
+        } else {
+            emit groups->changes(QStringLiteral("g1"));
+            ASSERT_TRUE(waitUntil([&] { return requests("GET", messages) == asked + 2; }));
+        }
+        settle(400);
+        flush();
+        EXPECT_EQ(toast(), "");
+    }
 }
 
 TEST_F(DecisionScreenTest, ChatReadsAlwaysAndWritesOnlyWhilePresentingOrOpen) {

@@ -182,7 +182,8 @@ TEST_F(GroupVotesTest, CandidatesStandOneUnderTheOtherAndDroppedOnesGetNoButton)
         {{{"id", 1}, {"label", "Ana"}, {"ref", "usr:u1"}, {"votes", 1}, {"active", true}},
          {{"id", 2}, {"label", "Ion"}, {"ref", "usr:u2"}, {"votes", 0}, {"active", true}},
          {{"id", 3}, {"label", "Dan"}, {"ref", "usr:u3"}, {"votes", 0}, {"active", false}}});
-    d["myVote"] = 42; // a vote that matches no option shows the buttons
+    // A vote that matches no option shows the buttons.
+    platform.groups.seedVote("e1", ana->uid, 42, false);
     openGroup();
     auto* first = button("vote-e1-usr:u1");
     auto* second = button("vote-e1-usr:u2");
@@ -220,7 +221,8 @@ TEST_F(GroupVotesTest, ReloadsOnItsGroupsChangesOnlyWhileShown) {
 }
 
 TEST_F(GroupVotesTest, Screenshot) {
-    decision("d1", "Cotizația lunară")["myVote"] = 1;
+    decision("d1", "Cotizația lunară");
+    platform.groups.seedVote("d1", ana->uid, 1);
     Json& admission = decision("d2", "Mara Pop intră în grup");
     admission["subject"] = {{"uid", "u9"}, {"name", "Mara Pop"}};
     openGroup();

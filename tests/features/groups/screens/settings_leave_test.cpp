@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -151,4 +152,19 @@ TEST_F(SettingsLeaveTest, LeavingNeedsAReasonAndLandsOnTheGroups) {
     EXPECT_EQ(router->depth(), 1);
     EXPECT_EQ(lastBody("POST", "/api/groups/g1/leave"), (Json{{"motiv", "Mă mut în alt oraș."}}));
     EXPECT_FALSE(groups->byId("g1").has_value());
+}
+
+TEST_F(SettingsLeaveTest, AtItsLimitTheReasonRefusesTheKeystroke) {
+    openOverGroup("leave");
+    auto* reason = find<QPlainTextEdit>("leave-reason");
+    ASSERT_NE(reason, nullptr);
+    const QString full = QString(1990, 'a') + QStringLiteral("0123456789");
+    reason->setPlainText(full + QStringLiteral("peste"));
+    EXPECT_TRUE(reason->toPlainText() == full) << "the first 2000 characters stay";
+    QTextCursor at = reason->textCursor();
+    at.setPosition(10);
+    reason->setTextCursor(at);
+    QTest::keyClicks(reason, "X");
+    EXPECT_TRUE(reason->toPlainText() == full) << "the keystroke is refused, the last one stays";
+    EXPECT_EQ(reason->textCursor().position(), 10);
 }
