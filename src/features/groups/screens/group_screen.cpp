@@ -168,8 +168,9 @@ QCoro::Task<> GroupScreen::load() {
             if (m_handedOver) return false;
             if (!detail.group.supergroupId) return true;
             m_handedOver = true;
+            // Pages opened above this one meanwhile stay where they are.
             if (Router* r = Router::forNavigation(this))
-                r->pushReplacement(RoutePath("/gog").id(*detail.group.supergroupId));
+                r->replacePage(this, RoutePath("/gog").id(*detail.group.supergroupId));
             return false;
         });
     if (!self || !kept) co_return;
@@ -179,10 +180,11 @@ QCoro::Task<> GroupScreen::load() {
 
 QCoro::Task<> GroupScreen::loadExm() {
     QPointer<GroupScreen> self(this);
+    const Generation::Ticket ticket = m_sideLoads.begin();
     try {
         ExmediaApi client(m_session.api());
         const std::vector<ExmList> lists = co_await client.mine();
-        if (!self) co_return;
+        if (!self || !self->m_sideLoads.take(ticket, QStringLiteral("exm"))) co_return;
         std::optional<ExmList> mine;
         for (const ExmList& l : lists)
             if (l.groupId == self->m_id) {
@@ -192,20 +194,24 @@ QCoro::Task<> GroupScreen::loadExm() {
         self->m_exm = std::move(mine);
         self->scheduleRebuild();
     } catch (...) {
-        // Without a list the item stays hidden.
+        // Without a list the item stays hidden. A failure still outdates
+        // older loads, so none of them lands after it.
+        if (self) self->m_sideLoads.take(ticket, QStringLiteral("exm"));
     }
 }
 
 QCoro::Task<> GroupScreen::loadGog() {
     QPointer<GroupScreen> self(this);
+    const Generation::Ticket ticket = m_sideLoads.begin();
     try {
         GogApi client(m_session.api());
         const GroupGog state = co_await client.groupGog(m_id);
-        if (!self) co_return;
+        if (!self || !self->m_sideLoads.take(ticket, QStringLiteral("gog"))) co_return;
         self->m_gog = state.gog;
         self->scheduleRebuild();
     } catch (...) {
         // The supergroup row keeps what it showed.
+        if (self) self->m_sideLoads.take(ticket, QStringLiteral("gog"));
     }
 }
 

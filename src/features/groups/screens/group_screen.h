@@ -87,6 +87,8 @@ private:
     QString m_id;
     std::optional<ExmList> m_exm;
     std::optional<GogRef> m_gog;
+    // Orders the stream-list and supergroup loads: a late older reply is dropped.
+    Generation m_sideLoads;
     ScreenLoader<GroupDetail> m_loader{*this, [this] { rebuild(); }};
     ReloadQueue m_reloads;
     QueuedCall m_rebuild{this, [this] { rebuild(); }};

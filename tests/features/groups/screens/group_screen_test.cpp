@@ -211,17 +211,38 @@ TEST_F(GroupScreenTest, AFailedLoadOfMyPlaceOffersARetryInsteadOfNotChosen) {
     EXPECT_TRUE(shows("my-sectie-settings-reset"));
 }
 
+// The hand-over replaces the group screen's own page, also when another page
+// was opened above it while the detail was on its way.
 TEST_F(GroupScreenTest, ASupergroupRecordHandsOverWithoutFurtherLoads) {
+    struct Row {
+        const char* name;
+        const char* above; // pushed while the detail loads, or null
+        QStringList history;
+    };
+    const std::vector<Row> rows = {
+        {"NothingAbove", nullptr, {"/home", "/gog/gog%207"}},
+        {"APageAbove", "/groups/g1/votes", {"/home", "/gog/gog%207", "/groups/g1/votes"}}};
     platform.groups.group("g1")->group["supergroupId"] = "gog 7";
-    platform.server.clearRequests();
     run(groups->refresh());
-    router->go("/home");
-    router->push("/groups/g1");
-    ASSERT_TRUE(waitUntil([&] { return router->history().last().startsWith("/gog/"); }));
-    flush();
-    EXPECT_EQ(router->history(), (QStringList{"/home", "/gog/gog%207"}));
-    EXPECT_EQ(requests("GET", "/api/groups/g1/gog"), 0);
-    EXPECT_EQ(requests("GET", "/api/exmedia/mine"), 0);
+    for (const Row& r : rows) {
+        router->go("/home");
+        flush();
+        platform.server.clearRequests();
+        platform.server.setDelay("GET", "/api/groups/g1", 100);
+        router->push("/groups/g1");
+        if (r.above) {
+            settle(20);
+            router->push(r.above);
+        }
+        ASSERT_TRUE(waitUntil([&] { return router->history().contains("/gog/gog%207"); }))
+            << r.name;
+        flush();
+        EXPECT_EQ(router->history(), r.history) << r.name;
+        EXPECT_EQ(router->location(), r.history.last()) << r.name;
+        EXPECT_EQ(requests("GET", "/api/groups/g1/gog"), 0) << r.name;
+        EXPECT_EQ(requests("GET", "/api/exmedia/mine"), 0) << r.name;
+        platform.server.clearReplies();
+    }
 }
 
 TEST_F(GroupScreenTest, RowsAndMenuFollowTheRoleAndTheLoads) {
@@ -342,6 +363,27 @@ TEST_F(GroupScreenTest, AnOlderDetailArrivingLateDoesNotOverwriteANewerOne) {
     EXPECT_EQ(screen->detail()->group.name, "Vecinii noi");
     run(std::move(slow));
     EXPECT_EQ(screen->detail()->group.name, "Vecinii noi");
+}
+
+// The side loads of two reloads cross: the older reply lands last and is dropped.
+TEST_F(GroupScreenTest, AnOlderSupergroupReplyArrivingLateKeepsTheNewerRow) {
+    platform.gog.addGog("gog1", "Cluj", 2, {"g1"});
+    GroupScreen* screen = openGroup();
+    ASSERT_TRUE(waitUntil([&] { return screen->gog().has_value(); }));
+    // The reply is made on arrival: this one carries the old name, late.
+    platform.server.setDelay("GET", "/api/groups/g1/gog", 300);
+    run(screen->load());
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/groups/g1/gog") == 2; }));
+    platform.server.clearReplies();
+    platform.gog.groupGog("g1")["gog"]["name"] = "Cluj-Napoca";
+    run(screen->load());
+    ASSERT_TRUE(waitUntil([&] { return screen->gog() && screen->gog()->name == "Cluj-Napoca"; }));
+    settle(400);
+    flush();
+    EXPECT_EQ(screen->gog()->name, "Cluj-Napoca");
+    QWidget* row = find("group-gog");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<QLabel*>("row-subtitle")->text(), "Cluj-Napoca – supergrup nivel 2");
 }
 
 TEST_F(GroupScreenTest, Screenshot) {
