@@ -15,6 +15,8 @@
 #include "features/gog/screens/gog_controls.h"
 #include "features/groups/groups_service.h"
 #include "features/params/params_service.h"
+#include "features/posts/posts_service.h"
+#include "features/posts/topic_name.h"
 #include "group_header.h"
 #include "pending_view.h"
 #include "ui/kit/card_fill.h"
@@ -122,10 +124,10 @@ private:
 } // namespace
 
 GroupScreen::GroupScreen(Session& session, GroupsService& groups, AppConfig& prefs,
-                         const ParamsService* params, Timers& timers, QString groupId,
-                         QWidget* parent)
+                         const ParamsService* params, const PostsService* posts, Timers& timers,
+                         QString groupId, QWidget* parent)
     : QWidget(parent), RefreshOnReturn(this), m_session(session), m_groups(groups), m_prefs(prefs),
-      m_params(params), m_timers(timers), m_id(std::move(groupId)),
+      m_params(params), m_posts(posts), m_timers(timers), m_id(std::move(groupId)),
       m_reloads([this] { return load(); }) {
     setObjectName(QStringLiteral("group-screen"));
     auto* page = new QVBoxLayout(this);
@@ -145,6 +147,8 @@ GroupScreen::GroupScreen(Session& session, GroupsService& groups, AppConfig& pre
         if (!id || *id == m_id) m_reloads.trigger();
     });
     connect(&m_groups, &GroupsService::changed, this, &GroupScreen::scheduleRebuild);
+    // The "Postări" row names the posts topic chosen for the group.
+    if (m_posts) connect(m_posts, &PostsService::changed, this, &GroupScreen::scheduleRebuild);
 }
 
 void GroupScreen::refreshOnReturn() {
@@ -428,12 +432,7 @@ void GroupScreen::showBody() {
     row(QStringLiteral("group-chat"), QStringLiteral("✉"), Palette::indigo, QStringLiteral("Chat"),
         QStringLiteral("Mesaje text între membrii grupului"),
         pushTo(base + QStringLiteral("/chat")));
-    QString topic;
-    const auto topics = m_groups.topics().value(m_id);
-    if (!topics.empty())
-        topic = topics.front().name;
-    else if (m_params)
-        topic = m_params->stringOf(QStringLiteral("groups.mainTopicName")).value_or(QString());
+    const QString topic = currentTopicName(m_posts, m_groups, m_params, m_id);
     row(QStringLiteral("group-posts"), QStringLiteral("✎"), Palette::accent,
         QStringLiteral("Postări"), QStringLiteral("Topicul: ") + topic,
         pushTo(base + QStringLiteral("/posts")));

@@ -386,6 +386,47 @@ TEST_F(GroupScreenTest, AnOlderSupergroupReplyArrivingLateKeepsTheNewerRow) {
     EXPECT_EQ(row->findChild<QLabel*>("row-subtitle")->text(), "Cluj-Napoca – supergrup nivel 2");
 }
 
+// "Postări" names the posts topic kept for the group, and follows its changes.
+TEST_F(GroupScreenTest, ThePostsRowNamesTheCurrentTopic) {
+    struct Row {
+        const char* name;
+        Json params;
+        std::optional<QString> topic; // kept by the posts service
+        QString subtitle;
+    };
+    const std::vector<Row> rows = {{"NoneKept", Json::object(), std::nullopt, "Topicul: Principal"},
+                                   {"NoneKeptServerName",
+                                    {{"groups.mainTopicName", "General"}},
+                                    std::nullopt,
+                                    "Topicul: General"},
+                                   {"TheSecondTopic", Json::object(), "t2", "Topicul: Piața"},
+                                   {"NotLoaded", Json::object(), "t-gone", "Topicul: Principal"}};
+    platform.groups.addTopic("g1", "t1", "Anunțuri");
+    platform.groups.addTopic("g1", "t2", "Piața");
+    auto subtitle = [&] {
+        QWidget* row = find("group-posts");
+        return row ? row->findChild<QLabel*>("row-subtitle")->text() : QString();
+    };
+    for (const Row& r : rows) {
+        loadParams(r.params);
+        posts->setTopic("g1", r.topic);
+        router->go("/home");
+        openGroup();
+        ASSERT_TRUE(waitUntil([&] { return groups->topics().value("g1").size() == 2; }));
+        EXPECT_TRUE(waitUntil([&] {
+            flush();
+            return subtitle() == r.subtitle;
+        })) << r.name
+            << ": " << subtitle().toStdString();
+    }
+    // A new choice shows on the open screen.
+    posts->setTopic("g1", QString("t1"));
+    EXPECT_TRUE(waitUntil([&] {
+        flush();
+        return subtitle() == "Topicul: Anunțuri";
+    })) << subtitle().toStdString();
+}
+
 TEST_F(GroupScreenTest, Screenshot) {
     platform.groups.group("g1")->group["geo"] = {
         {"judet", "CJ"}, {"judetNume", "Cluj"}, {"uat", "Cluj-Napoca"}, {"sectie", 101}};
