@@ -35,7 +35,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollArea>
+#include <QStyleOptionMenuItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -119,6 +121,30 @@ private:
     std::function<void()> m_onTap;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
+};
+
+// The menu's style, with the text of one item in red (leaving the group).
+class RedItemStyle final : public QProxyStyle {
+public:
+    RedItemStyle(QString text, QObject* owner) : m_text(std::move(text)) { setParent(owner); }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || !item || item->text.section(u'\t', 0, 0) != m_text) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem red(*item);
+        const QColor ink = Palette::of(Palette::red);
+        for (const QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            red.palette.setColor(role, ink);
+        QProxyStyle::drawControl(element, &red, painter, widget);
+    }
+
+private:
+    QString m_text;
 };
 
 } // namespace
@@ -264,11 +290,7 @@ void GroupScreen::openMenu() {
         }
         QAction* action = menu->addAction(item.text);
         action->setData(item.value);
-        if (item.value == QLatin1String("leave")) {
-            QFont f = action->font();
-            f.setBold(true);
-            action->setFont(f);
-        }
+        if (item.value == QLatin1String("leave")) menu->setStyle(new RedItemStyle(item.text, menu));
     }
     connect(menu, &QMenu::triggered, this,
             [this](QAction* action) { chooseMenu(action->data().toString()); });

@@ -6,6 +6,7 @@
 #include "groups_screens_fixture.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <functional>
 
@@ -279,6 +280,35 @@ TEST_F(GroupScreenTest, RowsAndMenuFollowTheRoleAndTheLoads) {
     EXPECT_EQ(screen->menuTexts(), QStringList{""});
     EXPECT_FALSE(shows("group-calendar"));
     EXPECT_FALSE(shows("group-live-icon"));
+}
+
+// "Ieși din grup" is written in red, in the weight of the other entries.
+TEST_F(GroupScreenTest, TheMenuWritesLeavingInRed) {
+    GroupScreen* screen = openGroup();
+    click("group-menu");
+    auto* menu = screen->findChild<QMenu*>("group-menu-list");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    const QImage shot = menu->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    auto redPixels = [&](QAction* action) {
+        const QRect r = menu->actionGeometry(action);
+        int n = 0;
+        for (int y = int(r.top() * scale); y < int(r.bottom() * scale); ++y)
+            for (int x = int(r.left() * scale); x < int(r.right() * scale); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 120 && c.blue() < 120) ++n;
+            }
+        return n;
+    };
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        const bool leave = action->data().toString() == "leave";
+        EXPECT_EQ(redPixels(action) > 0, leave) << action->text().toStdString();
+        EXPECT_FALSE(action->font().bold()) << action->text().toStdString();
+    }
+    menu->hide();
+    flush();
 }
 
 TEST_F(GroupScreenTest, APendingMemberSeesOnlyTheWaitingView) {
