@@ -432,13 +432,18 @@ void GroupScreen::showBody() {
                          return m_banner.data();
                      },
                      [](QWidget* w) { static_cast<GroupLiveBanner*>(w)->showState(); }});
-    if (!isObserver)
-        parts.push_back({QStringLiteral("votes"),
-                         [this] {
-                             m_votes = new GroupVotes(m_session, m_groups, m_id);
-                             return m_votes.data();
-                         },
-                         [](QWidget* w) { static_cast<GroupVotes*>(w)->showState(); }});
+    // An observer sees what is open for voting, without the vote buttons.
+    parts.push_back({QStringLiteral("votes"),
+                     [this, isObserver] {
+                         m_votes = new GroupVotes(m_session, m_groups, m_id);
+                         m_votes->setReadOnly(isObserver);
+                         return m_votes.data();
+                     },
+                     [isObserver](QWidget* w) {
+                         auto* votes = static_cast<GroupVotes*>(w);
+                         votes->setReadOnly(isObserver);
+                         votes->showState();
+                     }});
 
     const QString base = RoutePath("/groups").id(m_id);
     const int online = int(m_groups.online().value(m_id).size());

@@ -311,6 +311,28 @@ TEST_F(GroupScreenTest, TheMenuWritesLeavingInRed) {
     flush();
 }
 
+// An administrator who is no member sees what is open for voting, without voting.
+TEST_F(GroupScreenTest, AnObserverSeesTheOpenVotesWithoutTheirButtons) {
+    platform.groups.addDecision("g1", "d1", "Bugetul");
+    const Json detail = {{"group", {{"id", "g1"}, {"name", "Vecinii"}, {"tier", "secondary"}}},
+                         {"myRole", "member"},
+                         {"observer", true},
+                         {"members", Json::array()},
+                         {"invites", Json::array()}};
+    platform.server.setReply("GET", "/api/groups/g1", fake::Reply::json(detail));
+    openGroup();
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return shows("vote-box-title") && shows("vote-d1");
+    }));
+    EXPECT_TRUE(shows("group-observer"));
+    EXPECT_EQ(text("vote-d1-title"), "Bugetul");
+    for (const char* ref : {"yes", "no", "abstain"})
+        EXPECT_FALSE(shows(QString("vote-d1-") + ref)) << ref;
+    EXPECT_FALSE(shows("vote-d1-change"));
+    platform.server.clearReplies();
+}
+
 TEST_F(GroupScreenTest, APendingMemberSeesOnlyTheWaitingView) {
     platform.groups.group("g1")->members[0].role = "pending";
     openGroup();
