@@ -7,6 +7,29 @@ namespace quorvane {
 namespace {
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
+// A local date and time that the clocks skipped (the spring change) names no
+// instant; it stands for the first instant after the gap, the minute the
+// clocks jumped to. Texts with an offset or a "Z" never fall in a gap.
+QDateTime afterGap(const QString& text) {
+    const qsizetype split = text.indexOf(u'T');
+    if (split < 0) return {};
+    const QString clock = text.mid(split + 1);
+    if (clock.contains(u'Z') || clock.contains(u'z') || clock.contains(u'+') ||
+        clock.contains(u'-'))
+        return {};
+    const QDate date = QDate::fromString(text.left(split), Qt::ISODate);
+    const QTime time = QTime::fromString(clock, Qt::ISODateWithMs);
+    if (!date.isValid() || !time.isValid()) return {};
+    // Gaps start and end on whole minutes and last at most a day.
+    const QDateTime wall(date, QTime(time.hour(), time.minute()), QTimeZone::utc());
+    for (int minute = 1; minute <= 25 * 60; ++minute) {
+        const QDateTime next = wall.addSecs(60LL * minute);
+        const QDateTime local(next.date(), next.time());
+        if (local.isValid()) return local;
+    }
+    return {};
+}
+
 QDateTime readTime(const QString& text) {
     QDateTime t = CalEntry::parseLocal(text);
     if (!t.isValid())
@@ -16,7 +39,9 @@ QDateTime readTime(const QString& text) {
 } // namespace
 
 QDateTime CalEntry::parseLocal(const QString& text) {
-    const QDateTime t = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    const QString trimmed = text.trimmed();
+    QDateTime t = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    if (!t.isValid()) t = afterGap(trimmed);
     if (!t.isValid()) return {};
     return t.timeSpec() == Qt::LocalTime ? t : t.toLocalTime();
 }

@@ -44,7 +44,9 @@ public:
     // A local date and time read as if it were UTC: differences of two are
     // wall-clock spans, whatever the clocks did in between.
     static qint64 wallMs(const QDateTime& t);
-    // Reads an ISO 8601 text as local time; invalid when it is none.
+    // Reads an ISO 8601 text as local time; invalid when it is none. A time
+    // without an offset that the clocks skipped reads as the first instant
+    // after the gap.
     static QDateTime parseLocal(const QString& text);
 
 private:

@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorvane {
 
@@ -335,6 +336,24 @@ PushResult Router::pushReplacement(const QString& location, std::any extra) {
     RoutePage* page = buildPage(t, std::move(extra));
     m_entries.push_back(Entry{page, result.state()});
     showPage(page);
+    drop(old, {});
+    settle(before);
+    return result;
+}
+
+PushResult Router::replacePage(const QWidget* within, const QString& location, std::any extra) {
+    RoutePage* page = within ? RoutePage::of(within) : nullptr;
+    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                           [page](const Entry& e) { return page && e.page == page; });
+    if (it == m_entries.end()) return PushResult::finished();
+    if (std::next(it) == m_entries.end()) return pushReplacement(location, std::move(extra));
+    const QString before = this->location();
+    const Target t = resolve(location);
+    Entry old = *it;
+    PushResult result;
+    // Built under the pages above it, which stay shown.
+    it->page = buildPage(t, std::move(extra));
+    it->result = result.state();
     drop(old, {});
     settle(before);
     return result;

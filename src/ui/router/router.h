@@ -103,6 +103,10 @@ public:
     PushResult push(const QString& location, std::any extra = {});
     // Puts a location in place of the top page.
     PushResult pushReplacement(const QString& location, std::any extra = {});
+    // Puts a location in place of the page that holds `within`, which need not
+    // be the top one: the pages above it stay. Nothing happens (and the result
+    // is finished) when that page is no longer in the history.
+    PushResult replacePage(const QWidget* within, const QString& location, std::any extra = {});
     // Replaces the whole stack with a location.
     void go(const QString& location, std::any extra = {});
     void replace(const QString& location, std::any extra = {}) { go(location, std::move(extra)); }

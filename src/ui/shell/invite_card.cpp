@@ -4,6 +4,7 @@
 #include "features/groups/groups_service.h"
 #include "features/groups/tier_label.h"
 #include "ui/kit/big_button.h"
+#include "ui/kit/send_action.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
 
@@ -44,13 +45,11 @@ InviteCard::InviteCard(InviteView invite, GroupsService& groups, QWidget* parent
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     m_accept = new BigButton({.label = QStringLiteral("Intru"),
-                              .onPressed = [this] { run(Action::accept); },
                               .color = Palette::green,
                               .height = 40,
                               .key = QStringLiteral("invite-accept-") + m_invite.id},
                              this);
     m_decline = new BigButton({.label = QStringLiteral("Refuz"),
-                               .onPressed = [this] { run(Action::decline); },
                                .outlined = true,
                                .height = 40,
                                .key = QStringLiteral("invite-decline-") + m_invite.id},
@@ -58,24 +57,22 @@ InviteCard::InviteCard(InviteView invite, GroupsService& groups, QWidget* parent
     row->addWidget(m_accept, 1);
     row->addWidget(m_decline, 1);
     column->addLayout(row);
+    // One action for both: while either request runs, both show busy.
+    m_send = new SendAction(this);
+    m_send->bind(m_accept, [this] { return run(Action::accept); });
+    m_send->bind(m_decline, [this] { return run(Action::decline); });
 }
 
-void InviteCard::setBusy(bool busy) {
-    m_busy = busy;
-    m_accept->setBusy(busy);
-    // "Refuz" shows no ring of its own; it only stops taking presses.
-    m_decline->setOnPressed(busy ? std::function<void()>{} : [this] { run(Action::decline); });
+bool InviteCard::busy() const {
+    return m_send->busy();
 }
 
 QCoro::Task<> InviteCard::run(Action action) {
-    if (m_busy) co_return;
-    QPointer<InviteCard> self(this);
     // The toast goes over the window: the card itself may be gone by then.
     QPointer<QWidget> host(window());
     const QString id = m_invite.id;
     const QString group = m_invite.group.name;
     GroupsService& groups = m_groups;
-    setBusy(true);
     QString message;
     try {
         if (action == Action::accept) {
@@ -89,7 +86,6 @@ QCoro::Task<> InviteCard::run(Action action) {
         message = failureText(e);
     }
     if (host) showToast(host, message);
-    if (self) self->setBusy(false);
 }
 
 void InviteCard::paintEvent(QPaintEvent*) {

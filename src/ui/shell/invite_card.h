@@ -11,17 +11,19 @@ namespace quorvane {
 
 class BigButton;
 class GroupsService;
+class SendAction;
 
 // One pending invitation with the buttons to enter the group ("Intru", key
 // "invite-accept-<id>") or to refuse it ("Refuz"). The groups service refreshes
 // after either, so the card goes away with the next rebuild of its list.
+// While either request runs both buttons are busy: ringed and disabled.
 class InviteCard final : public QFrame {
     Q_OBJECT
 public:
     InviteCard(InviteView invite, GroupsService& groups, QWidget* parent = nullptr);
 
     const InviteView& invite() const { return m_invite; }
-    bool busy() const { return m_busy; }
+    bool busy() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,11 +31,10 @@ protected:
 private:
     enum class Action { accept, decline };
     QCoro::Task<> run(Action action);
-    void setBusy(bool busy);
 
     InviteView m_invite;
     GroupsService& m_groups;
-    bool m_busy = false;
+    SendAction* m_send = nullptr;
     BigButton* m_accept = nullptr;
     BigButton* m_decline = nullptr;
 };

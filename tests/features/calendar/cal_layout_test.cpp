@@ -290,6 +290,31 @@ TEST(CalendarLayout, PropertiesOverRandomDays) {
     }
 }
 
+// Bucharest skips 03:00 to 04:00 on 29 March 2026: a start without an offset
+// in that hour is the first instant after it; other times read as they are.
+TEST(CalendarLayout, ATimeTheClocksSkippedIsTheFirstInstantAfterTheGap) {
+    struct Row {
+        const char* name;
+        QString text;
+        QDateTime local;
+    };
+    const std::vector<Row> rows = {
+        {"InTheGap", "2026-03-29T03:30:00", at(2026, 3, 29, 4)},
+        {"WhereTheGapStarts", "2026-03-29T03:00", at(2026, 3, 29, 4)},
+        {"LastMomentOfTheGap", "2026-03-29T03:59:59.500", at(2026, 3, 29, 4)},
+        {"JustBefore", "2026-03-29T02:59:00", at(2026, 3, 29, 2, 59)},
+        {"JustAfter", "2026-03-29T04:00:00", at(2026, 3, 29, 4)},
+        // 00:30 UTC, half an hour before the change: 02:30 by the old clock.
+        {"WithAnOffset", "2026-03-29T03:30:00+03:00", at(2026, 3, 29, 2, 30)},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(CalEntry::parseLocal(r.text), r.local) << r.name;
+    // An item starting in the gap is kept, from 04:00.
+    const CalEntry item(CalItem{.start = "2026-03-29T03:30:00", .end = "2026-03-29T05:00:00"});
+    EXPECT_EQ(item.startMinute(), 240);
+    EXPECT_EQ(item.endMinute(), 300);
+}
+
 TEST(CalendarLayout, EntriesReadOffsetsAndRefuseUnreadableTimes) {
     const CalEntry utc(CalItem{.start = "2024-06-12T06:00:00Z", .end = "2024-06-12T07:30:00.000Z"});
     EXPECT_EQ(utc.start(), at(2024, 6, 12, 9));

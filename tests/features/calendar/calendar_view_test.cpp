@@ -1,9 +1,14 @@
 #include "features/calendar/screens/calendar_view.h"
 #include "manual_timers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -31,11 +36,16 @@ CalendarView::Entries list(std::vector<CalEntry> entries) {
     return std::make_shared<const std::vector<CalEntry>>(std::move(entries));
 }
 
-// A shown view of the week of 10 June, 744 wide (100 per day), the grid
-// shorter than its content so it can scroll.
+// The width the grid's vertical scroll bar takes.
+int scrollBarWidth() {
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+// A shown view of the week of 10 June, 744 wide beside the scroll bar (100
+// per day), the grid shorter than its content so it can scroll.
 struct Shown {
     explicit Shown(CalendarView::Args args, int width = 744) : view(std::move(args)) {
-        view.resize(width, 500);
+        view.resize(width + scrollBarWidth(), 500);
         view.show();
         settle();
     }
@@ -180,9 +190,75 @@ TEST(CalendarViewGrid, TheWheelScrollsTheGrid) {
     EXPECT_GT(s.view.gridScroll(), before);
     // Once the user scrolled, a new size leaves the position alone.
     const int scrolled = s.view.gridScroll();
-    s.view.resize(744, 480);
+    s.view.resize(744 + scrollBarWidth(), 480);
     settle();
     EXPECT_EQ(s.view.gridScroll(), scrolled);
+}
+
+TEST(CalendarViewGrid, TheGridShowsAScrollBarAndTheDaysStayOverItsColumns) {
+    Shown s({.first = kMonday,
+             .days = 7,
+             .entries = list({entry("x", at(2024, 6, 16, 9), at(2024, 6, 16, 10)),
+                              entry("b", at(2024, 6, 15), at(2024, 6, 17))}),
+             .now = at(2024, 6, 1)});
+    QScrollBar* bar = s.view.findChild<QScrollArea*>("cal-grid")->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    // Sunday's header cell and band chip end where the bar begins, over the grid's column.
+    const int barLeft = bar->mapTo(&s.view, QPoint()).x();
+    EXPECT_LE(s.view.dayCell(6).right(), barLeft);
+    EXPECT_EQ(s.view.dayCell(6).left() + 1, s.view.chip("cal-item-x")->rect.left());
+    EXPECT_LE(s.view.chip("cal-item-b")->rect.right(), barLeft);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(s.view.gridScroll(), bar->maximum());
+}
+
+// Tab reaches the band's items, then the grid's, then the next control; the
+// arrows move among them, the grid scrolls to the item, Enter or Space opens it.
+TEST(CalendarViewKeys, TabAndTheArrowsReachEveryItemAndEnterOpensIt) {
+    QStringList opened;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    column->addWidget(before);
+    auto* view =
+        new CalendarView({.first = kMonday,
+                          .days = 7,
+                          .entries = list({entry("early", at(2024, 6, 10, 8), at(2024, 6, 10, 9)),
+                                           entry("late", at(2024, 6, 12, 22), at(2024, 6, 12, 23)),
+                                           entry("band", at(2024, 6, 11), at(2024, 6, 13))}),
+                          .now = at(2024, 6, 1),
+                          .onItem = [&](const CalItem& item) { opened << item.ref; }});
+    column->addWidget(view, 1);
+    auto* after = new QLineEdit;
+    column->addWidget(after);
+    window.resize(760, 560);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    settle();
+    auto press = [](int key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        settle();
+    };
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{"band"});
+    press(Qt::Key_Tab); // the band has no more: on to the grid's first item
+    press(Qt::Key_Down);
+    press(Qt::Key_Space);
+    EXPECT_EQ(opened, (QStringList{"band", "late"}));
+    // The grid scrolled down to the evening item.
+    const QRectF late = view->chip("cal-item-late")->rect;
+    auto* grid = view->findChild<QScrollArea*>("cal-grid");
+    EXPECT_GE(late.top(), view->gridScroll());
+    EXPECT_LE(late.bottom(), view->gridScroll() + grid->viewport()->height());
+    press(Qt::Key_Up);
+    press(Qt::Key_Enter);
+    EXPECT_EQ(opened, (QStringList{"band", "late", "early"}));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab); // past the last item
+    EXPECT_TRUE(after->hasFocus());
 }
 
 TEST(CalendarViewGrid, NewItemsForTheSamePeriodKeepTheScroll) {

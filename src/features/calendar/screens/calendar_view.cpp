@@ -4,6 +4,7 @@
 #include "ui/kit/theme.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -28,9 +29,27 @@ public:
     Canvas(CalendarView* view, CalendarView::Part part, QWidget* parent)
         : QWidget(parent), m_view(view), m_part(part) {
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // The items of the band and the grid are reached with Tab and the arrows.
+        if (part != CalendarView::Part::header) setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        // Tab goes through the items first, then on to the next control.
+        if (m_view->stepFocus(m_part, next)) return true;
+        return QWidget::focusNextPrevChild(next);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!m_view->keyPart(m_part, event->key())) QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        m_view->focusPart(m_part, event->reason() == Qt::BacktabFocusReason);
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        update();
+        QWidget::focusOutEvent(event);
+    }
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
         m_view->paintPart(m_part, p, event->rect());
@@ -83,7 +102,8 @@ void breakInto(QList<TextLine>& out, const QString& text, const QFont& font, dou
     if (out.isEmpty() || text.isEmpty()) out << TextLine{QString(), bold, firstIndent};
 }
 
-void paintChip(QPainter& p, const QWidget* on, const CalendarView::Chip& chip, bool pressed) {
+void paintChip(QPainter& p, const QWidget* on, const CalendarView::Chip& chip, bool pressed,
+               bool focused = false) {
     const CalItem& item = chip.entry->item();
     const QRectF r = chip.rect;
     if (r.width() <= 0 || r.height() <= 0) return;
@@ -94,6 +114,13 @@ void paintChip(QPainter& p, const QWidget* on, const CalendarView::Chip& chip, b
     if (pressed) {
         p.setBrush(QColor(0, 0, 0, 40));
         p.drawRoundedRect(r, 4, 4);
+    }
+    if (focused) {
+        // The keyboard's item: a dark ring just inside the chip.
+        p.setPen(QPen(Palette::of(kDarkText), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 3, 3);
+        p.setPen(Qt::NoPen);
     }
     const QRectF text = r.adjusted(3, 1, -3, -1);
     if (text.width() < 4 || text.height() < 4) return;
@@ -168,6 +195,9 @@ CalendarView::CalendarView(Args args, QWidget* parent) : QWidget(parent), m_args
     m_bandArea->setWidgetResizable(true);
     m_bandArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_bandArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Focus goes to the canvases, whose items the keys move through; keys
+    // they leave (Page Up, Page Down) still scroll the area.
+    m_bandArea->setFocusPolicy(Qt::NoFocus);
     m_bandCanvas = new Canvas(this, Part::band, m_bandArea);
     m_bandArea->setWidget(m_bandCanvas);
     layout->addWidget(m_bandArea);
@@ -185,10 +215,12 @@ CalendarView::CalendarView(Args args, QWidget* parent) : QWidget(parent), m_args
     m_gridArea->setObjectName(QStringLiteral("cal-grid"));
     m_gridArea->setFrameShape(QFrame::NoFrame);
     m_gridArea->setWidgetResizable(true);
-    // The columns take the whole width, so the header stays over them; the
-    // wheel still scrolls.
+    // The columns share the width the vertical scroll bar leaves, and the
+    // header's and the band's days follow them.
     m_gridArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_gridArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_gridArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_gridArea->viewport()->installEventFilter(this);
+    m_gridArea->setFocusPolicy(Qt::NoFocus);
     m_gridCanvas = new Canvas(this, Part::grid, m_gridArea);
     m_gridCanvas->setFixedHeight(kGridHeight);
     m_gridArea->setWidget(m_gridCanvas);
@@ -224,7 +256,85 @@ bool CalendarView::todayIn() const {
 }
 
 double CalendarView::columnWidth() const {
-    return qMax(0, width() - kGutter) / double(m_args.days);
+    return qMax(0, m_gridArea->viewport()->width() - kGutter) / double(m_args.days);
+}
+
+bool CalendarView::eventFilter(QObject* watched, QEvent* event) {
+    // The scroll bar came or went: the days above the grid follow its columns.
+    if (watched == m_gridArea->viewport() && event->type() == QEvent::Resize) {
+        m_header->update();
+        m_bandCanvas->update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<CalendarView::Chip> CalendarView::chipsOf(Part part) const {
+    return part == Part::band ? bandChips() : part == Part::grid ? gridChips() : QList<Chip>{};
+}
+
+void CalendarView::showFocus(Part part, const QString& key) {
+    m_focusKey = key;
+    QWidget* canvas = part == Part::band ? m_bandCanvas : m_gridCanvas;
+    for (const Chip& c : chipsOf(part)) {
+        if (c.key() != key) continue;
+        canvas->setAccessibleName(calLabel(c.entry->item()) +
+                                  (c.subtitle ? QStringLiteral(", ") + *c.subtitle : QString()));
+        QScrollArea* area = part == Part::band ? m_bandArea : m_gridArea;
+        const QPointF mid = c.rect.center();
+        m_userScrolled = true;
+        area->ensureVisible(int(mid.x()), int(mid.y()), 0, int(c.rect.height() / 2) + 8);
+        break;
+    }
+    m_bandCanvas->update();
+    m_gridCanvas->update();
+}
+
+void CalendarView::focusPart(Part part, bool fromEnd) {
+    const QList<Chip> list = chipsOf(part);
+    for (const Chip& c : list)
+        if (c.key() == m_focusKey) {
+            showFocus(part, m_focusKey);
+            return;
+        }
+    showFocus(part, list.isEmpty() ? QString() : (fromEnd ? list.last() : list.first()).key());
+}
+
+bool CalendarView::stepFocus(Part part, bool next) {
+    const QList<Chip> list = chipsOf(part);
+    int at = -1;
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].key() == m_focusKey) at = i;
+    const int to = at < 0 ? -1 : at + (next ? 1 : -1);
+    if (to < 0 || to >= list.size()) return false;
+    showFocus(part, list[to].key());
+    return true;
+}
+
+bool CalendarView::keyPart(Part part, int key) {
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        stepFocus(part, true);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        stepFocus(part, false);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        for (const Chip& c : chipsOf(part))
+            if (c.key() == m_focusKey && m_args.onItem) {
+                // The callback may replace this view: nothing of it is touched after.
+                const CalItem item = c.entry->item();
+                auto onItem = m_args.onItem;
+                onItem(item);
+                return true;
+            }
+        return true;
+    default:
+        return false;
+    }
 }
 
 int CalendarView::bandHeight() const {
@@ -398,9 +508,11 @@ void CalendarView::paintPart(Part part, QPainter& p, const QRect& dirty) {
         return;
     }
 
+    const bool focus = canvas->hasFocus();
     if (part == Part::band) {
         for (const Chip& c : bandChips())
-            if (c.rect.intersects(dirty)) paintChip(p, canvas, c, c.key() == m_pressedKey);
+            if (c.rect.intersects(dirty))
+                paintChip(p, canvas, c, c.key() == m_pressedKey, focus && c.key() == m_focusKey);
         return;
     }
 
@@ -422,7 +534,8 @@ void CalendarView::paintPart(Part part, QPainter& p, const QRect& dirty) {
     for (int i = 0; i <= m_args.days; ++i)
         p.fillRect(QRectF(kGutter + i * w, 0, 1, kGridHeight), QColor::fromRgba(kGridLine));
     for (const Chip& c : gridChips())
-        if (c.rect.intersects(dirty)) paintChip(p, canvas, c, c.key() == m_pressedKey);
+        if (c.rect.intersects(dirty))
+            paintChip(p, canvas, c, c.key() == m_pressedKey, focus && c.key() == m_focusKey);
     if (today) {
         const QTime t = m_args.now.time();
         const double y = (t.hour() * 60 + t.minute()) * kMinuteHeight;

@@ -17,7 +17,8 @@ namespace quorvane {
 
 // One period of the calendar, a day or seven, painted: a header of the days,
 // a band of the items that last a day or more, and a 24-hour grid of the timed
-// items as coloured blocks, scrolling vertically. It reports a tap on an item
+// items as coloured blocks, scrolling vertically with a scroll bar. Its items
+// are reached with the keyboard too. It reports a tap (or Enter) on an item
 // and on a day's header; the page owns the data and gives a fresh view for
 // every new period.
 class CalendarView final : public QWidget {
@@ -89,9 +90,17 @@ public:
     void paintPart(Part part, QPainter& p, const QRect& dirty);
     void pressPart(Part part, const QPointF& at);
     void releasePart(Part part, const QPointF& at);
+    // The keyboard: the band and the grid each take focus and move it through
+    // their items (Tab and the arrows); Enter or Space opens the item.
+    void focusPart(Part part, bool fromEnd);
+    bool stepFocus(Part part, bool next);
+    bool keyPart(Part part, int key);
+    // The key of the item the keyboard is on, or empty.
+    const QString& focusedKey() const { return m_focusKey; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void relayout();
@@ -99,6 +108,8 @@ private:
     QList<Chip> bandChips() const;
     QList<Chip> gridChips() const;
     std::optional<Chip> chipAt(Part part, const QPointF& at) const;
+    QList<Chip> chipsOf(Part part) const;
+    void showFocus(Part part, const QString& key);
     int dayAt(const QPointF& at) const;
 
     Args m_args;
@@ -118,6 +129,7 @@ private:
     // What a press is on, so the release acts only on the same thing.
     QString m_pressedKey;
     int m_pressedDay = -1;
+    QString m_focusKey;
 };
 
 } // namespace quorvane

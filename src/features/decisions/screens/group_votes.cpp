@@ -85,8 +85,14 @@ QCoro::Task<> GroupVotes::load() {
     });
 }
 
+void GroupVotes::setReadOnly(bool readOnly) {
+    if (m_readOnly == readOnly) return;
+    m_readOnly = readOnly;
+    rebuild();
+}
+
 QCoro::Task<> GroupVotes::vote(QString decisionId, qint64 optionId) {
-    if (m_busy) co_return;
+    if (m_busy || m_readOnly) co_return;
     QPointer<GroupVotes> self(this);
     m_busy = true;
     rebuild();
@@ -141,6 +147,7 @@ void GroupVotes::rebuild() {
 
 QString GroupVotes::shape(const DecisionView& d) const {
     QString key = d.id + QLatin1Char('|');
+    if (m_readOnly) return key + QStringLiteral("read");
     const std::optional<DecisionOption> mine = myOption(d);
     if (mine && !m_changing.contains(d.id))
         return key + QStringLiteral("mine|") + (mine->ref ? *mine->ref : QString::number(mine->id));
@@ -166,6 +173,7 @@ QWidget* GroupVotes::card(const DecisionView& d) {
     auto* summary = coloured(pendingSummary(d), Palette::muted, -1);
     summary->setObjectName(QStringLiteral("vote-") + d.id + QStringLiteral("-summary"));
     layout->addWidget(summary);
+    if (m_readOnly) return frame;
 
     const std::optional<DecisionOption> mine = myOption(d);
     if (mine && !m_changing.contains(d.id)) {

@@ -29,6 +29,9 @@ public:
 
     QCoro::Task<> load();
     QCoro::Task<> vote(QString decisionId, qint64 optionId);
+    // For someone who sees the group without voting in it (an observer): the
+    // cards without their vote buttons, and vote() does nothing.
+    void setReadOnly(bool readOnly);
 
     const std::vector<DecisionView>& open() const {
         return m_loader.value ? *m_loader.value : m_none;
@@ -52,6 +55,7 @@ private:
     QString m_id;
     const std::vector<DecisionView> m_none;
     bool m_busy = false;
+    bool m_readOnly = false;
     QSet<QString> m_changing;
     ScreenLoader<std::vector<DecisionView>> m_loader{*this, [this] { rebuild(); }};
     ReloadQueue m_reloads;

@@ -18,7 +18,7 @@ void registerGogRoutes(Router& router, Timers& timers) {
     router.addRoute(routeRow("/gog/:id", "Supergrup"), [&timers](const RouteMatch& m) -> QWidget* {
         AppContext& c = m.context();
         if (!c.groups || !c.session || !c.config) return nullptr;
-        return new SupergroupScreen(*c.session, *c.groups, *c.config, c.params, timers,
+        return new SupergroupScreen(*c.session, *c.groups, *c.config, c.params, c.posts, timers,
                                     m.param("id"));
     });
     router.addRoute(routeRow("/gog/:id/grupuri", "Componența supergrupului"),

@@ -11,6 +11,8 @@
 #include "features/groups/groups_service.h"
 #include "features/help/help_topic.h"
 #include "features/help/screens/doc_info_button.h"
+#include "features/posts/posts_service.h"
+#include "features/posts/topic_name.h"
 #include "gog_controls.h"
 #include "ui/app_context.h"
 #include "ui/kit/keyed_rows.h"
@@ -83,10 +85,10 @@ QString gogComponentsLine(const Gog& gog) {
 }
 
 SupergroupScreen::SupergroupScreen(Session& session, GroupsService& groups, AppConfig& prefs,
-                                   const ParamsService* params, Timers& timers, QString gogId,
-                                   QWidget* parent)
+                                   const ParamsService* params, const PostsService* posts,
+                                   Timers& timers, QString gogId, QWidget* parent)
     : QWidget(parent), RefreshOnReturn(this), m_session(session), m_groups(groups), m_prefs(prefs),
-      m_params(params), m_timers(timers), m_id(std::move(gogId)),
+      m_params(params), m_posts(posts), m_timers(timers), m_id(std::move(gogId)),
       m_reloads([this] { return reload(); }) {
     setObjectName(QStringLiteral("supergroup-screen"));
     auto* page = new QVBoxLayout(this);
@@ -102,6 +104,9 @@ SupergroupScreen::SupergroupScreen(Session& session, GroupsService& groups, AppC
     m_reloads.now();
     connect(&m_groups, &GroupsService::changes, this,
             [this](const std::optional<QString>&) { m_reloads.trigger(); });
+    // The "Postări" row names the group's posts topic, from both services.
+    connect(&m_groups, &GroupsService::changed, this, [this] { m_rebuild.schedule(); });
+    if (m_posts) connect(m_posts, &PostsService::changed, this, [this] { m_rebuild.schedule(); });
 }
 
 SupergroupScreen::~SupergroupScreen() {
@@ -113,10 +118,17 @@ void SupergroupScreen::refreshOnReturn() {
 }
 
 QCoro::Task<> SupergroupScreen::reload() {
+    QPointer<SupergroupScreen> self(this);
     co_await m_loader.load([this]() -> QCoro::Task<Gog> {
         GogApi client(m_session.api());
         co_return co_await client.detail(m_id);
     });
+    if (!self || !m_loader.value || !m_loader.value->groupId) co_return;
+    // The own group's topics, once, so the current topic can be named.
+    if (m_topicsAsked != *m_loader.value->groupId) {
+        m_topicsAsked = *m_loader.value->groupId;
+        m_groups.loadTopics(m_topicsAsked);
+    }
 }
 
 void SupergroupScreen::push(const QString& location) {
@@ -201,9 +213,7 @@ void SupergroupScreen::rebuild() {
         const QString base = RoutePath("/groups").id(*g.groupId);
         auto pushTo = [this](QString location) { return [this, location] { push(location); }; };
         auto row = [&](MenuEntry entry) { parts.push_back(menuRowPart<GogRow>(std::move(entry))); };
-        QString topic;
-        const auto topics = m_groups.topics().value(*g.groupId);
-        if (!topics.empty()) topic = topics.front().name;
+        const QString topic = currentTopicName(m_posts, m_groups, m_params, *g.groupId);
         row({QStringLiteral("gog-groups"), QStringLiteral("🌳"), Palette::green,
              QStringLiteral("Componența"), gogComponentsLine(g),
              pushTo(RoutePath("/gog").id(m_id).add("grupuri"))});

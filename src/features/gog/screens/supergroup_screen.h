@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/gog/gog_records.h"
+#include "ui/kit/queued_call.h"
 #include "ui/kit/reload_queue.h"
 #include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
@@ -17,6 +18,7 @@ class GroupLiveBanner;
 class GroupsService;
 class KeyedRows;
 class ParamsService;
+class PostsService;
 class ScreenFrame;
 class Session;
 class Timers;
@@ -35,8 +37,8 @@ class SupergroupScreen final : public QWidget, public RefreshOnReturn {
     Q_OBJECT
 public:
     SupergroupScreen(Session& session, GroupsService& groups, AppConfig& prefs,
-                     const ParamsService* params, Timers& timers, QString gogId,
-                     QWidget* parent = nullptr);
+                     const ParamsService* params, const PostsService* posts, Timers& timers,
+                     QString gogId, QWidget* parent = nullptr);
     ~SupergroupScreen() override;
 
     const std::optional<Gog>& gog() const { return m_loader.value; }
@@ -59,10 +61,13 @@ private:
     GroupsService& m_groups;
     AppConfig& m_prefs;
     const ParamsService* m_params;
+    const PostsService* m_posts;
     Timers& m_timers;
     QString m_id;
     ScreenLoader<Gog> m_loader{*this, [this] { rebuild(); }};
     ReloadQueue m_reloads;
+    QueuedCall m_rebuild{this, [this] { rebuild(); }};
+    QString m_topicsAsked; // the group whose topics were asked for
     ScreenFrame* m_frame = nullptr;
     KeyedRows* m_rows = nullptr;
     std::optional<QString> m_barTitle;

@@ -15,6 +15,8 @@
 #include "features/gog/screens/gog_controls.h"
 #include "features/groups/groups_service.h"
 #include "features/params/params_service.h"
+#include "features/posts/posts_service.h"
+#include "features/posts/topic_name.h"
 #include "group_header.h"
 #include "pending_view.h"
 #include "ui/kit/card_fill.h"
@@ -33,7 +35,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollArea>
+#include <QStyleOptionMenuItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -119,13 +123,37 @@ private:
     QLabel* m_subtitle = nullptr;
 };
 
+// The menu's style, with the text of one item in red (leaving the group).
+class RedItemStyle final : public QProxyStyle {
+public:
+    RedItemStyle(QString text, QObject* owner) : m_text(std::move(text)) { setParent(owner); }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || !item || item->text.section(u'\t', 0, 0) != m_text) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem red(*item);
+        const QColor ink = Palette::of(Palette::red);
+        for (const QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            red.palette.setColor(role, ink);
+        QProxyStyle::drawControl(element, &red, painter, widget);
+    }
+
+private:
+    QString m_text;
+};
+
 } // namespace
 
 GroupScreen::GroupScreen(Session& session, GroupsService& groups, AppConfig& prefs,
-                         const ParamsService* params, Timers& timers, QString groupId,
-                         QWidget* parent)
+                         const ParamsService* params, const PostsService* posts, Timers& timers,
+                         QString groupId, QWidget* parent)
     : QWidget(parent), RefreshOnReturn(this), m_session(session), m_groups(groups), m_prefs(prefs),
-      m_params(params), m_timers(timers), m_id(std::move(groupId)),
+      m_params(params), m_posts(posts), m_timers(timers), m_id(std::move(groupId)),
       m_reloads([this] { return load(); }) {
     setObjectName(QStringLiteral("group-screen"));
     auto* page = new QVBoxLayout(this);
@@ -145,6 +173,8 @@ GroupScreen::GroupScreen(Session& session, GroupsService& groups, AppConfig& pre
         if (!id || *id == m_id) m_reloads.trigger();
     });
     connect(&m_groups, &GroupsService::changed, this, &GroupScreen::scheduleRebuild);
+    // The "Postări" row names the posts topic chosen for the group.
+    if (m_posts) connect(m_posts, &PostsService::changed, this, &GroupScreen::scheduleRebuild);
 }
 
 void GroupScreen::refreshOnReturn() {
@@ -168,8 +198,9 @@ QCoro::Task<> GroupScreen::load() {
             if (m_handedOver) return false;
             if (!detail.group.supergroupId) return true;
             m_handedOver = true;
+            // Pages opened above this one meanwhile stay where they are.
             if (Router* r = Router::forNavigation(this))
-                r->pushReplacement(RoutePath("/gog").id(*detail.group.supergroupId));
+                r->replacePage(this, RoutePath("/gog").id(*detail.group.supergroupId));
             return false;
         });
     if (!self || !kept) co_return;
@@ -179,10 +210,11 @@ QCoro::Task<> GroupScreen::load() {
 
 QCoro::Task<> GroupScreen::loadExm() {
     QPointer<GroupScreen> self(this);
+    const Generation::Ticket ticket = m_sideLoads.begin();
     try {
         ExmediaApi client(m_session.api());
         const std::vector<ExmList> lists = co_await client.mine();
-        if (!self) co_return;
+        if (!self || !self->m_sideLoads.take(ticket, QStringLiteral("exm"))) co_return;
         std::optional<ExmList> mine;
         for (const ExmList& l : lists)
             if (l.groupId == self->m_id) {
@@ -192,20 +224,24 @@ QCoro::Task<> GroupScreen::loadExm() {
         self->m_exm = std::move(mine);
         self->scheduleRebuild();
     } catch (...) {
-        // Without a list the item stays hidden.
+        // Without a list the item stays hidden. A failure still outdates
+        // older loads, so none of them lands after it.
+        if (self) self->m_sideLoads.take(ticket, QStringLiteral("exm"));
     }
 }
 
 QCoro::Task<> GroupScreen::loadGog() {
     QPointer<GroupScreen> self(this);
+    const Generation::Ticket ticket = m_sideLoads.begin();
     try {
         GogApi client(m_session.api());
         const GroupGog state = co_await client.groupGog(m_id);
-        if (!self) co_return;
+        if (!self || !self->m_sideLoads.take(ticket, QStringLiteral("gog"))) co_return;
         self->m_gog = state.gog;
         self->scheduleRebuild();
     } catch (...) {
         // The supergroup row keeps what it showed.
+        if (self) self->m_sideLoads.take(ticket, QStringLiteral("gog"));
     }
 }
 
@@ -254,11 +290,7 @@ void GroupScreen::openMenu() {
         }
         QAction* action = menu->addAction(item.text);
         action->setData(item.value);
-        if (item.value == QLatin1String("leave")) {
-            QFont f = action->font();
-            f.setBold(true);
-            action->setFont(f);
-        }
+        if (item.value == QLatin1String("leave")) menu->setStyle(new RedItemStyle(item.text, menu));
     }
     connect(menu, &QMenu::triggered, this,
             [this](QAction* action) { chooseMenu(action->data().toString()); });
@@ -400,13 +432,18 @@ void GroupScreen::showBody() {
                          return m_banner.data();
                      },
                      [](QWidget* w) { static_cast<GroupLiveBanner*>(w)->showState(); }});
-    if (!isObserver)
-        parts.push_back({QStringLiteral("votes"),
-                         [this] {
-                             m_votes = new GroupVotes(m_session, m_groups, m_id);
-                             return m_votes.data();
-                         },
-                         [](QWidget* w) { static_cast<GroupVotes*>(w)->showState(); }});
+    // An observer sees what is open for voting, without the vote buttons.
+    parts.push_back({QStringLiteral("votes"),
+                     [this, isObserver] {
+                         m_votes = new GroupVotes(m_session, m_groups, m_id);
+                         m_votes->setReadOnly(isObserver);
+                         return m_votes.data();
+                     },
+                     [isObserver](QWidget* w) {
+                         auto* votes = static_cast<GroupVotes*>(w);
+                         votes->setReadOnly(isObserver);
+                         votes->showState();
+                     }});
 
     const QString base = RoutePath("/groups").id(m_id);
     const int online = int(m_groups.online().value(m_id).size());
@@ -422,12 +459,7 @@ void GroupScreen::showBody() {
     row(QStringLiteral("group-chat"), QStringLiteral("✉"), Palette::indigo, QStringLiteral("Chat"),
         QStringLiteral("Mesaje text între membrii grupului"),
         pushTo(base + QStringLiteral("/chat")));
-    QString topic;
-    const auto topics = m_groups.topics().value(m_id);
-    if (!topics.empty())
-        topic = topics.front().name;
-    else if (m_params)
-        topic = m_params->stringOf(QStringLiteral("groups.mainTopicName")).value_or(QString());
+    const QString topic = currentTopicName(m_posts, m_groups, m_params, m_id);
     row(QStringLiteral("group-posts"), QStringLiteral("✎"), Palette::accent,
         QStringLiteral("Postări"), QStringLiteral("Topicul: ") + topic,
         pushTo(base + QStringLiteral("/posts")));

@@ -24,6 +24,7 @@ class AppConfig;
 class GroupLiveBanner;
 class GroupsService;
 class ParamsService;
+class PostsService;
 class Session;
 class KeyedRows;
 class ScreenFrame;
@@ -38,8 +39,8 @@ class GroupScreen final : public QWidget, public RefreshOnReturn {
     Q_OBJECT
 public:
     GroupScreen(Session& session, GroupsService& groups, AppConfig& prefs,
-                const ParamsService* params, Timers& timers, QString groupId,
-                QWidget* parent = nullptr);
+                const ParamsService* params, const PostsService* posts, Timers& timers,
+                QString groupId, QWidget* parent = nullptr);
 
     const QString& groupId() const { return m_id; }
     const std::optional<GroupDetail>& detail() const { return m_loader.value; }
@@ -83,10 +84,13 @@ private:
     GroupsService& m_groups;
     AppConfig& m_prefs;
     const ParamsService* m_params;
+    const PostsService* m_posts;
     Timers& m_timers;
     QString m_id;
     std::optional<ExmList> m_exm;
     std::optional<GogRef> m_gog;
+    // Orders the stream-list and supergroup loads: a late older reply is dropped.
+    Generation m_sideLoads;
     ScreenLoader<GroupDetail> m_loader{*this, [this] { rebuild(); }};
     ReloadQueue m_reloads;
     QueuedCall m_rebuild{this, [this] { rebuild(); }};

@@ -23,7 +23,8 @@ void registerGroupsRoutes(Router& router, Timers& timers) {
     router.addRoute(routeRow("/groups/:id", "Grup"), [&timers](const RouteMatch& m) -> QWidget* {
         AppContext& c = m.context();
         if (!c.groups || !c.session || !c.config) return nullptr;
-        return new GroupScreen(*c.session, *c.groups, *c.config, c.params, timers, m.param("id"));
+        return new GroupScreen(*c.session, *c.groups, *c.config, c.params, c.posts, timers,
+                               m.param("id"));
     });
     router.addRoute(routeRow("/groups/:id/members", "Membri"), [](const RouteMatch& m) -> QWidget* {
         AppContext& c = m.context();

@@ -31,6 +31,7 @@ SettingsSection::SettingsSection(const QString& icon, QRgb color, const QString&
                              .arg(c.name()));
     head->addWidget(badge);
     auto* heading = new QLabel(title);
+    heading->setObjectName(QStringLiteral("settings-section-title"));
     heading->setFont(kitFont(0, QFont::Bold));
     head->addWidget(heading, 1);
     layout->addLayout(head);

@@ -4,6 +4,9 @@
 #include "core/session.h"
 #include "features/domenii/domenii_api.h"
 #include "features/groups/groups_service.h"
+#include "features/groups/screens/settings_section.h"
+#include "features/help/help_topic.h"
+#include "features/help/screens/doc_info_button.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/phone_body.h"
 #include "ui/kit/theme.h"
@@ -36,16 +39,13 @@ QSet<QString> codesOf(const std::vector<DomCod>& list) {
     return out;
 }
 
-QWidget* section(const QString& title, QWidget* parent, QVBoxLayout*& content) {
-    auto* card = new QFrame(parent);
+// One titled settings card; `content` receives the layout its controls go in.
+QWidget* section(const QString& icon, QRgb color, const QString& title, QVBoxLayout*& content) {
+    auto* inner = new QWidget;
+    content = new QVBoxLayout(inner);
+    content->setContentsMargins(0, 0, 0, 0);
+    auto* card = new SettingsSection(icon, color, title, inner);
     card->setObjectName(QStringLiteral("leader-section"));
-    card->setStyleSheet(
-        QStringLiteral("QFrame#leader-section { background: white; border-radius: 12px; }"));
-    content = new QVBoxLayout(card);
-    content->setContentsMargins(14, 12, 14, 12);
-    auto* heading = new QLabel(title, card);
-    heading->setFont(kitFont(1, QFont::Bold));
-    content->addWidget(heading);
     return card;
 }
 
@@ -80,9 +80,11 @@ LeaderSettingsPage::LeaderSettingsPage(Session& session, GroupsService& groups, 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new TopBar(
-        {.title = QStringLiteral("Setări lider de grup"), .showHome = true, .groupId = m_groupId},
-        this));
+    page->addWidget(new TopBar({.title = QStringLiteral("Setări lider de grup"),
+                                .showHome = true,
+                                .groupId = m_groupId,
+                                .trailing = new DocInfoButton(HelpTopic::setariLiderDeGrup())},
+                               this));
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -165,7 +167,8 @@ void LeaderSettingsPage::buildBody() {
     layout->setSpacing(12);
 
     QVBoxLayout* content = nullptr;
-    layout->addWidget(section(QStringLiteral("Notificările grupului"), m_body, content));
+    layout->addWidget(section(QStringLiteral("🔔"), Palette::accent,
+                              QStringLiteral("Notificările grupului"), content));
     m_chat = new QCheckBox(QStringLiteral("Grupul trimite notificări pentru chat"), m_body);
     m_chat->setObjectName(QStringLiteral("leader-send-chat"));
     connect(m_chat, &QCheckBox::toggled, this, [this](bool on) {
@@ -192,7 +195,8 @@ void LeaderSettingsPage::buildBody() {
     });
     content->addWidget(m_keep);
 
-    layout->addWidget(section(QStringLiteral("Membrii noi"), m_body, content));
+    layout->addWidget(
+        section(QStringLiteral("+"), Palette::green, QStringLiteral("Membrii noi"), content));
     m_admissionBox = new QComboBox(m_body);
     m_admissionBox->setObjectName(QStringLiteral("leader-admission"));
     m_admissionBox->addItem(QStringLiteral("îi acceptă liderul"), int(Admission::leader));
@@ -205,7 +209,8 @@ void LeaderSettingsPage::buildBody() {
     });
     content->addWidget(m_admissionBox);
 
-    layout->addWidget(section(QStringLiteral("Domeniile de activitate"), m_body, content));
+    layout->addWidget(section(QStringLiteral("▤"), Palette::indigo,
+                              QStringLiteral("Domeniile de activitate"), content));
     m_domainList = new QVBoxLayout;
     content->addLayout(m_domainList);
     auto* add = new QPushButton(QStringLiteral("+  Adaugă un domeniu"), m_body);

@@ -106,6 +106,25 @@ TEST_F(SupergroupPages, ARowTakesItsNewTextInPlace) {
     EXPECT_EQ(router->location(), "/groups/g-sg/members");
 }
 
+// The own group's topics are loaded, so "Postări" names the current one.
+TEST_F(SupergroupPages, ThePostsRowNamesTheOwnGroupsTopic) {
+    addGroup("g1", "Unu", "primary", dan);
+    addGog("sg-a", 1, {"g1"});
+    platform.groups.addTopic("g-sg", "t1", "Anunțuri");
+    platform.groups.addTopic("g-sg", "t2", "Piața");
+    posts->setTopic("g-sg", QString("t2"));
+    ASSERT_NE(openScreen("sg-a"), nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        flush();
+        return rowSubtitle("gog-posts") == "Topicul: Piața";
+    })) << s8(rowSubtitle("gog-posts"));
+    posts->setTopic("g-sg", std::nullopt);
+    EXPECT_TRUE(waitUntil([&] {
+        flush();
+        return rowSubtitle("gog-posts") == "Topicul: Principal";
+    })) << s8(rowSubtitle("gog-posts"));
+}
+
 TEST_F(SupergroupPages, WithoutItsOwnGroupTheScreenHasNoMenuAndTheLivesDoNothing) {
     addGroup("g1", "Unu", "primary", dan);
     addGog("sg-a", 1, {"g1"}, false);

@@ -6,6 +6,7 @@
 #include "groups_screens_fixture.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <functional>
 
@@ -211,17 +212,38 @@ TEST_F(GroupScreenTest, AFailedLoadOfMyPlaceOffersARetryInsteadOfNotChosen) {
     EXPECT_TRUE(shows("my-sectie-settings-reset"));
 }
 
+// The hand-over replaces the group screen's own page, also when another page
+// was opened above it while the detail was on its way.
 TEST_F(GroupScreenTest, ASupergroupRecordHandsOverWithoutFurtherLoads) {
+    struct Row {
+        const char* name;
+        const char* above; // pushed while the detail loads, or null
+        QStringList history;
+    };
+    const std::vector<Row> rows = {
+        {"NothingAbove", nullptr, {"/home", "/gog/gog%207"}},
+        {"APageAbove", "/groups/g1/votes", {"/home", "/gog/gog%207", "/groups/g1/votes"}}};
     platform.groups.group("g1")->group["supergroupId"] = "gog 7";
-    platform.server.clearRequests();
     run(groups->refresh());
-    router->go("/home");
-    router->push("/groups/g1");
-    ASSERT_TRUE(waitUntil([&] { return router->history().last().startsWith("/gog/"); }));
-    flush();
-    EXPECT_EQ(router->history(), (QStringList{"/home", "/gog/gog%207"}));
-    EXPECT_EQ(requests("GET", "/api/groups/g1/gog"), 0);
-    EXPECT_EQ(requests("GET", "/api/exmedia/mine"), 0);
+    for (const Row& r : rows) {
+        router->go("/home");
+        flush();
+        platform.server.clearRequests();
+        platform.server.setDelay("GET", "/api/groups/g1", 100);
+        router->push("/groups/g1");
+        if (r.above) {
+            settle(20);
+            router->push(r.above);
+        }
+        ASSERT_TRUE(waitUntil([&] { return router->history().contains("/gog/gog%207"); }))
+            << r.name;
+        flush();
+        EXPECT_EQ(router->history(), r.history) << r.name;
+        EXPECT_EQ(router->location(), r.history.last()) << r.name;
+        EXPECT_EQ(requests("GET", "/api/groups/g1/gog"), 0) << r.name;
+        EXPECT_EQ(requests("GET", "/api/exmedia/mine"), 0) << r.name;
+        platform.server.clearReplies();
+    }
 }
 
 TEST_F(GroupScreenTest, RowsAndMenuFollowTheRoleAndTheLoads) {
@@ -258,6 +280,57 @@ TEST_F(GroupScreenTest, RowsAndMenuFollowTheRoleAndTheLoads) {
     EXPECT_EQ(screen->menuTexts(), QStringList{""});
     EXPECT_FALSE(shows("group-calendar"));
     EXPECT_FALSE(shows("group-live-icon"));
+}
+
+// "Ieși din grup" is written in red, in the weight of the other entries.
+TEST_F(GroupScreenTest, TheMenuWritesLeavingInRed) {
+    GroupScreen* screen = openGroup();
+    click("group-menu");
+    auto* menu = screen->findChild<QMenu*>("group-menu-list");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    const QImage shot = menu->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    auto redPixels = [&](QAction* action) {
+        const QRect r = menu->actionGeometry(action);
+        int n = 0;
+        for (int y = int(r.top() * scale); y < int(r.bottom() * scale); ++y)
+            for (int x = int(r.left() * scale); x < int(r.right() * scale); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 120 && c.blue() < 120) ++n;
+            }
+        return n;
+    };
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        const bool leave = action->data().toString() == "leave";
+        EXPECT_EQ(redPixels(action) > 0, leave) << action->text().toStdString();
+        EXPECT_FALSE(action->font().bold()) << action->text().toStdString();
+    }
+    menu->hide();
+    flush();
+}
+
+// An administrator who is no member sees what is open for voting, without voting.
+TEST_F(GroupScreenTest, AnObserverSeesTheOpenVotesWithoutTheirButtons) {
+    platform.groups.addDecision("g1", "d1", "Bugetul");
+    const Json detail = {{"group", {{"id", "g1"}, {"name", "Vecinii"}, {"tier", "secondary"}}},
+                         {"myRole", "member"},
+                         {"observer", true},
+                         {"members", Json::array()},
+                         {"invites", Json::array()}};
+    platform.server.setReply("GET", "/api/groups/g1", fake::Reply::json(detail));
+    openGroup();
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return shows("vote-box-title") && shows("vote-d1");
+    }));
+    EXPECT_TRUE(shows("group-observer"));
+    EXPECT_EQ(text("vote-d1-title"), "Bugetul");
+    for (const char* ref : {"yes", "no", "abstain"})
+        EXPECT_FALSE(shows(QString("vote-d1-") + ref)) << ref;
+    EXPECT_FALSE(shows("vote-d1-change"));
+    platform.server.clearReplies();
 }
 
 TEST_F(GroupScreenTest, APendingMemberSeesOnlyTheWaitingView) {
@@ -342,6 +415,68 @@ TEST_F(GroupScreenTest, AnOlderDetailArrivingLateDoesNotOverwriteANewerOne) {
     EXPECT_EQ(screen->detail()->group.name, "Vecinii noi");
     run(std::move(slow));
     EXPECT_EQ(screen->detail()->group.name, "Vecinii noi");
+}
+
+// The side loads of two reloads cross: the older reply lands last and is dropped.
+TEST_F(GroupScreenTest, AnOlderSupergroupReplyArrivingLateKeepsTheNewerRow) {
+    platform.gog.addGog("gog1", "Cluj", 2, {"g1"});
+    GroupScreen* screen = openGroup();
+    ASSERT_TRUE(waitUntil([&] { return screen->gog().has_value(); }));
+    // The reply is made on arrival: this one carries the old name, late.
+    platform.server.setDelay("GET", "/api/groups/g1/gog", 300);
+    run(screen->load());
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/groups/g1/gog") == 2; }));
+    platform.server.clearReplies();
+    platform.gog.groupGog("g1")["gog"]["name"] = "Cluj-Napoca";
+    run(screen->load());
+    ASSERT_TRUE(waitUntil([&] { return screen->gog() && screen->gog()->name == "Cluj-Napoca"; }));
+    settle(400);
+    flush();
+    EXPECT_EQ(screen->gog()->name, "Cluj-Napoca");
+    QWidget* row = find("group-gog");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<QLabel*>("row-subtitle")->text(), "Cluj-Napoca – supergrup nivel 2");
+}
+
+// "Postări" names the posts topic kept for the group, and follows its changes.
+TEST_F(GroupScreenTest, ThePostsRowNamesTheCurrentTopic) {
+    struct Row {
+        const char* name;
+        Json params;
+        std::optional<QString> topic; // kept by the posts service
+        QString subtitle;
+    };
+    const std::vector<Row> rows = {{"NoneKept", Json::object(), std::nullopt, "Topicul: Principal"},
+                                   {"NoneKeptServerName",
+                                    {{"groups.mainTopicName", "General"}},
+                                    std::nullopt,
+                                    "Topicul: General"},
+                                   {"TheSecondTopic", Json::object(), "t2", "Topicul: Piața"},
+                                   {"NotLoaded", Json::object(), "t-gone", "Topicul: Principal"}};
+    platform.groups.addTopic("g1", "t1", "Anunțuri");
+    platform.groups.addTopic("g1", "t2", "Piața");
+    auto subtitle = [&] {
+        QWidget* row = find("group-posts");
+        return row ? row->findChild<QLabel*>("row-subtitle")->text() : QString();
+    };
+    for (const Row& r : rows) {
+        loadParams(r.params);
+        posts->setTopic("g1", r.topic);
+        router->go("/home");
+        openGroup();
+        ASSERT_TRUE(waitUntil([&] { return groups->topics().value("g1").size() == 2; }));
+        EXPECT_TRUE(waitUntil([&] {
+            flush();
+            return subtitle() == r.subtitle;
+        })) << r.name
+            << ": " << subtitle().toStdString();
+    }
+    // A new choice shows on the open screen.
+    posts->setTopic("g1", QString("t1"));
+    EXPECT_TRUE(waitUntil([&] {
+        flush();
+        return subtitle() == "Topicul: Anunțuri";
+    })) << subtitle().toStdString();
 }
 
 TEST_F(GroupScreenTest, Screenshot) {

@@ -129,6 +129,40 @@ TEST_F(GroupsList, AcceptingAndDecliningGoThroughTheCards) {
     })) << order(screen).join(' ').toStdString();
 }
 
+// Whichever button is pressed, both show busy until the request ends.
+TEST_F(GroupsList, BothInvitationButtonsAreBusyWhileEitherRequestRuns) {
+    fake::FakeUser& ana = signInAna();
+    platform.groups.addGroup("g1", "Vecinii", "", "secondary");
+    const QString id = platform.groups.addInvite("g1", "", ana.uid);
+    openList();
+    for (const char* action : {"accept", "decline"}) {
+        SCOPED_TRACE(action);
+        const QString path = "/api/invites/" + id + "/" + action;
+        // It fails, so the card stays to be looked at afterwards.
+        platform.server.setReply("POST", path, fake::Reply::error(500, "Serverul doarme."));
+        platform.server.setDelay("POST", path, 150);
+        click("invite-" + QString(action) + "-" + id);
+        const QStringList keys{"invite-accept-" + id, "invite-decline-" + id};
+        for (const QString& key : keys) {
+            auto* button = find<BigButton>(key);
+            ASSERT_NE(button, nullptr) << key.toStdString();
+            EXPECT_TRUE(button->busy()) << key.toStdString();
+            EXPECT_FALSE(button->isEnabled()) << key.toStdString();
+        }
+        // Usable again once the request has ended.
+        ASSERT_TRUE(waitUntil([&] {
+            flush();
+            return toast() == "Serverul doarme." &&
+                   std::all_of(keys.begin(), keys.end(), [&](const QString& key) {
+                       auto* button = find<BigButton>(key);
+                       return button && !button->busy() && button->isEnabled();
+                   });
+        }));
+        EXPECT_EQ(requests("POST", path), 1);
+        platform.server.clearReplies();
+    }
+}
+
 TEST_F(GroupsList, AFailedRefreshKeepsTheListUnderItsMessage) {
     fake::FakeUser& ana = signInAna();
     platform.groups.addGroup("g1", "Vecinii", ana.uid, "secondary");

@@ -3,7 +3,9 @@
 #include "features/groups/groups_service.h"
 #include "features/groups/screens/groups_routes.h"
 #include "features/params/params_service.h"
+#include "features/posts/posts_service.h"
 #include "features/signaling/realtime.h"
+#include "features/storage/store_client.h"
 #include "platform_fixture.h"
 #include "ui/app_context.h"
 #include "ui/kit/big_button.h"
@@ -33,11 +35,14 @@ protected:
         realtime = std::make_unique<Realtime>(*session, clock);
         groups = std::make_unique<GroupsService>(*session, *realtime);
         params = std::make_unique<ParamsService>(*session);
+        store = std::make_unique<StoreClient>(*session);
+        posts = std::make_unique<PostsService>(*session, *groups, *store);
         context.config = config.get();
         context.session = session.get();
         context.realtime = realtime.get();
         context.groups = groups.get();
         context.params = params.get();
+        context.posts = posts.get();
         router = std::make_unique<Router>(context);
         setTimersOf(router.get(), &clock);
         registerGroupsRoutes(*router, clock);
@@ -61,6 +66,8 @@ protected:
         router.reset();
         flush();
         params.reset();
+        posts.reset();
+        store.reset();
         groups.reset();
         realtime.reset();
         session.reset();
@@ -150,6 +157,8 @@ protected:
     std::unique_ptr<Realtime> realtime;
     std::unique_ptr<GroupsService> groups;
     std::unique_ptr<ParamsService> params;
+    std::unique_ptr<StoreClient> store;
+    std::unique_ptr<PostsService> posts;
     AppContext context;
     std::unique_ptr<Router> router;
 };

@@ -1,4 +1,6 @@
 #include "features/groups/groups_service.h"
+#include "features/groups/screens/settings_section.h"
+#include "features/help/screens/doc_info_button.h"
 #include "features/roles/screens/leader_settings_page.h"
 #include "features/roles/screens/roles_routes.h"
 #include "features/signaling/realtime.h"
@@ -133,6 +135,28 @@ TEST_F(LeaderSettingsTest, DefaultsThenOnlyTheKeepHoursAreSent) {
               Json::parse(R"({"notifyPosts":true,"notifyChat":true,"noticeKeepHours":6})"));
     EXPECT_EQ(requests("PUT", "/api/groups/g1/domenii"), 0);
     EXPECT_EQ(toast(), "Setările grupului au fost salvate");
+}
+
+// The help of the leader's tab and the three titled settings cards.
+TEST_F(LeaderSettingsTest, TheTopBarHelpsAndTheSettingsSitInTitledCards) {
+    auto* page = openPage();
+    ASSERT_NE(page, nullptr);
+    auto* help = page->findChild<DocInfoButton*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->title(), "Setări lider de grup");
+    QStringList shown;
+    for (QWidget* view : help->views()) {
+        for (QLabel* l : view->findChildren<QLabel*>("help-section-title"))
+            shown << l->text();
+        if (view->objectName() == "help-section-title") shown << static_cast<QLabel*>(view)->text();
+        delete view;
+    }
+    EXPECT_EQ(shown, QStringList{"Setări lider de grup"});
+    QStringList titles;
+    for (SettingsSection* s : page->findChildren<SettingsSection*>())
+        titles << s->findChild<QLabel*>("settings-section-title")->text();
+    EXPECT_EQ(titles,
+              (QStringList{"Notificările grupului", "Membrii noi", "Domeniile de activitate"}));
 }
 
 TEST_F(LeaderSettingsTest, AStoredValueOutsideTheChoicesIsShownAsItIs) {
