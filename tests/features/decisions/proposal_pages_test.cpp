@@ -448,43 +448,45 @@ TEST_F(ProposalPagesTest, ThePageCanGoWhileItsProposalIsSent) {
         EXPECT_TRUE(warnings.matching("QObject").isEmpty())
             << warnings.matching("QObject").join('\n').toStdString();
     }
-    // Two quick picks of the final document: the second is kept, even when the
-    // first one's details answer last.
-    TEST_F(ProposalPagesTest, TheLastPickedFinalDocumentIsKept) {
-        StoreClient store(*session);
-        DocsService docs(store);
-        context.docs = &docs;
-        platform.docs.addGroup("g1", "Cartierul Florilor", ana->uid);
-        platform.docs.addTopic("g1", "t1", "Statut");
-        platform.docs.addFile("t1", "f1", "Statutul vechi.txt", "Vechi");
-        platform.docs.addFile("t1", "f2", "Statutul nou.txt", "Nou");
-        open("/groups/g1/votes/new?kind=document&sub=validate");
-        auto* page = qobject_cast<ProposalPage*>(router->topScreen());
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(waitFor([&] { return shows("prop-doc"); }));
+}
 
-        platform.storage.node.setDelay("GET", "/api/docs/files/f1", 300);
-        for (const char* id : {"attach-f1", "attach-f2"}) {
-            click("prop-doc");
-            ASSERT_TRUE(waitFor([&] {
-                flush();
-                return shows(id);
-            })) << id;
-            click(id);
-            ASSERT_TRUE(waitFor([&] {
-                flush();
-                return sheets().isEmpty();
-            }));
-        }
-        ASSERT_TRUE(waitFor([&] { return page->draft().finalDoc.has_value(); }));
-        settle(400);
-        flush();
-        ASSERT_TRUE(page->draft().finalDoc.has_value());
-        EXPECT_EQ(page->draft().finalDoc->id, "f2");
-        ASSERT_TRUE(page->draft().chosenDoc.has_value());
-        EXPECT_EQ(page->draft().chosenDoc->id, "f2");
-        EXPECT_EQ(find<QPushButton>("prop-doc")->text(), "Statutul nou.txt");
-        // The page goes before the documents it reads from.
-        router->go("/home");
-        flush();
+// Two quick picks of the final document: the second is kept, even when the
+// first one's details answer last.
+TEST_F(ProposalPagesTest, TheLastPickedFinalDocumentIsKept) {
+    StoreClient store(*session);
+    DocsService docs(store);
+    context.docs = &docs;
+    platform.docs.addGroup("g1", "Cartierul Florilor", ana->uid);
+    platform.docs.addTopic("g1", "t1", "Statut");
+    platform.docs.addFile("t1", "f1", "Statutul vechi.txt", "Vechi");
+    platform.docs.addFile("t1", "f2", "Statutul nou.txt", "Nou");
+    open("/groups/g1/votes/new?kind=document&sub=validate");
+    auto* page = qobject_cast<ProposalPage*>(router->topScreen());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows("prop-doc"); }));
+
+    platform.storage.node.setDelay("GET", "/api/docs/files/f1", 300);
+    for (const char* id : {"attach-f1", "attach-f2"}) {
+        click("prop-doc");
+        ASSERT_TRUE(waitFor([&] {
+            flush();
+            return shows(id);
+        })) << id;
+        click(id);
+        ASSERT_TRUE(waitFor([&] {
+            flush();
+            return sheets().isEmpty();
+        }));
     }
+    ASSERT_TRUE(waitFor([&] { return page->draft().finalDoc.has_value(); }));
+    settle(400);
+    flush();
+    ASSERT_TRUE(page->draft().finalDoc.has_value());
+    EXPECT_EQ(page->draft().finalDoc->id, "f2");
+    ASSERT_TRUE(page->draft().chosenDoc.has_value());
+    EXPECT_EQ(page->draft().chosenDoc->id, "f2");
+    EXPECT_EQ(find<QPushButton>("prop-doc")->text(), "Statutul nou.txt");
+    // The page goes before the documents it reads from.
+    router->go("/home");
+    flush();
+}
