@@ -99,7 +99,8 @@ private:
         const bool cut = path.startsWith("cut/");
         QFile file(m_root + "/" + QString::fromUtf8(cut ? path.mid(4) : path));
         if (!file.open(QIODevice::ReadOnly)) return reply(s, "404 Not Found", {}, "");
-        const QByteArray body = file.readAll();
+        QByteArray body = file.readAll();
+        body.replace("@PORT@", QByteArray::number(m_server.serverPort()));
         qint64 from = 0;
         if (range.startsWith("bytes=")) from = range.mid(6).split('-').value(0).toLongLong();
         from = std::clamp<qint64>(from, 0, body.size());
@@ -161,6 +162,18 @@ protected:
              master.write("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=320x240\n"
                           "http://10.0.0.1/playlist.m3u8\n") > 0;
         master.close();
+        // The same variant named by a host the check refuses, on this server.
+        QFile other(d + "/hls/other.m3u8");
+        ok = ok && other.open(QIODevice::WriteOnly) &&
+             other.write("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=320x240\n"
+                         "http://localhost:@PORT@/hls/playlist.m3u8\n") > 0;
+        other.close();
+        // A master playlist whose one variant is the playlist beside it.
+        QFile local(d + "/hls/local.m3u8");
+        ok = ok && local.open(QIODevice::WriteOnly) &&
+             local.write("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=320x240\n"
+                         "playlist.m3u8\n") > 0;
+        local.close();
         // A playlist whose segments live at an address the check refuses.
         QFile good(d + "/hls/playlist.m3u8");
         if (ok && good.open(QIODevice::ReadOnly)) {
@@ -185,7 +198,10 @@ protected:
             QUrl(server->url(path)),
             {{"Referer", kReferer}, {"Cookie", kCookie}, {"User-Agent", "Quorvane-test"}},
             path.endsWith(".m3u8"));
-        s.allow = [](const QUrl& url) { return url.host() != QLatin1String("10.0.0.1"); };
+        s.allow = [](const QUrl& url) {
+            return url.host() != QLatin1String("10.0.0.1") &&
+                   url.host() != QLatin1String("localhost");
+        };
         return s;
     }
     static GstMediaPlayer::Options quiet() { return {.audioSink = "fakesink"}; }
@@ -259,6 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GstPlayerClips,
                                            ClipRow{"mp4Http", "clip.mp4", true},
                                            ClipRow{"webmHttp", "clip.webm", true},
                                            ClipRow{"hlsHttp", "hls/playlist.m3u8", true},
+                                           ClipRow{"hlsMaster", "hls/local.m3u8", true},
                                            ClipRow{"redirectFollowed", "moved/clip.webm", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -288,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailRow{"cutConnection", "cut/clip.webm", connectionText, "-"},
                       FailRow{"redirectRefused", "away/clip.mp4", refusedText, "-"},
                       FailRow{"segmentRefused", "hls/away.m3u8", refusedText, ".ts"},
-                      FailRow{"variantRefused", "hls/master.m3u8", refusedText, "-"}),
+                      FailRow{"variantRefused", "hls/master.m3u8", refusedText, "-"},
+                      FailRow{"variantHostRefused", "hls/other.m3u8", refusedText, "playlist"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GstPlayer, RefusesWhatDataMayNotOpen) {
