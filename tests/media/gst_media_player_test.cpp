@@ -134,6 +134,24 @@ private:
     QHash<QTcpSocket*, QByteArray> m_pending;
 };
 
+// Counts GStreamer's complaints (a failed assertion inside it) while alive.
+class CriticalWatch {
+public:
+    CriticalWatch() {
+        m_handler = g_log_set_handler(
+            "GStreamer", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+                static_cast<CriticalWatch*>(data)->messages << QString::fromUtf8(message);
+            },
+            this);
+    }
+    ~CriticalWatch() { g_log_remove_handler("GStreamer", m_handler); }
+    QStringList messages;
+
+private:
+    guint m_handler = 0;
+};
+
 class GstPlayer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -233,6 +251,7 @@ class GstPlayerClips : public GstPlayer, public ::testing::WithParamInterface<Cl
 
 TEST_P(GstPlayerClips, ShowsFramesSeeksAndEnds) {
     const auto& row = GetParam();
+    CriticalWatch watch;
     GstMediaPlayer player(quiet());
     VideoView view;
     view.resize(160, 120);
@@ -255,6 +274,9 @@ TEST_P(GstPlayerClips, ShowsFramesSeeksAndEnds) {
     player.seek(*opened.durationMs - 300);
     ASSERT_TRUE(waitFor([&] { return player.status().state == PlayState::ended; }));
     EXPECT_EQ(player.status().error, QString());
+    // The frames the view holds leave the sink free to take the caps of the
+    // next ones (after a seek they come again).
+    EXPECT_TRUE(watch.messages.isEmpty()) << watch.messages.join('\n').toStdString();
 
     if (row.http) {
         ASSERT_FALSE(server->requests.isEmpty());
