@@ -18,10 +18,12 @@ namespace quorvane::media::gst {
 
 namespace {
 
-// playbin's flags: subtitles, which clips never show; and its own video
-// conversion, which the sink's converter already does.
+// playbin's flags: subtitles, which clips never show; its own video
+// conversion, which the sink's converter already does; and a software colour
+// balance, which nothing adjusts and which costs the first frame some 8 %.
 constexpr guint kPlayFlagText = 1u << 2;
 constexpr guint kPlayFlagNativeVideo = 1u << 6;
+constexpr guint kPlayFlagSoftColorBalance = 1u << 10;
 
 constexpr auto kHttpSource = "quorvanehttpsrc";
 
@@ -460,8 +462,8 @@ void GstMediaPlayer::start(const QUrl& url) {
     guint flags = 0;
     g_object_get(p->playbin, "flags", &flags, nullptr);
     g_object_set(p->playbin, "video-sink", videoBin, "flags",
-                 (flags & ~kPlayFlagText) | kPlayFlagNativeVideo, "volume", m_status.volume, "mute",
-                 gboolean(m_status.muted), nullptr);
+                 (flags & ~(kPlayFlagText | kPlayFlagSoftColorBalance)) | kPlayFlagNativeVideo,
+                 "volume", m_status.volume, "mute", gboolean(m_status.muted), nullptr);
     if (audio) g_object_set(p->playbin, "audio-sink", audio, nullptr);
 
     // Messages of a pipeline that was let go are dropped with its token.
