@@ -337,14 +337,15 @@ gboolean httpSourceStart(GstBaseSrc* base) {
         gst_element_post_message(element,
                                  gst_message_new_need_context(GST_OBJECT(element), kRulesContext));
     if (HeldRules* rules = held()) {
-        setUpSource(element, *rules);
         gchar* uri = gst_uri_handler_get_uri(GST_URI_HANDLER(element));
         const bool bad = !uri || refused(**rules, uri);
         g_free(uri);
+        // Failing the start is enough: locked now, it could not go back.
         if (bad || (*rules)->refused) {
-            refuse(**rules, element);
+            refuse(**rules, nullptr);
             return FALSE;
         }
+        setUpSource(element, *rules);
     }
     return parentStart(base);
 }
