@@ -186,6 +186,12 @@ protected:
              other.write("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=320x240\n"
                          "http://localhost:@PORT@/hls/playlist.m3u8\n") > 0;
         other.close();
+        // A master playlist whose variant is redirected to a refused address.
+        QFile redirected(d + "/hls/redirected.m3u8");
+        ok = ok && redirected.open(QIODevice::WriteOnly) &&
+             redirected.write("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=320x240\n"
+                              "/away/hls/playlist.m3u8\n") > 0;
+        redirected.close();
         // A master playlist whose one variant is the playlist beside it.
         QFile local(d + "/hls/local.m3u8");
         ok = ok && local.open(QIODevice::WriteOnly) &&
@@ -328,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailRow{"redirectRefused", "away/clip.mp4", refusedText, "-"},
                       FailRow{"segmentRefused", "hls/away.m3u8", refusedText, ".ts"},
                       FailRow{"variantRefused", "hls/master.m3u8", refusedText, "-"},
+                      FailRow{"variantRedirectRefused", "hls/redirected.m3u8", refusedText, "-"},
                       FailRow{"variantHostRefused", "hls/other.m3u8", refusedText, "playlist"}),
     [](const auto& info) { return std::string(info.param.name); });
 

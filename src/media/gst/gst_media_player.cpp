@@ -318,6 +318,7 @@ GQuark rulesQuark() {
 
 void (*parentSetContext)(GstElement*, GstContext*) = nullptr;
 gboolean (*parentStart)(GstBaseSrc*) = nullptr;
+gboolean (*parentPostMessage)(GstElement*, GstMessage*) = nullptr;
 
 void httpSourceSetContext(GstElement* element, GstContext* context) {
     if (g_strcmp0(gst_context_get_context_type(context), kRulesContext) == 0) {
@@ -350,6 +351,29 @@ gboolean httpSourceStart(GstBaseSrc* base) {
     return parentStart(base);
 }
 
+// A redirect is never followed here (the clip's own address is followed by
+// the player, after the check); one to a refused address says so.
+gboolean httpSourcePostMessage(GstElement* element, GstMessage* message) {
+    const GstStructure* s = gst_message_get_structure(message);
+    guint status = 0;
+    auto* rules = static_cast<HeldRules*>(g_object_get_qdata(G_OBJECT(element), rulesQuark()));
+    GstStructure* headers = nullptr;
+    if (rules && GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT && s &&
+        gst_structure_has_name(s, "http-headers") &&
+        gst_structure_get_uint(s, "http-status-code", &status) && status >= 300 && status < 400 &&
+        gst_structure_get(s, "response-headers", GST_TYPE_STRUCTURE, &headers, nullptr)) {
+        const gchar* location = nullptr;
+        for (const char* name : {"Location", "location"})
+            if (!location) location = gst_structure_get_string(headers, name);
+        gchar* uri = gst_uri_handler_get_uri(GST_URI_HANDLER(element));
+        const QUrl target = QUrl(fromUtf8(uri)).resolved(QUrl(fromUtf8(location)));
+        g_free(uri);
+        if (!location || checkAddress((*rules)->source, target)) (*rules)->refused = true;
+        gst_structure_free(headers);
+    }
+    return parentPostMessage(element, message);
+}
+
 void registerHttpSource() {
     GstElementFactory* plain = gst_element_factory_find("souphttpsrc");
     if (!plain) return;
@@ -372,6 +396,8 @@ void registerHttpSource() {
         auto* base = GST_BASE_SRC_CLASS(klass);
         parentStart = base->start;
         base->start = httpSourceStart;
+        parentPostMessage = element->post_message;
+        element->post_message = httpSourcePostMessage;
     };
     const GType type = g_type_register_static(parent, "QuorvaneHttpSrc", &info, GTypeFlags(0));
     gst_element_register(nullptr, kHttpSource, rank + 1, type);
