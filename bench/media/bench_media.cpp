@@ -68,8 +68,9 @@ struct Bare {
     std::atomic<int> frames{0};
 
     // playbin: the same through playbin with nothing of the player around it
-    // (what playbin itself costs).
-    Bare(const QString& uri, bool playbin) {
+    // (what playbin itself costs); flags: with the flags the player sets (what
+    // is left is the player's own share).
+    Bare(const QString& uri, bool playbin, bool flags = false) {
         GstElement* sink = nullptr;
         if (playbin) {
             pipeline = gst_element_factory_make("playbin", nullptr);
@@ -81,6 +82,13 @@ struct Bare {
             g_object_set(pipeline, "uri", uri.toUtf8().constData(), "video-sink", video,
                          "audio-sink", audio, nullptr);
             sink = gst_bin_get_by_name(GST_BIN(video), "v");
+            if (flags) {
+                // No text, native video, no software colour balance.
+                guint f = 0;
+                g_object_get(pipeline, "flags", &f, nullptr);
+                g_object_set(pipeline, "flags", (f & ~((1u << 2) | (1u << 10))) | (1u << 6),
+                             nullptr);
+            }
         } else {
             const QString d = "uridecodebin uri=" + uri +
                               " name=d d. ! queue ! videoconvert ! appsink name=v sync=true "
@@ -138,7 +146,7 @@ int main(int argc, char** argv) {
     }
     const QString uri = QUrl::fromLocalFile(clip).toString();
 
-    std::vector<double> player, bare, plain;
+    std::vector<double> player, bare, plain, flagged;
     for (int i = 0; i < runs; ++i) {
         {
             QElapsedTimer t;
@@ -166,6 +174,14 @@ int main(int argc, char** argv) {
             if (!waitFor([&] { return b.frames > 0; }, 20000)) return 1;
             plain.push_back(t.nsecsElapsed() / 1e6);
         }
+        {
+            QElapsedTimer t;
+            t.start();
+            Bare b(uri, true, true);
+            gst_element_set_state(b.pipeline, GST_STATE_PAUSED);
+            if (!waitFor([&] { return b.frames > 0; }, 20000)) return 1;
+            flagged.push_back(t.nsecsElapsed() / 1e6);
+        }
     }
     const double pf = median(player), bf = median(bare);
     std::printf("first frame (median of %d): player %.1f ms, bare pipeline %.1f ms, ratio %.2f "
@@ -173,6 +189,8 @@ int main(int argc, char** argv) {
                 runs, pf, bf, pf / bf);
     std::printf("  of which playbin alone: %.1f ms (playbin / bare %.2f, player / playbin %.2f)\n",
                 median(plain), median(plain) / bf, pf / median(plain));
+    std::printf("  playbin with the player's flags: %.1f ms (player / that %.2f)\n",
+                median(flagged), pf / median(flagged));
 
     double playerCpu = 0, bareCpu = 0;
     int playerFrames = 0, bareFrames = 0;

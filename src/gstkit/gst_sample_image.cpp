@@ -18,26 +18,33 @@ QImage imageFromSample(GstSample* sample) {
         height = GST_VIDEO_INFO_HEIGHT(&info);
         stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
     }
+    // The image keeps the buffer, never the sample: the sink reuses its
+    // sample for the next caps and may only while nobody else holds it.
     GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (buffer) gst_buffer_ref(buffer);
+    gst_sample_unref(sample);
     auto* map = new GstMapInfo;
-    if (width <= 0 || height <= 0 || !buffer || !gst_buffer_map(buffer, map, GST_MAP_READ)) {
+    const bool mapped =
+        width > 0 && height > 0 && buffer && gst_buffer_map(buffer, map, GST_MAP_READ);
+    // A buffer shorter than its caps say is never read past its end.
+    if (!mapped || map->size < gsize(stride) * gsize(height - 1) + gsize(width) * 4) {
+        if (mapped) gst_buffer_unmap(buffer, map);
         delete map;
-        gst_sample_unref(sample);
+        if (buffer) gst_buffer_unref(buffer);
         return {};
     }
     struct Held {
-        GstSample* sample;
         GstBuffer* buffer;
         GstMapInfo* map;
     };
-    auto* held = new Held{sample, buffer, map};
+    auto* held = new Held{buffer, map};
     return QImage(
         map->data, width, height, stride, QImage::Format_RGBX8888,
         [](void* p) {
             auto* h = static_cast<Held*>(p);
             gst_buffer_unmap(h->buffer, h->map);
             delete h->map;
-            gst_sample_unref(h->sample);
+            gst_buffer_unref(h->buffer);
             delete h;
         },
         held);

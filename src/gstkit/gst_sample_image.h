@@ -10,7 +10,7 @@ namespace quorvane::gstkit {
 GstCaps* imageCaps();
 
 // A decoded RGBx sample as an image, without a copy: the image points into the
-// mapped buffer and keeps the sample until the last copy of the image goes.
+// mapped buffer and keeps the buffer until the last copy of the image goes.
 // Takes over the caller's reference; null for a sample that is not video.
 QImage imageFromSample(GstSample* sample);
 

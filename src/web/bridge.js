@@ -8,6 +8,22 @@
     var listeners = [];
     var waiting = [];
     var bridge = null;
+    // A long text skips the channel, which encodes it as JSON once more on
+    // each side: the application takes it from here by its number.
+    var HELD_FROM = 65536;
+    var held = {};
+    var nextHeld = 0;
+    function send(text) {
+        if (text.length < HELD_FROM) { bridge.post(text); return; }
+        var n = ++nextHeld;
+        held[n] = text;
+        bridge.postHeld(n);
+    }
+    function take(n) {
+        var text = held[n];
+        delete held[n];
+        return text;
+    }
     function deliver(text) {
         if (typeof window.p2pMessage === 'function') {
             try { window.p2pMessage(text); } catch (e) { console.error(e); }
@@ -18,10 +34,10 @@
     }
     function post(value) {
         var text = typeof value === 'string' ? value : JSON.stringify(value);
-        if (bridge) bridge.post(text); else waiting.push(text);
+        if (bridge) send(text); else waiting.push(text);
     }
     function listen(fn) { listeners.push(fn); }
-    window.quorvane = { post: post, listen: listen };
+    window.quorvane = { post: post, listen: listen, take: take };
     window.chrome = window.chrome || {};
     if (!window.chrome.webview) {
         window.chrome.webview = {
@@ -37,6 +53,6 @@
         bridge.begin();
         var queued = waiting;
         waiting = [];
-        for (var i = 0; i < queued.length; i++) bridge.post(queued[i]);
+        for (var i = 0; i < queued.length; i++) send(queued[i]);
     });
 })();

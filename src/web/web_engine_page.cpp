@@ -25,6 +25,9 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <deque>
+#include <memory>
+#include <optional>
 
 namespace quorvane::web {
 namespace {
@@ -110,6 +113,7 @@ class Bridge final : public QObject {
     Q_OBJECT
 public:
     std::function<void(const QString&)> onPost;
+    std::function<void(int)> onPostHeld;
     std::function<void()> onBegin;
 public slots:
     // A new document's bridge is up; what it posts next is its own.
@@ -118,6 +122,10 @@ public slots:
     }
     void post(const QString& text) {
         if (onPost) onPost(text);
+    }
+    // A long text waits in the page under this number.
+    void postHeld(int number) {
+        if (onPostHeld) onPostHeld(number);
     }
 signals:
     void deliver(const QString& text);
@@ -213,10 +221,12 @@ public:
     }
 
     ~PageImpl() override {
+        m_alive.reset();
         pages().remove(m_id);
         m_callbacks = {};
         if (m_bridge) {
             m_bridge->onPost = nullptr;
+            m_bridge->onPostHeld = nullptr;
             m_bridge->onBegin = nullptr;
         }
         delete m_view;
@@ -245,9 +255,23 @@ private:
         m_bridge = new Bridge;
         m_bridge->setParent(channel);
         m_bridge->onPost = [this](const QString& text) {
-            // Only the page's own documents speak to the application.
-            if (!sameOrigin(m_page->url(), m_config.url)) return;
-            if (m_callbacks.message) m_callbacks.message(text);
+            m_inbox.push_back({false, text});
+            deliverInbox();
+        };
+        m_bridge->onPostHeld = [this](int number) {
+            // Taken in its turn: what the page posts after it waits behind it.
+            m_inbox.push_back({true, std::nullopt});
+            const std::size_t slot = m_inboxTaken + m_inbox.size() - 1;
+            m_page->runJavaScript(
+                QStringLiteral("window.quorvane.take(%1)").arg(number), QWebEngineScript::MainWorld,
+                [this, slot, alive = std::weak_ptr<bool>(m_alive)](const QVariant& value) {
+                    if (alive.expired() || slot < m_inboxTaken) return;
+                    // A text that is gone (the document went) is skipped.
+                    Incoming& incoming = m_inbox[slot - m_inboxTaken];
+                    incoming.waiting = false;
+                    if (value.typeId() == QMetaType::QString) incoming.text = value.toString();
+                    deliverInbox();
+                });
         };
         m_bridge->onBegin = [this] {
             if (m_callbacks.documentStarted) m_callbacks.documentStarted();
@@ -269,6 +293,27 @@ private:
         m_page->scripts().insert(script);
     }
 
+    // The page's messages in arrival order; a held one waits until taken.
+    struct Incoming {
+        bool waiting = false;
+        std::optional<QString> text;
+    };
+    void deliverInbox() {
+        while (!m_inbox.empty() && !m_inbox.front().waiting) {
+            const std::optional<QString> text = std::move(m_inbox.front().text);
+            m_inbox.pop_front();
+            ++m_inboxTaken;
+            // Only the page's own documents speak to the application.
+            if (!text || !sameOrigin(m_page->url(), m_config.url)) continue;
+            std::weak_ptr<bool> alive = m_alive;
+            if (m_callbacks.message) m_callbacks.message(*text);
+            if (alive.expired()) return;
+        }
+    }
+
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::deque<Incoming> m_inbox;
+    std::size_t m_inboxTaken = 0; // messages that left the inbox
     EngineConfig m_config;
     EngineCallbacks m_callbacks;
     QByteArray m_id;

@@ -99,7 +99,8 @@ private:
         const bool cut = path.startsWith("cut/");
         QFile file(m_root + "/" + QString::fromUtf8(cut ? path.mid(4) : path));
         if (!file.open(QIODevice::ReadOnly)) return reply(s, "404 Not Found", {}, "");
-        const QByteArray body = file.readAll();
+        QByteArray body = file.readAll();
+        body.replace("@PORT@", QByteArray::number(m_server.serverPort()));
         qint64 from = 0;
         if (range.startsWith("bytes=")) from = range.mid(6).split('-').value(0).toLongLong();
         from = std::clamp<qint64>(from, 0, body.size());
@@ -133,6 +134,24 @@ private:
     QHash<QTcpSocket*, QByteArray> m_pending;
 };
 
+// Counts GStreamer's complaints (a failed assertion inside it) while alive.
+class CriticalWatch {
+public:
+    CriticalWatch() {
+        m_handler = g_log_set_handler(
+            "GStreamer", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+                static_cast<CriticalWatch*>(data)->messages << QString::fromUtf8(message);
+            },
+            this);
+    }
+    ~CriticalWatch() { g_log_remove_handler("GStreamer", m_handler); }
+    QStringList messages;
+
+private:
+    guint m_handler = 0;
+};
+
 class GstPlayer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -161,6 +180,24 @@ protected:
              master.write("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=320x240\n"
                           "http://10.0.0.1/playlist.m3u8\n") > 0;
         master.close();
+        // The same variant named by a host the check refuses, on this server.
+        QFile other(d + "/hls/other.m3u8");
+        ok = ok && other.open(QIODevice::WriteOnly) &&
+             other.write("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=320x240\n"
+                         "http://localhost:@PORT@/hls/playlist.m3u8\n") > 0;
+        other.close();
+        // A master playlist whose variant is redirected to a refused address.
+        QFile redirected(d + "/hls/redirected.m3u8");
+        ok = ok && redirected.open(QIODevice::WriteOnly) &&
+             redirected.write("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=320x240\n"
+                              "/away/hls/playlist.m3u8\n") > 0;
+        redirected.close();
+        // A master playlist whose one variant is the playlist beside it.
+        QFile local(d + "/hls/local.m3u8");
+        ok = ok && local.open(QIODevice::WriteOnly) &&
+             local.write("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=320x240\n"
+                         "playlist.m3u8\n") > 0;
+        local.close();
         // A playlist whose segments live at an address the check refuses.
         QFile good(d + "/hls/playlist.m3u8");
         if (ok && good.open(QIODevice::ReadOnly)) {
@@ -185,7 +222,10 @@ protected:
             QUrl(server->url(path)),
             {{"Referer", kReferer}, {"Cookie", kCookie}, {"User-Agent", "Quorvane-test"}},
             path.endsWith(".m3u8"));
-        s.allow = [](const QUrl& url) { return url.host() != QLatin1String("10.0.0.1"); };
+        s.allow = [](const QUrl& url) {
+            return url.host() != QLatin1String("10.0.0.1") &&
+                   url.host() != QLatin1String("localhost");
+        };
         return s;
     }
     static GstMediaPlayer::Options quiet() { return {.audioSink = "fakesink"}; }
@@ -217,6 +257,7 @@ class GstPlayerClips : public GstPlayer, public ::testing::WithParamInterface<Cl
 
 TEST_P(GstPlayerClips, ShowsFramesSeeksAndEnds) {
     const auto& row = GetParam();
+    CriticalWatch watch;
     GstMediaPlayer player(quiet());
     VideoView view;
     view.resize(160, 120);
@@ -239,6 +280,9 @@ TEST_P(GstPlayerClips, ShowsFramesSeeksAndEnds) {
     player.seek(*opened.durationMs - 300);
     ASSERT_TRUE(waitFor([&] { return player.status().state == PlayState::ended; }));
     EXPECT_EQ(player.status().error, QString());
+    // The frames the view holds leave the sink free to take the caps of the
+    // next ones (after a seek they come again).
+    EXPECT_TRUE(watch.messages.isEmpty()) << watch.messages.join('\n').toStdString();
 
     if (row.http) {
         ASSERT_FALSE(server->requests.isEmpty());
@@ -259,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GstPlayerClips,
                                            ClipRow{"mp4Http", "clip.mp4", true},
                                            ClipRow{"webmHttp", "clip.webm", true},
                                            ClipRow{"hlsHttp", "hls/playlist.m3u8", true},
+                                           ClipRow{"hlsMaster", "hls/local.m3u8", true},
                                            ClipRow{"redirectFollowed", "moved/clip.webm", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -288,7 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailRow{"cutConnection", "cut/clip.webm", connectionText, "-"},
                       FailRow{"redirectRefused", "away/clip.mp4", refusedText, "-"},
                       FailRow{"segmentRefused", "hls/away.m3u8", refusedText, ".ts"},
-                      FailRow{"variantRefused", "hls/master.m3u8", refusedText, "-"}),
+                      FailRow{"variantRefused", "hls/master.m3u8", refusedText, "-"},
+                      FailRow{"variantRedirectRefused", "hls/redirected.m3u8", refusedText, "-"},
+                      FailRow{"variantHostRefused", "hls/other.m3u8", refusedText, "playlist"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GstPlayer, RefusesWhatDataMayNotOpen) {

@@ -97,13 +97,16 @@ TEST_F(WebHostTest, KeepsOrderBothWaysForAThousandMessages) {
     ASSERT_TRUE(waitUntil([&] { return host->isReady(); }, kStartMs)) << rec.error.toStdString();
     for (int n = 0; n < 1000; ++n)
         host->send(encode({{"type", "echo"}, {"n", n}}));
-    host->send(encode({{"type", "burst"}, {"count", 1000}}));
+    // Long ones among them travel apart from the short ones; they keep their place.
+    host->send(encode({{"type", "burst"}, {"count", 1000}, {"long", 200000}, {"every", 7}}));
     ASSERT_TRUE(waitUntil([&] { return rec.ofType("seq").size() == 1000; }, kStartMs));
     const QList<QJsonObject> echoes = rec.ofType("echo");
+    const QList<QJsonObject> seq = rec.ofType("seq");
     ASSERT_EQ(echoes.size(), 1000);
     for (int n = 0; n < 1000; ++n) {
         ASSERT_EQ(echoes[n].value("n").toInt(), n);
-        ASSERT_EQ(rec.ofType("seq")[n].value("n").toInt(), n);
+        ASSERT_EQ(seq[n].value("n").toInt(), n);
+        ASSERT_EQ(seq[n].value("body").toString().size(), n % 7 == 0 ? 200000 : 0);
     }
 }
 
@@ -234,7 +237,7 @@ TEST_F(WebHostTest, TornDownWithMessagesInFlight) {
         Recorder rec(*host);
         ASSERT_TRUE(waitUntil([&] { return host->isReady(); }, kStartMs))
             << rec.error.toStdString();
-        host->send(encode({{"type", "burst"}, {"count", 20000}}));
+        host->send(encode({{"type", "burst"}, {"count", 20000}, {"long", 100000}, {"every", 100}}));
         for (int n = 0; n < 200; ++n)
             host->send(encode({{"type", "echo"}, {"n", n}}));
         ASSERT_TRUE(waitUntil([&] { return !rec.ofType("seq").isEmpty(); }, kStartMs));

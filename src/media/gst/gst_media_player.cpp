@@ -5,6 +5,7 @@
 #include "gstkit/gst_start.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/base/gstbasesrc.h>
 #include <gst/gst.h>
 
 #include <QCoroSignal>
@@ -17,14 +18,21 @@ namespace quorvane::media::gst {
 
 namespace {
 
-// playbin's flags: subtitles, which clips never show; and its own video
-// conversion, which the sink's converter already does.
+// playbin's flags: subtitles, which clips never show; its own video
+// conversion, which the sink's converter already does; and a software colour
+// balance, which nothing adjusts and which costs the first frame some 8 %.
 constexpr guint kPlayFlagText = 1u << 2;
 constexpr guint kPlayFlagNativeVideo = 1u << 6;
+constexpr guint kPlayFlagSoftColorBalance = 1u << 10;
+
+constexpr auto kHttpSource = "quorvanehttpsrc";
+
+void registerHttpSource();
 
 void startPlayer() {
     static const bool started = [] {
         gstkit::startGstreamer();
+        registerHttpSource();
         // The newer HLS demuxer fetches playlists and segments with a client
         // of its own, out of reach of the headers and the address check; the
         // older one makes a source element for them, which the player sets up.
@@ -170,8 +178,8 @@ bool isHttpSource(GstObject* object) {
 }
 
 // A playlist names the addresses the demuxer fetches next, variants among
-// them, which it fetches with a client of its own: each one is checked as
-// the playlist passes, before the demuxer reads it.
+// them: each one is checked as the playlist passes, before the demuxer reads
+// it, so that a refused one stops the clip before any of them is fetched.
 GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     auto* rules = static_cast<std::shared_ptr<SourceRules>*>(data)->get();
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
@@ -220,8 +228,8 @@ void setUpSource(GstElement* element, const std::shared_ptr<SourceRules>& rules)
     GstElementFactory* factory = gst_element_get_factory(element);
     const bool soup =
         factory &&
-        g_str_equal(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "souphttpsrc");
-    // Only the one HTTP source the player knows how to set up may fetch.
+        g_str_equal(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), kHttpSource);
+    // Only the one HTTP source the player sets up may fetch.
     if (bad || (http && !soup)) {
         refuse(*rules, element);
         return;
@@ -263,6 +271,136 @@ void setUpSource(GstElement* element, const std::shared_ptr<SourceRules>& rules)
                           new std::shared_ptr<SourceRules>(rules), release);
         gst_object_unref(pad);
     }
+}
+
+// The rules travel to sources the pipeline does not hold (the playlist
+// demuxer fetches playlists with a source of its own) as a context.
+constexpr auto kRulesContext = "quorvane.media.source-rules";
+
+using HeldRules = std::shared_ptr<SourceRules>;
+
+GType rulesType() {
+    static const GType type = g_boxed_type_register_static(
+        "QuorvaneSourceRules",
+        [](gpointer p) -> gpointer { return new HeldRules(*static_cast<HeldRules*>(p)); },
+        [](gpointer p) { delete static_cast<HeldRules*>(p); });
+    return type;
+}
+
+GstContext* rulesContext(const HeldRules& rules) {
+    GstContext* context = gst_context_new(kRulesContext, TRUE);
+    HeldRules copy = rules;
+    gst_structure_set(gst_context_writable_structure(context), "rules", rulesType(), &copy,
+                      nullptr);
+    return context;
+}
+
+HeldRules rulesOf(GstContext* context) {
+    HeldRules* held = nullptr;
+    if (!context ||
+        !gst_structure_get(gst_context_get_structure(context), "rules", rulesType(), &held,
+                           nullptr) ||
+        !held)
+        return {};
+    HeldRules rules = *held;
+    delete held;
+    return rules;
+}
+
+// The HTTP source every part of the pipeline makes (it outranks the plain
+// one). It takes the rules from its bin, or asks for them when it has none:
+// the playlist demuxer passes that request on to the pipeline. Each start is
+// a new request, checked before it is sent.
+GQuark rulesQuark() {
+    static const GQuark quark = g_quark_from_static_string("quorvane-source-rules");
+    return quark;
+}
+
+void (*parentSetContext)(GstElement*, GstContext*) = nullptr;
+gboolean (*parentStart)(GstBaseSrc*) = nullptr;
+gboolean (*parentPostMessage)(GstElement*, GstMessage*) = nullptr;
+
+void httpSourceSetContext(GstElement* element, GstContext* context) {
+    if (g_strcmp0(gst_context_get_context_type(context), kRulesContext) == 0) {
+        if (HeldRules rules = rulesOf(context))
+            g_object_set_qdata_full(G_OBJECT(element), rulesQuark(), new HeldRules(rules),
+                                    [](gpointer p) { delete static_cast<HeldRules*>(p); });
+    }
+    parentSetContext(element, context);
+}
+
+gboolean httpSourceStart(GstBaseSrc* base) {
+    GstElement* element = GST_ELEMENT(base);
+    auto held = [element] {
+        return static_cast<HeldRules*>(g_object_get_qdata(G_OBJECT(element), rulesQuark()));
+    };
+    if (!held())
+        gst_element_post_message(element,
+                                 gst_message_new_need_context(GST_OBJECT(element), kRulesContext));
+    if (HeldRules* rules = held()) {
+        gchar* uri = gst_uri_handler_get_uri(GST_URI_HANDLER(element));
+        const bool bad = !uri || refused(**rules, uri);
+        g_free(uri);
+        // Failing the start is enough: locked now, it could not go back.
+        if (bad || (*rules)->refused) {
+            refuse(**rules, nullptr);
+            return FALSE;
+        }
+        setUpSource(element, *rules);
+    }
+    return parentStart(base);
+}
+
+// A redirect is never followed here (the clip's own address is followed by
+// the player, after the check); one to a refused address says so.
+gboolean httpSourcePostMessage(GstElement* element, GstMessage* message) {
+    const GstStructure* s = gst_message_get_structure(message);
+    guint status = 0;
+    auto* rules = static_cast<HeldRules*>(g_object_get_qdata(G_OBJECT(element), rulesQuark()));
+    GstStructure* headers = nullptr;
+    if (rules && GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT && s &&
+        gst_structure_has_name(s, "http-headers") &&
+        gst_structure_get_uint(s, "http-status-code", &status) && status >= 300 && status < 400 &&
+        gst_structure_get(s, "response-headers", GST_TYPE_STRUCTURE, &headers, nullptr)) {
+        const gchar* location = nullptr;
+        for (const char* name : {"Location", "location"})
+            if (!location) location = gst_structure_get_string(headers, name);
+        gchar* uri = gst_uri_handler_get_uri(GST_URI_HANDLER(element));
+        const QUrl target = QUrl(fromUtf8(uri)).resolved(QUrl(fromUtf8(location)));
+        g_free(uri);
+        if (!location || checkAddress((*rules)->source, target)) (*rules)->refused = true;
+        gst_structure_free(headers);
+    }
+    return parentPostMessage(element, message);
+}
+
+void registerHttpSource() {
+    GstElementFactory* plain = gst_element_factory_find("souphttpsrc");
+    if (!plain) return;
+    auto* loaded = GST_ELEMENT_FACTORY(gst_plugin_feature_load(GST_PLUGIN_FEATURE(plain)));
+    gst_object_unref(plain);
+    if (!loaded) return;
+    const GType parent = gst_element_factory_get_element_type(loaded);
+    const guint rank = gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(loaded));
+    gst_object_unref(loaded);
+    GTypeQuery query;
+    g_type_query(parent, &query);
+    if (!query.type) return;
+    GTypeInfo info{};
+    info.class_size = guint16(query.class_size);
+    info.instance_size = guint16(query.instance_size);
+    info.class_init = [](gpointer klass, gpointer) {
+        auto* element = GST_ELEMENT_CLASS(klass);
+        parentSetContext = element->set_context;
+        element->set_context = httpSourceSetContext;
+        auto* base = GST_BASE_SRC_CLASS(klass);
+        parentStart = base->start;
+        base->start = httpSourceStart;
+        parentPostMessage = element->post_message;
+        element->post_message = httpSourcePostMessage;
+    };
+    const GType type = g_type_register_static(parent, "QuorvaneHttpSrc", &info, GTypeFlags(0));
+    gst_element_register(nullptr, kHttpSource, rank + 1, type);
 }
 
 } // namespace
@@ -351,8 +489,8 @@ void GstMediaPlayer::start(const QUrl& url) {
     guint flags = 0;
     g_object_get(p->playbin, "flags", &flags, nullptr);
     g_object_set(p->playbin, "video-sink", videoBin, "flags",
-                 (flags & ~kPlayFlagText) | kPlayFlagNativeVideo, "volume", m_status.volume, "mute",
-                 gboolean(m_status.muted), nullptr);
+                 (flags & ~(kPlayFlagText | kPlayFlagSoftColorBalance)) | kPlayFlagNativeVideo,
+                 "volume", m_status.volume, "mute", gboolean(m_status.muted), nullptr);
     if (audio) g_object_set(p->playbin, "audio-sink", audio, nullptr);
 
     // Messages of a pipeline that was let go are dropped with its token.
@@ -388,6 +526,10 @@ void GstMediaPlayer::start(const QUrl& url) {
                                           *static_cast<std::shared_ptr<SourceRules>*>(data));
                           }),
                           new std::shared_ptr<SourceRules>(p->rules), freeHeld, GConnectFlags(0));
+
+    GstContext* context = rulesContext(p->rules);
+    gst_element_set_context(p->playbin, context);
+    gst_context_unref(context);
 
     g_object_set(p->playbin, "uri", url.toEncoded().constData(), nullptr);
     m_pipeline = std::move(p);
