@@ -4,6 +4,7 @@
 #include "gst_local_track.h"
 #include "gst_media_pipeline.h"
 #include "gst_media_stream.h"
+#include "gst_mix_track.h"
 #include "gst_peer_connection.h"
 #include "gst_remote_track.h"
 #include "gst_video_renderer.h"
@@ -192,6 +193,12 @@ TrackPtr GstRtcStack::localAudioTrack(const QString& id, const QString&) {
     auto track = m->localTracks.value(id).lock();
     if (!track || track->kind() != MediaKind::audio) return nullptr;
     return track;
+}
+
+MixPtr GstRtcStack::createMixTrack(const QString& label) {
+    auto mix = std::make_shared<GstMixTrack>(m->pipeline, label);
+    m->localTracks.insert(mix->id(), mix);
+    return mix;
 }
 
 QCoro::Task<> GstRtcStack::initialize(Json options) {

@@ -101,6 +101,13 @@ TrackPtr FakeRtcStack::localAudioTrack(const QString& id, const QString& label) 
     return std::make_shared<FakeTrack>(*this, id, MediaKind::audio, label);
 }
 
+MixPtr FakeRtcStack::createMixTrack(const QString& label) {
+    auto mix = std::make_shared<FakeMixTrack>(*this, nextId("mix"), label);
+    record(QStringLiteral("createMixTrack %1 %2").arg(label, mix->id()));
+    mixes << mix;
+    return mix;
+}
+
 QCoro::Task<> FakeRtcStack::initialize(Json options) {
     record("initialize " + qs(options.dump()));
     co_return;
@@ -111,6 +118,12 @@ QStringList FakeRtcStack::callsStartingWith(const QString& prefix) const {
     for (const auto& c : calls)
         if (c.startsWith(prefix)) out << c;
     return out;
+}
+
+std::shared_ptr<FakeMixTrack> FakeRtcStack::mixNamed(const QString& label) const {
+    for (auto it = mixes.rbegin(); it != mixes.rend(); ++it)
+        if ((*it)->label() == label) return *it;
+    return nullptr;
 }
 
 std::shared_ptr<FakePeerConnection> FakeRtcStack::peerNamed(const QString& name) const {
