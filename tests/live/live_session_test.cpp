@@ -361,21 +361,26 @@ TEST_F(LiveSessionTest, SessionMessagesRead) {
          Json::parse(R"({"type":"stageLink","linkId":"S2","peer":"n4","slot":1.2,"forward":true})"),
          false,
          [&] {
-             EXPECT_TRUE(
-                 s.engine()->logLines().first().endsWith("locul 1 (inainte=da, camera=nu)"));
+             const auto link = s.engine()->stageDownLinks().find("S2");
+             ASSERT_TRUE(link);
+             EXPECT_EQ(link->to, "n4");
+             EXPECT_EQ(link->slot, 1);
+             EXPECT_TRUE(link->forwardToTree);
+             EXPECT_FALSE(link->hasCamera);
          }},
         {"stage link without a slot", Json::parse(R"({"type":"stageLink","linkId":"S2"})"), true},
         {"stage closed", Json::parse(R"({"type":"stageClosed"})"), false,
-         [&] { EXPECT_TRUE(s.engine()->logLines().first().endsWith("inchid legatura ")); }},
+         [&] { EXPECT_TRUE(s.engine()->stageDownLinks().find("S2")); }},
         {"voice tree", Json::parse(R"({"type":"roomMode","voiceTree":true})"), false,
          [&] { EXPECT_TRUE(s.engine()->voiceTree); }},
         {"on stage with camera on an audio page",
          Json::parse(R"({"type":"stageAccepted","slot":2,"video":true})"), false,
          [&] {
              EXPECT_EQ(s.requestState(), "accepted");
-             EXPECT_TRUE(s.engine()->logLines().first().endsWith("locul 2 (camera=nu)"));
+             EXPECT_EQ(stack.constraintsAsked.last()["video"], false);
+             EXPECT_EQ(s.engine()->ownSlot(), 2);
          },
-         QString("Esti pe scena cu camera")},
+         QString("Esti pe scena")},
         {"stageAccepted without a slot", Json::parse(R"({"type":"stageAccepted"})"), true},
         {"stage names this user",
          Json{{"type", "stage"}, {"speakers", {{{"userId", myId}, {"slot", 2}}}}}, false,
@@ -389,7 +394,14 @@ TEST_F(LiveSessionTest, SessionMessagesRead) {
          Json::parse(
              R"({"type":"stageUplink","linkId":"S1","peer":"n0","slot":1,"video":true,"audio":null})"),
          false,
-         [&] { EXPECT_TRUE(s.engine()->logLines().first().endsWith("(audio=da, camera=nu)")); }},
+         [&] {
+             const auto link = s.engine()->stageUpLinks().find("S1");
+             ASSERT_TRUE(link);
+             QStringList kinds;
+             for (const auto& t : link->pc->getTransceivers())
+                 kinds << (t->kind() == rtc::MediaKind::audio ? "audio" : "video");
+             EXPECT_EQ(kinds, (QStringList{"audio", "video"}));
+         }},
         {"taken off the stage", Json::parse(R"({"type":"stageEnded","reason":"removed"})"), false,
          [&] { EXPECT_EQ(s.requestState(), "none"); }, QString("Ai fost coborat de pe scena")},
         {"an error to show",

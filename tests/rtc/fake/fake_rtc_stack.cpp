@@ -92,12 +92,17 @@ QCoro::Task<> FakeRtcStack::setRelayAudioMode(bool enabled) {
 QCoro::Task<Json> FakeRtcStack::createRelayAudioTrack() {
     record("createRelayAudioTrack");
     if (relayTrackFails) throw RtcError(QStringLiteral("pista de releu lipsește"));
+    // The relay track is a mix the engine feeds, as on the real stack.
+    auto mix = std::make_shared<FakeMixTrack>(*this, nextId("relay"), "relay-audio");
+    mixes << mix;
     Json reply = Json::object();
-    reply["trackId"] = ss(nextId("relay"));
+    reply["trackId"] = ss(mix->id());
     co_return reply;
 }
 
 TrackPtr FakeRtcStack::localAudioTrack(const QString& id, const QString& label) {
+    for (const auto& mix : mixes)
+        if (mix->id() == id) return mix;
     return std::make_shared<FakeTrack>(*this, id, MediaKind::audio, label);
 }
 
