@@ -962,3 +962,40 @@ TEST_F(LiveSessionTest, TheScriptedServerRelaysSignalsBetweenNodes) {
     run(b.leave());
     b.dispose();
 }
+
+TEST_F(LiveSessionTest, StageAcceptedNamesTheCameraOnlyWhenTheEngineEnteredWithOne) {
+    struct Case {
+        const char* name;
+        bool audioOnly;
+        bool cameraWorks;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"with camera", false, true, "Esti pe scena cu camera"},
+        {"camera fell back to the microphone", false, false, "Esti pe scena"},
+        {"audio-only page", true, true, "Esti pe scena"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (live) {
+            run(live->leave());
+            live->dispose();
+            live.reset();
+        }
+        stack.cameraAvailable = row.cameraWorks;
+        LiveSession::Params p;
+        p.audioOnly = row.audioOnly;
+        auto& s = startJoined(p);
+        toasts.clear();
+        auto handling = s.handle(Json::parse(R"({"type":"stageAccepted","slot":1,"video":true})"));
+        // The camera's three tries, 1.5 s apart.
+        for (int i = 0; i < 20 && !handling.isReady(); ++i) {
+            settle(1);
+            clock.advance(500);
+        }
+        ASSERT_TRUE(handling.isReady());
+        EXPECT_TRUE(s.engine()->onStage());
+        EXPECT_EQ(toasts, QStringList{row.toast});
+    }
+    stack.cameraAvailable = true;
+}

@@ -16,6 +16,7 @@ FakeRtcStack::~FakeRtcStack() {
     // The calls left hanging end with the stack, while it is whole: deleting
     // their latches resumes them, so their frames are freed.
     volumeGate.reset();
+    captureGate.reset();
     m_never.reset();
 }
 
@@ -48,6 +49,7 @@ QCoro::Task<StreamPtr> FakeRtcStack::getUserMedia(Json constraints) {
     const bool video = asks(constraints, "video");
     record(QStringLiteral("getUserMedia audio=%1 video=%2").arg(audio).arg(video));
     constraintsAsked << constraints;
+    if (Latch* gate = captureGate.get()) co_await gate->wait();
     if (video && !cameraAvailable) throw RtcError(QStringLiteral("camera lipsește"));
     if (audio && !micAvailable) throw RtcError(QStringLiteral("microfonul lipsește"));
     co_return makeStream(nextId("capture"), audio, video);

@@ -47,6 +47,8 @@ public:
     bool hangLocalStream = false;
     // When set, setPlayoutVolume waits for it to open.
     std::shared_ptr<Latch> volumeGate;
+    // When set, getUserMedia waits for it to open (devices slow to open).
+    std::shared_ptr<Latch> captureGate;
     bool gatherCandidates = false;
     bool hangRendererDispose = false;
 
