@@ -447,6 +447,11 @@ QCoro::Task<> P2PEngine::dropStageDown(std::shared_ptr<RtcLink> link) {
     m_links.stageDown.take(link->linkId);
     co_await link->close(m_timers);
     if (!self) co_return;
+    if (const auto back = std::exchange(link->returnMix, nullptr)) {
+        auto stopping = cappedStep(m_timers, [back]() { return back->stop(); });
+        co_await std::move(stopping);
+        if (!self) co_return;
+    }
     const int s = link->slot;
     const auto up = m_links.upstream;
     m_program.audio.resize(std::size_t(m_config.audioSlots));
