@@ -28,16 +28,6 @@ Json stageConstraints(bool camera) {
     return c;
 }
 
-QList<rtc::SendEncoding> stageEncoding(int maxBitrate, int maxFramerate) {
-    rtc::SendEncoding e;
-    e.maxBitrate = maxBitrate;
-    e.maxFramerate = maxFramerate;
-    e.numTemporalLayers = 1;
-    e.scaleResolutionDownBy = 1.0;
-    e.priority = QStringLiteral("low");
-    return {e};
-}
-
 QString idOf(const rtc::TrackPtr& track) {
     return track ? track->id() : QString();
 }
@@ -287,8 +277,7 @@ QCoro::Task<> P2PEngine::startStageUplink(QString linkId, QString peer, int slot
         if (!self) co_return;
     }
     m_step = QStringLiteral("scena sus: transceiver ecran");
-    const auto screenEncoding = stageEncoding(4000000, 30);
-    auto addingScreen = addSender(pc, rtc::MediaKind::video, screenEncoding);
+    auto addingScreen = addSender(pc, rtc::MediaKind::video, negotiation::screenEncodings());
     link->stageScreenSender = co_await std::move(addingScreen);
     if (!self) co_return;
     if (m_ownScreenStream && !m_ownScreenStream->videoTracks().isEmpty()) {
@@ -298,7 +287,7 @@ QCoro::Task<> P2PEngine::startStageUplink(QString linkId, QString peer, int slot
     if (camera && m_ownCameraTrack) {
         m_step = QStringLiteral("scena sus: transceiver camera");
         const auto cameraTrack = m_ownCameraTrack;
-        const auto guestEncoding = stageEncoding(350000, 15);
+        const auto guestEncoding = negotiation::guestEncodings();
         auto adding = limited<rtc::TransceiverPtr>(
             QStringLiteral("addTransceiver"), [pc, streams, guestEncoding] {
                 return pc->addTransceiver(rtc::MediaKind::video, rtc::Direction::sendOnly, streams,
