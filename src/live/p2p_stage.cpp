@@ -28,6 +28,15 @@ Json stageConstraints(bool camera) {
     return c;
 }
 
+// Stops a capture whose engine is gone; the stack outlives every engine,
+// and each call goes on by itself (a dropped task finishes on its own).
+void stopOrphanedCapture(const rtc::StreamPtr& stream) {
+    if (!stream) return;
+    for (const auto& t : stream->audioTracks() + stream->videoTracks())
+        t->stop();
+    stream->dispose();
+}
+
 QString idOf(const rtc::TrackPtr& track) {
     return track ? track->id() : QString();
 }
@@ -157,7 +166,10 @@ QCoro::Task<> P2PEngine::captureStage(bool camera) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
+    if (!self) {
+        stopOrphanedCapture(stream);
+        co_return;
+    }
     if (m_capturing == done) m_capturing.reset();
     if (round != m_stageRound || m_closing) {
         // Left (or closed) while the devices were opening: none stays open.

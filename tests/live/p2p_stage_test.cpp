@@ -534,6 +534,7 @@ TEST_F(StageTest, ACaptureEndingAfterTheStageWasLeftOrTheEngineClosedIsStoppedAt
     const Case cases[] = {
         {"left", [](P2PEngine& e) { return e.leaveStageLocal(); }},
         {"closed", [](P2PEngine& e) { return e.shutdown(); }},
+        {"closed and deleted", {}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -543,7 +544,12 @@ TEST_F(StageTest, ACaptureEndingAfterTheStageWasLeftOrTheEngineClosedIsStoppedAt
         auto entering = r.enterStage(1, true);
         settle(1);
         ASSERT_FALSE(entering.isReady());
-        run(row.leave(r));
+        if (row.leave) {
+            run(row.leave(r));
+        } else {
+            run(r.shutdown());
+            nodes.clear();
+        }
         const int streams = int(stack.streams.size());
         stack.captureGate->open();
         ASSERT_TRUE(waitUntil([&] { return entering.isReady(); }));
@@ -552,9 +558,11 @@ TEST_F(StageTest, ACaptureEndingAfterTheStageWasLeftOrTheEngineClosedIsStoppedAt
         for (const auto& t : late->audioTracks() + late->videoTracks())
             EXPECT_TRUE(std::static_pointer_cast<FakeTrack>(t)->stopped);
         EXPECT_TRUE(late->disposed);
-        EXPECT_FALSE(r.stageStream());
+        if (row.leave) {
+            EXPECT_FALSE(r.stageStream());
+            run(r.shutdown());
+        }
         stack.captureGate.reset();
-        run(r.shutdown());
     }
 }
 
