@@ -218,7 +218,8 @@ QCoro::Task<> P2PEngine::enterStage(int slot, bool camera) {
             .arg(prepared - began)
             .arg(m_timers.nowMs() - prepared));
     const auto videos = m_stageStream->videoTracks();
-    m_ownCameraTrack = videos.isEmpty() ? nullptr : videos.first();
+    m_ownCameraTrack.reset();
+    if (!videos.isEmpty()) m_ownCameraTrack = videos.first();
     m_guestCameraOn = true;
     m_step = QStringLiteral("scena: camera mea pe ecran");
     if (m_ownCameraTrack && slot >= 1 && slot <= m_config.videoSlots) {
@@ -473,13 +474,19 @@ QCoro::Task<> P2PEngine::dropStageDown(std::shared_ptr<RtcLink> link) {
             }
         } else {
             m_stageAudio.remove(s);
-            const auto upstreamAudio = up ? up->audioTracks.value(s) : nullptr;
+            rtc::TrackPtr upstreamAudio;
+            if (up) upstreamAudio = up->audioTracks.value(s);
             m_program.audio[std::size_t(s)] = upstreamAudio;
-            co_await m_playout.setTrack(s, m_config.isSource ? nullptr : upstreamAudio);
+            // Named first: g++ 12 destroys a temporary of a conditional in
+            // a coroutine call twice.
+            rtc::TrackPtr played;
+            if (!m_config.isSource) played = upstreamAudio;
+            co_await m_playout.setTrack(s, played);
             if (!self) co_return;
             if (s <= m_config.videoSlots) {
                 m_stageVideo.remove(s);
-                const auto upstreamGuest = up ? up->guestTracks.value(s) : nullptr;
+                rtc::TrackPtr upstreamGuest;
+                if (up) upstreamGuest = up->guestTracks.value(s);
                 m_program.guestVideo[std::size_t(s)] = upstreamGuest;
                 co_await setGuestRenderer(s, upstreamGuest);
                 if (!self) co_return;
@@ -545,9 +552,9 @@ QCoro::Task<> P2PEngine::leaveStageLocal() {
     co_await setOwnSlot(-1);
     if (!self) co_return;
     if (oldSlot >= 1 && oldSlot <= m_config.videoSlots) {
-        const auto shown = std::size_t(oldSlot) < m_program.guestVideo.size()
-                               ? m_program.guestVideo[std::size_t(oldSlot)]
-                               : nullptr;
+        rtc::TrackPtr shown;
+        if (std::size_t(oldSlot) < m_program.guestVideo.size())
+            shown = m_program.guestVideo[std::size_t(oldSlot)];
         co_await setGuestRenderer(oldSlot, shown);
         if (!self) co_return;
     }

@@ -401,6 +401,31 @@ TEST_F(StageTest, TwoLinksOnOneSlotKeepItUntilTheLastMicrophoneGoes) {
               QStringList{nodes.at("S").camera->audioTracks().first()->id()});
 }
 
+TEST_F(StageTest, ClosingAForwardingLinkGivesTheSlotBackToWhatTheUpstreamDelivers) {
+    // Relays without a mix: every slot travels on its own section.
+    add("P", false);
+    auto& v = add("V", false);
+    add("C", false);
+    link("V", "P", "U1");
+    link("C", "V", "U2");
+    const auto upstreamSlot = v.upstream()->audioTracks.value(1);
+    ASSERT_TRUE(upstreamSlot);
+    run(v.acceptStageLink("ST", "spk", 1, true, false));
+    auto mic = pcOf(v.stageDownLinks().find("ST"))->fireTrack(rtc::MediaKind::audio, "0", "m");
+    settle(5);
+    ASSERT_EQ(v.programAudio().at(1), mic);
+    EXPECT_EQ(childAudio("V").value(1), mic->id());
+
+    run(v.closeStageLink("ST"));
+    EXPECT_EQ(v.programAudio().at(1), upstreamSlot);
+    EXPECT_EQ(v.playout().track(1), upstreamSlot);
+    EXPECT_EQ(childAudio("V").value(1), upstreamSlot->id());
+    // A later adoption of the upstream's tracks keeps it so.
+    pcOf(v.upstream())->fireTrack(rtc::MediaKind::video, "0", "again");
+    settle(5);
+    EXPECT_EQ(v.programAudio().at(1), upstreamSlot);
+}
+
 TEST_F(StageTest, TheSpeakerHearsTheReturnFeedInPlaceOfSlotZeroWhileItsLinkLives) {
     add("S", true);
     auto& r = add("R", false);
