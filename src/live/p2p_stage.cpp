@@ -286,7 +286,9 @@ QCoro::Task<> P2PEngine::startStageUplink(QString linkId, QString peer, int slot
         });
         const auto mic = co_await std::move(adding);
         if (!self) co_return;
-        co_await replace(mic, mics.first());
+        const rtc::TrackPtr micTrack = mics.first();
+        auto replacing = replace(mic, micTrack);
+        co_await std::move(replacing);
         if (!self) co_return;
     }
     m_step = QStringLiteral("scena sus: transceiver ecran");
@@ -294,7 +296,9 @@ QCoro::Task<> P2PEngine::startStageUplink(QString linkId, QString peer, int slot
     link->stageScreenSender = co_await std::move(addingScreen);
     if (!self) co_return;
     if (m_ownScreenStream && !m_ownScreenStream->videoTracks().isEmpty()) {
-        co_await replace(link->stageScreenSender, m_ownScreenStream->videoTracks().first());
+        const rtc::TrackPtr screen = m_ownScreenStream->videoTracks().first();
+        auto replacing = replace(link->stageScreenSender, screen);
+        co_await std::move(replacing);
         if (!self) co_return;
     }
     if (camera && m_ownCameraTrack) {
@@ -308,7 +312,8 @@ QCoro::Task<> P2PEngine::startStageUplink(QString linkId, QString peer, int slot
             });
         const auto sender = co_await std::move(adding);
         if (!self) co_return;
-        co_await replace(sender, cameraTrack);
+        auto replacing = replace(sender, cameraTrack);
+        co_await std::move(replacing);
         if (!self) co_return;
     }
     m_step = QStringLiteral("scena sus: createOffer");
@@ -391,7 +396,9 @@ QCoro::Task<> P2PEngine::answerReturnFeed(std::shared_ptr<RtcLink> link, QString
     if (!self || link->closed) co_return;
     if (!link->returnMix) link->returnMix = m_stack.createMixTrack("return-" + link->linkId);
     updateMixes();
-    co_await replace(section, link->returnMix);
+    const rtc::TrackPtr back = link->returnMix;
+    auto replacing = replace(section, back);
+    co_await std::move(replacing);
 }
 
 void P2PEngine::onStageTrack(const std::shared_ptr<RtcLink>& link, const rtc::RemoteTrack& remote) {
