@@ -207,6 +207,8 @@ QCoro::Task<> P2PEngine::enterStage(int slot, bool camera) {
     m_step = QStringLiteral("scena: slotul meu");
     co_await setOwnSlot(slot);
     if (!self) co_return;
+    // Left while preparing: no capture for a stage that is over.
+    if (round != m_stageRound || m_closing) co_return;
     const qint64 prepared = m_timers.nowMs();
     m_step = QStringLiteral("scena: getUserMedia");
     if (!m_stageStream) {

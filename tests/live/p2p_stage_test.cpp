@@ -591,6 +591,24 @@ TEST_F(StageTest, ACaptureEndingAfterTheStageWasLeftOrTheEngineClosedIsStoppedAt
     }
 }
 
+TEST_F(StageTest, LeavingWhileTheEntryPreparesOpensNoCapture) {
+    auto& r = add("R", false);
+    run(r.playout().setTrack(1, stack.localAudioTrack("t1", "x")));
+    // The own slot's volume change holds the entry before its capture.
+    stack.volumeGate = std::make_shared<Latch>();
+    auto entering = r.enterStage(1, true);
+    settle(1);
+    ASSERT_FALSE(entering.isReady());
+    auto leaving = r.leaveStageLocal();
+    settle(1);
+    stack.volumeGate->open();
+    ASSERT_TRUE(waitUntil([&] { return entering.isReady() && leaving.isReady(); }));
+    EXPECT_TRUE(stack.callsStartingWith("getUserMedia").isEmpty());
+    EXPECT_FALSE(r.stageStream());
+    EXPECT_FALSE(r.onStage());
+    stack.volumeGate.reset();
+}
+
 TEST_F(StageTest, AnUplinkPassingAStuckEntryWaitsForItsCapture) {
     add("S", true);
     auto& r = add("R", false);
