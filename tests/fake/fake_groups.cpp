@@ -15,22 +15,22 @@ FakeGroups::FakeGroups(FakeServer& server, FakeAccounts& accounts)
     : m_server(server), m_accounts(accounts) {
     proposalTypes = Json::array({
         {{"id", 1},
-         {"categorie", "Membri"},
+         {"categorie", "grup"},
          {"kind", "groupDecision"},
          {"subkind", "memberNew"},
          {"label", "Membru nou"},
          {"activ", true}},
         {{"id", 2},
-         {"categorie", "Documente"},
+         {"categorie", "documente"},
          {"kind", "document"},
          {"subkind", "topicNew"},
          {"label", "Topic nou"},
          {"activ", true}},
         {{"id", 3},
-         {"categorie", "Evenimente"},
+         {"categorie", "evenimente"},
          {"kind", "event"},
-         {"subkind", "eventNew"},
-         {"label", "Eveniment nou"},
+         {"subkind", "meeting"},
+         {"label", "Întrunire"},
          {"activ", true}},
     });
     fieldDefs = Json::array({
