@@ -178,6 +178,7 @@ private:
     Json userRef(const QString& uid) const;
     Json viewOf(const Group& g, const Member& m) const;
     Json detailOf(const Group& g, const Member& m) const;
+    Json newMembersOf(const Group& g) const;
     Json inviteViewOf(const Json& invite) const;
     QList<Json> invitesFor(const FakeUser& user) const;
     QString nextId(const QString& prefix);
