@@ -83,7 +83,9 @@ public:
     void seedDecisionStages(const QString& groupId, const QString& otherUid);
 
     Json proposalTypes;
-    Json fieldDefs;       // the reply of every "/proposal-fields/<kind>/<subkind>"
+    // "/proposal-fields/<kind>/<subkind>" answers the definitions whose
+    // "typeId" is that type's, or all of them when none is.
+    Json fieldDefs;
     QSet<QString> online; // uids that announced their presence
 
 private:

@@ -1,6 +1,8 @@
 #include "../groups/screens/groups_screens_fixture.h"
 #include "features/decisions/screens/proposal_routes.h"
 
+#include <QPushButton>
+
 using namespace quorvane;
 using namespace quorvane::test;
 
@@ -63,5 +65,31 @@ TEST_F(ProposalsMenuTest, AnEmptyMenuSaysSo) {
         EXPECT_FALSE(shows("prop-type-memberNew"));
         EXPECT_EQ(text("prop-menu-empty"),
                   QStringLiteral("Nu există propuneri pe care le poți face aici acum."));
+    }
+}
+
+// The composer a type opens asks for what that type defines: a new topic
+// has no CV to attach, a new member does.
+TEST_F(ProposalsMenuTest, EachTypeOpensTheComposerWithItsOwnFields) {
+    struct Row {
+        const char* name;
+        const char* type;
+        bool files;
+    };
+    const Row rows[] = {{"a new topic", "prop-type-topicNew", false},
+                        {"a new member", "prop-type-memberNew", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        router->go(QStringLiteral("/groups/g1"));
+        flush();
+        router->push(QStringLiteral("/groups/g1/propuneri"));
+        ASSERT_TRUE(waitUntil([&] { return shows(r.type); }));
+        click(r.type);
+        ASSERT_TRUE(waitUntil([&] { return shows("prop-field-motivare"); }));
+        flush();
+        EXPECT_EQ(shows("prop-add-files"), r.files);
+        if (r.files)
+            EXPECT_EQ(find<QPushButton>("prop-add-files")->text(),
+                      QStringLiteral("Adaugă fișiere (CV, documente)"));
     }
 }
