@@ -86,8 +86,7 @@ std::optional<QString> clearWebCaches() {
     if (!engineAsked()) return std::nullopt;
     const Engine& e = engine();
     if (!e.open) return std::nullopt; // no page could start, so none kept anything
-    if (!e.clearCaches)
-        return QStringLiteral("motorul web nu poate goli cache-urile (%1)").arg(e.error);
+    if (!e.clearCaches) return QStringLiteral("motorul web nu poate goli cache-urile");
     QString error;
     if (!e.clearCaches(&error))
         return error.isEmpty() ? QStringLiteral("motorul web nu a golit cache-urile") : error;

@@ -47,15 +47,16 @@ FakeGroups::FakeGroups(FakeServer& server, FakeAccounts& accounts)
          {"label", "Anexă"},
          {"type", "file"},
          {"required", false}},
-        // A new topic is drafted in the group: its proposal carries no CV.
-        {{"id", 3},
-         {"typeId", 2},
-         {"field", "motivare"},
-         {"label", "De ce e nevoie de acest document"},
-         {"type", "longtext"},
-         {"required", false},
-         {"maxChars", 2000}},
     });
+    // A new topic is drafted in the group: its proposal carries no CV.
+    fieldDefsByType.insert(QStringLiteral("document/topicNew"),
+                           Json::array({{{"id", 3},
+                                         {"typeId", 2},
+                                         {"field", "motivare"},
+                                         {"label", "De ce e nevoie de acest document"},
+                                         {"type", "longtext"},
+                                         {"required", false},
+                                         {"maxChars", 2000}}}));
     installMemberships();
     installInvites();
     installTopics();

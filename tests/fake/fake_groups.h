@@ -83,9 +83,10 @@ public:
     void seedDecisionStages(const QString& groupId, const QString& otherUid);
 
     Json proposalTypes;
-    // "/proposal-fields/<kind>/<subkind>" answers the definitions whose
-    // "typeId" is that type's, or all of them when none is.
+    // "/proposal-fields/<kind>/<subkind>" answers the type's own definitions
+    // (keyed "<kind>/<subkind>") when it has some, else fieldDefs.
     Json fieldDefs;
+    QHash<QString, Json> fieldDefsByType;
     QSet<QString> online; // uids that announced their presence
 
 private:

@@ -35,18 +35,8 @@ Reply FakeGroups::reserveProposalId(Request&, FakeUser&, Group&, const Member&) 
 }
 
 Reply FakeGroups::proposalFieldDefs(Request& r, FakeUser&) {
-    // The fields of the type with that kind and sub-kind; a type none of the
-    // definitions names gets them all.
-    std::optional<int> typeId;
-    for (const Json& t : proposalTypes)
-        if (t.is_object() && textOf(t, "kind") == r.param("kind") &&
-            textOf(t, "subkind") == r.param("subkind") && t.contains("id") &&
-            t["id"].is_number_integer())
-            typeId = t["id"].get<int>();
-    Json own = Json::array();
-    for (const Json& def : fieldDefs)
-        if (typeId && def.is_object() && def.value("typeId", -1) == *typeId) own.push_back(def);
-    return Reply::json(own.empty() ? fieldDefs : own);
+    const auto own = fieldDefsByType.constFind(r.param("kind") + '/' + r.param("subkind"));
+    return Reply::json(own != fieldDefsByType.cend() ? *own : fieldDefs);
 }
 
 Reply FakeGroups::propose(Request& r, FakeUser& u, Group&, const Member& m) {

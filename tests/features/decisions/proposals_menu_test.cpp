@@ -88,8 +88,9 @@ TEST_F(ProposalsMenuTest, EachTypeOpensTheComposerWithItsOwnFields) {
         ASSERT_TRUE(waitUntil([&] { return shows("prop-field-motivare"); }));
         flush();
         EXPECT_EQ(shows("prop-add-files"), r.files);
-        if (r.files)
+        if (r.files) {
             EXPECT_EQ(find<QPushButton>("prop-add-files")->text(),
                       QStringLiteral("Adaugă fișiere (CV, documente)"));
+        }
     }
 }
