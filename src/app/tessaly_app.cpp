@@ -31,6 +31,10 @@
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
+#ifdef QUORVANE_HAS_WEB
+#include "web/web_host.h"
+#endif
+
 namespace quorvane {
 
 // The router as the services container sees it.
@@ -86,6 +90,9 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
     m_context.posts = &services.posts();
     m_context.chat = &services.chat();
     m_context.docs = &services.docs();
+#ifdef QUORVANE_HAS_WEB
+    m_context.clearWebCaches = [] { return web::clearWebCaches(); };
+#endif
 
     // Every delay of the screens and controls under this view runs on `timers`.
     setTimersOf(this, &timers);

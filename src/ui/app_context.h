@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -32,6 +33,9 @@ struct AppContext {
     // A group's events screen with no entry to create or propose (a
     // supergroup's group); set by the area that owns that screen.
     std::function<QWidget*(const QString& groupId)> plainGroupEvents;
+    // Empties the web pages' caches; the Romanian reason when it failed.
+    // Unset in a build without web pages, where there is nothing to empty.
+    std::function<std::optional<QString>()> clearWebCaches;
 };
 
 } // namespace quorvane

@@ -71,5 +71,7 @@ public:
 };
 
 using EngineOpen = EnginePage* (*)(const EngineConfig&, EngineCallbacks, QWidget* parent);
+// Empties the caches of the pages' profiles; false with the reason on failure.
+using EngineClearCaches = bool (*)(QString* error);
 
 } // namespace quorvane::web

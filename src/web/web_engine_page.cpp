@@ -1,6 +1,6 @@
 // The engine library: the only code that includes QtWebEngine. The web host
-// loads it with dlopen on its first page and reaches it through one function,
-// quorvane_web_engine_open.
+// loads it with dlopen on its first page and reaches it through two functions,
+// quorvane_web_engine_open and quorvane_web_engine_clear_caches.
 #include "web_engine.h"
 
 #include <QBuffer>
@@ -80,11 +80,21 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 };
 
+struct Profiles {
+    QPointer<QWebEngineProfile> offTheRecord;
+    QHash<QString, QPointer<QWebEngineProfile>> persistent;
+};
+
+Profiles& profiles() {
+    static Profiles made;
+    return made;
+}
+
 QWebEngineProfile* profileFor(const EngineConfig& config) {
-    static QPointer<QWebEngineProfile> offTheRecord;
-    static QHash<QString, QPointer<QWebEngineProfile>> persistent;
-    QPointer<QWebEngineProfile>& slot =
-        config.profile == WebProfile::persistent ? persistent[config.storageName] : offTheRecord;
+    Profiles& made = profiles();
+    QPointer<QWebEngineProfile>& slot = config.profile == WebProfile::persistent
+                                            ? made.persistent[config.storageName]
+                                            : made.offTheRecord;
     if (!slot) {
         // Profiles live as long as the application: a page must never outlive its
         // profile, and pages come and go.
@@ -369,6 +379,20 @@ quorvane_web_engine_open(const quorvane::web::EngineConfig& config,
     quorvane::web::startOnce();
     quorvane::web::bundledRoot() = config.bundledRoot;
     return new quorvane::web::PageImpl(config, std::move(callbacks), parent);
+}
+
+// Empties the HTTP cache of every profile made so far; cookies and storage,
+// where the logins live, stay.
+extern "C" Q_DECL_EXPORT bool quorvane_web_engine_clear_caches(QString* error) {
+    quorvane::web::Profiles& made = quorvane::web::profiles();
+    QList<QWebEngineProfile*> all;
+    if (made.offTheRecord) all << made.offTheRecord;
+    for (const auto& p : std::as_const(made.persistent))
+        if (p) all << p;
+    for (QWebEngineProfile* profile : all)
+        profile->clearHttpCache();
+    if (error) error->clear();
+    return true;
 }
 
 #include "web_engine_page.moc"

@@ -22,10 +22,18 @@ QString engineLibraryPath() {
 
 struct Engine {
     EngineOpen open = nullptr;
+    EngineClearCaches clearCaches = nullptr;
     QString error;
 };
 
+// Set once something asked for the engine library, whether it loaded or not.
+bool& engineAsked() {
+    static bool asked = false;
+    return asked;
+}
+
 const Engine& engine() {
+    engineAsked() = true;
     static const Engine loaded = [] {
         Engine e;
         QLibrary library(engineLibraryPath());
@@ -37,6 +45,8 @@ const Engine& engine() {
         }
         e.open = reinterpret_cast<EngineOpen>(library.resolve("quorvane_web_engine_open"));
         if (!e.open) e.error = library.errorString();
+        e.clearCaches = reinterpret_cast<EngineClearCaches>(
+            library.resolve("quorvane_web_engine_clear_caches"));
         return e;
     }();
     return loaded;
@@ -68,6 +78,19 @@ QUrl bundledUrl(const QString& path) {
     url.setHost(QString::fromLatin1(kHost));
     url.setPath(path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
     return url;
+}
+
+std::optional<QString> clearWebCaches() {
+    // Without a page this run the engine holds nothing in memory, and loading
+    // it only to empty it would map Chromium for nothing.
+    if (!engineAsked()) return std::nullopt;
+    const Engine& e = engine();
+    if (!e.open) return std::nullopt; // no page could start, so none kept anything
+    if (!e.clearCaches) return QStringLiteral("motorul web nu poate goli cache-urile");
+    QString error;
+    if (!e.clearCaches(&error))
+        return error.isEmpty() ? QStringLiteral("motorul web nu a golit cache-urile") : error;
+    return std::nullopt;
 }
 
 WebHost::WebHost(WebHostConfig config, QWidget* parent)

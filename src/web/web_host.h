@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <deque>
+#include <optional>
 
 namespace quorvane::web {
 
@@ -41,6 +42,12 @@ struct WebHostConfig {
 };
 
 QUrl bundledUrl(const QString& path);
+
+// Empties the HTTP caches of the profiles this run's pages used; cookies and
+// storage (the logins) stay. Loads nothing when no page started this run,
+// since then there is nothing to empty. Gives the Romanian reason of a
+// failure, or nothing when the caches are empty.
+std::optional<QString> clearWebCaches();
 
 class WebHost final : public QWidget {
     Q_OBJECT

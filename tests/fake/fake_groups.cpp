@@ -15,22 +15,22 @@ FakeGroups::FakeGroups(FakeServer& server, FakeAccounts& accounts)
     : m_server(server), m_accounts(accounts) {
     proposalTypes = Json::array({
         {{"id", 1},
-         {"categorie", "Membri"},
+         {"categorie", "grup"},
          {"kind", "groupDecision"},
          {"subkind", "memberNew"},
          {"label", "Membru nou"},
          {"activ", true}},
         {{"id", 2},
-         {"categorie", "Documente"},
+         {"categorie", "documente"},
          {"kind", "document"},
          {"subkind", "topicNew"},
          {"label", "Topic nou"},
          {"activ", true}},
         {{"id", 3},
-         {"categorie", "Evenimente"},
+         {"categorie", "evenimente"},
          {"kind", "event"},
-         {"subkind", "eventNew"},
-         {"label", "Eveniment nou"},
+         {"subkind", "meeting"},
+         {"label", "Întrunire"},
          {"activ", true}},
     });
     fieldDefs = Json::array({
@@ -48,6 +48,15 @@ FakeGroups::FakeGroups(FakeServer& server, FakeAccounts& accounts)
          {"type", "file"},
          {"required", false}},
     });
+    // A new topic is drafted in the group: its proposal carries no CV.
+    fieldDefsByType.insert(QStringLiteral("document/topicNew"),
+                           Json::array({{{"id", 3},
+                                         {"typeId", 2},
+                                         {"field", "motivare"},
+                                         {"label", "De ce e nevoie de acest document"},
+                                         {"type", "longtext"},
+                                         {"required", false},
+                                         {"maxChars", 2000}}}));
     installMemberships();
     installInvites();
     installTopics();
@@ -292,7 +301,52 @@ Json FakeGroups::detailOf(const Group& g, const Member& m) const {
     return {{"group", groupJson(g)},
             {"myRole", s8(m.role)},
             {"members", members},
-            {"invites", invites}};
+            {"invites", invites},
+            {"newMembers", newMembersOf(g)}};
+}
+
+Json FakeGroups::newMembersOf(const Group& g) const {
+    // Proposed members whose decision is still on its way, then the people
+    // invited, named as the client matches them to their invitations.
+    const std::string gid = g.group.value("id", std::string());
+    Json out = Json::array();
+    for (const auto& d : m_decisions) {
+        if (d.value("groupId", std::string()) != gid ||
+            d.value("subkind", std::string()) != "memberNew")
+            continue;
+        const std::string status = d.value("status", std::string());
+        const char* stage = status == "proposal"     ? "proposal"
+                            : status == "presenting" ? "presenting"
+                            : status == "open"       ? "voting"
+                                                     : nullptr;
+        if (!stage) continue;
+        const Json details = d.value("details", Json::object());
+        QString name = textOf(details, "username");
+        if (name.isEmpty()) name = textOf(details, "email");
+        if (name.isEmpty()) {
+            const QString prefix = QStringLiteral("Membru nou:");
+            name = textOf(d, "title");
+            if (name.startsWith(prefix)) name = name.mid(prefix.size()).trimmed();
+        }
+        Json row = {{"name", s8(name)}, {"status", stage}, {"decisionId", d["id"]}};
+        if (status == "proposal") {
+            row["supports"] = d.value("supports", 0);
+            row["supportsNeeded"] = d.value("supportsNeeded", 0);
+        }
+        row["since"] = d.value("createdAt", std::string());
+        out.push_back(std::move(row));
+    }
+    for (const auto& inv : m_invites) {
+        if (inv.value("groupId", std::string()) != gid ||
+            inv.value("status", std::string()) != "pending")
+            continue;
+        const std::string name = inv.contains("to") ? inv["to"].value("name", std::string())
+                                                    : inv.value("toEmail", std::string());
+        out.push_back({{"name", name},
+                       {"status", "invited"},
+                       {"since", inv.value("createdAt", std::string())}});
+    }
+    return out;
 }
 
 QList<Json> FakeGroups::invitesFor(const FakeUser& user) const {

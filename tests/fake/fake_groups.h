@@ -86,7 +86,10 @@ public:
     void seedDecisionStages(const QString& groupId, const QString& otherUid);
 
     Json proposalTypes;
-    Json fieldDefs;       // the reply of every "/proposal-fields/<kind>/<subkind>"
+    // "/proposal-fields/<kind>/<subkind>" answers the type's own definitions
+    // (keyed "<kind>/<subkind>") when it has some, else fieldDefs.
+    Json fieldDefs;
+    QHash<QString, Json> fieldDefsByType;
     QSet<QString> online; // uids that announced their presence
 
 private:
@@ -188,6 +191,7 @@ private:
     Json userRef(const QString& uid) const;
     Json viewOf(const Group& g, const Member& m) const;
     Json detailOf(const Group& g, const Member& m) const;
+    Json newMembersOf(const Group& g) const;
     Json inviteViewOf(const Json& invite) const;
     QList<Json> invitesFor(const FakeUser& user) const;
     QString nextId(const QString& prefix);

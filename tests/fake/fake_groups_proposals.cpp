@@ -34,8 +34,9 @@ Reply FakeGroups::reserveProposalId(Request&, FakeUser&, Group&, const Member&) 
     return Reply::json({{"id", s8(nextId("prop"))}});
 }
 
-Reply FakeGroups::proposalFieldDefs(Request&, FakeUser&) {
-    return Reply::json(fieldDefs);
+Reply FakeGroups::proposalFieldDefs(Request& r, FakeUser&) {
+    const auto own = fieldDefsByType.constFind(r.param("kind") + '/' + r.param("subkind"));
+    return Reply::json(own != fieldDefsByType.cend() ? *own : fieldDefs);
 }
 
 Reply FakeGroups::propose(Request& r, FakeUser& u, Group&, const Member& m) {

@@ -81,6 +81,19 @@ TEST_F(WebHostTest, ReadyThenEchoesWhatTheAppSends) {
     EXPECT_EQ(rec.ofType("echo-text").first().value("body").toString(), tricky);
 }
 
+// Emptying the caches reaches the engine of a running page, which goes on.
+TEST_F(WebHostTest, EmptiesTheCachesOfARunningPage) {
+    WebHostConfig config;
+    config.profile = WebProfile::persistent;
+    config.storageName = QStringLiteral("cache-test");
+    auto host = open(config);
+    Recorder rec(*host);
+    ASSERT_TRUE(waitUntil([&] { return host->isReady(); }, kStartMs)) << rec.error.toStdString();
+    EXPECT_EQ(clearWebCaches(), std::nullopt);
+    host->send(encode({{"type", "echo-text"}, {"body", "după"}}));
+    ASSERT_TRUE(waitUntil([&] { return !rec.ofType("echo-text").isEmpty(); }, kStartMs));
+}
+
 // No GPU here: the page is drawn in software, and drawn.
 TEST_F(WebHostTest, DrawsThePageWithoutAGpu) {
     auto host = open();

@@ -23,6 +23,13 @@ bool mapped(const char* library) {
     return maps.readAll().contains(library);
 }
 
+// Before any page there is nothing to empty, and emptying loads nothing.
+TEST(WebHostLazy, EmptyingTheCachesBeforeAnyPageLoadsNothing) {
+    EXPECT_EQ(clearWebCaches(), std::nullopt);
+    EXPECT_FALSE(mapped("libQt6WebEngineCore.so"));
+    EXPECT_FALSE(mapped("libquorvane_web_engine"));
+}
+
 TEST(WebHostLazy, EngineIsMappedOnlyWithTheFirstPage) {
     ASSERT_TRUE(mapped("libQt6Widgets.so"));
     EXPECT_FALSE(mapped("libQt6WebEngineCore.so"));

@@ -15,13 +15,23 @@ GroupLiveCard::GroupLiveCard(LiveInfo live, std::optional<QString> prefix,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 10);
     m_band =
-        new LiveBand({.title = QStringLiteral("LIVE acum · ") + m_live.title,
+        new LiveBand({.title = titleOf(m_live),
                       .subtitle = liveCardSubtitle(m_live, prefix, QDateTime::currentDateTime()),
                       .action = QStringLiteral("Intră"),
                       .onTap = [this] { open(); },
                       .key = QStringLiteral("group-live-") + m_live.id},
                      this);
     layout->addWidget(m_band);
+}
+
+QString GroupLiveCard::titleOf(const LiveInfo& live) {
+    return QStringLiteral("LIVE acum · ") + live.title;
+}
+
+void GroupLiveCard::show(LiveInfo live, std::optional<QString> prefix) {
+    m_live = std::move(live);
+    m_band->setTexts(titleOf(m_live),
+                     liveCardSubtitle(m_live, prefix, QDateTime::currentDateTime()));
 }
 
 QCoro::Task<> GroupLiveCard::open() {

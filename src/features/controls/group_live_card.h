@@ -21,10 +21,14 @@ public:
                   QWidget* parent = nullptr);
 
     const LiveInfo& live() const { return m_live; }
+    // Shows the live's newer figures in place (a list that polls keeps its card).
+    void show(LiveInfo live, std::optional<QString> prefix);
     LiveBand* band() const { return m_band; }
 
 private:
     QCoro::Task<> open();
+
+    static QString titleOf(const LiveInfo& live);
 
     LiveInfo m_live;
     std::function<void()> m_onReturn;

@@ -73,6 +73,13 @@ LiveBand::LiveBand(Args args, QWidget* parent) : QFrame(parent), m_args(std::mov
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void LiveBand::setTexts(const QString& title, const QString& subtitle) {
+    m_args.title = title;
+    m_args.subtitle = subtitle;
+    m_title->setText(title);
+    m_subtitle->setText(subtitle);
+}
+
 QString LiveBand::title() const {
     return m_title->text();
 }

@@ -26,6 +26,7 @@ public:
     QString title() const;
     QString subtitle() const;
     QString action() const { return m_args.action; }
+    void setTexts(const QString& title, const QString& subtitle);
     // Runs the tap action, as a click does.
     void tap();
 

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/session.h"
+#include "features/controls/group_live_card.h"
 #include "features/groups/groups_service.h"
 #include "live_card.h"
 #include "shell_page.h"
@@ -112,25 +113,16 @@ void LivesScreen::draw() {
                              return heading;
                          }});
     for (const LiveInfo& live : loaded.groupLives) {
-        QString title = live.title;
+        // The group's name leads the card's line, when the group is cached.
+        std::optional<QString> prefix;
         if (m_groups && live.groupId)
             if (const auto g = m_groups->byId(*live.groupId))
-                if (!g->group.name.isEmpty())
-                    title = g->group.name + QStringLiteral(" · ") + live.title;
-        parts.push_back({QStringLiteral("group|") + live.id,
-                         [&live, list] {
-                             InfoCard* card = makeLiveCard(live, -1, list);
-                             card->setObjectName(QStringLiteral("group-live-") + live.id);
-                             return card;
-                         },
-                         [&live, title](QWidget* w) {
-                             auto* card = static_cast<InfoCard*>(w);
-                             card->titleLabel()->setText(title);
-                             card->subtitleLabel()->setText(liveCardSubtitle(live, -1));
-                             if (auto* b =
-                                     card->findChild<QLabel*>(QStringLiteral("live-card-bottom")))
-                                 b->setText(liveCardBottom(live));
-                         }});
+                if (!g->group.name.isEmpty()) prefix = g->group.name;
+        // No return action of its own: the screen reloads on every return.
+        parts.push_back(
+            {QStringLiteral("group|") + live.id,
+             [&live, prefix, list] { return new GroupLiveCard(live, prefix, {}, list); },
+             [&live, prefix](QWidget* w) { static_cast<GroupLiveCard*>(w)->show(live, prefix); }});
     }
     if (!m_loaded.value && !error)
         parts.push_back({QStringLiteral("loading"), [list] {

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -140,8 +141,10 @@ const QList<SettingsScreen::Section>& SettingsScreen::sections() {
 }
 
 SettingsScreen::SettingsScreen(AppConfig& config, Session& session, quint16 natPort,
+                               std::function<std::optional<QString>()> clearWebCaches,
                                QWidget* parent)
-    : QWidget(parent), m_config(config), m_session(session), m_natPort(natPort) {
+    : QWidget(parent), m_config(config), m_session(session), m_natPort(natPort),
+      m_clearWebCaches(std::move(clearWebCaches)) {
     setObjectName(QStringLiteral("settings"));
     build();
     sync();
@@ -542,19 +545,29 @@ QCoro::Task<> SettingsScreen::logout() {
 }
 
 QCoro::Task<> SettingsScreen::clearCaches() {
-    // The web views that keep caches belong to the posts area; until it is on
-    // board there is nothing to empty past the question.
-    const QList<AskDialog::Choice> choices = {{.label = QStringLiteral("Renunță"),
-                                               .key = QStringLiteral("clear-caches-cancel"),
-                                               .value = 0},
-                                              {.label = QStringLiteral("Golește"),
-                                               .key = QStringLiteral("clear-caches-ok"),
-                                               .value = 1,
-                                               .primary = true}};
-    const QString text = QStringLiteral("Fișierele ținute minte de paginile din aplicație și "
-                                        "pozele din memorie se șterg. Logările rămân.");
-    co_await askDialog(this, QStringLiteral("clear-caches-confirm"),
-                       QStringLiteral("Golește toate cache-urile"), text, choices);
+    QPointer<SettingsScreen> self(this);
+    const QList<AskDialog::Choice> choices = {
+        {.label = QStringLiteral("Nu"), .key = QStringLiteral("clear-caches-no"), .value = 0},
+        {.label = QStringLiteral("Da"),
+         .key = QStringLiteral("clear-caches-yes"),
+         .value = 1,
+         .primary = true}};
+    const QString text = QStringLiteral(
+        "Se șterg fișierele ținute minte de paginile din aplicație și pozele din memorie. "
+        "Logările (ITV, Channel 4 / 5, Digi, TikTok, Google) rămân.");
+    const std::optional<int> answer =
+        co_await askDialog(this, QStringLiteral("clear-caches-confirm"),
+                           QStringLiteral("Golești toate cache-urile?"), text, choices);
+    if (!self || answer != 1) co_return;
+    const std::optional<QString> failed =
+        self->m_clearWebCaches ? self->m_clearWebCaches() : std::nullopt;
+    QPixmapCache::clear();
+    if (!self->isVisible()) co_return;
+    // Saying "empty" after a failure would tell the user something untrue.
+    if (failed)
+        showToast(self, QStringLiteral("Nu am putut goli cache-urile: ") + *failed);
+    else
+        showToast(self, QStringLiteral("Cache-urile sunt goale"));
 }
 
 } // namespace quorvane

@@ -5,6 +5,8 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -31,7 +33,10 @@ public:
     };
     static const QList<Section>& sections();
 
+    // clearWebCaches empties the web pages' caches and gives the reason of a
+    // failure; unset where the build has no web pages.
     SettingsScreen(AppConfig& config, Session& session, quint16 natPort = kNatTestPort,
+                   std::function<std::optional<QString>()> clearWebCaches = {},
                    QWidget* parent = nullptr);
 
     QString openSection() const { return m_open; }
@@ -59,6 +64,7 @@ private:
     AppConfig& m_config;
     Session& m_session;
     quint16 m_natPort;
+    std::function<std::optional<QString>()> m_clearWebCaches;
     QString m_open;
     QHash<QString, QAbstractButton*> m_headers;
     QHash<QString, QWidget*> m_bodies;

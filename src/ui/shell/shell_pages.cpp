@@ -5,6 +5,7 @@
 #include "profile_screen.h"
 #include "search_screen.h"
 #include "settings_screen.h"
+#include "ui/app_context.h"
 #include "ui/router/router.h"
 
 namespace quorvane {
@@ -20,10 +21,10 @@ void registerShellPages(Router& router, AppConfig& config, Session& session, Gro
                     [&session](const RouteMatch&) { return new NotificationsScreen(session); });
     router.addRoute(routeRow("/profile", "Profil"),
                     [&session](const RouteMatch&) { return new ProfileScreen(session); });
-    router.addRoute(routeRow("/settings", "Setări"),
-                    [&config, &session, natPort](const RouteMatch&) {
-                        return new SettingsScreen(config, session, natPort);
-                    });
+    router.addRoute(
+        routeRow("/settings", "Setări"), [&router, &config, &session, natPort](const RouteMatch&) {
+            return new SettingsScreen(config, session, natPort, router.context().clearWebCaches);
+        });
 }
 
 } // namespace quorvane

@@ -171,3 +171,31 @@ TEST_F(LoginTest, LeavingTheScreenWhileSigningInChangesNothingThere) {
 }
 
 } // namespace
+
+// An error message makes the form taller: the form grows under the scroll,
+// so the sign-up button stays whole, above the build's badge.
+TEST_F(LoginTest, AnErrorPushesTheFormDownInsteadOfUnderTheBadge) {
+    router->resize(1280, 720);
+    router->go("/login");
+    flush();
+    platform.server.setReply(
+        "POST", "/api/auth/login",
+        fake::Reply::json(Json{{"message", "Contul este blocat pentru o vreme după prea multe "
+                                           "încercări. Așteaptă câteva minute și încearcă din "
+                                           "nou, sau scrie-ne dacă nu reușești."}},
+                          429));
+    signInAs("ana@quorvane.test", "gresit");
+    ASSERT_TRUE(waitUntil([&] { return !shown("login-error").isEmpty(); }));
+    flush();
+    QWidget* column = find("form-column");
+    QWidget* signup = find("login-signup");
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(signup, nullptr);
+    EXPECT_GE(column->height(), column->minimumSizeHint().height());
+    EXPECT_LE(signup->mapTo(column, QPoint(0, signup->height())).y(), column->height());
+    if (QWidget* badge = find("env-badge"); badge && badge->isVisible()) {
+        const QRect a(signup->mapToGlobal(QPoint(0, 0)), signup->size());
+        const QRect b(badge->mapToGlobal(QPoint(0, 0)), badge->size());
+        EXPECT_FALSE(a.intersects(b));
+    }
+}

@@ -1,3 +1,4 @@
+#include "features/controls/live_band.h"
 #include "shell_pages_fixture.h"
 #include "ui/kit/bottom_nav.h"
 #include "ui/kit/info_card.h"
@@ -117,6 +118,34 @@ TEST_F(LivesTest, EmptyListsAndGuests) {
         // A group live whose group is not cached still shows, without a name.
         EXPECT_EQ(shows("group-live-g1"), !c.guest && c.groupLives);
     }
+}
+
+// A group's live is drawn as the group live card, its group's name leading
+// the line, and the card follows the polls in place.
+TEST_F(LivesTest, GroupLivesUseTheGroupLiveCard) {
+    const fake::FakeUser& u = signInWith();
+    platform.groups.addGroup("g-x", "Vecinii", u.uid);
+    run(groups->refresh());
+    platform.shell.groupLives =
+        Json::array({live("gl1", "Ședința", "g-x"), live("gl2", "Altul", "g-altul")});
+    open<LivesScreen>("/lives");
+    ASSERT_TRUE(waitUntil([&] { return child<LiveBand>("group-live-gl2") != nullptr; }));
+    const QPointer<LiveBand> known = child<LiveBand>("group-live-gl1");
+    ASSERT_NE(known, nullptr);
+    EXPECT_EQ(known->title(), "LIVE acum · Ședința");
+    EXPECT_EQ(known->subtitle(), "Vecinii · Ana · 12 se uită");
+    EXPECT_EQ(known->action(), "Intră");
+    // A group the user's cache does not hold: no name before the creator.
+    EXPECT_EQ(child<LiveBand>("group-live-gl2")->subtitle(), "Ana · 12 se uită");
+
+    platform.shell.groupLives[0]["viewers"] = 30;
+    clock.advance(LivesScreen::kPollMs);
+    ASSERT_TRUE(
+        waitUntil([&] { return known && known->subtitle() == "Vecinii · Ana · 30 se uită"; }));
+    EXPECT_EQ(child<LiveBand>("group-live-gl1"), known.data());
+    known->tap();
+    settle();
+    EXPECT_EQ(router->path(), "/live/gl1");
 }
 
 class SearchTest : public ShellPagesFixture {

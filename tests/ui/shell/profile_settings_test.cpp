@@ -7,7 +7,9 @@
 #include "ui/shell/settings_screen.h"
 
 #include <QCheckBox>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSlider>
 #include <functional>
 #include <gtest/gtest.h>
@@ -319,3 +321,64 @@ TEST_F(SettingsTest, AboutShowsTheBuildWithBlanks) {
 }
 
 } // namespace
+
+TEST_F(SettingsTest, ClearingTheCachesAsksThenSaysWhatHappened) {
+    struct Row {
+        const char* name;
+        bool webPages;                     // the build has web pages to empty
+        std::optional<QString> webFailure; // what emptying them gives
+        const char* choice;
+        int webCalls;
+        bool picturesGone;
+        const char* toast;
+    };
+    const Row rows[] = {
+        {"no web pages in the build", false, std::nullopt, "clear-caches-yes", 0, true,
+         "Cache-urile sunt goale"},
+        {"pages emptied", true, std::nullopt, "clear-caches-yes", 1, true,
+         "Cache-urile sunt goale"},
+        {"pages refuse", true, QStringLiteral("motorul web nu răspunde"), "clear-caches-yes", 1,
+         true, "Nu am putut goli cache-urile: motorul web nu răspunde"},
+        {"no", true, std::nullopt, "clear-caches-no", 0, false, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        int calls = 0;
+        router->context().clearWebCaches = nullptr;
+        if (r.webPages)
+            router->context().clearWebCaches = [&calls, failure = r.webFailure] {
+                ++calls;
+                return failure;
+            };
+        QPixmap picture(4, 4);
+        picture.fill(Qt::red);
+        QPixmapCache::insert(QStringLiteral("probe"), picture);
+        QList<QPointer<QLabel>> before;
+        for (QLabel* t : router->window()->findChildren<QLabel*>(QStringLiteral("toast")))
+            before << t;
+        open<QWidget>("/home");
+        openSettings("posts");
+        click("clear-caches");
+        AskDialog* d = waitDialog("clear-caches-confirm");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Golești toate cache-urile?");
+        EXPECT_EQ(d->text(), "Se șterg fișierele ținute minte de paginile din aplicație și "
+                             "pozele din memorie. Logările (ITV, Channel 4 / 5, Digi, TikTok, "
+                             "Google) rămân.");
+        ASSERT_NE(d->findChild<QAbstractButton*>("clear-caches-no"), nullptr);
+        EXPECT_EQ(d->findChild<QAbstractButton*>("clear-caches-no")->text(), "Nu");
+        ASSERT_NE(d->findChild<QAbstractButton*>("clear-caches-yes"), nullptr);
+        EXPECT_EQ(d->findChild<QAbstractButton*>("clear-caches-yes")->text(), "Da");
+        answer(d, r.choice);
+        settle();
+        EXPECT_EQ(calls, r.webCalls);
+        QPixmap found;
+        EXPECT_EQ(!QPixmapCache::find(QStringLiteral("probe"), &found), r.picturesGone);
+        // The toasts of this row alone: earlier rows' may still be fading.
+        QStringList toasts;
+        for (QLabel* t : router->window()->findChildren<QLabel*>(QStringLiteral("toast")))
+            if (t->isVisible() && !before.contains(QPointer<QLabel>(t))) toasts << t->text();
+        EXPECT_EQ(toasts, r.toast[0] ? QStringList{QString::fromUtf8(r.toast)} : QStringList{});
+        QPixmapCache::clear();
+    }
+}

@@ -31,13 +31,15 @@ QVBoxLayout* buildPage(QWidget* screen, TopBar* bar, QWidget* below) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(new PhoneBody({.child = inner, .maxWidth = 520, .wrapHeight = true}));
     outer->addWidget(scroll, 1);
-    if (below) outer->addWidget(below);
 
     // Filled by the caller; the stretch after it keeps the form at the top.
     auto* fields = new QVBoxLayout;
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(8);
     column->addLayout(fields);
+    // Scrolled with the form: pinned under the scroll, it hid the form's end
+    // once a message made the form taller than the window.
+    if (below) column->addWidget(below);
     column->addStretch(1);
     return fields;
 }

@@ -17,8 +17,9 @@ class TopBar;
 namespace form {
 
 // Lays `screen` out as the account screens are: the top bar, then a scrolling
-// column in the phone-width body, then `below` (may be null) under it. Returns
-// the column to fill; it ends in a stretch, so the form sits at the top.
+// column in the phone-width body with `below` (may be null) under the form.
+// Returns the form's column to fill; a stretch follows, so the form sits at
+// the top.
 QVBoxLayout* buildPage(QWidget* screen, TopBar* bar, QWidget* below = nullptr);
 
 // A one-line field with its hint; hidden text for passwords.

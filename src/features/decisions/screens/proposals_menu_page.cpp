@@ -152,8 +152,19 @@ void ProposalsMenuPage::buildList(const Loaded& loaded) {
     const auto tap = [this](const ProposalTypeView& type) {
         openStdProposal(this, m_id, type.kind, type.subkind, m_gog);
     };
-    for (const auto& card : proposalMenu(loaded.types, loaded.detail.group, loaded.inGog, m_cat))
+    const auto cards = proposalMenu(loaded.types, loaded.detail.group, loaded.inGog, m_cat);
+    for (const auto& card : cards)
         layout->addWidget(cardOf(card, tap));
+    if (cards.empty()) {
+        // A blank page reads as still loading or broken: say why it is empty.
+        auto* none = new QLabel(QStringLiteral("Nu există propuneri pe care le poți face aici "
+                                               "acum."));
+        none->setObjectName(QStringLiteral("prop-menu-empty"));
+        none->setWordWrap(true);
+        none->setAlignment(Qt::AlignCenter);
+        none->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::of(Palette::muted).name()));
+        layout->addWidget(none);
+    }
     layout->addStretch(1);
 }
 

@@ -130,12 +130,8 @@ void SupergroupsSection::rebuild() {
                              return none;
                          }});
     } else {
-        parts.push_back({QStringLiteral("heading"), [] {
-                             auto* heading = new QLabel(QStringLiteral("Supergrupurile mele"));
-                             heading->setObjectName(QStringLiteral("my-supergroups"));
-                             heading->setFont(kitFont(2, QFont::Bold));
-                             return heading;
-                         }});
+        // No heading of its own: the screen's top bar already says
+        // "Supergrupurile mele", and a heading under it said it twice.
         // A card is remade only when what it shows changed.
         for (const Independent& item : l.independent)
             parts.push_back({QStringLiteral("independent|") + item.first.group.id +

@@ -2,6 +2,7 @@
 #include "features/gog/screens/gog_sheet.h"
 #include "features/gog/screens/supergroups_screen.h"
 #include "gog_screens_fixture.h"
+#include "ui/kit/elided_label.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -66,7 +67,13 @@ TEST_F(SupergroupsList, IndependentGroupsComeBeforeSupergroupsWithTheirStatusLin
 
     SupergroupsSection* s = openList();
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(shows("my-supergroups"));
+    // The screen's title stands once, in its top bar.
+    int titles = 0;
+    for (QLabel* l : router->topScreen()->findChildren<QLabel*>())
+        titles += l->isVisible() && l->text() == "Supergrupurile mele";
+    for (ElidedLabel* l : router->topScreen()->findChildren<ElidedLabel*>())
+        titles += l->isVisible() && l->text() == "Supergrupurile mele";
+    EXPECT_EQ(titles, 1);
     EXPECT_EQ(cardOrder(s), (QStringList{"gog-independent-g-later", "gog-independent-g-vote",
                                          "gog-independent-g-free", "gog-sg-a", "gog-sg-b"}));
     EXPECT_EQ(text("gog-status-g-later"), "grup independent · afilierea de la " + gogDay(future));
@@ -97,7 +104,6 @@ TEST_F(SupergroupsList, WithoutSupergroupsOrFormingGroupsOnlyTheEmptyLineShows) 
     ASSERT_TRUE(waitUntil([&] {
         return text("supergroups-empty") == "Grupurile tale nu sunt încă în niciun supergrup.";
     }));
-    EXPECT_FALSE(shows("my-supergroups"));
     EXPECT_EQ(requests("GET", "/api/groups/g-start/gog"), 0);
     EXPECT_EQ(requests("GET", "/api/groups/g-wait/gog"), 0);
 }

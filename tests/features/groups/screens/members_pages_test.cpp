@@ -376,3 +376,71 @@ TEST_F(MembersPagesTest, NewMembersButtonFollowsAdmissionAndRole) {
     EXPECT_EQ(router->location(),
               QStringLiteral("/groups/g1/votes/new?kind=groupDecision&sub=memberNew"));
 }
+
+// The server lists who is on the way in: members proposed while their
+// decision runs, and the people invited.
+TEST_F(MembersPagesTest, NewMembersComeFromTheServersDetail) {
+    auto memberNew = [this](const char* id, const char* title, const char* status) -> Json& {
+        Json& d = platform.groups.addDecision("g1", id, title);
+        d["kind"] = "groupDecision";
+        d["subkind"] = "memberNew";
+        d["status"] = status;
+        return d;
+    };
+    Json& proposed = memberNew("d1", "Membru nou: Radu Pop", "proposal");
+    proposed["supports"] = 1;
+    proposed["supportsNeeded"] = 2;
+    memberNew("d2", "Membru nou: Ioana", "presenting")["details"] = {{"username", "ioana"}};
+    memberNew("d3", "Membru nou: Mihai", "open");
+    memberNew("d4", "Membru nou: Vechi", "passed");
+    platform.groups.addDecision("g1", "d5", "Altceva")["status"] = "proposal";
+    fake::FakeUser& sorin = platform.accounts.addUser("sorin", "sorin@quorvane.test", "p");
+    sorin.displayName = "Sorin";
+    platform.groups.addInvite("g1", ana->uid, sorin.uid);
+
+    openAt<NewMembersPage>("/groups/g1/membri-noi");
+    struct Row {
+        const char* name;
+        QString key;
+        const char* step;
+    };
+    const Row rows[] = {
+        {"proposal", "new-member-d1", "Propunere făcută · susținere 1 din 2"},
+        {"presenting", "new-member-d2", "Inițiativă · în prezentare"},
+        {"voting", "new-member-d3", "Vot în curs"},
+        {"invited", "new-member-Sorin", "Invitație trimisă"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(shows(r.key));
+        EXPECT_EQ(text(r.key + "-step"), QString::fromUtf8(r.step));
+    }
+    EXPECT_FALSE(shows("new-member-d4")) << "a passed decision is no longer on the way";
+    EXPECT_FALSE(shows("new-member-d5")) << "not a new-member decision";
+    EXPECT_FALSE(shows("new-members-none"));
+    tap("new-member-Sorin");
+    ASSERT_EQ(sheets().size(), 1);
+    EXPECT_TRUE(shows("new-members-cancel"));
+}
+
+namespace {
+
+class DemoNewMembersTest : public GroupsScreensFixture {};
+
+} // namespace
+
+// The development server's invitation by e-mail, as its README tells it.
+TEST_F(DemoNewMembersTest, TheDemoInvitationShowsWithItsCode) {
+    platform.seedDemo();
+    fake::FakeUser* ana = platform.accounts.byEmail("ana@quorvane.test");
+    ASSERT_NE(ana, nullptr);
+    session->api().setToken(platform.accounts.issueToken(ana->id));
+    run(session->refreshMe());
+    router->go("/groups/g-ana/membri-noi");
+    const QString row = QStringLiteral("new-member-vecina@quorvane.test");
+    ASSERT_TRUE(waitUntil([&] { return shows(row); }));
+    EXPECT_EQ(text(row + "-step"), QStringLiteral("Invitație trimisă"));
+    tap(row);
+    ASSERT_EQ(sheets().size(), 1);
+    EXPECT_EQ(text("invite-code"), QStringLiteral("GRDN-2026"));
+}
