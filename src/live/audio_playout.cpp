@@ -5,6 +5,12 @@
 
 namespace quorvane {
 
+namespace {
+QString trackIdOf(const rtc::TrackPtr& track) {
+    return track ? track->id() : QString();
+}
+} // namespace
+
 AudioPlayout::AudioPlayout(rtc::RtcStack& stack, int audioSlots, bool isSource)
     : m_stack(stack), m_audioSlots(std::max(0, audioSlots)), m_isSource(isSource),
       m_tracks(std::size_t(m_audioSlots)) {}
@@ -18,7 +24,7 @@ QCoro::Task<> AudioPlayout::setTrack(int slot, rtc::TrackPtr track) {
     const auto& held = m_tracks[std::size_t(slot)];
     if (bool(held) == bool(track) && (!track || held->id() == track->id())) co_return;
     m_tracks[std::size_t(slot)] = track;
-    if (track) co_await volume(track, slot == m_ownSlot ? 0.0 : 1.0);
+    if (track) co_await volume(track, level(slot));
 }
 
 QCoro::Task<> AudioPlayout::update(std::vector<rtc::TrackPtr> tracks) {
@@ -39,9 +45,20 @@ QCoro::Task<> AudioPlayout::setOwnSlot(int slot) {
         if (!inRange(s)) continue;
         auto t = m_tracks[std::size_t(s)];
         if (!t) continue;
-        co_await volume(t, s == m_ownSlot ? 0.0 : 1.0);
+        co_await volume(t, level(s));
         if (!self) co_return;
     }
+}
+
+QCoro::Task<> AudioPlayout::setReturnFeed(rtc::TrackPtr feed) {
+    if (m_disposed || trackIdOf(feed) == trackIdOf(m_returnFeed)) co_return;
+    m_returnFeed = feed;
+    QPointer<AudioPlayout> self(this);
+    if (feed) {
+        co_await volume(feed, 1.0);
+        if (!self) co_return;
+    }
+    if (auto t = track(0)) co_await volume(t, level(0));
 }
 
 QCoro::Task<> AudioPlayout::volume(rtc::TrackPtr track, double value) {

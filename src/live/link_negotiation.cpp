@@ -53,6 +53,67 @@ void mapOfferSections(RtcLink& link, const QString& sdp, int videoSlots) {
     }
 }
 
+namespace {
+
+QStringList sdpLines(const QString& sdp) {
+    QStringList lines = sdp.split('\n');
+    for (QString& line : lines)
+        if (line.endsWith('\r')) line.chop(1);
+    return lines;
+}
+
+bool isDirection(const QString& line) {
+    return line == "a=sendrecv" || line == "a=sendonly" || line == "a=recvonly" ||
+           line == "a=inactive";
+}
+
+} // namespace
+
+void mapStageMids(RtcLink& link, const QString& sdp) {
+    QString media;
+    QStringList videoMids;
+    for (const QString& line : sdpLines(sdp)) {
+        if (line.startsWith(QStringLiteral("m=")))
+            media = line.mid(2).section(' ', 0, 0);
+        else if (line.startsWith(QStringLiteral("a=mid:")) && media == "video")
+            videoMids << line.mid(6).trimmed();
+    }
+    const bool screen = videoMids.size() >= 2 || (videoMids.size() == 1 && !link.hasCamera);
+    link.screenMid = screen ? videoMids.first() : QString();
+}
+
+std::optional<QString> sendRecvAudioMid(const QString& sdp) {
+    // A section without its own direction takes the session's, and that is
+    // send-receive when the session names none.
+    QString sessionDirection = QStringLiteral("a=sendrecv");
+    QString media;
+    QString mid;
+    QString direction;
+    bool inAudio = false;
+    auto verdict = [&]() -> std::optional<QString> {
+        const QString d = direction.isEmpty() ? sessionDirection : direction;
+        if (d == "a=sendrecv" && !mid.isEmpty()) return mid;
+        return std::nullopt;
+    };
+    for (const QString& line : sdpLines(sdp)) {
+        if (line.startsWith(QStringLiteral("m="))) {
+            if (inAudio) return verdict();
+            media = line.mid(2).section(' ', 0, 0);
+            inAudio = media == "audio";
+            mid.clear();
+            direction.clear();
+        } else if (media.isEmpty() && isDirection(line)) {
+            sessionDirection = line;
+        } else if (inAudio && line.startsWith(QStringLiteral("a=mid:"))) {
+            mid = line.mid(6).trimmed();
+        } else if (inAudio && isDirection(line)) {
+            direction = line;
+        }
+    }
+    if (inAudio) return verdict();
+    return std::nullopt;
+}
+
 std::optional<QString> guessedAddress(const rtc::IceCandidate& candidate) {
     if (!candidate.candidate || !candidate.candidate->startsWith(QStringLiteral("candidate:pp")))
         return std::nullopt;

@@ -31,6 +31,16 @@ void wire(const std::shared_ptr<RtcLink>& link, QPointer<QObject> owner, LinkHan
 // 1 to videoSlots the guests, videoSlots + 1 the screen; audio k slot k.
 void mapOfferSections(RtcLink& link, const QString& sdp, int videoSlots);
 
+// Reads a speaker's offer on a stage-down link: its screen section is the
+// first video section when there are two or more (screen, then camera), or
+// when there is one and the speaker was announced without camera.
+void mapStageMids(RtcLink& link, const QString& sdp);
+
+// The mid of the offer's first audio section when it is offered
+// send-receive, so an answer can send back on it; none otherwise (no audio
+// section, or one offered send-only by a speaker that takes nothing back).
+std::optional<QString> sendRecvAudioMid(const QString& sdp);
+
 // The address and port of a guessed candidate (port prediction); none for
 // any other candidate.
 std::optional<QString> guessedAddress(const rtc::IceCandidate& candidate);

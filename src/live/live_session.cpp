@@ -548,8 +548,10 @@ QCoro::Task<> LiveSession::onStageAccepted(Json m) {
     }
     if (!self) co_return;
     if (failure.isEmpty()) {
-        showToast(video ? QStringLiteral("Esti pe scena cu camera")
-                        : QStringLiteral("Esti pe scena"));
+        // The camera is named only when the engine entered with one.
+        const bool withCamera = engine && engine->ownCameraTrack();
+        showToast(withCamera ? QStringLiteral("Esti pe scena cu camera")
+                             : QStringLiteral("Esti pe scena"));
     } else {
         engineLog("scena: eroare la pornire: " + failure);
         showToast("Microfon indisponibil: " + failure);

@@ -168,6 +168,8 @@ QCoro::Task<> P2PEngine::resetLinks() {
     for (auto& c : closings)
         co_await std::move(c);
     if (!self) co_return;
+    co_await m_playout.setReturnFeed(nullptr);
+    if (!self) co_return;
     if (!m_config.isSource) moveStatus(NodeEvent::linksReset);
     notify();
 }
@@ -399,7 +401,12 @@ void P2PEngine::upstreamLost(const std::shared_ptr<RtcLink>& link, const QString
 }
 
 void P2PEngine::onLinkTrack(const std::shared_ptr<RtcLink>& link, const rtc::RemoteTrack& remote) {
-    if (link->closed || link->kind != LinkKind::upstream || !remote.track) return;
+    if (link->closed || !remote.track) return;
+    if (link->kind == LinkKind::stageDown || link->kind == LinkKind::stageUp) {
+        onStageTrack(link, remote);
+        return;
+    }
+    if (link->kind != LinkKind::upstream) return;
     const auto& mid = remote.mid;
     if (remote.track->kind() == rtc::MediaKind::video) {
         if (mid && !link->screenMid.isEmpty() && *mid == link->screenMid)
@@ -433,12 +440,18 @@ QCoro::Task<> P2PEngine::onSignal(Json message) {
     if (s.sdp && s.sdp->type == "offer") {
         if (link->kind == LinkKind::upstream)
             negotiation::mapOfferSections(*link, s.sdp->sdp, m_config.videoSlots);
+        else if (link->kind == LinkKind::stageDown)
+            negotiation::mapStageMids(*link, s.sdp->sdp);
         m_step = kind + "setRemoteDescription(offer)";
         auto applying = limited(QStringLiteral("setRemoteDescription"),
                                 [pc, sdp = *s.sdp] { return pc->setRemoteDescription(sdp); });
         co_await std::move(applying);
         if (!self) co_return;
         link->remoteSet = true;
+        if (link->kind == LinkKind::stageDown) {
+            co_await answerReturnFeed(link, s.sdp->sdp);
+            if (!self) co_return;
+        }
         if (link->kind == LinkKind::upstream && voiceTree) {
             co_await voiceUpLine(link);
             if (!self) co_return;
@@ -711,6 +724,8 @@ QCoro::Task<> P2PEngine::setGuestRenderer(int slot, rtc::TrackPtr track) {
 
 QCoro::Task<> P2PEngine::forwardAll() {
     QPointer<P2PEngine> self(this);
+    // Every change of the program ends here, so the mixes follow it here.
+    updateMixes();
     const auto links = m_links.children.all();
     for (const auto& l : links) {
         co_await applyProgramTo(l);
@@ -745,14 +760,20 @@ QCoro::Task<> P2PEngine::applyProgramTo(std::shared_ptr<RtcLink> link) {
             if (!self) co_return;
             link->sentScreen = trackId(track);
         }
-        rtc::TrackPtr relay;
-        if (!m_config.isSource && m_audio.relaySafe()) {
-            relay = co_await m_audio.relayTrack();
+        rtc::TrackPtr mix;
+        if (m_config.isSource) {
+            mix = programMix();
+        } else if (m_audio.relaySafe()) {
+            mix = co_await m_audio.relayTrack();
             if (!self) co_return;
+            if (mix != m_relayMix) {
+                m_relayMix = mix;
+                updateMixes();
+            }
         }
         const int count = std::min(int(link->audioSenders.size()), m_config.audioSlots);
         for (int i = 0; i < count; ++i) {
-            const auto track = m_program.audioForSender(i, relay, m_relayMuted);
+            const auto track = m_program.audioForSender(i, mix);
             if (link->sentAudio.contains(i) && link->sentAudio.value(i) == trackId(track)) continue;
             auto replacing = replace(link->audioSenders[i], track);
             co_await std::move(replacing);
@@ -789,8 +810,9 @@ QCoro::Task<> P2PEngine::onCloseLink(QString linkId) {
     } else if ((link = m_links.standbyChildren.take(linkId))) {
     } else if ((link = m_links.children.take(linkId))) {
         log(QStringLiteral("copil deconectat"));
-    } else if (!(link = m_links.stageDown.take(linkId))) {
-        link = m_links.stageUp.take(linkId);
+    } else if (m_links.stageDown.find(linkId) || m_links.stageUp.find(linkId)) {
+        co_await closeStageLink(linkId);
+        co_return;
     }
     if (link) {
         co_await link->close(m_timers);
@@ -1172,69 +1194,6 @@ void P2PEngine::setVoiceTree(bool on) {
     if (on == voiceTree) return;
     voiceTree = on;
     background([this] { return voiceMic(); }, QStringLiteral("vocea in sus"));
-    notify();
-}
-
-QCoro::Task<> P2PEngine::enterStage(int slot, bool camera) {
-    log(QStringLiteral("scena: intru pe locul %1 (camera=%2)").arg(slot).arg(camera ? "da" : "nu"));
-    notify();
-    co_return;
-}
-
-QCoro::Task<> P2PEngine::startStageUplink(QString linkId, QString peer, int slot, bool audio,
-                                          bool camera) {
-    log(QStringLiteral("scena: legatura %1 catre %2, locul %3 (audio=%4, camera=%5)")
-            .arg(linkId, peer, QString::number(slot), QLatin1String(audio ? "da" : "nu"),
-                 QLatin1String(camera ? "da" : "nu")));
-    co_return;
-}
-
-QCoro::Task<> P2PEngine::acceptStageLink(QString linkId, QString peer, int slot, bool forward,
-                                         bool camera) {
-    log(QStringLiteral("scena: primesc legatura %1 de la %2, locul %3 (inainte=%4, camera=%5)")
-            .arg(linkId, peer, QString::number(slot), QLatin1String(forward ? "da" : "nu"),
-                 QLatin1String(camera ? "da" : "nu")));
-    co_return;
-}
-
-QCoro::Task<> P2PEngine::closeStageLink(QString linkId) {
-    log(QStringLiteral("scena: inchid legatura %1").arg(linkId));
-    co_return;
-}
-
-QCoro::Task<> P2PEngine::leaveStageLocal() {
-    log(QStringLiteral("scena: ies"));
-    notify();
-    co_return;
-}
-
-QCoro::Task<> P2PEngine::setOwnSlot(int slot) {
-    QPointer<P2PEngine> self(this);
-    m_ownSlot = slot;
-    co_await m_playout.setOwnSlot(slot);
-    if (self) notify();
-}
-
-void P2PEngine::setGuestCamera(bool on) {
-    m_guestCameraOn = on;
-    if (m_ownCameraTrack) m_ownCameraTrack->setEnabled(on);
-    notify();
-}
-
-void P2PEngine::setMicMuted(bool muted) {
-    if (m_stageStream)
-        for (const auto& t : m_stageStream->audioTracks())
-            t->setEnabled(!muted);
-    notify();
-}
-
-void P2PEngine::setSourceVideoEnabled(bool on) {
-    if (m_program.video) m_program.video->setEnabled(on);
-    notify();
-}
-
-void P2PEngine::setSourceAudioEnabled(bool on) {
-    if (!m_program.audio.empty() && m_program.audio[0]) m_program.audio[0]->setEnabled(on);
     notify();
 }
 

@@ -13,6 +13,7 @@
 #include "tree_messages.h"
 
 #include "core/json.h"
+#include "core/latch.h"
 #include "core/timers.h"
 #include "rtc/rtc_stack.h"
 
@@ -144,6 +145,11 @@ public:
     rtc::StreamPtr stageStream() const { return m_stageStream; }
     rtc::StreamPtr ownScreenStream() const { return m_ownScreenStream; }
     rtc::TrackPtr programVideo() const { return m_program.video; }
+    const std::vector<rtc::TrackPtr>& programGuestVideo() const { return m_program.guestVideo; }
+    const QMap<int, rtc::TrackPtr>& stageAudio() const { return m_stageAudio; }
+    const QMap<int, rtc::TrackPtr>& stageVideo() const { return m_stageVideo; }
+    const QMap<int, rtc::TrackPtr>& stageScreens() const { return m_stageScreens; }
+    bool relayMuted() const { return m_relayMuted; }
     const std::vector<rtc::TrackPtr>& programAudio() const { return m_program.audio; }
     int screenSlot() const { return m_screenSlot; }
     std::shared_ptr<RtcLink> pending() const { return m_links.pending; }
@@ -205,6 +211,24 @@ private:
     QCoro::Task<> voiceUpLine(std::shared_ptr<RtcLink> link);
     QCoro::Task<> voiceUpSwitch(std::shared_ptr<RtcLink> from, std::shared_ptr<RtcLink> to);
     rtc::TrackPtr stageMic() const;
+    // Stage (p2p_stage.cpp).
+    QCoro::Task<> captureStage(bool camera);
+    std::shared_ptr<Latch> captureUnderWay() const;
+    QCoro::Task<rtc::StreamPtr> stageMedia(bool camera);
+    QCoro::Task<> stopStream(rtc::StreamPtr stream);
+    void onStageTrack(const std::shared_ptr<RtcLink>& link, const rtc::RemoteTrack& remote);
+    QCoro::Task<> answerReturnFeed(std::shared_ptr<RtcLink> link, QString offer);
+    QCoro::Task<> dropStageDown(std::shared_ptr<RtcLink> link);
+    QCoro::Task<> dropStageUp(std::shared_ptr<RtcLink> link);
+    QCoro::Task<> updateReturnFeed();
+    bool refusesOwnPeer(const QString& linkId, const QString& peer);
+    // What this node mixes for its children: on the source the creator's
+    // microphone (while on) and every forwarded stage microphone, elsewhere
+    // the program's slots; never a child's voice line or a return feed.
+    QList<rtc::TrackPtr> mixInputs() const;
+    rtc::MixPtr programMix();
+    // Gives every mix its inputs; each return feed leaves out its speaker.
+    void updateMixes();
     QCoro::Task<QList<rtc::StatsReport>> statsOf(rtc::PeerPtr pc);
     // Stack calls, each waited for at most kStackCallMs (StackTimeout past it).
     template <typename T>
@@ -278,6 +302,14 @@ private:
     bool m_onStage = false;
     bool m_relayMuted = false;
     int m_ownSlot = -1;
+    // The capture under way (opens when it ends) and the stage round it
+    // belongs to: leaving the stage or closing starts a new round, so a
+    // capture that ends later is stopped at once.
+    std::shared_ptr<Latch> m_capturing;
+    int m_stageRound = 0;
+    int m_capturingRound = 0;
+    rtc::MixPtr m_programMix;
+    rtc::TrackPtr m_relayMix;
 
     QString m_step;
     QStringList m_logLines;

@@ -24,9 +24,8 @@ rtc::TrackPtr Program::guestForSender(int i) const {
     return slot < guestVideo.size() ? guestVideo[slot] : nullptr;
 }
 
-rtc::TrackPtr Program::audioForSender(int i, const rtc::TrackPtr& relayMix, bool muted) const {
-    if (muted) return nullptr;
-    if (relayMix) return i == 0 ? relayMix : nullptr;
+rtc::TrackPtr Program::audioForSender(int i, const rtc::TrackPtr& mix) const {
+    if (mix) return i == 0 ? mix : nullptr;
     return std::size_t(i) < audio.size() ? audio[std::size_t(i)] : nullptr;
 }
 

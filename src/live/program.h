@@ -25,10 +25,11 @@ struct Program {
 
     // What a child link's guest sender i carries: guest slot i + 1.
     rtc::TrackPtr guestForSender(int i) const;
-    // What a child link's audio sender i carries: nothing while muted (this
-    // node is on the stage); with a relay mix the mix on the first sender
-    // and nothing on the others; else the slot's own track.
-    rtc::TrackPtr audioForSender(int i, const rtc::TrackPtr& relayMix, bool muted) const;
+    // What a child link's audio sender i carries: with a mix (the source's
+    // program, a relay's) the mix on the first sender and nothing on the
+    // others; else the slot's own track. A speaker's voice is in neither, so
+    // its children keep hearing the program while it is on the stage.
+    rtc::TrackPtr audioForSender(int i, const rtc::TrackPtr& mix) const;
 };
 
 } // namespace quorvane

@@ -63,6 +63,10 @@ public:
     bool hasCamera = false;
     rtc::TrackPtr cameraTrack;
     rtc::TrackPtr micTrack;
+    // Stage-down: the program without this speaker's voice, sent back on the
+    // offered audio section. Stage-up: that feed as it arrives.
+    rtc::MixPtr returnMix;
+    rtc::TrackPtr returnFeed;
     QSet<QString> guessedAddresses;
     std::optional<QString> route;
 };

@@ -39,6 +39,11 @@
 //     any other failure is an RtcError. createRelayAudioTrack answers a map
 //     with "trackId", a local audio track carrying the mix of what this node
 //     receives, which localAudioTrack wraps for a sender.
+// 13. Mixes: createMixTrack makes a local audio track carrying the mix of its
+//     inputs (local or received audio tracks of this stack). setInputs changes
+//     them at once, without touching the senders that carry the mix, so nothing
+//     is renegotiated; a track of another kind is left out. The mix is
+//     encoded once, however many senders carry it.
 // No call blocks; a call may take long, so the engine bounds its clean-up.
 
 #include "core/failure.h"
@@ -97,6 +102,14 @@ public:
     virtual QCoro::Task<> dispose() = 0;
 };
 using StreamPtr = std::shared_ptr<MediaStream>;
+
+// A local audio track mixed from other tracks (guarantee 13).
+class MixTrack : public virtual MediaTrack {
+public:
+    virtual QList<TrackPtr> inputs() const = 0;
+    virtual void setInputs(QList<TrackPtr> inputs) = 0;
+};
+using MixPtr = std::shared_ptr<MixTrack>;
 
 struct SendEncoding {
     std::optional<int> maxBitrate;
@@ -190,6 +203,8 @@ public:
     virtual QCoro::Task<> setRelayAudioMode(bool enabled) = 0;
     virtual QCoro::Task<Json> createRelayAudioTrack() = 0;
     virtual TrackPtr localAudioTrack(const QString& id, const QString& label) = 0;
+    // A mix with no inputs yet (it carries silence).
+    virtual MixPtr createMixTrack(const QString& label) = 0;
     // Options of the stack's set-up ("zeroPlayoutDelay"); unknown ones are ignored.
     virtual QCoro::Task<> initialize(Json options) = 0;
 };

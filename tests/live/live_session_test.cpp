@@ -361,21 +361,26 @@ TEST_F(LiveSessionTest, SessionMessagesRead) {
          Json::parse(R"({"type":"stageLink","linkId":"S2","peer":"n4","slot":1.2,"forward":true})"),
          false,
          [&] {
-             EXPECT_TRUE(
-                 s.engine()->logLines().first().endsWith("locul 1 (inainte=da, camera=nu)"));
+             const auto link = s.engine()->stageDownLinks().find("S2");
+             ASSERT_TRUE(link);
+             EXPECT_EQ(link->to, "n4");
+             EXPECT_EQ(link->slot, 1);
+             EXPECT_TRUE(link->forwardToTree);
+             EXPECT_FALSE(link->hasCamera);
          }},
         {"stage link without a slot", Json::parse(R"({"type":"stageLink","linkId":"S2"})"), true},
         {"stage closed", Json::parse(R"({"type":"stageClosed"})"), false,
-         [&] { EXPECT_TRUE(s.engine()->logLines().first().endsWith("inchid legatura ")); }},
+         [&] { EXPECT_TRUE(s.engine()->stageDownLinks().find("S2")); }},
         {"voice tree", Json::parse(R"({"type":"roomMode","voiceTree":true})"), false,
          [&] { EXPECT_TRUE(s.engine()->voiceTree); }},
         {"on stage with camera on an audio page",
          Json::parse(R"({"type":"stageAccepted","slot":2,"video":true})"), false,
          [&] {
              EXPECT_EQ(s.requestState(), "accepted");
-             EXPECT_TRUE(s.engine()->logLines().first().endsWith("locul 2 (camera=nu)"));
+             EXPECT_EQ(stack.constraintsAsked.last()["video"], false);
+             EXPECT_EQ(s.engine()->ownSlot(), 2);
          },
-         QString("Esti pe scena cu camera")},
+         QString("Esti pe scena")},
         {"stageAccepted without a slot", Json::parse(R"({"type":"stageAccepted"})"), true},
         {"stage names this user",
          Json{{"type", "stage"}, {"speakers", {{{"userId", myId}, {"slot", 2}}}}}, false,
@@ -389,7 +394,14 @@ TEST_F(LiveSessionTest, SessionMessagesRead) {
          Json::parse(
              R"({"type":"stageUplink","linkId":"S1","peer":"n0","slot":1,"video":true,"audio":null})"),
          false,
-         [&] { EXPECT_TRUE(s.engine()->logLines().first().endsWith("(audio=da, camera=nu)")); }},
+         [&] {
+             const auto link = s.engine()->stageUpLinks().find("S1");
+             ASSERT_TRUE(link);
+             QStringList kinds;
+             for (const auto& t : link->pc->getTransceivers())
+                 kinds << (t->kind() == rtc::MediaKind::audio ? "audio" : "video");
+             EXPECT_EQ(kinds, (QStringList{"audio", "video"}));
+         }},
         {"taken off the stage", Json::parse(R"({"type":"stageEnded","reason":"removed"})"), false,
          [&] { EXPECT_EQ(s.requestState(), "none"); }, QString("Ai fost coborat de pe scena")},
         {"an error to show",
@@ -949,4 +961,41 @@ TEST_F(LiveSessionTest, TheScriptedServerRelaysSignalsBetweenNodes) {
     EXPECT_FALSE(platform.live.relayed().first().contains("to"));
     run(b.leave());
     b.dispose();
+}
+
+TEST_F(LiveSessionTest, StageAcceptedNamesTheCameraOnlyWhenTheEngineEnteredWithOne) {
+    struct Case {
+        const char* name;
+        bool audioOnly;
+        bool cameraWorks;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"with camera", false, true, "Esti pe scena cu camera"},
+        {"camera fell back to the microphone", false, false, "Esti pe scena"},
+        {"audio-only page", true, true, "Esti pe scena"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (live) {
+            run(live->leave());
+            live->dispose();
+            live.reset();
+        }
+        stack.cameraAvailable = row.cameraWorks;
+        LiveSession::Params p;
+        p.audioOnly = row.audioOnly;
+        auto& s = startJoined(p);
+        toasts.clear();
+        auto handling = s.handle(Json::parse(R"({"type":"stageAccepted","slot":1,"video":true})"));
+        // The camera's three tries, 1.5 s apart.
+        for (int i = 0; i < 20 && !handling.isReady(); ++i) {
+            settle(1);
+            clock.advance(500);
+        }
+        ASSERT_TRUE(handling.isReady());
+        EXPECT_TRUE(s.engine()->onStage());
+        EXPECT_EQ(toasts, QStringList{row.toast});
+    }
+    stack.cameraAvailable = true;
 }

@@ -13,7 +13,7 @@ struct CaptureFormat {
 // A track this node makes: a camera, a microphone, a test pattern or tone, or
 // the relay-audio mix. Video stays raw up to each sender, which encodes with
 // its own encoding; audio is encoded once and shared.
-class GstLocalTrack final : public GstTrack {
+class GstLocalTrack : public GstTrack {
 public:
     // source gives raw video or raw audio; the track takes it into the pipeline.
     GstLocalTrack(GstMediaPipeline& pipeline, MediaKind kind, QString label, GstElement* source,

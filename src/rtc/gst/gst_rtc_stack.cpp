@@ -4,6 +4,7 @@
 #include "gst_local_track.h"
 #include "gst_media_pipeline.h"
 #include "gst_media_stream.h"
+#include "gst_mix_track.h"
 #include "gst_peer_connection.h"
 #include "gst_remote_track.h"
 #include "gst_video_renderer.h"
@@ -17,16 +18,12 @@ struct GstRtcStack::Impl {
     Timers& timers;
     GstMediaPipeline pipeline;
     bool relayMode = false;
-    std::shared_ptr<GstLocalTrack> relayTrack;
-    QList<std::weak_ptr<GstRemoteTrack>> remoteAudio;
+    // The relay mix holds what the engine forwards, set through its inputs.
+    std::shared_ptr<GstMixTrack> relayTrack;
     QHash<QString, std::weak_ptr<GstLocalTrack>> localTracks;
 
     explicit Impl(GstStackOptions o)
         : options(std::move(o)), timers(options.timers ? *options.timers : Timers::system()) {}
-
-    void mix(const std::shared_ptr<GstRemoteTrack>& track) {
-        if (relayMode && relayTrack) track->mixInto(relayTrack->mixer());
-    }
 };
 
 GstRtcStack::GstRtcStack(GstStackOptions options) : m(std::make_unique<Impl>(std::move(options))) {}
@@ -39,14 +36,6 @@ QStringList GstRtcStack::missingElements() {
 
 QCoro::Task<PeerPtr> GstRtcStack::createPeerConnection(PeerConfig config) {
     GstPeerConnection::Hooks hooks;
-    Impl* impl = m.get();
-    hooks.onRemoteAudio = [impl](const std::shared_ptr<GstRemoteTrack>& track) {
-        impl->remoteAudio.erase(std::remove_if(impl->remoteAudio.begin(), impl->remoteAudio.end(),
-                                               [](const auto& w) { return w.expired(); }),
-                                impl->remoteAudio.end());
-        impl->remoteAudio << track;
-        impl->mix(track);
-    };
     auto pc = std::make_shared<GstPeerConnection>(m->pipeline, config, m->options, m->timers,
                                                   std::move(hooks));
     pc->start();
@@ -159,31 +148,16 @@ QCoro::Task<> GstRtcStack::setPlayoutVolume(TrackPtr track, double volume) {
 }
 
 QCoro::Task<> GstRtcStack::setRelayAudioMode(bool enabled) {
-    if (enabled == m->relayMode) co_return;
+    // The mix keeps running either way: it holds only what it is given, so
+    // a speaker's own microphone never enters it.
     m->relayMode = enabled;
-    if (enabled && m->relayTrack)
-        for (const auto& w : m->remoteAudio)
-            if (auto t = w.lock()) m->mix(t);
     co_return;
 }
 
 QCoro::Task<Json> GstRtcStack::createRelayAudioTrack() {
     if (!m->relayTrack) {
-        GstElement* mixer = GstMediaPipeline::make("audiomixer");
-        // A silent live input keeps the mix running while nothing is received.
-        GstElement* silence = GstMediaPipeline::make("audiotestsrc");
-        g_object_set(silence, "is-live", TRUE, "wave", 4 /* silence */, nullptr);
-        auto track = std::make_shared<GstLocalTrack>(m->pipeline, MediaKind::audio,
-                                                     QStringLiteral("relay-audio"), mixer);
-        track->setMixer(mixer);
-        gst_bin_add(GST_BIN(m->pipeline.bin()), silence);
-        gst_element_link(silence, mixer);
-        gst_element_sync_state_with_parent(silence);
-        m->relayTrack = track;
-        m->localTracks.insert(track->id(), track);
-        if (m->relayMode)
-            for (const auto& w : m->remoteAudio)
-                if (auto t = w.lock()) m->mix(t);
+        m->relayTrack = std::make_shared<GstMixTrack>(m->pipeline, QStringLiteral("relay-audio"));
+        m->localTracks.insert(m->relayTrack->id(), m->relayTrack);
     }
     co_return Json{{"trackId", m->relayTrack->id().toStdString()}};
 }
@@ -192,6 +166,12 @@ TrackPtr GstRtcStack::localAudioTrack(const QString& id, const QString&) {
     auto track = m->localTracks.value(id).lock();
     if (!track || track->kind() != MediaKind::audio) return nullptr;
     return track;
+}
+
+MixPtr GstRtcStack::createMixTrack(const QString& label) {
+    auto mix = std::make_shared<GstMixTrack>(m->pipeline, label);
+    m->localTracks.insert(mix->id(), mix);
+    return mix;
 }
 
 QCoro::Task<> GstRtcStack::initialize(Json options) {

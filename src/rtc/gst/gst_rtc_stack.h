@@ -66,6 +66,7 @@ public:
     QCoro::Task<> setRelayAudioMode(bool enabled) override;
     QCoro::Task<Json> createRelayAudioTrack() override;
     TrackPtr localAudioTrack(const QString& id, const QString& label) override;
+    MixPtr createMixTrack(const QString& label) override;
     QCoro::Task<> initialize(Json options) override;
 
     // The capture devices the device monitor sees now.

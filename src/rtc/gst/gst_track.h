@@ -12,7 +12,7 @@ namespace quorvane::rtc::gst {
 // What every track of this stack can do for the pipeline: hand out a branch
 // of encoded frames for a sender (VP8 or Opus, ready for a payloader), and a
 // branch of raw video for a renderer.
-class GstTrack : public MediaTrack {
+class GstTrack : public virtual MediaTrack {
 public:
     GstTrack(GstMediaPipeline& pipeline, MediaKind kind, QString label)
         : m_pipeline(pipeline), m_id(QUuid::createUuid().toString(QUuid::WithoutBraces)),

@@ -38,6 +38,9 @@ public:
     rtc::TrackPtr localAudioTrack(const QString& id, const QString& label) override {
         return m_inner.localAudioTrack(id, label);
     }
+    rtc::MixPtr createMixTrack(const QString& label) override {
+        return m_inner.createMixTrack(label);
+    }
     QCoro::Task<> initialize(Json options) override { return m_inner.initialize(options); }
 
 private:

@@ -14,6 +14,29 @@ QCoro::Task<> FakeTrack::stop() {
     stopped = true;
 }
 
+FakeMixTrack::FakeMixTrack(FakeRtcStack& stack, QString id, QString label)
+    : m_stack(stack), m_id(std::move(id)), m_label(std::move(label)) {}
+
+QCoro::Task<> FakeMixTrack::stop() {
+    m_stack.record("track.stop " + m_id);
+    stopped = true;
+    co_return;
+}
+
+void FakeMixTrack::setInputs(QList<TrackPtr> inputs) {
+    m_inputs.clear();
+    for (auto& t : inputs)
+        if (t && t->kind() == MediaKind::audio) m_inputs << std::move(t);
+    m_stack.record(QStringLiteral("mix.setInputs %1 %2").arg(m_label, inputIds()));
+}
+
+QString FakeMixTrack::inputIds() const {
+    QStringList ids;
+    for (const auto& t : m_inputs)
+        ids << t->id();
+    return ids.join(',');
+}
+
 FakeStream::FakeStream(FakeRtcStack& stack, QString id) : m_stack(stack), m_id(std::move(id)) {}
 
 QList<TrackPtr> FakeStream::audioTracks() const {

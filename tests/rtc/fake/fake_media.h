@@ -34,6 +34,31 @@ private:
     bool m_enabled = true;
 };
 
+// A mix that records its inputs; every change is a call "mix.setInputs".
+class FakeMixTrack final : public MixTrack {
+public:
+    FakeMixTrack(FakeRtcStack& stack, QString id, QString label);
+    QString id() const override { return m_id; }
+    MediaKind kind() const override { return MediaKind::audio; }
+    QString label() const override { return m_label; }
+    bool enabled() const override { return m_enabled; }
+    void setEnabled(bool on) override { m_enabled = on; }
+    QCoro::Task<> stop() override;
+    QList<TrackPtr> inputs() const override { return m_inputs; }
+    void setInputs(QList<TrackPtr> inputs) override;
+
+    // The inputs' ids, in order, joined by ",".
+    QString inputIds() const;
+    bool stopped = false;
+
+private:
+    FakeRtcStack& m_stack;
+    QString m_id;
+    QString m_label;
+    QList<TrackPtr> m_inputs;
+    bool m_enabled = true;
+};
+
 class FakeStream final : public MediaStream {
 public:
     FakeStream(FakeRtcStack& stack, QString id);

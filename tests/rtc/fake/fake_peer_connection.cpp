@@ -12,6 +12,19 @@ namespace {
 QString kindName(MediaKind kind) {
     return kind == MediaKind::audio ? "audio" : "video";
 }
+QString directionLine(Direction direction) {
+    switch (direction) {
+    case Direction::sendRecv:
+        return QStringLiteral("a=sendrecv");
+    case Direction::sendOnly:
+        return QStringLiteral("a=sendonly");
+    case Direction::recvOnly:
+        return QStringLiteral("a=recvonly");
+    case Direction::inactive:
+        break;
+    }
+    return QStringLiteral("a=inactive");
+}
 } // namespace
 
 FakeTransceiver::FakeTransceiver(FakeRtcStack& stack, QString owner, MediaKind kind,
@@ -31,6 +44,8 @@ QCoro::Task<> FakeTransceiver::setDirection(Direction direction) {
     m_stack.record(QStringLiteral("%1.setDirection %2 %3")
                        .arg(m_owner, m_mid.value_or("?"))
                        .arg(int(direction)));
+    if (noVoiceCodec && (direction == Direction::sendRecv || direction == Direction::sendOnly))
+        throw RtcError(QStringLiteral("secțiunea nu are Opus"));
     m_direction = direction;
     co_return;
 }
@@ -49,7 +64,8 @@ QCoro::Task<TransceiverPtr> FakePeerConnection::addTransceiver(MediaKind kind, D
     co_return t;
 }
 
-// "fake <type> from=<name>" then per section "m=<kind> <mid> <track id or ->" and "a=mid:<mid>".
+// "fake <type> from=<name>" then per section "m=<kind> <mid> <track id or ->", "a=mid:<mid>"
+// and its direction ("a=sendonly", ...).
 QString FakePeerConnection::describe(const QString& type) const {
     QStringList lines{QStringLiteral("fake %1 from=%2").arg(type, m_name)};
     for (int i = 0; i < m_transceivers.size(); ++i) {
@@ -58,6 +74,7 @@ QString FakePeerConnection::describe(const QString& type) const {
                      .arg(kindName(t->kind()), t->mid().value_or(QString::number(i)),
                           t->track() ? t->track()->id() : "-");
         lines << "a=mid:" + t->mid().value_or(QString::number(i));
+        lines << directionLine(t->direction());
     }
     return lines.join('\n');
 }
@@ -111,6 +128,7 @@ QCoro::Task<> FakePeerConnection::setRemoteDescription(SessionDescription descri
             const MediaKind kind = parts[0] == "audio" ? MediaKind::audio : MediaKind::video;
             auto t = std::make_shared<FakeTransceiver>(m_stack, m_name, kind, Direction::recvOnly);
             t->setMid(parts[1]);
+            t->noVoiceCodec = kind == MediaKind::audio && sectionsWithoutOpus.contains(parts[1]);
             m_transceivers << t;
         }
     }

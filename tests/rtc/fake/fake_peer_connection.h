@@ -24,6 +24,8 @@ public:
     void setMid(QString mid) { m_mid = std::move(mid); }
     QList<StreamPtr> streams;
     QList<SendEncoding> encodings;
+    // An offered audio section without our voice codec: sending on it fails.
+    bool noVoiceCodec = false;
     // The track the far side received on this section, when paired.
     std::weak_ptr<MediaTrack> farTrack;
 
@@ -80,6 +82,8 @@ public:
     bool failClose = false;
     bool failRemote = false;
     bool failCandidate = false;
+    // Mids of offered audio sections that will lack our voice codec here.
+    QStringList sectionsWithoutOpus;
     // When set, a stats() call made then never answers.
     bool hangStats = false;
     // When set, addIceCandidate waits for it to open.

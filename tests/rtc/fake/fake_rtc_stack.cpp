@@ -16,6 +16,7 @@ FakeRtcStack::~FakeRtcStack() {
     // The calls left hanging end with the stack, while it is whole: deleting
     // their latches resumes them, so their frames are freed.
     volumeGate.reset();
+    captureGate.reset();
     m_never.reset();
 }
 
@@ -48,6 +49,7 @@ QCoro::Task<StreamPtr> FakeRtcStack::getUserMedia(Json constraints) {
     const bool video = asks(constraints, "video");
     record(QStringLiteral("getUserMedia audio=%1 video=%2").arg(audio).arg(video));
     constraintsAsked << constraints;
+    if (Latch* gate = captureGate.get()) co_await gate->wait();
     if (video && !cameraAvailable) throw RtcError(QStringLiteral("camera lipsește"));
     if (audio && !micAvailable) throw RtcError(QStringLiteral("microfonul lipsește"));
     co_return makeStream(nextId("capture"), audio, video);
@@ -92,13 +94,25 @@ QCoro::Task<> FakeRtcStack::setRelayAudioMode(bool enabled) {
 QCoro::Task<Json> FakeRtcStack::createRelayAudioTrack() {
     record("createRelayAudioTrack");
     if (relayTrackFails) throw RtcError(QStringLiteral("pista de releu lipsește"));
+    // The relay track is a mix the engine feeds, as on the real stack.
+    auto mix = std::make_shared<FakeMixTrack>(*this, nextId("relay"), "relay-audio");
+    mixes << mix;
     Json reply = Json::object();
-    reply["trackId"] = ss(nextId("relay"));
+    reply["trackId"] = ss(mix->id());
     co_return reply;
 }
 
 TrackPtr FakeRtcStack::localAudioTrack(const QString& id, const QString& label) {
+    for (const auto& mix : mixes)
+        if (mix->id() == id) return mix;
     return std::make_shared<FakeTrack>(*this, id, MediaKind::audio, label);
+}
+
+MixPtr FakeRtcStack::createMixTrack(const QString& label) {
+    auto mix = std::make_shared<FakeMixTrack>(*this, nextId("mix"), label);
+    record(QStringLiteral("createMixTrack %1 %2").arg(label, mix->id()));
+    mixes << mix;
+    return mix;
 }
 
 QCoro::Task<> FakeRtcStack::initialize(Json options) {
@@ -111,6 +125,12 @@ QStringList FakeRtcStack::callsStartingWith(const QString& prefix) const {
     for (const auto& c : calls)
         if (c.startsWith(prefix)) out << c;
     return out;
+}
+
+std::shared_ptr<FakeMixTrack> FakeRtcStack::mixNamed(const QString& label) const {
+    for (auto it = mixes.rbegin(); it != mixes.rend(); ++it)
+        if ((*it)->label() == label) return *it;
+    return nullptr;
 }
 
 std::shared_ptr<FakePeerConnection> FakeRtcStack::peerNamed(const QString& name) const {

@@ -30,6 +30,7 @@ public:
     QCoro::Task<> setRelayAudioMode(bool enabled) override;
     QCoro::Task<Json> createRelayAudioTrack() override;
     TrackPtr localAudioTrack(const QString& id, const QString& label) override;
+    MixPtr createMixTrack(const QString& label) override;
     QCoro::Task<> initialize(Json options) override;
 
     // A stream with the given kinds, as a capture would make it.
@@ -46,6 +47,8 @@ public:
     bool hangLocalStream = false;
     // When set, setPlayoutVolume waits for it to open.
     std::shared_ptr<Latch> volumeGate;
+    // When set, getUserMedia waits for it to open (devices slow to open).
+    std::shared_ptr<Latch> captureGate;
     bool gatherCandidates = false;
     bool hangRendererDispose = false;
 
@@ -54,6 +57,9 @@ public:
     QList<Json> constraintsAsked;
     std::vector<std::shared_ptr<FakePeerConnection>> peers;
     QList<std::shared_ptr<FakeStream>> streams;
+    QList<std::shared_ptr<FakeMixTrack>> mixes;
+    // The last mix made with this label (none: not made).
+    std::shared_ptr<FakeMixTrack> mixNamed(const QString& label) const;
     int liveRenderers = 0;
     QStringList callsStartingWith(const QString& prefix) const;
     std::shared_ptr<FakePeerConnection> peerNamed(const QString& name) const;

@@ -368,3 +368,54 @@ TEST_F(GstLoopback, EncodingsScaleTheVideoWeEncodeAndTheRendererShowsWhatArrives
     run(renderer->dispose());
     EXPECT_FALSE(renderer->stream());
 }
+
+TEST_F(GstLoopback, AMixCarriesWhatItIsGivenAndChangesItsInputsWithoutRenegotiation) {
+    auto source = loopbackStack();
+    auto relay = loopbackStack();
+    auto leaf = loopbackStack();
+    Link up(*source, *relay);
+    auto [video, audio, camera] = sendProgram(*source, *up.offerer);
+    up.negotiate();
+    ASSERT_TRUE(up.waitConnected());
+    ASSERT_TRUE(waitUntil([&] { return up.answerer->tracks.size() == 2; }));
+    TrackPtr received;
+    for (const auto& t : up.answerer->tracks)
+        if (t.track->kind() == MediaKind::audio) received = t.track;
+    ASSERT_TRUE(received);
+
+    // One section towards the leaf carries the mix from the start.
+    Link down(*relay, *leaf);
+    auto section =
+        run(down.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+    auto mix = relay->createMixTrack(QStringLiteral("mix"));
+    run(section->replaceTrack(mix));
+    down.negotiate();
+    ASSERT_TRUE(down.waitConnected());
+    auto level = [&] {
+        auto au = inbound(down.answerer->pc, "audio");
+        return au && number(*au, "packetsReceived") > 0 ? number(*au, "audioLevel") : -1.0;
+    };
+    auto heard = [&] { return waitUntil([&] { return level() > 0.05; }, 20000); };
+    auto silent = [&] { return waitUntil([&] { return level() >= 0 && level() < 0.01; }, 20000); };
+
+    // No inputs: silence flows. A received track, then none, then a local one.
+    EXPECT_TRUE(silent());
+    mix->setInputs({received});
+    EXPECT_EQ(mix->inputs().size(), 1);
+    EXPECT_TRUE(heard());
+    mix->setInputs({});
+    EXPECT_TRUE(silent());
+    auto mic = run(relay->getUserMedia(Json::parse(R"({"audio":true})")));
+    // A video track is no input of a mix.
+    mix->setInputs({mic->audioTracks().first(), camera->videoTracks().first()});
+    EXPECT_EQ(mix->inputs().size(), 1);
+    EXPECT_TRUE(heard());
+    EXPECT_EQ(section->track(), mix);
+    EXPECT_TRUE(up.offerer->connected() && down.answerer->connected());
+
+    run(mix->stop());
+    run(down.offerer->pc->close());
+    run(down.answerer->pc->close());
+    run(up.offerer->pc->close());
+    run(up.answerer->pc->close());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "gst_local_track.h"
+
+#include <QHash>
+
+namespace quorvane::rtc::gst {
+
+// A local audio track fed by an audiomixer: each input is decoded on a branch
+// of its own and mixed, and the mix is encoded once for every sender. A silent
+// live input keeps the mix running while it has no inputs.
+class GstMixTrack final : public GstLocalTrack, public MixTrack {
+public:
+    GstMixTrack(GstMediaPipeline& pipeline, QString label);
+    ~GstMixTrack() override;
+
+    QList<TrackPtr> inputs() const override { return m_inputs; }
+    void setInputs(QList<TrackPtr> inputs) override;
+    QCoro::Task<> stop() override;
+
+private:
+    GstMixTrack(GstMediaPipeline& pipeline, QString label, GstElement* mixer);
+    struct Input {
+        std::shared_ptr<GstTrack> track;
+        GstPad* branch = nullptr; // on the input's tee, encoded
+        QList<GstElement*> decoder;
+        GstPad* mixerPad = nullptr;
+    };
+    void attachInput(const std::shared_ptr<GstTrack>& track);
+    void detachInput(const Input& input);
+    void end();
+
+    GstElement* m_mixer = nullptr;
+    GstElement* m_silence = nullptr;
+    QList<TrackPtr> m_inputs;
+    QHash<QString, Input> m_attached; // by track id
+    bool m_ended = false;
+};
+
+} // namespace quorvane::rtc::gst
