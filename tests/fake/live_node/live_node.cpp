@@ -284,6 +284,9 @@ public:
         return m_inner.setRelayAudioMode(enabled);
     }
     QCoro::Task<Json> createRelayAudioTrack() override { return m_inner.createRelayAudioTrack(); }
+    rtc::MixPtr createMixTrack(const QString& label) override {
+        return m_inner.createMixTrack(label);
+    }
     rtc::TrackPtr localAudioTrack(const QString& id, const QString& label) override {
         return m_inner.localAudioTrack(id, label);
     }
