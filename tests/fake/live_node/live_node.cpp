@@ -13,9 +13,10 @@
 // a colour is red, green, blue or #rrggbb. Standard input takes one command
 // a line: "raise" (ask to speak), "accept <user id>", "remove <user id>"
 // (the creator), "leave" (the stage), "quit". Standard output gets a JSON
-// report each second: the node's state, frames and mean colour per renderer,
-// and the energy of 440 and 880 Hz (and of --tone) in what it plays, after
-// the playout volume. --server-reports also sends it to the server every
+// report each second: the node's state, per renderer its frames (all, and
+// since the last report), mean colour and whether it has a stream, and the
+// energy of 440 and 880 Hz (and of --tone) in what it plays, after the
+// playout volume. --server-reports also sends it to the server every
 // half second as "report".
 // QUORVANE_NODE_STAMP=1: the source stamps its frames with the time;
 // QUORVANE_NODE_REENCODE=1: a relay decodes and encodes again.
@@ -208,6 +209,7 @@ struct RendererStats {
     const rtc::VideoRenderer* renderer = nullptr;
     int index = 0;
     quint64 frames = 0;
+    quint64 reportedFrames = 0; // frames at the last report
     int width = 0;
     double red = 0, green = 0, blue = 0;
 };
@@ -498,10 +500,14 @@ struct Node {
             const char* kind = s->renderer == engine->videoRenderer()    ? "main"
                                : s->renderer == engine->screenRenderer() ? "screen"
                                                                          : "guest";
+            const quint64 fresh = s->frames - s->reportedFrames;
+            if (toStdout) s->reportedFrames = s->frames;
             renderers.push_back(
                 Json{{"index", s->index},
                      {"kind", kind},
                      {"frames", s->frames},
+                     {"fresh", fresh},
+                     {"attached", s->renderer->stream() != nullptr},
                      {"width", s->width},
                      {"color", Json::array({int(s->red), int(s->green), int(s->blue)})}});
         }
