@@ -4,7 +4,9 @@
 // speaker's voice arriving on a link of its own. Prints the source's CPU
 // time per second of audio for 0, 1, 2 and 4 speakers as a ratio to one
 // Opus encode of the microphone alone, sent on one link; the goal is at most
-// 1.2 x (speakers + 1).
+// 1.2 x (speakers + 1). With speakers it also prints the same links without
+// any mix (each speaker's voice received and played, the microphone alone
+// towards the viewer), and from the two what the mixes alone cost.
 //
 // bench_stage_mix [seconds per run, default 10]
 // The speakers and the viewer of the program run in a second process (this
@@ -207,8 +209,10 @@ int runFar(int speakers) {
 }
 
 // One run on the source's side; returns its CPU seconds per second of audio.
-// speakers < 0: the reference, the microphone alone on one link.
-double measure(int speakers, int seconds) {
+// speakers < 0: the reference, the microphone alone on one link. Without
+// mixes: the speakers' links as they are, their voices received and played,
+// but the microphone alone towards the viewer and nothing back to them.
+double measure(int speakers, int seconds, bool mixes = true) {
     QProcess far;
     far.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     auto stack = makeStack();
@@ -218,6 +222,7 @@ double measure(int speakers, int seconds) {
     const TrackPtr voice = mic->audioTracks().first();
     std::map<QString, MixPtr> returns;
     side.beforeAnswer = [&](const QString& name, Signalled::Peer& p, const QString&) {
+        if (!mixes) return;
         for (const auto& t : p.pc->getTransceivers()) {
             if (t->kind() != MediaKind::audio) continue;
             run(t->setDirection(Direction::sendRecv));
@@ -230,7 +235,7 @@ double measure(int speakers, int seconds) {
     auto& viewer = side.add(QStringLiteral("v"), run(stack->createPeerConnection({})));
     auto section = run(viewer.pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
     MixPtr program;
-    if (speakers < 0) {
+    if (speakers < 0 || !mixes) {
         run(section->replaceTrack(voice));
     } else {
         program = stack->createMixTrack(QStringLiteral("program"));
@@ -318,6 +323,14 @@ int main(int argc, char** argv) {
         const double goal = 1.2 * (speakers + 1);
         std::printf("%d speakers: program mix and %d return feeds: ratio %.2f (goal <= %.1f) %s\n",
                     speakers, speakers, ratio, goal, ratio <= goal ? "ok" : "over");
+        if (speakers == 0) continue;
+        // The same links without the mixes: what the mixes themselves add.
+        const double links = measure(speakers, seconds, false);
+        if (links < 0) return 1;
+        const double mixesAlone = (cpu - links + reference) / reference;
+        std::printf("   the same links without mixes: ratio %.2f; the mixes alone: ratio %.2f "
+                    "(goal <= %.1f) %s\n",
+                    links / reference, mixesAlone, goal, mixesAlone <= goal ? "ok" : "over");
     }
     return 0;
 }
