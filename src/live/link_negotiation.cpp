@@ -10,6 +10,28 @@ rtc::PeerConfig peerConfig(const Json& iceServers) {
     return config;
 }
 
+namespace {
+QList<rtc::SendEncoding> encoding(int maxBitrate, int maxFramerate) {
+    rtc::SendEncoding e;
+    e.maxBitrate = maxBitrate;
+    e.maxFramerate = maxFramerate;
+    e.numTemporalLayers = 1;
+    e.scaleResolutionDownBy = 1.0;
+    e.priority = QStringLiteral("low");
+    return {e};
+}
+} // namespace
+
+const QList<rtc::SendEncoding>& guestEncodings() {
+    static const auto e = encoding(350000, 15);
+    return e;
+}
+
+const QList<rtc::SendEncoding>& screenEncodings() {
+    static const auto e = encoding(4000000, 30);
+    return e;
+}
+
 void wire(const std::shared_ptr<RtcLink>& link, QPointer<QObject> owner, LinkHandlers handlers) {
     std::weak_ptr<RtcLink> weak = link;
     auto shared = std::make_shared<LinkHandlers>(std::move(handlers));

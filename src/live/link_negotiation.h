@@ -22,6 +22,10 @@ struct LinkHandlers {
     std::function<void(const std::shared_ptr<RtcLink>&, const rtc::RemoteTrack&)> track;
 };
 
+// The sending limits of a guest camera and of a screen, on child and stage links.
+const QList<rtc::SendEncoding>& guestEncodings();
+const QList<rtc::SendEncoding>& screenEncodings();
+
 // Binds the events of the link's connection, once when the link is made.
 // Each reaches its handler only while owner and the link live; a closed
 // link sends no candidate.

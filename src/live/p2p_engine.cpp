@@ -23,26 +23,6 @@ bool isFailoverVia(const QString& via) {
     return kinds.contains(via);
 }
 
-QList<rtc::SendEncoding> encoding(int maxBitrate, int maxFramerate) {
-    rtc::SendEncoding e;
-    e.maxBitrate = maxBitrate;
-    e.maxFramerate = maxFramerate;
-    e.numTemporalLayers = 1;
-    e.scaleResolutionDownBy = 1.0;
-    e.priority = QStringLiteral("low");
-    return {e};
-}
-
-const QList<rtc::SendEncoding>& guestEncodings() {
-    static const auto e = encoding(350000, 15);
-    return e;
-}
-
-const QList<rtc::SendEncoding>& screenEncodings() {
-    static const auto e = encoding(4000000, 30);
-    return e;
-}
-
 QString trackId(const rtc::TrackPtr& track) {
     return track ? track->id() : QString();
 }
@@ -585,13 +565,13 @@ QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
     link->videoSender = co_await std::move(adding);
     if (!self) co_return;
     for (int i = 0; i < m_config.videoSlots; ++i) {
-        auto addingGuest = addSender(pc, rtc::MediaKind::video, guestEncodings());
+        auto addingGuest = addSender(pc, rtc::MediaKind::video, negotiation::guestEncodings());
         auto guest = co_await std::move(addingGuest);
         if (!self) co_return;
         link->guestSenders << guest;
     }
     m_step = QStringLiteral("addChild: transceiver ecran");
-    auto addingScreen = addSender(pc, rtc::MediaKind::video, screenEncodings());
+    auto addingScreen = addSender(pc, rtc::MediaKind::video, negotiation::screenEncodings());
     link->screenSender = co_await std::move(addingScreen);
     if (!self) co_return;
     // One mixed track when this node makes or mixes its audio, else one per slot.

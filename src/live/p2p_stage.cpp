@@ -28,14 +28,13 @@ Json stageConstraints(bool camera) {
     return c;
 }
 
-QList<rtc::SendEncoding> stageEncoding(int maxBitrate, int maxFramerate) {
-    rtc::SendEncoding e;
-    e.maxBitrate = maxBitrate;
-    e.maxFramerate = maxFramerate;
-    e.numTemporalLayers = 1;
-    e.scaleResolutionDownBy = 1.0;
-    e.priority = QStringLiteral("low");
-    return {e};
+// Stops a capture whose engine is gone; the stack outlives every engine,
+// and each call goes on by itself (a dropped task finishes on its own).
+void stopOrphanedCapture(const rtc::StreamPtr& stream) {
+    if (!stream) return;
+    for (const auto& t : stream->audioTracks() + stream->videoTracks())
+        t->stop();
+    stream->dispose();
 }
 
 QString idOf(const rtc::TrackPtr& track) {
@@ -167,7 +166,10 @@ QCoro::Task<> P2PEngine::captureStage(bool camera) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
+    if (!self) {
+        stopOrphanedCapture(stream);
+        co_return;
+    }
     if (m_capturing == done) m_capturing.reset();
     if (round != m_stageRound || m_closing) {
         // Left (or closed) while the devices were opening: none stays open.
@@ -205,6 +207,8 @@ QCoro::Task<> P2PEngine::enterStage(int slot, bool camera) {
     m_step = QStringLiteral("scena: slotul meu");
     co_await setOwnSlot(slot);
     if (!self) co_return;
+    // Left while preparing: no capture for a stage that is over.
+    if (round != m_stageRound || m_closing) co_return;
     const qint64 prepared = m_timers.nowMs();
     m_step = QStringLiteral("scena: getUserMedia");
     if (!m_stageStream) {
@@ -216,7 +220,8 @@ QCoro::Task<> P2PEngine::enterStage(int slot, bool camera) {
             .arg(prepared - began)
             .arg(m_timers.nowMs() - prepared));
     const auto videos = m_stageStream->videoTracks();
-    m_ownCameraTrack = videos.isEmpty() ? nullptr : videos.first();
+    m_ownCameraTrack.reset();
+    if (!videos.isEmpty()) m_ownCameraTrack = videos.first();
     m_guestCameraOn = true;
     m_step = QStringLiteral("scena: camera mea pe ecran");
     if (m_ownCameraTrack && slot >= 1 && slot <= m_config.videoSlots) {
@@ -283,22 +288,25 @@ QCoro::Task<> P2PEngine::startStageUplink(QString linkId, QString peer, int slot
         });
         const auto mic = co_await std::move(adding);
         if (!self) co_return;
-        co_await replace(mic, mics.first());
+        const rtc::TrackPtr micTrack = mics.first();
+        auto replacing = replace(mic, micTrack);
+        co_await std::move(replacing);
         if (!self) co_return;
     }
     m_step = QStringLiteral("scena sus: transceiver ecran");
-    const auto screenEncoding = stageEncoding(4000000, 30);
-    auto addingScreen = addSender(pc, rtc::MediaKind::video, screenEncoding);
+    auto addingScreen = addSender(pc, rtc::MediaKind::video, negotiation::screenEncodings());
     link->stageScreenSender = co_await std::move(addingScreen);
     if (!self) co_return;
     if (m_ownScreenStream && !m_ownScreenStream->videoTracks().isEmpty()) {
-        co_await replace(link->stageScreenSender, m_ownScreenStream->videoTracks().first());
+        const rtc::TrackPtr screen = m_ownScreenStream->videoTracks().first();
+        auto replacing = replace(link->stageScreenSender, screen);
+        co_await std::move(replacing);
         if (!self) co_return;
     }
     if (camera && m_ownCameraTrack) {
         m_step = QStringLiteral("scena sus: transceiver camera");
         const auto cameraTrack = m_ownCameraTrack;
-        const auto guestEncoding = stageEncoding(350000, 15);
+        const auto guestEncoding = negotiation::guestEncodings();
         auto adding = limited<rtc::TransceiverPtr>(
             QStringLiteral("addTransceiver"), [pc, streams, guestEncoding] {
                 return pc->addTransceiver(rtc::MediaKind::video, rtc::Direction::sendOnly, streams,
@@ -306,7 +314,8 @@ QCoro::Task<> P2PEngine::startStageUplink(QString linkId, QString peer, int slot
             });
         const auto sender = co_await std::move(adding);
         if (!self) co_return;
-        co_await replace(sender, cameraTrack);
+        auto replacing = replace(sender, cameraTrack);
+        co_await std::move(replacing);
         if (!self) co_return;
     }
     m_step = QStringLiteral("scena sus: createOffer");
@@ -389,7 +398,9 @@ QCoro::Task<> P2PEngine::answerReturnFeed(std::shared_ptr<RtcLink> link, QString
     if (!self || link->closed) co_return;
     if (!link->returnMix) link->returnMix = m_stack.createMixTrack("return-" + link->linkId);
     updateMixes();
-    co_await replace(section, link->returnMix);
+    const rtc::TrackPtr back = link->returnMix;
+    auto replacing = replace(section, back);
+    co_await std::move(replacing);
 }
 
 void P2PEngine::onStageTrack(const std::shared_ptr<RtcLink>& link, const rtc::RemoteTrack& remote) {
@@ -447,6 +458,11 @@ QCoro::Task<> P2PEngine::dropStageDown(std::shared_ptr<RtcLink> link) {
     m_links.stageDown.take(link->linkId);
     co_await link->close(m_timers);
     if (!self) co_return;
+    if (const auto back = std::exchange(link->returnMix, nullptr)) {
+        auto stopping = cappedStep(m_timers, [back]() { return back->stop(); });
+        co_await std::move(stopping);
+        if (!self) co_return;
+    }
     const int s = link->slot;
     const auto up = m_links.upstream;
     m_program.audio.resize(std::size_t(m_config.audioSlots));
@@ -467,13 +483,19 @@ QCoro::Task<> P2PEngine::dropStageDown(std::shared_ptr<RtcLink> link) {
             }
         } else {
             m_stageAudio.remove(s);
-            const auto upstreamAudio = up ? up->audioTracks.value(s) : nullptr;
+            rtc::TrackPtr upstreamAudio;
+            if (up) upstreamAudio = up->audioTracks.value(s);
             m_program.audio[std::size_t(s)] = upstreamAudio;
-            co_await m_playout.setTrack(s, m_config.isSource ? nullptr : upstreamAudio);
+            // Named first: g++ 12 destroys a temporary of a conditional in
+            // a coroutine call twice.
+            rtc::TrackPtr played;
+            if (!m_config.isSource) played = upstreamAudio;
+            co_await m_playout.setTrack(s, played);
             if (!self) co_return;
             if (s <= m_config.videoSlots) {
                 m_stageVideo.remove(s);
-                const auto upstreamGuest = up ? up->guestTracks.value(s) : nullptr;
+                rtc::TrackPtr upstreamGuest;
+                if (up) upstreamGuest = up->guestTracks.value(s);
                 m_program.guestVideo[std::size_t(s)] = upstreamGuest;
                 co_await setGuestRenderer(s, upstreamGuest);
                 if (!self) co_return;
@@ -539,9 +561,9 @@ QCoro::Task<> P2PEngine::leaveStageLocal() {
     co_await setOwnSlot(-1);
     if (!self) co_return;
     if (oldSlot >= 1 && oldSlot <= m_config.videoSlots) {
-        const auto shown = std::size_t(oldSlot) < m_program.guestVideo.size()
-                               ? m_program.guestVideo[std::size_t(oldSlot)]
-                               : nullptr;
+        rtc::TrackPtr shown;
+        if (std::size_t(oldSlot) < m_program.guestVideo.size())
+            shown = m_program.guestVideo[std::size_t(oldSlot)];
         co_await setGuestRenderer(oldSlot, shown);
         if (!self) co_return;
     }

@@ -401,6 +401,31 @@ TEST_F(StageTest, TwoLinksOnOneSlotKeepItUntilTheLastMicrophoneGoes) {
               QStringList{nodes.at("S").camera->audioTracks().first()->id()});
 }
 
+TEST_F(StageTest, ClosingAForwardingLinkGivesTheSlotBackToWhatTheUpstreamDelivers) {
+    // Relays without a mix: every slot travels on its own section.
+    add("P", false);
+    auto& v = add("V", false);
+    add("C", false);
+    link("V", "P", "U1");
+    link("C", "V", "U2");
+    const auto upstreamSlot = v.upstream()->audioTracks.value(1);
+    ASSERT_TRUE(upstreamSlot);
+    run(v.acceptStageLink("ST", "spk", 1, true, false));
+    auto mic = pcOf(v.stageDownLinks().find("ST"))->fireTrack(rtc::MediaKind::audio, "0", "m");
+    settle(5);
+    ASSERT_EQ(v.programAudio().at(1), mic);
+    EXPECT_EQ(childAudio("V").value(1), mic->id());
+
+    run(v.closeStageLink("ST"));
+    EXPECT_EQ(v.programAudio().at(1), upstreamSlot);
+    EXPECT_EQ(v.playout().track(1), upstreamSlot);
+    EXPECT_EQ(childAudio("V").value(1), upstreamSlot->id());
+    // A later adoption of the upstream's tracks keeps it so.
+    pcOf(v.upstream())->fireTrack(rtc::MediaKind::video, "0", "again");
+    settle(5);
+    EXPECT_EQ(v.programAudio().at(1), upstreamSlot);
+}
+
 TEST_F(StageTest, TheSpeakerHearsTheReturnFeedInPlaceOfSlotZeroWhileItsLinkLives) {
     add("S", true);
     auto& r = add("R", false);
@@ -534,6 +559,7 @@ TEST_F(StageTest, ACaptureEndingAfterTheStageWasLeftOrTheEngineClosedIsStoppedAt
     const Case cases[] = {
         {"left", [](P2PEngine& e) { return e.leaveStageLocal(); }},
         {"closed", [](P2PEngine& e) { return e.shutdown(); }},
+        {"closed and deleted", {}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -543,7 +569,12 @@ TEST_F(StageTest, ACaptureEndingAfterTheStageWasLeftOrTheEngineClosedIsStoppedAt
         auto entering = r.enterStage(1, true);
         settle(1);
         ASSERT_FALSE(entering.isReady());
-        run(row.leave(r));
+        if (row.leave) {
+            run(row.leave(r));
+        } else {
+            run(r.shutdown());
+            nodes.clear();
+        }
         const int streams = int(stack.streams.size());
         stack.captureGate->open();
         ASSERT_TRUE(waitUntil([&] { return entering.isReady(); }));
@@ -552,10 +583,30 @@ TEST_F(StageTest, ACaptureEndingAfterTheStageWasLeftOrTheEngineClosedIsStoppedAt
         for (const auto& t : late->audioTracks() + late->videoTracks())
             EXPECT_TRUE(std::static_pointer_cast<FakeTrack>(t)->stopped);
         EXPECT_TRUE(late->disposed);
-        EXPECT_FALSE(r.stageStream());
+        if (row.leave) {
+            EXPECT_FALSE(r.stageStream());
+            run(r.shutdown());
+        }
         stack.captureGate.reset();
-        run(r.shutdown());
     }
+}
+
+TEST_F(StageTest, LeavingWhileTheEntryPreparesOpensNoCapture) {
+    auto& r = add("R", false);
+    run(r.playout().setTrack(1, stack.localAudioTrack("t1", "x")));
+    // The own slot's volume change holds the entry before its capture.
+    stack.volumeGate = std::make_shared<Latch>();
+    auto entering = r.enterStage(1, true);
+    settle(1);
+    ASSERT_FALSE(entering.isReady());
+    auto leaving = r.leaveStageLocal();
+    settle(1);
+    stack.volumeGate->open();
+    ASSERT_TRUE(waitUntil([&] { return entering.isReady() && leaving.isReady(); }));
+    EXPECT_TRUE(stack.callsStartingWith("getUserMedia").isEmpty());
+    EXPECT_FALSE(r.stageStream());
+    EXPECT_FALSE(r.onStage());
+    stack.volumeGate.reset();
 }
 
 TEST_F(StageTest, AnUplinkPassingAStuckEntryWaitsForItsCapture) {

@@ -107,17 +107,6 @@ void GstRemoteTrack::requestKeyFrame(GstPad* branch) {
                        gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
 }
 
-void GstRemoteTrack::mixInto(GstElement* mixer) {
-    if (m_ended || kind() != MediaKind::audio || !mixer) return;
-    GstElement* decoder = GstMediaPipeline::make("opusdec");
-    GstElement* convert = GstMediaPipeline::make("audioconvert");
-    GstElement* resample = GstMediaPipeline::make("audioresample");
-    GstPad* out = branchFrom(m_tee, {makeBranchQueue(), decoder, convert, resample});
-    GstPad* mix = gst_element_request_pad_simple(mixer, "sink_%u");
-    gst_pad_link(out, mix);
-    gst_object_unref(mix);
-}
-
 TrackFacts GstRemoteTrack::facts() const {
     QMutexLocker lock(&m_factsLock);
     return m_facts;

@@ -44,8 +44,6 @@ public:
     guint ssrc() const { return m_ssrc; }
     TrackFacts facts() const;
     void setVolume(double volume);
-    // Feeds the decoded audio into a mixer's new sink pad (relay audio).
-    void mixInto(GstElement* mixer);
     // The connection closed: every branch goes, nothing flows any more.
     void end();
 

@@ -469,3 +469,38 @@ TEST_F(GstLoopback, AVoiceOfferedSendReceiveGetsTheAnswerersMixBack) {
     run(link.offerer->pc->close());
     run(link.answerer->pc->close());
 }
+
+TEST_F(GstLoopback, AStageSectionOfferedSendReceiveCarriesTheVoiceUpAndTheReturnFeedBack) {
+    auto speaker = loopbackStack();
+    auto peer = loopbackStack();
+    Link link(*speaker, *peer);
+    auto mic = run(speaker->getUserMedia(Json::parse(R"({"audio":true})")));
+    auto voice =
+        run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendRecv, {mic}, {}));
+    run(voice->replaceTrack(mic->audioTracks().first()));
+    link.offer();
+    const auto sections = link.answerer->pc->getTransceivers();
+    ASSERT_EQ(sections.size(), 1);
+    // The peer's own tone, mixed, goes back on the same section.
+    auto own = run(peer->getUserMedia(Json::parse(R"({"audio":true})")));
+    auto back = peer->createMixTrack(QStringLiteral("return"));
+    back->setInputs({own->audioTracks().first()});
+    run(sections[0]->setDirection(Direction::sendRecv));
+    run(sections[0]->replaceTrack(back));
+    link.answer();
+    ASSERT_TRUE(link.waitConnected());
+
+    ASSERT_TRUE(waitUntil([&] { return !link.answerer->tracks.isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !link.offerer->tracks.isEmpty(); }, 20000));
+    EXPECT_EQ(link.offerer->tracks.first().mid, voice->mid());
+    for (const auto& side : {link.offerer, link.answerer})
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                auto au = inbound(side->pc, "audio");
+                return au && number(*au, "audioLevel") > 0.05;
+            },
+            20000));
+
+    run(link.offerer->pc->close());
+    run(link.answerer->pc->close());
+}
