@@ -65,7 +65,7 @@ protected:
         const Json message{{"type", "stage"}, {"speakers", list}};
         if (!viaRoom) return run(live->handle(message));
         ASSERT_TRUE(platform.live.sendTo("n1", message));
-        ASSERT_TRUE(waitUntil([&] { return live->stage().size() == list.size(); }));
+        ASSERT_TRUE(waitUntil([&] { return live->stage().size() == qsizetype(list.size()); }));
         settle(5);
     }
     // Opens the picker; the task stays with the fixture until the sheet closes.
