@@ -37,9 +37,21 @@ void FakeLive::onMessage(QWebSocket* ws, const Json& message) {
                     {"isSource", creator},
                     {"role", creator ? "creator" : "viewer"},
                     {"iceServers", iceServers}};
+        if (creator) m_source = ws;
+        if (m_layout) joined["layout"] = *m_layout;
         for (const auto& [key, value] : joinedExtra.items())
             joined[key] = value;
         write(ws, joined);
+    } else if (type == "stageLayout") {
+        // Only the source arranges the stage of a live; every node follows.
+        if (!ws || ws != m_source) return;
+        m_layout = Json{{"layoutId", message.value("layoutId", Json())},
+                        {"order", message.value("order", Json::array())}};
+        const Json out{{"type", "stageLayout"},
+                       {"layoutId", (*m_layout)["layoutId"]},
+                       {"order", (*m_layout)["order"]}};
+        for (const auto& node : m_nodes)
+            write(node, out);
     } else if (type == "signal") {
         QString from;
         for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)

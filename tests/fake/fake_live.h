@@ -49,6 +49,8 @@ private:
     QHash<QString, QPointer<QWebSocket>> m_nodes;
     std::optional<QString> m_lastNode;
     int m_seq = 0;
+    QPointer<QWebSocket> m_source;
+    std::optional<Json> m_layout; // the source's last "stageLayout", for "joined"
 };
 
 } // namespace quorvane::fake

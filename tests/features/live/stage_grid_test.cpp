@@ -141,6 +141,31 @@ TEST_F(StageGridTest, ClickMakesBigInALiveForTheSource) {
     EXPECT_EQ(seated(), (Ids{3, 100, 2, 4}));
 }
 
+TEST_F(StageGridTest, TheRoomKeepsOnlyTheSourcesArrangement) {
+    auto& source = join(false, true);
+    source.setLayout("n3-side", {3, 100, 2});
+    ASSERT_TRUE(
+        waitUntil([&] { return !platform.server.receivedOfType("stageLayout").isEmpty(); }));
+    settle(30);
+    run(source.leave());
+    source.dispose();
+    live.reset();
+    // A viewer gets it with "joined"; the viewer's own arrangement is not kept.
+    auto& viewer = join(false);
+    EXPECT_EQ(viewer.layoutId(), "n3-side");
+    EXPECT_EQ(viewer.order(), (Ids{3, 100, 2}));
+    viewer.setLayout("n2-side", {9, 8});
+    ASSERT_TRUE(
+        waitUntil([&] { return platform.server.receivedOfType("stageLayout").size() == 2; }));
+    settle(30);
+    run(viewer.leave());
+    viewer.dispose();
+    live.reset();
+    auto& next = join(false);
+    EXPECT_EQ(next.layoutId(), "n3-side");
+    EXPECT_EQ(next.order(), (Ids{3, 100, 2}));
+}
+
 TEST_F(StageGridTest, ClickInACallIsSavedForEveryone) {
     auto& s = join(true);
     speakers(3);
