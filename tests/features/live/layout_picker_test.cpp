@@ -6,6 +6,8 @@
 #include "platform_fixture.h"
 #include "ui/kit/sheet.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -203,6 +205,22 @@ TEST_F(LayoutPickerTest, TheOpenSheetFollowsTheStage) {
     EXPECT_EQ(places->params().initialOf(me->id), "Eu");
     EXPECT_EQ(places->params().initialOf(3), "C");
     EXPECT_EQ(places->params().initialOf(77), "?");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutPickerTest, ScreenshotWithThreePeople) {
+    stage(1);
+    open();
+    click("layout-person-3");
+    QString dir = qEnvironmentVariable("QUORVANE_TEST_OUT");
+    if (dir.isEmpty()) dir = QDir::temp().filePath(QStringLiteral("quorvane-test-out"));
+    QDir().mkpath(dir);
+    const QString file = QDir(dir).filePath(QStringLiteral("stage-layout-picker-three.png"));
+    ASSERT_TRUE(window.grab().save(file));
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform_fixture.h"
 #include "ui/kit/video_view.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -255,6 +257,42 @@ TEST_F(StageGridTest, ARebuildThatChangesNothingKeepsTilesAndViews) {
     grid.reset();
     EXPECT_FALSE(renderer->onFrame) << "a gone tile no longer listens";
     run(renderer->dispose());
+}
+
+} // namespace
+
+namespace {
+
+QString outDir() {
+    QString dir = qEnvironmentVariable("QUORVANE_TEST_OUT");
+    if (dir.isEmpty()) dir = QDir::temp().filePath(QStringLiteral("quorvane-test-out"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+TEST_F(StageGridTest, ScreenshotOfFourWithFrames) {
+    join(true);
+    speakers(3);
+    auto& g = makeGrid();
+    g.resize(1280, 720);
+    const QList<QColor> colours{QColor(0x2563eb), QColor(0x16a34a), QColor(0xdb2777)};
+    std::vector<std::shared_ptr<rtc::VideoRenderer>> renderers;
+    for (int a = 0; a < 3; ++a) {
+        renderers.emplace_back(stack.createRenderer());
+        StagePerson p = g.tile(a)->person();
+        p.renderer = renderers.back();
+        g.tile(a)->show(p, a, a == 0, g.tile(a)->small(), g.tile(a)->lift(), true);
+        QImage frame(640, 360, QImage::Format_RGB32);
+        frame.fill(colours[a]);
+        static_cast<FakeRenderer*>(renderers.back().get())->showFrame(frame);
+    }
+    QCoreApplication::processEvents();
+    const QString file = QDir(outDir()).filePath(QStringLiteral("stage-grid-four.png"));
+    ASSERT_TRUE(g.grab().save(file));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    grid.reset();
+    for (auto& r : renderers)
+        run(r->dispose());
 }
 
 } // namespace
