@@ -187,6 +187,15 @@ void StageTile::follow(const std::shared_ptr<rtc::VideoRenderer>& renderer) {
 
 void StageTile::show(const StagePerson& person, int seat, bool big, bool small, double lift,
                      bool canArrange) {
+    // Every statistics round rebuilds the grid: a tile that shows the same
+    // stays untouched, without a repaint.
+    const bool same = m_shown && m_person.id == person.id && m_person.name == person.name &&
+                      m_person.renderer == person.renderer && m_person.mirror == person.mirror &&
+                      m_person.muted == person.muted && m_person.screen == person.screen &&
+                      m_seat == seat && m_big == big && m_small == small && m_lift == lift &&
+                      m_canArrange == canArrange;
+    if (same) return;
+    m_shown = true;
     m_person = person;
     m_seat = seat;
     m_big = big;

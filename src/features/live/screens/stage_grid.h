@@ -95,6 +95,7 @@ private:
     std::optional<QPointF> m_press;
     QPointF m_last;
     bool m_moving = false;
+    bool m_shown = false;
 };
 
 } // namespace quorvane
