@@ -2,6 +2,8 @@
 
 #include "live_handover.h"
 
+#include "features/live/stage_arrange.h"
+
 #include "core/app_config.h"
 #include "core/latch.h"
 #include "core/session.h"
@@ -728,14 +730,8 @@ QList<qint64> LiveSession::orderFor(const QList<qint64>& naturalOrder) const {
                     [this](qint64 id) { return m_callOrder->contains(id); }))
         return *m_callOrder;
     // This user at the cell saved for this many people, the others in their order.
-    const qint64 me = myUserId();
-    if (!naturalOrder.contains(me)) return naturalOrder;
-    QList<qint64> others = naturalOrder;
-    others.removeAll(me);
-    const auto saved = m_session.config().callMyCellOf(int(naturalOrder.size()));
-    const int at = saved ? std::clamp(*saved, 0, int(others.size())) : int(others.size());
-    others.insert(at, me);
-    return others;
+    return StageArrange::callOrder(naturalOrder, myUserId(),
+                                   m_session.config().callMyCellOf(int(naturalOrder.size())));
 }
 
 void LiveSession::setLayout(const QString& layoutId, const QList<qint64>& order) {
@@ -752,6 +748,21 @@ void LiveSession::setLayout(const QString& layoutId, const QList<qint64>& order)
             ids.push_back(id);
         send(Json{{"type", "stageLayout"}, {"layoutId", ss(layoutId)}, {"order", ids}});
     }
+    notify();
+}
+
+std::optional<StageLayout> LiveSession::layoutFor(int n) const {
+    if (!m_privateLive) return StageLayouts::pick(m_layoutId, n);
+    return StageLayouts::pickCall(m_callLayoutId, m_session.config().callLayoutOf(n), n);
+}
+
+PipCorner LiveSession::pipCorner() const {
+    return pip_corner::byName(m_session.config().callPipCorner());
+}
+
+void LiveSession::setPipCorner(PipCorner corner) {
+    if (corner == pipCorner()) return;
+    m_session.config().setCallPipCorner(pip_corner::name(corner));
     notify();
 }
 

@@ -3,6 +3,8 @@
 #include "audio_recording.h"
 #include "p2p_engine.h"
 
+#include "features/live/stage_layouts.h"
+
 #include "core/device_info.h"
 #include "core/json.h"
 #include "core/live_records.h"
@@ -90,6 +92,11 @@ public:
     void hideControls();
     QList<qint64> orderFor(const QList<qint64>& naturalOrder) const;
     void setLayout(const QString& layoutId, const QList<qint64>& order);
+    // The stage layout for n people: the server's in a live, this user's in a call.
+    std::optional<StageLayout> layoutFor(int n) const;
+    // The corner of the small pictures, kept in the settings for lives and calls.
+    PipCorner pipCorner() const;
+    void setPipCorner(PipCorner corner);
 
     // State.
     const QString& liveId() const { return m_params.liveId; }

@@ -161,6 +161,10 @@ public:
     const LinkMap& stageUpLinks() const { return m_links.stageUp; }
     const LinkMap& stageDownLinks() const { return m_links.stageDown; }
     rtc::VideoRenderer* videoRenderer() const { return m_videoRenderer.get(); }
+    std::shared_ptr<rtc::VideoRenderer> programRenderer() const { return m_videoRenderer; }
+    std::shared_ptr<rtc::VideoRenderer> guestRenderer(int slot) const {
+        return m_guestRenderers.value(slot);
+    }
     rtc::VideoRenderer* screenRenderer() const { return m_screenRenderer.get(); }
     AudioPlayout& playout() { return m_playout; }
     bool timersRunning() const;

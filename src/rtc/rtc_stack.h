@@ -50,6 +50,7 @@
 #include "core/json.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -189,6 +190,10 @@ public:
     virtual void setStream(StreamPtr stream) = 0;
     virtual StreamPtr stream() const = 0;
     virtual QCoro::Task<> dispose() = 0;
+
+    // Called on the UI thread with every frame shown; the image may share the
+    // decoded buffer. One listener: the view that shows the renderer sets it.
+    std::function<void(const QImage&)> onFrame;
 };
 using RendererPtr = std::unique_ptr<VideoRenderer>;
 

@@ -112,6 +112,18 @@ void FakeLive::onMessage(QWebSocket* ws, const Json& message) {
                 sendStage(room);
             }
     }
+    if (type == "stageLayout") {
+        // Only the source arranges the stage of a live; every node follows.
+        if (!from->source || from->node != room.sourceNode) return;
+        room.layout = Json{{"layoutId", message.value("layoutId", Json())},
+                           {"order", message.value("order", Json::array())}};
+        const Json out{{"type", "stageLayout"},
+                       {"layoutId", (*room.layout)["layoutId"]},
+                       {"order", (*room.layout)["order"]}};
+        for (const Member& m : std::as_const(m_members))
+            if (m.liveId == room.liveId) sendTo(m.node, out);
+        return;
+    }
     onStage(*from, qs(type), message);
     // Tree and link messages; the tree server passes over the rest.
     room.tree->receive(from->node, message);
@@ -162,6 +174,7 @@ void FakeLive::onJoin(QWebSocket* ws, const Json& message) {
                 {"stage", stageJson(room)},
                 {"requests", creator ? requestsJson(room) : Json::array()}};
     if (!iceServers.empty()) joined["iceServers"] = iceServers;
+    if (room.layout) joined["layout"] = *room.layout;
     for (const auto& [key, value] : joinedExtra.items())
         joined[key] = value;
     write(ws, joined);

@@ -98,6 +98,7 @@ private:
         QList<QPair<qint64, QString>> requests;
         QList<Speaker> speakers;
         int linkSeq = 0;
+        std::optional<Json> layout; // the source's last "stageLayout", for "joined"
     };
 
     void onMessage(QWebSocket* ws, const Json& message);

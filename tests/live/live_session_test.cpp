@@ -722,6 +722,62 @@ TEST_F(LiveSessionTest, CallsKeepTheirArrangementOnTheDevice) {
     EXPECT_EQ(s.orderFor({5, 6}), (QList<qint64>{5, 6}));
 }
 
+TEST_F(LiveSessionTest, LayoutForALiveFollowsTheServer) {
+    run(StageLayouts::load());
+    auto& s = startJoined();
+    EXPECT_EQ(s.layoutFor(2)->id, "n2-pip") << "nothing set: the first for the count";
+    deliver(Json::parse(R"({"type":"stageLayout","layoutId":"n3-side","order":[1,2,3]})"));
+    EXPECT_EQ(s.layoutFor(3)->id, "n3-side");
+    EXPECT_EQ(s.layoutFor(4)->id, StageLayouts::forCount(4).first().id) << "set for another count";
+    // A count beyond any stage named by the server builds nothing.
+    deliver(Json::parse(R"({"type":"stageLayout","layoutId":"n2000000000-grid","order":[]})"));
+    EXPECT_EQ(s.layoutFor(12)->id, "n12-grid");
+    // The user's saved call layout plays no part in a live.
+    config->setCallArrangement(3, "n3-main", 0);
+    deliver(Json::parse(R"({"type":"stageLayout","layoutId":"x","order":[]})"));
+    EXPECT_EQ(s.layoutFor(3)->id, StageLayouts::forCount(3).first().id);
+}
+
+TEST_F(LiveSessionTest, LayoutForACallIsSavedPerCount) {
+    run(StageLayouts::load());
+    {
+        auto prefs = prefsFile(); // what an older version saved, for one count only
+        prefs.setValue("call_layout", "n4-main");
+        prefs.sync();
+    }
+    run(config->load());
+    platform.live.joinedExtra["privateLive"] = true;
+    auto& s = startJoined();
+    EXPECT_EQ(s.layoutFor(2)->id, "n2-pip");
+    EXPECT_EQ(s.layoutFor(4)->id, "n4-main");
+    EXPECT_EQ(s.layoutFor(3)->id, StageLayouts::forCount(3).first().id);
+    config->setCallArrangement(3, "n3-side", 1);
+    EXPECT_EQ(s.layoutFor(3)->id, "n3-side");
+    // Chosen in this call: wins over the saved one while the count matches.
+    s.setLayout("n2-side", {1, 2});
+    EXPECT_EQ(s.layoutFor(2)->id, "n2-side");
+    EXPECT_EQ(s.layoutFor(3)->id, "n3-side");
+    EXPECT_EQ(config->callLayoutOf(2), "n2-side");
+    s.setLayout("n3-grid", {1, 2, 3});
+    EXPECT_EQ(s.layoutFor(2)->id, "n2-side") << "saved for two";
+}
+
+TEST_F(LiveSessionTest, PipCornerIsSavedOnce) {
+    auto& s = startJoined();
+    EXPECT_EQ(s.pipCorner(), PipCorner::bottomRight);
+    notifications = 0;
+    s.setPipCorner(PipCorner::bottomRight);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_FALSE(prefsFile().contains("call_pip_corner"));
+    s.setPipCorner(PipCorner::topLeft);
+    s.setPipCorner(PipCorner::topLeft);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(s.pipCorner(), PipCorner::topLeft);
+    EXPECT_EQ(prefsFile().value("call_pip_corner").toString(), "topLeft");
+    config->setCallPipCorner(QStringLiteral("sideways"));
+    EXPECT_EQ(s.pipCorner(), PipCorner::bottomRight);
+}
+
 TEST_F(LiveSessionTest, AStuckHandlerIsReportedOnceAndPassedOver) {
     platform.live.joinedExtra["audioSlots"] = 4;
     auto& s = startJoined();

@@ -23,8 +23,6 @@ public:
     StreamPtr stream() const override { return m_stream; }
     QCoro::Task<> dispose() override;
 
-    // Called on the UI thread for every frame shown.
-    std::function<void(const QImage&)> onFrame;
     QImage lastFrame() const { return m_last; }
     quint64 framesShown() const { return m_shown; }
     // The wall-clock milliseconds (low 32 bits) a stamped test pattern carries.

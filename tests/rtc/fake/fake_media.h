@@ -85,6 +85,10 @@ public:
     void setStream(StreamPtr stream) override;
     StreamPtr stream() const override { return m_stream; }
     QCoro::Task<> dispose() override;
+    // Shows a frame a test gives, as a backend would on the UI thread.
+    void showFrame(const QImage& frame) {
+        if (onFrame) onFrame(frame);
+    }
 
 private:
     FakeRtcStack& m_stack;
