@@ -174,6 +174,18 @@ MixPtr GstRtcStack::createMixTrack(const QString& label) {
     return mix;
 }
 
+QCoro::Task<QList<DesktopSource>> GstRtcStack::desktopSources(QList<DesktopKind>, QSize) {
+    throw RtcMissingMethod(QStringLiteral("desktopSources"));
+    co_return {};
+}
+
+QCoro::Task<StreamPtr> GstRtcStack::getDisplayMedia(Json) {
+    throw RtcMissingMethod(QStringLiteral("getDisplayMedia"));
+    co_return StreamPtr{};
+}
+
+void GstRtcStack::setOwnWindow(std::function<QImage()>) {}
+
 QCoro::Task<> GstRtcStack::initialize(Json options) {
     if (options.is_object() && options.contains("zeroPlayoutDelay") &&
         options["zeroPlayoutDelay"].is_boolean() && options["zeroPlayoutDelay"].get<bool>())

@@ -68,6 +68,10 @@ public:
     TrackPtr localAudioTrack(const QString& id, const QString& label) override;
     MixPtr createMixTrack(const QString& label) override;
     QCoro::Task<> initialize(Json options) override;
+    QCoro::Task<QList<DesktopSource>> desktopSources(QList<DesktopKind> kinds,
+                                                     QSize thumbnailSize) override;
+    QCoro::Task<StreamPtr> getDisplayMedia(Json constraints) override;
+    void setOwnWindow(std::function<QImage()> render) override;
 
     // The capture devices the device monitor sees now.
     QList<MediaDeviceInfo> devices() const;
