@@ -42,6 +42,8 @@ struct GstStackOptions {
     // Measuring only: no retransmission negotiated, to weigh what it saves.
     bool videoRetransmission = true;
     Timers* timers = nullptr; // the system clock when none
+    // The X11 display whose screens and windows are shared; empty: $DISPLAY.
+    QString x11Display;
 };
 
 struct MediaDeviceInfo {
