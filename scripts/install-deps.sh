@@ -12,6 +12,7 @@ PKGS=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-nice libnice-dev
+  libxcb1-dev libxcb-randr0-dev libxcb-ewmh-dev libx11-dev xvfb
   qt6-webengine-dev qt6-webchannel-dev qt6-positioning-dev gstreamer1.0-libav
   clang-format
   clang libclang-rt-14-dev

@@ -44,6 +44,14 @@
 //     them at once, without touching the senders that carry the mix, so nothing
 //     is renegotiated; a track of another kind is left out. The mix is
 //     encoded once, however many senders carry it.
+// 14. Display media: desktopSources lists the screens and windows of the
+//     asked kinds, each with a thumbnail fitted into the asked size (null when
+//     none); ids are opaque and only those of the last listing, plus
+//     kOwnWindowSource once setOwnWindow was given, are valid. getDisplayMedia
+//     takes {"video": {"deviceId": {"exact": id}, "mandatory": {"frameRate":
+//     n}}, "audio": false} and answers a stream of one video track; an unknown
+//     id is an RtcError. When the source goes (window closed, monitor gone) the
+//     track's onEnded fires once, on the UI thread, from the event loop.
 // No call blocks; a call may take long, so the engine bounds its clean-up.
 
 #include "core/failure.h"
@@ -52,6 +60,7 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -90,6 +99,9 @@ public:
     virtual bool enabled() const = 0;
     virtual void setEnabled(bool on) = 0;
     virtual QCoro::Task<> stop() = 0;
+
+    // Fires once, on the UI thread, when the track's source goes.
+    std::function<void()> onEnded;
 };
 using TrackPtr = std::shared_ptr<MediaTrack>;
 
@@ -111,6 +123,19 @@ public:
     virtual void setInputs(QList<TrackPtr> inputs) = 0;
 };
 using MixPtr = std::shared_ptr<MixTrack>;
+
+enum class DesktopKind { screen, window };
+
+// A screen or window that display media can capture (guarantee 14).
+struct DesktopSource {
+    QString id;
+    QString name;
+    DesktopKind kind;
+    QImage thumbnail; // fitted into the asked size; null when none
+};
+
+// The id getDisplayMedia takes for the app's own window (never listed by title).
+inline constexpr char kOwnWindowSource[] = "own-window";
 
 struct SendEncoding {
     std::optional<int> maxBitrate;
@@ -212,6 +237,14 @@ public:
     virtual MixPtr createMixTrack(const QString& label) = 0;
     // Options of the stack's set-up ("zeroPlayoutDelay"); unknown ones are ignored.
     virtual QCoro::Task<> initialize(Json options) = 0;
+    // Display media (guarantee 14).
+    virtual QCoro::Task<QList<DesktopSource>> desktopSources(QList<DesktopKind> kinds,
+                                                             QSize thumbnailSize) = 0;
+    // {"video": {"deviceId": {"exact": id}, "mandatory": {"frameRate": 30.0}}, "audio": false};
+    // an unknown id is an RtcError; the stream has one video track.
+    virtual QCoro::Task<StreamPtr> getDisplayMedia(Json constraints) = 0;
+    // The app's own window as a source (kOwnWindowSource): render draws it now.
+    virtual void setOwnWindow(std::function<QImage()> render) = 0;
 };
 
 } // namespace quorvane::rtc

@@ -69,3 +69,48 @@ TEST(FakeRtcStack, TwoConnectionsNegotiateInMemory) {
     parent->fireState(PeerState::failed);
     EXPECT_EQ(states.size(), 4);
 }
+
+// Display media as the session relies on it: listing by kind, the own window
+// once given, unknown ids refused, and a vanishing source ending its capture
+// once, from the event loop.
+TEST(FakeRtcStack, DisplayMediaKeepsTheInterfacePromises) {
+    FakeRtcStack stack;
+    QImage red(640, 360, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    stack.desktop = {{"s1", "Ecran 1", DesktopKind::screen, red},
+                     {"w1", "Editor", DesktopKind::window, QImage()}};
+    auto windows = test::run(stack.desktopSources({DesktopKind::window}, QSize(320, 180)));
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0].id, "w1");
+    auto all = test::run(
+        stack.desktopSources({DesktopKind::screen, DesktopKind::window}, QSize(160, 160)));
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].thumbnail.size(), QSize(160, 90));
+
+    auto ask = [](const char* id) {
+        Json c = Json::object();
+        c["video"]["deviceId"]["exact"] = id;
+        c["video"]["mandatory"]["frameRate"] = 30.0;
+        c["audio"] = false;
+        return c;
+    };
+    EXPECT_THROW(test::run(stack.getDisplayMedia(ask(kOwnWindowSource))), RtcError);
+    EXPECT_THROW(test::run(stack.getDisplayMedia(ask("w9"))), RtcError);
+    stack.setOwnWindow([] { return QImage(); });
+    auto own = test::run(stack.getDisplayMedia(ask(kOwnWindowSource)));
+    EXPECT_EQ(own->videoTracks().size(), 1);
+    EXPECT_TRUE(own->audioTracks().isEmpty());
+
+    auto stream = test::run(stack.getDisplayMedia(ask("w1")));
+    ASSERT_EQ(stream->videoTracks().size(), 1);
+    int ended = 0;
+    stream->videoTracks()[0]->onEnded = [&] { ended++; };
+    stack.endSource("w1");
+    EXPECT_EQ(ended, 0); // not from inside the call
+    stack.endSource("w1");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+
+    stack.desktopListFails = true;
+    EXPECT_THROW(test::run(stack.desktopSources({DesktopKind::screen}, QSize(320, 180))), RtcError);
+}

@@ -40,9 +40,11 @@ public:
     void setPeriodicKeyFrames(bool on) { m_periodicKeyFrames = on; }
     static constexpr int kDefaultVideoBitrate = 1200000;
 
-private:
+protected:
+    // Lets the source go at once; stop() does it too.
     void release();
 
+private:
     CaptureFormat m_format;
     QList<GstElement*> m_chain;
     GstElement* m_gate = nullptr;       // valve (video) or volume (audio)

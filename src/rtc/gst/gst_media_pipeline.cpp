@@ -127,6 +127,14 @@ void GstMediaPipeline::removeElement(GstElement* element) {
     gst_bin_remove(GST_BIN(m_pipeline), element);
 }
 
+void GstMediaPipeline::onError(GstElement* element, std::function<void()> fn) {
+    m_errorWatch.insert(element, std::move(fn));
+}
+
+void GstMediaPipeline::forgetErrors(GstElement* element) {
+    m_errorWatch.remove(element);
+}
+
 QStringList GstMediaPipeline::missingElements() {
     ensureInit();
     return gstkit::missingElements(kElements);
@@ -152,6 +160,10 @@ void GstMediaPipeline::handleBus(GstMessage* message) {
                      QString::fromUtf8(error ? error->message : "")));
         if (error) g_error_free(error);
         g_free(debug);
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            auto* element = reinterpret_cast<GstElement*>(GST_MESSAGE_SRC(message));
+            if (auto fn = m_errorWatch.take(element)) fn();
+        }
         break;
     }
     default:

@@ -4,6 +4,7 @@
 
 #include <gst/gst.h>
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,11 @@ public:
                       std::function<void()> after = {});
     void removeElement(GstElement* element);
 
+    // Runs fn once on the stack's thread when element posts an error (a
+    // capture whose source went); forgetErrors drops it.
+    void onError(GstElement* element, std::function<void()> fn);
+    void forgetErrors(GstElement* element);
+
     static QStringList missingElements();
     void log(const QString& line) const;
 
@@ -47,6 +53,7 @@ private:
     GstElement* m_pipeline = nullptr;
     std::unique_ptr<gstkit::BusBridge> m_bus;
     QObject m_context;
+    QHash<GstElement*, std::function<void()>> m_errorWatch;
 };
 
 } // namespace quorvane::rtc::gst

@@ -1,6 +1,7 @@
 #include "gst_rtc_stack.h"
 
 #include "core/timers.h"
+#include "gst_desktop_track.h"
 #include "gst_local_track.h"
 #include "gst_media_pipeline.h"
 #include "gst_media_stream.h"
@@ -9,9 +10,27 @@
 #include "gst_remote_track.h"
 #include "gst_video_renderer.h"
 
+#ifdef QUORVANE_HAVE_XCB
+#include "gst_x11_desktop.h"
+#endif
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
+#include <cmath>
 
 namespace quorvane::rtc::gst {
+
+// The last listing of desktop sources, kept apart from the stack so that a
+// listing finishing after the stack went touches nothing freed.
+struct DesktopState {
+#ifdef QUORVANE_HAVE_XCB
+    QHash<QString, X11Source> listed;
+#endif
+    quint64 started = 0;
+    quint64 kept = 0;
+};
 
 struct GstRtcStack::Impl {
     GstStackOptions options;
@@ -21,6 +40,8 @@ struct GstRtcStack::Impl {
     // The relay mix holds what the engine forwards, set through its inputs.
     std::shared_ptr<GstMixTrack> relayTrack;
     QHash<QString, std::weak_ptr<GstLocalTrack>> localTracks;
+    std::shared_ptr<DesktopState> desktop = std::make_shared<DesktopState>();
+    std::function<QImage()> ownWindow;
 
     explicit Impl(GstStackOptions o)
         : options(std::move(o)), timers(options.timers ? *options.timers : Timers::system()) {}
@@ -172,6 +193,86 @@ MixPtr GstRtcStack::createMixTrack(const QString& label) {
     auto mix = std::make_shared<GstMixTrack>(m->pipeline, label);
     m->localTracks.insert(mix->id(), mix);
     return mix;
+}
+
+QCoro::Task<QList<DesktopSource>> GstRtcStack::desktopSources(QList<DesktopKind> kinds,
+                                                              QSize thumbnailSize) {
+    QList<DesktopSource> out;
+#ifdef QUORVANE_HAVE_XCB
+    const bool screens = kinds.contains(DesktopKind::screen);
+    const bool windows = kinds.contains(DesktopKind::window);
+    std::shared_ptr<DesktopState> desktop = m->desktop;
+    const quint64 generation = ++desktop->started;
+    struct Listing {
+        QList<X11Source> sources;
+        QString error;
+    };
+    // Grabbing every thumbnail takes a while: off the UI thread, on a
+    // connection of its own. The job and its future are named locals: GCC 12
+    // destroys temporaries inside a co_await expression twice.
+    auto job = [display = m->options.x11Display, screens, windows, thumbnailSize] {
+        Listing l;
+        try {
+            l.sources = listX11Sources(display, screens, windows, thumbnailSize);
+        } catch (const RtcError& e) {
+            l.error = e.text();
+        }
+        return l;
+    };
+    QFuture<Listing> future = QtConcurrent::run(std::move(job));
+    const Listing listing = co_await future;
+    if (!listing.error.isEmpty()) throw RtcError(listing.error);
+    // Only the newest listing names what may be captured.
+    if (generation > desktop->kept) {
+        desktop->kept = generation;
+        desktop->listed.clear();
+        for (const X11Source& s : listing.sources)
+            desktop->listed.insert(s.id, s);
+    }
+    for (const X11Source& s : listing.sources)
+        out << DesktopSource{s.id, s.name,
+                             s.kind == X11Source::Kind::screen ? DesktopKind::screen
+                                                               : DesktopKind::window,
+                             s.thumbnail};
+#else
+    (void)kinds;
+    (void)thumbnailSize;
+#endif
+    co_return out;
+}
+
+QCoro::Task<StreamPtr> GstRtcStack::getDisplayMedia(Json constraints) {
+    QString id;
+    double fps = 30.0;
+    if (constraints.is_object() && constraints.contains("video") &&
+        constraints["video"].is_object()) {
+        const Json& video = constraints["video"];
+        if (video.contains("deviceId") && video["deviceId"].is_object() &&
+            video["deviceId"].contains("exact") && video["deviceId"]["exact"].is_string())
+            id = QString::fromStdString(video["deviceId"]["exact"].get<std::string>());
+        if (video.contains("mandatory") && video["mandatory"].is_object() &&
+            video["mandatory"].contains("frameRate") && video["mandatory"]["frameRate"].is_number())
+            fps = video["mandatory"]["frameRate"].get<double>();
+    }
+    const int rate = std::isfinite(fps) ? int(std::clamp(fps, 1.0, 60.0)) : 30;
+    std::shared_ptr<GstDesktopTrack> track;
+    if (id == QLatin1String(kOwnWindowSource) && m->ownWindow) {
+        track = GstDesktopTrack::ownWindow(m->pipeline, m->timers, m->ownWindow, rate);
+    } else {
+#ifdef QUORVANE_HAVE_XCB
+        auto it = m->desktop->listed.constFind(id);
+        if (it != m->desktop->listed.constEnd())
+            track = GstDesktopTrack::x11(m->pipeline, m->options.x11Display, *it, rate);
+#endif
+    }
+    if (!track) throw RtcError(QStringLiteral("Sursa de ecran nu mai există: %1").arg(id));
+    auto stream = std::make_shared<GstMediaStream>(QStringLiteral("screen"));
+    stream->addTrack(track);
+    co_return stream;
+}
+
+void GstRtcStack::setOwnWindow(std::function<QImage()> render) {
+    m->ownWindow = std::move(render);
 }
 
 QCoro::Task<> GstRtcStack::initialize(Json options) {

@@ -42,6 +42,8 @@ struct GstStackOptions {
     // Measuring only: no retransmission negotiated, to weigh what it saves.
     bool videoRetransmission = true;
     Timers* timers = nullptr; // the system clock when none
+    // The X11 display whose screens and windows are shared; empty: $DISPLAY.
+    QString x11Display;
 };
 
 struct MediaDeviceInfo {
@@ -68,6 +70,10 @@ public:
     TrackPtr localAudioTrack(const QString& id, const QString& label) override;
     MixPtr createMixTrack(const QString& label) override;
     QCoro::Task<> initialize(Json options) override;
+    QCoro::Task<QList<DesktopSource>> desktopSources(QList<DesktopKind> kinds,
+                                                     QSize thumbnailSize) override;
+    QCoro::Task<StreamPtr> getDisplayMedia(Json constraints) override;
+    void setOwnWindow(std::function<QImage()> render) override;
 
     // The capture devices the device monitor sees now.
     QList<MediaDeviceInfo> devices() const;

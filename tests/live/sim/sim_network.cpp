@@ -42,6 +42,16 @@ public:
         return m_inner.createMixTrack(label);
     }
     QCoro::Task<> initialize(Json options) override { return m_inner.initialize(options); }
+    QCoro::Task<QList<rtc::DesktopSource>> desktopSources(QList<rtc::DesktopKind> kinds,
+                                                          QSize thumbnailSize) override {
+        return m_inner.desktopSources(kinds, thumbnailSize);
+    }
+    QCoro::Task<rtc::StreamPtr> getDisplayMedia(Json c) override {
+        return m_inner.getDisplayMedia(c);
+    }
+    void setOwnWindow(std::function<QImage()> render) override {
+        m_inner.setOwnWindow(std::move(render));
+    }
 
 private:
     rtc::fake::FakeRtcStack& m_inner;

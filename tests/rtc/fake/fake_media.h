@@ -23,6 +23,8 @@ public:
     bool stopped = false;
     bool hangStop = false;
     bool failStop = false;
+    // The source went and onEnded has fired.
+    bool ended = false;
     // For a received track: the id of the track its sender puts on the wire.
     QString sourceId;
 

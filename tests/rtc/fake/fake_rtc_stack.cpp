@@ -1,5 +1,7 @@
 #include "fake_rtc_stack.h"
 
+#include <QTimer>
+
 namespace quorvane::rtc::fake {
 
 namespace {
@@ -17,6 +19,7 @@ FakeRtcStack::~FakeRtcStack() {
     // their latches resumes them, so their frames are freed.
     volumeGate.reset();
     captureGate.reset();
+    displayGate.reset();
     m_never.reset();
 }
 
@@ -118,6 +121,74 @@ MixPtr FakeRtcStack::createMixTrack(const QString& label) {
 QCoro::Task<> FakeRtcStack::initialize(Json options) {
     record("initialize " + qs(options.dump()));
     co_return;
+}
+
+QCoro::Task<QList<DesktopSource>> FakeRtcStack::desktopSources(QList<DesktopKind> kinds,
+                                                               QSize thumbnailSize) {
+    QStringList names;
+    for (auto k : kinds)
+        names << (k == DesktopKind::screen ? "screen" : "window");
+    record(QStringLiteral("desktopSources %1 %2x%3")
+               .arg(names.join(','))
+               .arg(thumbnailSize.width())
+               .arg(thumbnailSize.height()));
+    if (desktopListFails) throw RtcError(QStringLiteral("sursele nu se pot lista"));
+    QList<DesktopSource> out;
+    for (const auto& source : desktop)
+        if (kinds.contains(source.kind)) {
+            DesktopSource fitted = source;
+            if (!fitted.thumbnail.isNull())
+                fitted.thumbnail = fitted.thumbnail.scaled(thumbnailSize, Qt::KeepAspectRatio);
+            out << fitted;
+        }
+    co_return out;
+}
+
+QCoro::Task<StreamPtr> FakeRtcStack::getDisplayMedia(Json constraints) {
+    QString id;
+    double rate = 0;
+    if (constraints.is_object() && constraints.contains("video") &&
+        constraints["video"].is_object()) {
+        const Json& video = constraints["video"];
+        if (video.contains("deviceId") && video["deviceId"].is_object() &&
+            video["deviceId"].contains("exact") && video["deviceId"]["exact"].is_string())
+            id = qs(video["deviceId"]["exact"].get<std::string>());
+        if (video.contains("mandatory") && video["mandatory"].is_object() &&
+            video["mandatory"].contains("frameRate") && video["mandatory"]["frameRate"].is_number())
+            rate = video["mandatory"]["frameRate"].get<double>();
+    }
+    record(QStringLiteral("getDisplayMedia %1 %2").arg(id).arg(rate));
+    displayConstraintsAsked << constraints;
+    if (Latch* gate = displayGate.get()) co_await gate->wait();
+    if (displayFails) throw RtcError(QStringLiteral("ecranul nu se poate captura"));
+    bool known = id == QLatin1String(kOwnWindowSource) && ownWindow;
+    for (const auto& source : desktop)
+        known = known || source.id == id;
+    if (!known) throw RtcError(QStringLiteral("sursa %1 nu există").arg(id));
+    auto track =
+        std::make_shared<FakeTrack>(*this, nextId("screen"), MediaKind::video, "screen:" + id);
+    displayTracks.append({id, track});
+    auto stream = std::make_shared<FakeStream>(*this, nextId("display"));
+    stream->addTrack(track);
+    streams << stream;
+    co_return stream;
+}
+
+void FakeRtcStack::setOwnWindow(std::function<QImage()> render) {
+    record(QStringLiteral("setOwnWindow %1").arg(render ? "set" : "none"));
+    ownWindow = std::move(render);
+}
+
+void FakeRtcStack::endSource(const QString& sourceId) {
+    for (const auto& [id, weak] : displayTracks) {
+        if (id != sourceId) continue;
+        QTimer::singleShot(0, guard(), [weak = weak] {
+            auto track = weak.lock();
+            if (!track || track->ended) return;
+            track->ended = true;
+            if (track->onEnded) track->onEnded();
+        });
+    }
 }
 
 QStringList FakeRtcStack::callsStartingWith(const QString& prefix) const {

@@ -32,6 +32,10 @@ public:
     TrackPtr localAudioTrack(const QString& id, const QString& label) override;
     MixPtr createMixTrack(const QString& label) override;
     QCoro::Task<> initialize(Json options) override;
+    QCoro::Task<QList<DesktopSource>> desktopSources(QList<DesktopKind> kinds,
+                                                     QSize thumbnailSize) override;
+    QCoro::Task<StreamPtr> getDisplayMedia(Json constraints) override;
+    void setOwnWindow(std::function<QImage()> render) override;
 
     // A stream with the given kinds, as a capture would make it.
     std::shared_ptr<FakeStream> makeStream(const QString& id, bool audio, bool video);
@@ -50,11 +54,25 @@ public:
     // When set, getUserMedia waits for it to open (devices slow to open).
     std::shared_ptr<Latch> captureGate;
     bool gatherCandidates = false;
+    // Display media: the sources listed (the own window is added by
+    // setOwnWindow), a failing listing or capture, and a gate getDisplayMedia
+    // waits for when set.
+    QList<DesktopSource> desktop;
+    bool desktopListFails = false;
+    bool displayFails = false;
+    std::shared_ptr<Latch> displayGate;
+    // The source goes: each live capture of it reports its end, from the event loop.
+    void endSource(const QString& sourceId);
     bool hangRendererDispose = false;
 
     // Observation.
     QStringList calls;
     QList<Json> constraintsAsked;
+    QList<Json> displayConstraintsAsked;
+    // What setOwnWindow was given last (none: not given).
+    std::function<QImage()> ownWindow;
+    // The display tracks made, by the source they capture.
+    QList<std::pair<QString, std::weak_ptr<FakeTrack>>> displayTracks;
     std::vector<std::shared_ptr<FakePeerConnection>> peers;
     QList<std::shared_ptr<FakeStream>> streams;
     QList<std::shared_ptr<FakeMixTrack>> mixes;
