@@ -10,6 +10,7 @@
 #include "features/decisions/screens/group_process_routes.h"
 #include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/votes_routes.h"
+#include "features/docs/screens/docs_archive_screen.h"
 #include "features/docs/screens/docs_pick.h"
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/geo/screens/loc_required_watcher.h"
@@ -77,6 +78,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerGogRoutes(router, timers);
     registerProposalRoutes(router, timers);
     registerChatRoutes(router);
+    registerDocsArchiveRoute(router);
 }
 
 namespace {
