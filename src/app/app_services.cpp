@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "features/calls/calls_service.h"
 #include "features/chat/chat_service.h"
+#include "features/docs/docs_copy.h"
 #include "features/docs/docs_service.h"
 #include "features/groups/groups_service.h"
 #include "features/notify/local_notices.h"
@@ -83,6 +84,24 @@ AppServices::AppServices(Session& session, Timers& timers, QObject* parent)
             g.clear();
             co_return;
         }));
+    // The documents copies are kept per user; a group's folder goes once a
+    // refresh of the whole list shows the user left the group.
+    addPerUser(perUserSteps<DocsService>(
+        *m_docs,
+        [this](DocsService& d) -> Task {
+            if (m_startedUid) d.startUser(*m_startedUid);
+            co_return;
+        },
+        [](DocsService& d) -> Task {
+            d.stopUser();
+            co_return;
+        }));
+    connect(m_groups.get(), &GroupsService::refreshed, this, [this] {
+        QSet<QString> ids;
+        for (const GroupView& g : m_groups->groups())
+            ids.insert(g.group.id);
+        m_docs->copy().keepGroups(ids);
+    });
     addPerUser(perUserSteps<PostsService>(
         *m_posts,
         [](PostsService& p) -> Task {

@@ -10,6 +10,8 @@
 #include "features/decisions/screens/group_process_routes.h"
 #include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/votes_routes.h"
+#include "features/docs/screens/docs_archive_screen.h"
+#include "features/docs/screens/docs_pick.h"
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/gog/screens/gog_routes.h"
@@ -76,7 +78,21 @@ void registerScreens(Router& router, Timers& timers) {
     registerGogRoutes(router, timers);
     registerProposalRoutes(router, timers);
     registerChatRoutes(router);
+    registerDocsArchiveRoute(router);
 }
+
+namespace {
+
+// A pick opened for a live ends with none at sign-out.
+struct EndDocsPick final : PerUserService {
+    QCoro::Task<> startUser() override { co_return; }
+    QCoro::Task<> stopUser() override {
+        DocsPick::cancel();
+        co_return;
+    }
+};
+
+} // namespace
 
 TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& services, Timers& timers,
                        QWidget* parent)
@@ -104,6 +120,7 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
 
     m_host = new RouterHost(*m_router, this);
     services.attachRouter(m_host);
+    services.addPerUser(std::make_unique<EndDocsPick>());
     connect(&m_router->foreground(), &ForegroundWatch::returned, this,
             [&services] { services.onResumed(); });
     connect(&services, &AppServices::filesDamaged, this,

@@ -4,6 +4,8 @@
 #include "app/start_up.h"
 #include "features/calls/calls_service.h"
 #include "features/chat/chat_service.h"
+#include "features/docs/docs_copy.h"
+#include "features/docs/docs_service.h"
 #include "features/groups/groups_service.h"
 #include "features/posts/local_store.h"
 #include "features/posts/posts_service.h"
@@ -282,4 +284,61 @@ TEST_F(AppServicesTest, AddedPerUserServicesStartAfterTheOthersAndStopInTheSameO
     run(session->logout());
     ASSERT_TRUE(waitUntil([&] { return stopped.count() == 1; }));
     EXPECT_EQ(log, (QStringList{"start a (connected)", "start b (connected)", "stop a", "stop b"}));
+}
+
+// The documents work is the user's: at sign-out the clipboard empties and the
+// copies stay; a group's copy goes once a refresh shows the user left it; the
+// next user has copies of their own.
+TEST_F(AppServicesTest, DocumentsCopiesFollowTheUserAndTheirGroups) {
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    struct Restore {
+        QByteArray value;
+        ~Restore() { qputenv("XDG_DATA_HOME", value); }
+    } restore{dataHome};
+
+    fake::FakeUser& ana = user("ana");
+    fake::FakeUser& dan = user("dan");
+    platform.groups.addGroup("g1", "Cartierul Florilor", ana.uid);
+    platform.groups.addGroup("g2", "Biblioteca", dan.uid);
+    platform.groups.addMember("g2", ana.uid);
+    QSignalSpy started(services.get(), &AppServices::userStarted);
+    QSignalSpy stopped(services.get(), &AppServices::userStopped);
+    login("ana");
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return services->groups().groups().size() == 2; }));
+
+    DocsService& docs = services->docs();
+    DocsCopy& copy = docs.copy();
+    ASSERT_EQ(copy.user(), ana.uid);
+    ASSERT_TRUE(copy.groupFolder("g1")->startsWith(DocsCopy::defaultDataFolder() + "/documente/" +
+                                                   ana.uid + '/'));
+    const auto holdCopy = [&](const QString& groupId) {
+        const QString folder = *copy.groupFolder(groupId);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile f(folder + "/a.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    holdCopy("g1");
+    holdCopy("g2");
+    const QString g1 = *copy.groupFolder("g1");
+    const QString g2 = *copy.groupFolder("g2");
+
+    run(services->groups().leave("g2", "mă mut"));
+    EXPECT_FALSE(QFileInfo::exists(g2));
+    EXPECT_TRUE(QFileInfo::exists(g1 + "/a.txt"));
+
+    docs.setClip(DocsClip{"g1", false, "t1", "Buget", true});
+    run(session->logout());
+    ASSERT_TRUE(waitUntil([&] { return stopped.count() == 1; }));
+    EXPECT_EQ(docs.clip(), std::nullopt);
+    EXPECT_EQ(copy.user(), std::nullopt);
+    EXPECT_TRUE(QFileInfo::exists(g1 + "/a.txt"));
+
+    login("dan");
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 2; }));
+    EXPECT_EQ(copy.user(), dan.uid);
+    EXPECT_FALSE(QFileInfo::exists(*copy.groupFolder("g1")));
+    ASSERT_TRUE(waitUntil([&] { return services->groups().groups().size() == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(g1 + "/a.txt")); // another user's refresh leaves ana's alone
 }

@@ -19,11 +19,22 @@ Reply notMember() {
     return Reply::error(403, QStringLiteral("Nu ești membru al grupului."), "forbidden");
 }
 
+Reply forbidden(const QString& text) {
+    return Reply::error(403, text, "forbidden");
+}
+Reply leaderOnly() {
+    return forbidden(QStringLiteral("Doar liderul documentelor poate face asta."));
+}
+Reply notYours() {
+    return forbidden(QStringLiteral("Topicul nu e al tău."));
+}
+
 using NodeHandler = std::function<Reply(Request&, const QString& uid)>;
 
 } // namespace
 
-FakeDocs::FakeDocs(FakeStorage& storage) : m_storage(storage) {
+FakeDocs::FakeDocs(FakeStorage& storage, const FakeDomenii& domenii)
+    : m_storage(storage), m_domenii(domenii) {
     installNode();
 }
 
@@ -68,6 +79,94 @@ FakeDocs::File& FakeDocs::addFile(const QString& topicId, const QString& id, con
     f.versions.push_back(Version{1, bytes, {}});
     files.push_back(f);
     return files.back();
+}
+
+FakeDocs::Project& FakeDocs::addProject(const QString& groupId, const QString& id,
+                                        const QString& name, const QString& caen,
+                                        const QString& parentId) {
+    projects.push_back(Project{id, groupId, caen, name, parentId});
+    return projects.back();
+}
+
+FakeDocs::Extension& FakeDocs::addExtension(const QString& groupId, const QString& code,
+                                            const QString& parent, const QString& name) {
+    extensions.push_back(Extension{groupId, code, parent, name});
+    return extensions.back();
+}
+
+bool FakeDocs::isExtension(const QString& groupId, const QString& code) const {
+    for (const auto& e : extensions)
+        if (e.groupId == groupId && e.code == code) return true;
+    return false;
+}
+
+QString FakeDocs::parentOf(const QString& groupId, const QString& code) const {
+    for (const auto& e : extensions)
+        if (e.groupId == groupId && e.code == code) return e.parent;
+    for (const auto& n : m_domenii.nodes)
+        if (n.cod == code) return n.parinte;
+    return {};
+}
+
+bool FakeDocs::underCode(const QString& groupId, const QString& code, const QString& top) const {
+    QString at = code;
+    for (int guard = 0; guard < 64; ++guard) {
+        if (at == top) return true;
+        if (at.isEmpty()) return false;
+        at = parentOf(groupId, at);
+    }
+    return false;
+}
+
+std::optional<Json> FakeDocs::nodeJson(const QString& groupId, const QString& code) {
+    qint64 docs = 0, items = 0;
+    for (const auto& t : topics)
+        if (t.groupId == groupId && !t.archived && underCode(groupId, t.caen, code)) {
+            ++items;
+            for (const auto& f : files)
+                if (f.topicId == t.id) ++docs;
+        }
+    for (const auto& p : projects)
+        if (p.groupId == groupId && underCode(groupId, p.caen, code)) ++items;
+    bool hasExtensions = false;
+    for (const auto& e : extensions)
+        if (e.groupId == groupId && e.parent == code) hasExtensions = true;
+    for (const auto& e : extensions)
+        if (e.groupId == groupId && e.code == code)
+            return Json{{"code", s(e.code)},  {"parent", s(e.parent)},  {"name", s(e.name)},
+                        {"label", s(e.name)}, {"leaf", !hasExtensions}, {"docs", docs},
+                        {"ext", true},        {"items", items}};
+    for (const auto& n : m_domenii.nodes) {
+        if (n.cod != code) continue;
+        bool codeChildren = false;
+        for (const auto& c : m_domenii.nodes)
+            if (c.parinte == code) codeChildren = true;
+        Json j = {{"code", s(n.cod)}};
+        if (!n.parinte.isEmpty()) j["parent"] = s(n.parinte);
+        j["name"] = s(n.nume);
+        j["label"] = s(n.eticheta);
+        j["leaf"] = !codeChildren && !hasExtensions;
+        j["docs"] = docs;
+        j["items"] = items;
+        return j;
+    }
+    return std::nullopt;
+}
+
+Json FakeDocs::pathJson(const QString& groupId, const QString& code) {
+    Json path = Json::array();
+    QStringList chain;
+    for (QString at = code; !at.isEmpty() && chain.size() < 64; at = parentOf(groupId, at))
+        chain.prepend(at);
+    for (const auto& c : chain)
+        if (auto j = nodeJson(groupId, c)) path.push_back(*j);
+    return path;
+}
+
+bool FakeDocs::mine(const Topic& t, const QString& uid) {
+    const Member* m = memberOf(t.groupId, uid);
+    if (!m) return false;
+    return m->leader || (t.scope == QLatin1String("private") && t.ownerUid == uid);
 }
 
 FakeDocs::Group* FakeDocs::group(const QString& id) {
@@ -127,9 +226,7 @@ Json FakeDocs::groupJson(const Group& g, const QString& uid) {
 }
 
 Json FakeDocs::extensionJson(const Extension& e) {
-    return {{"code", s(e.code)},  {"parent", s(e.parent)}, {"name", s(e.name)},
-            {"label", s(e.name)}, {"leaf", true},          {"docs", 0},
-            {"ext", true}};
+    return nodeJson(e.groupId, e.code).value_or(Json::object());
 }
 
 Json FakeDocs::projectJson(const Project& p) {
@@ -141,6 +238,12 @@ Json FakeDocs::projectJson(const Project& p) {
               {"local", true},
               {"createdAt", "2026-12-01T10:00:00Z"},
               {"docs", 0}};
+    qint64 docs = 0;
+    for (const auto& t : topics)
+        if (t.projectId == p.id)
+            for (const auto& f : files)
+                if (f.topicId == t.id) ++docs;
+    j["docs"] = docs;
     if (!p.parentId.isEmpty()) j["parentId"] = s(p.parentId);
     return j;
 }
@@ -154,6 +257,13 @@ Json FakeDocs::topicJson(const Topic& t) {
     j["name"] = s(t.name);
     j["slug"] = s(t.name.toLower());
     j["scope"] = s(t.scope);
+    if (t.scope == QLatin1String("private") && !t.ownerUid.isEmpty()) {
+        j["ownerUid"] = s(t.ownerUid);
+        j["ownerCode"] = s(t.ownerUid.left(4).toUpper());
+        if (const Group* g = group(t.groupId))
+            for (const auto& m : g->members)
+                if (m.uid == t.ownerUid) j["ownerCode"] = s(m.code);
+    }
     j["createdAt"] = "2026-12-01T10:00:00Z";
     j["updatedAt"] = "2026-12-01T10:00:00Z";
     j["archived"] = t.archived;
@@ -230,11 +340,18 @@ Json FakeDocs::topicViewJson(const Topic& t, const QString& uid) {
 
 void FakeDocs::installNode() {
     const auto on = [this](const QByteArray& method, const QString& pattern, NodeHandler handler) {
-        m_storage.node.route(method, "/api/docs" + pattern, [this, handler](Request& r) {
+        const QString route = QString::fromLatin1(method) + ' ' + pattern;
+        m_storage.node.route(method, "/api/docs" + pattern, [this, handler, route](Request& r) {
             const QString uid = userOf(r);
             if (uid.isEmpty()) return FakeStorage::badTicket();
-            return handler(r, uid);
+            Reply reply = handler(r, uid);
+            if (delayMs.contains(route)) reply.delayMs = delayMs.value(route);
+            return reply;
         });
+    };
+    const auto leader = [this](const Group& g, const QString& uid) {
+        const Member* m = memberOf(g.id, uid);
+        return m && m->leader;
     };
     // Runs `then` on a group the user belongs to.
     const auto inGroup = [this](const QString& groupId, const QString& uid,
@@ -270,7 +387,12 @@ void FakeDocs::installNode() {
     on("GET", "/groups/:g/tree", [=, this](Request& r, const QString& uid) {
         return inGroup(r.param("g"), uid, [&](Group& g) {
             const QString caen = r.queryValue("caen").value_or("");
+            if (!caen.isEmpty() && !nodeJson(g.id, caen))
+                return Reply::error(404, QStringLiteral("Codul CAEN nu există."));
             Json children = Json::array(), projectList = Json::array(), topicList = Json::array();
+            if (!isExtension(g.id, caen))
+                for (const auto& n : m_domenii.nodes)
+                    if (n.parinte == caen) children.push_back(*nodeJson(g.id, n.cod));
             for (const auto& e : extensions)
                 if (e.groupId == g.id && e.parent == caen) children.push_back(extensionJson(e));
             for (const auto& p : projects)
@@ -279,7 +401,7 @@ void FakeDocs::installNode() {
             for (const auto& t : topics)
                 if (t.groupId == g.id && t.caen == caen && t.projectId.isEmpty() && !t.archived)
                     topicList.push_back(topicJson(t));
-            return Reply::json({{"path", Json::array()},
+            return Reply::json({{"path", pathJson(g.id, caen)},
                                 {"children", children},
                                 {"projects", projectList},
                                 {"topics", topicList}});
@@ -298,7 +420,8 @@ void FakeDocs::installNode() {
             if (!memberOf(g.id, uid)->leader)
                 return Reply::error(403, QStringLiteral("Doar liderul schimbă spațiul."));
             const Json body = r.json();
-            if (!body.is_object() || !body.value("quotaMb", Json()).is_number_integer())
+            if (!body.is_object() || !body.value("quotaMb", Json()).is_number_integer() ||
+                body["quotaMb"].get<qint64>() < 0)
                 return Reply::error(400, QStringLiteral("Spațiu nevalid."));
             g.quotaMb = body["quotaMb"].get<qint64>();
             return Reply::json(groupJson(g, uid));
@@ -306,6 +429,7 @@ void FakeDocs::installNode() {
     });
     on("PUT", "/groups/:g/members", [=, this](Request& r, const QString& uid) {
         return inGroup(r.param("g"), uid, [&](Group& g) {
+            if (!leader(g, uid)) return leaderOnly();
             const Json body = r.json();
             if (!body.is_object() || !body.value("members", Json()).is_array())
                 return Reply::error(400, QStringLiteral("Listă nevalidă."));
@@ -351,13 +475,21 @@ void FakeDocs::installNode() {
     // Extensions.
     on("POST", "/groups/:g/extensions", [=, this](Request& r, const QString& uid) {
         return inGroup(r.param("g"), uid, [&](Group& g) {
+            if (!leader(g, uid)) return leaderOnly();
             const Json body = r.json();
-            extensions.push_back(Extension{g.id, nextId("x"), q(body, "parent"), q(body, "name")});
+            const QString parent = q(body, "parent");
+            bool codeChildren = parent.isEmpty() || !nodeJson(g.id, parent);
+            for (const auto& n : m_domenii.nodes)
+                if (n.parinte == parent) codeChildren = true;
+            if (codeChildren || q(body, "name").trimmed().isEmpty())
+                return Reply::error(400, QStringLiteral("Extensiile se fac sub un cod de jos."));
+            extensions.push_back(Extension{g.id, nextId("x"), parent, q(body, "name")});
             return Reply::json(extensionJson(extensions.back()));
         });
     });
     on("POST", "/groups/:g/extensions/:code/rename", [=, this](Request& r, const QString& uid) {
         return inGroup(r.param("g"), uid, [&](Group& g) {
+            if (!leader(g, uid)) return leaderOnly();
             for (auto& e : extensions)
                 if (e.groupId == g.id && e.code == r.param("code")) {
                     e.name = q(r.json(), "name");
@@ -368,6 +500,7 @@ void FakeDocs::installNode() {
     });
     on("DELETE", "/groups/:g/extensions/:code", [=, this](Request& r, const QString& uid) {
         return inGroup(r.param("g"), uid, [&](Group& g) {
+            if (!leader(g, uid)) return leaderOnly();
             std::erase_if(extensions, [&](const Extension& e) {
                 return e.groupId == g.id && e.code == r.param("code");
             });
@@ -383,15 +516,20 @@ void FakeDocs::installNode() {
                 if (t.projectId == p.id && !t.archived) topicList.push_back(topicJson(t));
             for (const auto& c : projects)
                 if (c.parentId == p.id) inner.push_back(projectJson(c));
+            Json parents = Json::array();
+            for (Project* up = project(p.parentId); up && parents.size() < 64;
+                 up = project(up->parentId))
+                parents.insert(parents.begin(), projectJson(*up));
             return Reply::json({{"project", projectJson(p)},
-                                {"path", Json::array()},
+                                {"path", pathJson(p.groupId, p.caen)},
                                 {"topics", topicList},
-                                {"parents", Json::array()},
+                                {"parents", parents},
                                 {"projects", inner}});
         });
     });
     on("POST", "/groups/:g/projects", [=, this](Request& r, const QString& uid) {
         return inGroup(r.param("g"), uid, [&](Group& g) {
+            if (!leader(g, uid)) return leaderOnly();
             const Json body = r.json();
             projects.push_back(
                 Project{nextId("p"), g.id, q(body, "caen"), q(body, "name"), q(body, "parentId")});
@@ -400,6 +538,7 @@ void FakeDocs::installNode() {
     });
     on("POST", "/projects/:p/rename", [=, this](Request& r, const QString& uid) {
         return withProject(r.param("p"), uid, [&](Project& p) {
+            if (!leader(*group(p.groupId), uid)) return leaderOnly();
             p.name = q(r.json(), "name");
             return Reply::json(projectJson(p));
         });
@@ -409,11 +548,17 @@ void FakeDocs::installNode() {
         on("POST", QStringLiteral("/projects/:p/") + verb,
            [=, this](Request& r, const QString& uid) {
                return withProject(r.param("p"), uid, [&](Project& p) {
+                   if (!leader(*group(p.groupId), uid)) return leaderOnly();
                    const Json body = r.json();
+                   for (Project* up = project(q(body, "projectId")); up; up = project(up->parentId))
+                       if (up->id == p.id)
+                           return Reply::error(
+                               409, QStringLiteral("Un proiect nu se pune în el însuși."));
                    Project target = p;
                    if (!move) target.id = nextId("p");
                    if (body.contains("caen")) target.caen = q(body, "caen");
                    target.parentId = q(body, "projectId");
+                   if (const Project* into = project(target.parentId)) target.caen = into->caen;
                    if (move) {
                        p = target;
                        return Reply::json(projectJson(p));
@@ -425,6 +570,7 @@ void FakeDocs::installNode() {
     }
     on("DELETE", "/projects/:p", [=, this](Request& r, const QString& uid) {
         return withProject(r.param("p"), uid, [&](Project& p) {
+            if (!leader(*group(p.groupId), uid)) return leaderOnly();
             const QString id = p.id;
             std::erase_if(projects, [&](const Project& x) { return x.id == id; });
             return Reply::empty(204);
@@ -439,14 +585,20 @@ void FakeDocs::installNode() {
     on("POST", "/groups/:g/topics", [=, this](Request& r, const QString& uid) {
         return inGroup(r.param("g"), uid, [&](Group& g) {
             const Json body = r.json();
-            Topic& t = addTopic(g.id, nextId("t"), q(body, "name"), q(body, "caen"));
+            const QString scope = q(body, "scope").isEmpty() ? "local" : q(body, "scope");
+            if (scope != "private" && !leader(g, uid)) return leaderOnly();
+            QString caen = q(body, "caen");
+            if (const Project* p = project(q(body, "projectId"))) caen = p->caen;
+            Topic& t = addTopic(g.id, nextId("t"), q(body, "name"), caen);
             t.projectId = q(body, "projectId");
-            if (!q(body, "scope").isEmpty()) t.scope = q(body, "scope");
+            t.scope = scope;
+            if (scope == "private") t.ownerUid = uid;
             return Reply::json(topicJson(t));
         });
     });
     on("POST", "/topics/:t/rename", [=, this](Request& r, const QString& uid) {
         return withTopic(r.param("t"), uid, [&](Topic& t) {
+            if (!mine(t, uid)) return notYours();
             t.name = q(r.json(), "name");
             return Reply::json(topicJson(t));
         });
@@ -455,10 +607,12 @@ void FakeDocs::installNode() {
         const bool move = QByteArray(verb) == "move";
         on("POST", QStringLiteral("/topics/:t/") + verb, [=, this](Request& r, const QString& uid) {
             return withTopic(r.param("t"), uid, [&](Topic& t) {
+                if (!mine(t, uid)) return notYours();
                 const Json body = r.json();
                 Topic target = t;
                 if (!move) target.id = nextId("t");
                 if (body.contains("caen")) target.caen = q(body, "caen");
+                if (const Project* p = project(q(body, "projectId"))) target.caen = p->caen;
                 target.projectId = q(body, "projectId");
                 if (move) {
                     t = target;
@@ -471,6 +625,7 @@ void FakeDocs::installNode() {
     }
     on("DELETE", "/topics/:t", [=, this](Request& r, const QString& uid) {
         return withTopic(r.param("t"), uid, [&](Topic& t) {
+            if (!mine(t, uid)) return notYours();
             const QString id = t.id;
             std::erase_if(files, [&](const File& f) { return f.topicId == id; });
             std::erase_if(topics, [&](const Topic& x) { return x.id == id; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_domenii.h"
 #include "fake_storage.h"
 
 #include <QByteArray>
@@ -14,9 +15,13 @@ namespace quorvane::fake {
 // The documents interface under "/api/docs" on the storage node. Groups,
 // extensions, projects, topics, files with their versions, proposal files and
 // handed-back blobs are kept as state, so what a test uploads it can read back.
+// The tree's upper levels are the activity codes of FakeDomenii; a group's
+// extensions hang below its lowest codes. The documents roles are enforced:
+// the leader manages extensions, projects and group topics; every member makes
+// private topics and changes only their own.
 class FakeDocs final {
 public:
-    explicit FakeDocs(FakeStorage& storage);
+    FakeDocs(FakeStorage& storage, const FakeDomenii& domenii);
 
     struct Member {
         QString uid, name, code;
@@ -37,6 +42,7 @@ public:
     struct Topic {
         QString id, groupId, caen, projectId, name;
         QString scope = QStringLiteral("local");
+        QString ownerUid; // a private topic's author
         bool archived = false;
         std::optional<Json> proposal;
     };
@@ -82,6 +88,13 @@ public:
     // is refused with a 500; 0: none is.
     int failUploadAt = 0;
     int uploadsSeen = 0;
+    // Holds the replies of one route ("GET /groups/:g/tree") this long.
+    QHash<QString, int> delayMs;
+
+    Project& addProject(const QString& groupId, const QString& id, const QString& name,
+                        const QString& caen, const QString& parentId = {});
+    Extension& addExtension(const QString& groupId, const QString& code, const QString& parent,
+                            const QString& name);
 
 private:
     void installNode();
@@ -97,8 +110,16 @@ private:
     Json fileViewJson(const File& f, const QString& uid);
     Json topicViewJson(const Topic& t, const QString& uid);
     Json extensionJson(const Extension& e);
+    // The tree's node of `code` for the group; none for an unknown code.
+    std::optional<Json> nodeJson(const QString& groupId, const QString& code);
+    Json pathJson(const QString& groupId, const QString& code);
+    QString parentOf(const QString& groupId, const QString& code) const;
+    bool isExtension(const QString& groupId, const QString& code) const;
+    bool underCode(const QString& groupId, const QString& code, const QString& top) const;
+    bool mine(const Topic& t, const QString& uid);
 
     FakeStorage& m_storage;
+    const FakeDomenii& m_domenii;
     int m_ids = 0;
 };
 

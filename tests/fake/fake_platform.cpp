@@ -143,6 +143,10 @@ QStringList FakePlatform::seedDemo() {
     lines << "Ana: „Cartierul Florilor” (live pornit, membri online, în supergrupul "
              "Cluj-Napoca) și „Grădina comună” (liderul ei, cu invitația pe e-mail cu codul "
              "GRDN-2026)";
+    seedDocs(ana.uid, dan.uid, elena.uid);
+    lines << "Documente: ana conduce documentele „Grădinii comune” (extensii sub 01.13, "
+             "proiect cu subproiect, topic rămas pe 01.13, topic arhivat) și e membră simplă "
+             "în „Cartierul Florilor”, unde dan are un topic privat";
     shell.lives = Json::array({{{"id", "l-dezbatere"},
                                 {"title", "Dezbatere despre parc"},
                                 {"category", "Dezbatere"},
@@ -151,6 +155,38 @@ QStringList FakePlatform::seedDemo() {
     shell.creators =
         Json::array({{{"displayName", "Dan Stoica"}, {"username", "dan"}, {"lives", 1}}});
     return lines;
+}
+
+void FakePlatform::seedDocs(const QString& ana, const QString& dan, const QString& elena) {
+    docs.addGroup("g-ana", "Grădina comună", ana);
+    docs.addMember("g-ana", elena, "Elena Dobre").creator = true;
+    docs.addExtension("g-ana", "x-bio", "0113", "Legume bio");
+    docs.addExtension("g-ana", "x-rasad", "0113", "Răsaduri");
+    docs.addProject("g-ana", "p-parc", "Parcul din spate", "0111");
+    docs.addProject("g-ana", "p-alee", "Aleea", "0111", "p-parc");
+    docs.addTopic("g-ana", "t-plan", "Planul grădinii", "0111").projectId = "p-parc";
+    docs.addTopic("g-ana", "t-banci", "Băncile", "0111").projectId = "p-alee";
+    FakeDocs::Topic& notes = docs.addTopic("g-ana", "t-notite", "Notițele Anei", "0111");
+    notes.scope = "private";
+    notes.ownerUid = ana;
+    docs.addTopic("g-ana", "t-rasaduri", "Răsaduri de primăvară", "0113"); // before the extensions
+    docs.addTopic("g-ana", "t-bio", "Certificare bio", "x-bio");
+    docs.addTopic("g-ana", "t-vechi", "Sezonul trecut", "0111").archived = true;
+    // One file of each format, for the working copy.
+    docs.addFile("t-plan", "f-plan", "Plan.docx", "PK\x03\x04 plan");
+    docs.addFile("t-plan", "f-buget", "Buget.xlsx", "PK\x03\x04 buget");
+    docs.addFile("t-plan", "f-prez", "Prezentare.pptx", "PK\x03\x04 prezentare");
+    docs.addFile("t-plan", "f-note", "Note.txt", "Udăm marțea și vinerea.");
+    docs.addFile("t-bio", "f-cert", "Certificat.pdf", "%PDF-1.4 certificat");
+    docs.addFile("t-banci", "f-harta", "Harta.png", "\x89PNG harta");
+
+    docs.addGroup("g-florilor", "Cartierul Florilor", dan);
+    docs.addMember("g-florilor", ana, "Ana Popescu");
+    docs.addTopic("g-florilor", "t-florilor", "Statutul asociației", "0111");
+    FakeDocs::Topic& dans = docs.addTopic("g-florilor", "t-dan", "Ciorna lui Dan", "0111");
+    dans.scope = "private";
+    dans.ownerUid = dan;
+    docs.addFile("t-dan", "f-dan", "Ciorna.docx", "PK\x03\x04 ciorna");
 }
 
 } // namespace quorvane::fake

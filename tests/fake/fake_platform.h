@@ -32,6 +32,8 @@ public:
 
     // Seeds the development run's demo data; returns the lines to print.
     QStringList seedDemo();
+    // The documents of ana's two groups.
+    void seedDocs(const QString& ana, const QString& dan, const QString& elena);
 
     FakeServer server;
     FakeAccounts accounts;
@@ -47,7 +49,7 @@ public:
     FakeLives lives{server, accounts};
     FakeLive live{server, accounts, lives};
     FakeStorage storage{server, accounts}; // its node listens on a port of its own
-    FakeDocs docs{storage};
+    FakeDocs docs{storage, domenii};
     FakePosts posts{storage};
     FakeNat nat; // UDP, bound only by nat.listen()
     FakeShell shell{server, accounts};

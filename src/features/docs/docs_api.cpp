@@ -29,6 +29,10 @@ QString DocsApi::seg(const QString& text) {
     return RoutePath::segment(text);
 }
 
+QString DocsApi::tooLargeText() {
+    return QStringLiteral("Documentul depășește limita de 50 MiB.");
+}
+
 QString DocsApi::query(const QString& text) {
     return Api::formPart(text);
 }
@@ -63,14 +67,18 @@ QCoro::Task<QByteArray> DocsApi::sendRaw(const char* method, QString path, Body 
     if (body.bytes || content) timeout = kLongTimeoutMs;
     // A document's bytes may pass the cap of a JSON reply, within a file's own.
     if (size && *size < 0) size.reset();
+    // A document is read whole into memory: its bytes have their own bound.
+    const qint64 contentCap = std::min(kMaxContentBytes, m_store.maxBlobBytes);
+    if (content && size && *size > contentCap) throw DocsError(tooLargeText());
     // A known size bounds the reply, with room left for an error's text.
     const qint64 cap = size      ? std::max<qint64>(*size, 64 * 1024)
-                       : content ? m_store.maxBlobBytes
+                       : content ? contentCap
                                  : Api::kMaxReplyBytes;
     StoreReply reply;
     try {
         reply = co_await m_store.send(std::move(build), timeout, cap);
     } catch (const ReplyTooLargeError&) {
+        if (!size && content) throw DocsError(tooLargeText());
         if (!size) throw;
         throw DocsError(
             QStringLiteral("Documentul primit depășește mărimea lui, %1 octeți.").arg(*size));

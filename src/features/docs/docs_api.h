@@ -96,6 +96,9 @@ public:
     QCoro::Task<QByteArray> domainContent(QString fileId);
 
     static constexpr int kLongTimeoutMs = 120000;
+    // The most bytes a document's content read takes (files are held whole).
+    static constexpr qint64 kMaxContentBytes = 50LL * 1024 * 1024;
+    static QString tooLargeText();
     static inline const QString kNoNode =
         QStringLiteral("Niciun server de storage legat de server");
 

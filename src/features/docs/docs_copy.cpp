@@ -82,15 +82,25 @@ qint64 bounded(qint64 value, qint64 hi) {
 
 } // namespace
 
-DocsCopy::DocsCopy(DocsApi& api, Folder documentsFolder, QObject* parent)
+DocsCopy::DocsCopy(DocsApi& api, Folder dataFolder, Folder oldDocumentsFolder, QObject* parent)
     : QObject(parent), m_api(api),
-      m_documentsFolder(documentsFolder ? std::move(documentsFolder)
-                                        : Folder(&defaultDocumentsFolder)) {}
+      m_dataFolder(dataFolder ? std::move(dataFolder) : Folder(&defaultDataFolder)),
+      m_oldDocumentsFolder(oldDocumentsFolder ? std::move(oldDocumentsFolder)
+                                              : Folder(&defaultDocumentsFolder)) {}
+
+QString DocsCopy::defaultDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
 
 QString DocsCopy::defaultDocumentsFolder() {
     QString app = QCoreApplication::applicationName();
     if (app.isEmpty()) app = QStringLiteral("Quorvane");
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + '/' + app;
+}
+
+void DocsCopy::setUser(std::optional<QString> uid) {
+    ++m_run;
+    m_uid = std::move(uid);
 }
 
 bool DocsCopy::safeName(const QString& name) {
@@ -120,24 +130,53 @@ bool DocsCopy::safePath(const QString& path) {
     return true;
 }
 
+std::optional<QString> DocsCopy::userFolder() const {
+    if (!m_uid || !safeName(*m_uid)) return std::nullopt;
+    const QString data = m_dataFolder();
+    if (data.isEmpty()) return std::nullopt;
+    return data + QStringLiteral("/documente/") + *m_uid;
+}
+
 std::optional<QString> DocsCopy::groupFolder(const QString& groupId) const {
-    if (!safeName(groupId)) return std::nullopt;
-    return m_documentsFolder() + QStringLiteral("/documente/") + groupId;
+    const std::optional<QString> user = userFolder();
+    if (!user || !safeName(groupId)) return std::nullopt;
+    return *user + '/' + groupId;
+}
+
+void DocsCopy::keepGroups(const QSet<QString>& groupIds) {
+    const std::optional<QString> user = userFolder();
+    if (!user) return;
+    const QFileInfoList entries = QDir(*user).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString id = entry.fileName();
+        if (groupIds.contains(id) || busy(id)) continue;
+        // A link is removed itself, never what it leads to.
+        if (entry.isSymLink() || !entry.isDir())
+            QFile::remove(entry.filePath());
+        else
+            QDir(entry.filePath()).removeRecursively();
+    }
 }
 
 QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
-    if (m_busy.contains(groupId)) co_return std::nullopt;
     const std::optional<QString> dir = groupFolder(groupId);
-    if (!dir) co_return std::nullopt; // an id that is no folder name touches nothing
-    m_busy.insert(groupId);
+    if (!dir) co_return std::nullopt; // no user, or an id that is no folder name: nothing
+    const QString key = busyKey(groupId);
+    if (m_busy.contains(key)) co_return std::nullopt;
+    const std::optional<QString> userDir = userFolder();
+    const quint64 run = m_run;
+    m_busy.insert(key);
     QPointer<DocsCopy> self(this);
     struct Leave {
         QPointer<DocsCopy> self;
-        QString groupId;
+        QString key;
         ~Leave() {
-            if (self) self->m_busy.remove(groupId);
+            if (self) self->m_busy.remove(key);
         }
-    } leave{self, groupId};
+    } leave{self, key};
+    // After each wait: the copy still exists and its user has not changed.
+    const auto live = [&] { return self && self->m_run == run; };
 
     DocSync listing;
     try {
@@ -145,12 +184,34 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
-    if (!self) co_return std::nullopt;
+    if (!live()) co_return std::nullopt;
     if (!QDir().mkpath(*dir)) co_return std::nullopt;
+    constexpr auto kOwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QFile::setPermissions(*userDir, kOwnerOnly) || !QFile::setPermissions(*dir, kOwnerOnly))
+        co_return std::nullopt;
 
     const QString manifestFile = *dir + '/' + kManifest;
+    const bool first = !QFileInfo::exists(manifestFile);
     QMap<QString, QString> manifest = readManifest(manifestFile);
     const QDateTime marked = QFileInfo(manifestFile).lastModified();
+
+    // A user's first sync of the group takes over the files of the copy kept
+    // before copies were per user, where they still match the listing.
+    const QString oldDir = m_oldDocumentsFolder() + QStringLiteral("/documente/") + groupId;
+    const QMap<QString, QString> old = first && QDir(oldDir).exists()
+                                           ? readManifest(oldDir + '/' + kManifest)
+                                           : QMap<QString, QString>();
+    const auto adopted = [&](const DocSyncFile& entry, qint64 size) -> std::optional<QByteArray> {
+        if (old.value(entry.path) != entry.hash) return std::nullopt;
+        const QString file = oldDir + '/' + entry.path;
+        if (!within(oldDir, file) || QFileInfo(file).size() != size) return std::nullopt;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        QByteArray data = f.readAll();
+        if (digestOf(data) != entry.hash) return std::nullopt;
+        return data;
+    };
 
     // Drop what the group no longer has (and keys no safe path names).
     QSet<QString> listed;
@@ -166,6 +227,7 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
         manifest.remove(key);
     }
 
+    // Bounded first, so the product stays within 64 bits.
     const qint64 quota = bounded(listing.quotaMb, kMaxDocQuotaMb) * 1048576;
     qint64 bytes = 0;
     qint64 kept = 0;
@@ -177,28 +239,33 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
         if (manifest.value(entry.path) == entry.hash && intact(file, size, entry.hash, marked)) {
             if (!entry.onStorage) {
                 co_await giveBack(groupId, entry, file);
-                if (!self) co_return std::nullopt;
+                if (!live()) co_return std::nullopt;
             }
             bytes = std::min(bytes + size, kMaxDocBytes);
             ++kept;
             continue;
         }
-        if (!entry.onStorage) continue;
-        if (size > quota - bytes) continue; // a later, smaller file may still fit
 
-        QByteArray data;
-        try {
-            data = co_await m_api.content(entry.id, std::nullopt, entry.size);
-        } catch (const std::exception&) {
-            if (!self) co_return std::nullopt;
-            continue;
-        }
-        if (!self) co_return std::nullopt;
-        if (digestOf(data) != entry.hash) continue;
-        if (data.size() != size) {
-            // The listing lied about the size: the quota test did not see these bytes.
-            qInfo().noquote() << "[copie locală]" << entry.path << "nu are mărimea din listă";
-            continue;
+        // An adopted file counts as held: whatever the quota, and given back
+        // when the storage lost it.
+        std::optional<QByteArray> data = adopted(entry, size);
+        const bool adopting = data.has_value();
+        if (!adopting) {
+            if (!entry.onStorage) continue;
+            if (size > quota - bytes) continue; // a later, smaller file may still fit
+            try {
+                data = co_await m_api.content(entry.id, std::nullopt, entry.size);
+            } catch (const std::exception&) {
+                if (!live()) co_return std::nullopt;
+                continue;
+            }
+            if (!live()) co_return std::nullopt;
+            if (digestOf(*data) != entry.hash) continue;
+            if (data->size() != size) {
+                // The listing lied about the size: the quota test did not see these bytes.
+                qInfo().noquote() << "[copie locală]" << entry.path << "nu are mărimea din listă";
+                continue;
+            }
         }
 
         // One file that cannot be written (a folder in its place, a refused
@@ -209,13 +276,17 @@ QCoro::Task<std::optional<DocsCopyResult>> DocsCopy::sync(QString groupId) {
             continue;
         }
         if (!within(*dir, file)) continue;
-        if (const auto failure = writeWholeFile(file, data)) {
+        if (const auto failure = writeWholeFile(file, *data)) {
             qInfo().noquote() << "[copie locală] nu pot scrie" << entry.path + ":" << *failure;
             continue;
         }
         manifest.insert(entry.path, entry.hash);
         bytes = std::min(bytes + size, kMaxDocBytes);
         ++kept;
+        if (adopting && !entry.onStorage) {
+            co_await giveBack(groupId, entry, file);
+            if (!live()) co_return std::nullopt;
+        }
     }
 
     if (!writeManifest(manifestFile, manifest)) co_return std::nullopt;

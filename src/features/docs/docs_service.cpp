@@ -17,6 +17,15 @@ DocsService::DocsService(StoreClient& storeClient, QObject* parent)
 
 DocsService::~DocsService() = default;
 
+void DocsService::startUser(const QString& uid) {
+    m_copy->setUser(uid);
+}
+
+void DocsService::stopUser() {
+    m_copy->setUser(std::nullopt);
+    setClip(std::nullopt);
+}
+
 void DocsService::setClip(std::optional<DocsClip> clip) {
     if (clip == m_clip) return;
     m_clip = std::move(clip);

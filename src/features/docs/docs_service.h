@@ -29,6 +29,11 @@ public:
     DocsApi& api() { return m_api; }
     DocsCopy& copy() const { return *m_copy; }
 
+    // The signed-in user's work: the copies are kept per user; at sign-out the
+    // syncs still running write nothing more and the clipboard empties.
+    void startUser(const QString& uid);
+    void stopUser();
+
     const std::optional<DocsClip>& clip() const { return m_clip; }
     void setClip(std::optional<DocsClip> clip);
 

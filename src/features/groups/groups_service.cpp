@@ -97,6 +97,7 @@ QCoro::Task<> GroupsService::refresh() {
                 m_groups = std::move(*groups.value);
                 m_invites = std::move(*invited.value);
                 m_error.reset();
+                emit refreshed();
             }
         } else if (m_loads.fresh(ticket, kGroupsKey)) {
             const bool groupsFirst =

@@ -85,6 +85,8 @@ public:
 signals:
     void changed();
     void changes(const std::optional<QString>& groupId);
+    // A refresh brought the user's whole list of groups.
+    void refreshed();
     void storeChanges(const std::optional<QString>& groupId);
     // Both streams are closed (dispose).
     void closed();

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 
 namespace quorvane {
@@ -419,6 +420,184 @@ QIcon Icons::eventDone(QColor color) {
 
 QIcon Icons::circle(QColor color) {
     return make(color, [](QPainter& p) { p.drawEllipse(QPointF(12, 12), 8.5, 8.5); });
+}
+
+namespace {
+
+void folderOutline(QPainter& p) {
+    QPainterPath path;
+    path.moveTo(3.5, 18.5);
+    path.lineTo(3.5, 5.5);
+    path.lineTo(9.5, 5.5);
+    path.lineTo(11.5, 8);
+    path.lineTo(20.5, 8);
+    path.lineTo(20.5, 18.5);
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
+void pageOutline(QPainter& p) {
+    QPainterPath page;
+    page.moveTo(14, 3.5);
+    page.lineTo(6, 3.5);
+    page.lineTo(6, 20.5);
+    page.lineTo(18, 20.5);
+    page.lineTo(18, 7.5);
+    page.closeSubpath();
+    p.drawPath(page);
+}
+
+} // namespace
+
+QIcon Icons::pencil(QColor color) {
+    return make(color, [](QPainter& p) {
+        QPainterPath pen;
+        pen.moveTo(4, 20);
+        pen.lineTo(5, 15.5);
+        pen.lineTo(15.5, 5);
+        pen.lineTo(19, 8.5);
+        pen.lineTo(8.5, 19);
+        pen.closeSubpath();
+        p.drawPath(pen);
+        p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
+    });
+}
+
+QIcon Icons::trash(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawLine(QPointF(4.5, 6.5), QPointF(19.5, 6.5));
+        p.drawLine(QPointF(9.5, 6.5), QPointF(10, 4));
+        p.drawLine(QPointF(10, 4), QPointF(14, 4));
+        p.drawLine(QPointF(14, 4), QPointF(14.5, 6.5));
+        QPainterPath bin;
+        bin.moveTo(6.5, 6.5);
+        bin.lineTo(7.5, 20);
+        bin.lineTo(16.5, 20);
+        bin.lineTo(17.5, 6.5);
+        p.drawPath(bin);
+        p.drawLine(QPointF(10.5, 10), QPointF(10.5, 16.5));
+        p.drawLine(QPointF(13.5, 10), QPointF(13.5, 16.5));
+    });
+}
+
+QIcon Icons::lock(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRoundedRect(QRectF(5.5, 10.5, 13, 10), 2, 2);
+        QPainterPath shackle;
+        shackle.moveTo(8.5, 10.5);
+        shackle.lineTo(8.5, 7.5);
+        shackle.arcTo(QRectF(8.5, 4, 7, 7), 180, -180);
+        shackle.lineTo(15.5, 10.5);
+        p.drawPath(shackle);
+    });
+}
+
+QIcon Icons::scissors(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawEllipse(QPointF(6.5, 17.5), 2.8, 2.8);
+        p.drawEllipse(QPointF(17.5, 17.5), 2.8, 2.8);
+        p.drawLine(QPointF(8.5, 15.5), QPointF(18, 3.5));
+        p.drawLine(QPointF(15.5, 15.5), QPointF(6, 3.5));
+    });
+}
+
+QIcon Icons::clipboard(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRoundedRect(QRectF(5, 5, 14, 16), 2, 2);
+        p.drawRoundedRect(QRectF(9, 3, 6, 4), 1, 1);
+    });
+}
+
+QIcon Icons::openInto(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawLine(QPointF(6, 4), QPointF(6, 14));
+        p.drawLine(QPointF(6, 14), QPointF(18.5, 14));
+        QPainterPath head;
+        head.moveTo(14.5, 10);
+        head.lineTo(18.5, 14);
+        head.lineTo(14.5, 18);
+        p.drawPath(head);
+    });
+}
+
+QIcon Icons::folderPlus(QColor color) {
+    return make(color, [](QPainter& p) {
+        folderOutline(p);
+        p.drawLine(QPointF(12, 10.5), QPointF(12, 16));
+        p.drawLine(QPointF(9.25, 13.25), QPointF(14.75, 13.25));
+    });
+}
+
+QIcon Icons::folderStar(QColor color) {
+    return make(color, [](QPainter& p) {
+        folderOutline(p);
+        QPainterPath star;
+        for (int i = 0; i < 10; ++i) {
+            const qreal r = i % 2 ? 1.5 : 3.4;
+            const qreal a = -M_PI / 2 + i * M_PI / 5;
+            const QPointF pt(12 + r * std::cos(a), 13.4 + r * std::sin(a));
+            i ? star.lineTo(pt) : star.moveTo(pt);
+        }
+        star.closeSubpath();
+        p.drawPath(star);
+    });
+}
+
+QIcon Icons::topic(QColor color) {
+    return make(color, [](QPainter& p) {
+        QPainterPath bubble;
+        bubble.moveTo(4, 19.5);
+        bubble.lineTo(4, 5);
+        bubble.lineTo(20, 5);
+        bubble.lineTo(20, 16);
+        bubble.lineTo(7.5, 16);
+        bubble.closeSubpath();
+        p.drawPath(bubble);
+        p.drawLine(QPointF(8, 9), QPointF(16, 9));
+        p.drawLine(QPointF(8, 12.5), QPointF(13, 12.5));
+    });
+}
+
+QIcon Icons::grid(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRect(QRectF(4, 4, 16, 16));
+        p.drawLine(QPointF(4, 9.5), QPointF(20, 9.5));
+        p.drawLine(QPointF(4, 14.5), QPointF(20, 14.5));
+        p.drawLine(QPointF(9.5, 4), QPointF(9.5, 20));
+        p.drawLine(QPointF(14.5, 4), QPointF(14.5, 20));
+    });
+}
+
+QIcon Icons::slides(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRoundedRect(QRectF(3.5, 5, 17, 13), 1.5, 1.5);
+        QPainterPath play;
+        play.moveTo(10.5, 8.5);
+        play.lineTo(14.5, 11.5);
+        play.lineTo(10.5, 14.5);
+        play.closeSubpath();
+        p.drawPath(play);
+    });
+}
+
+QIcon Icons::lines(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawLine(QPointF(4, 6), QPointF(20, 6));
+        p.drawLine(QPointF(4, 10), QPointF(20, 10));
+        p.drawLine(QPointF(4, 14), QPointF(20, 14));
+        p.drawLine(QPointF(4, 18), QPointF(14, 18));
+    });
+}
+
+QIcon Icons::pdf(QColor color) {
+    return make(color, [](QPainter& p) {
+        pageOutline(p);
+        QFont f = p.font();
+        f.setPixelSize(5);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(6, 11, 12, 7), Qt::AlignCenter, QStringLiteral("PDF"));
+    });
 }
 
 } // namespace quorvane

@@ -42,6 +42,20 @@ struct Icons {
     static QIcon event(QColor color);
     static QIcon eventDone(QColor color);
     static QIcon circle(QColor color);
+    // The documents tree's tools and kinds.
+    static QIcon pencil(QColor color);
+    static QIcon trash(QColor color);
+    static QIcon lock(QColor color);
+    static QIcon scissors(QColor color);
+    static QIcon clipboard(QColor color);
+    static QIcon openInto(QColor color);
+    static QIcon folderPlus(QColor color);
+    static QIcon folderStar(QColor color);
+    static QIcon topic(QColor color);
+    static QIcon grid(QColor color);
+    static QIcon slides(QColor color);
+    static QIcon lines(QColor color);
+    static QIcon pdf(QColor color);
 
     // `icon` as a pixmap of `side` logical pixels, sharp on the screen of `on`.
     static QPixmap pixmap(const QIcon& icon, int side, const QWidget* on = nullptr);

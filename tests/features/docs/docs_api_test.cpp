@@ -315,3 +315,25 @@ TEST_F(DocsApiTest, WhatIsUploadedReadsBack) {
     platform.docs.addGroup("g2", "Alt grup", "someone-else");
     EXPECT_THROW(run(api->group("g2")), DocsError);
 }
+
+// A document is read whole: its content reads stop at 50 MiB, past the cap
+// of a JSON reply (32 MiB) and below the storage client's own.
+TEST_F(DocsApiTest, ContentReadsStopAtFiftyMebibytes) {
+    constexpr qint64 kLimit = 50LL * 1024 * 1024;
+    platform.docs.addTopic("g1", "t1", "Buget");
+    platform.docs.addFile("t1", "mare", "mare.bin", QByteArray(kLimit, 'm'));
+    platform.docs.addFile("t1", "prea", "prea.bin", QByteArray(kLimit + 1, 'p'));
+
+    EXPECT_EQ(run(api->content("mare")).size(), kLimit);
+    EXPECT_EQ(run(api->content("mare", std::nullopt, kLimit)).size(), kLimit);
+    try {
+        run(api->content("prea"));
+        ADD_FAILURE() << "read past the limit";
+    } catch (const DocsError& e) {
+        EXPECT_EQ(e.message(), DocsApi::tooLargeText());
+    }
+    // A listed size past the limit is refused before anything is sent.
+    node().clearRequests();
+    EXPECT_THROW(run(api->content("prea", std::nullopt, kLimit + 1)), DocsError);
+    EXPECT_TRUE(node().requestsTo("GET", "/api/docs/files/prea/content").isEmpty());
+}

@@ -24,7 +24,9 @@ protected:
         DocsFixture::SetUp();
         ASSERT_TRUE(root.isValid());
         platform.docs.addTopic("g1", "t1", "Buget");
-        copy = std::make_unique<DocsCopy>(*api, [this] { return root.path(); });
+        copy = std::make_unique<DocsCopy>(
+            *api, [this] { return root.path(); }, [this] { return oldRoot.path(); });
+        copy->setUser(member->uid);
     }
 
     fake::FakeDocs::File& listed(const QString& id, const QString& path, const QByteArray& bytes,
@@ -34,7 +36,9 @@ protected:
         f.onStorage = onStorage;
         return f;
     }
-    QString folder() const { return root.path() + "/documente/g1"; }
+    // The user's copies, relative to the data folder.
+    QString mine() const { return "documente/" + member->uid; }
+    QString folder() const { return root.path() + '/' + mine() + "/g1"; }
     QString local(const QString& path) const { return folder() + '/' + path; }
     QByteArray read(const QString& path) const {
         QFile f(local(path));
@@ -63,7 +67,8 @@ protected:
         return out;
     }
 
-    QTemporaryDir root;
+    QTemporaryDir root;    // the application data folder
+    QTemporaryDir oldRoot; // the documents folder, where copies were kept before
     std::unique_ptr<DocsCopy> copy;
 };
 
@@ -238,8 +243,10 @@ TEST_F(DocsCopyTest, ADamagedManifestReadsAsEmpty) {
 TEST_F(DocsCopyTest, AFullDiskLeavesNoEmptyCopy) {
     SmallDisk disk;
     if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    copy = std::make_unique<DocsCopy>(*api, [&disk] { return disk.path(); });
-    const QString dir = disk.path() + "/documente/g1/";
+    copy = std::make_unique<DocsCopy>(
+        *api, [&disk] { return disk.path(); }, [this] { return oldRoot.path(); });
+    copy->setUser(member->uid);
+    const QString dir = disk.path() + '/' + mine() + "/g1/";
     const auto fileText = [&](const QString& name) {
         QFile f(dir + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
@@ -283,8 +290,8 @@ TEST_F(DocsCopyTest, AFailedListingLeavesTheCopyAlone) {
 
 TEST_F(DocsCopyTest, NothingIsWrittenOrDeletedOutsideTheGroupFolder) {
     // A file beside the copies that a hostile name could reach.
-    QDir(root.path()).mkpath("documente/g2");
-    for (const char* bystander : {"outside.txt", "documente/g2/secret.txt"}) {
+    QDir(root.path()).mkpath(mine() + "/g2");
+    for (const QString bystander : {QString("outside.txt"), mine() + "/g2/secret.txt"}) {
         QFile f(root.path() + '/' + bystander);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("keep");
@@ -315,27 +322,27 @@ TEST_F(DocsCopyTest, NothingIsWrittenOrDeletedOutsideTheGroupFolder) {
         EXPECT_EQ(sync(), (DocsCopyResult{4, 1, 2}));
         EXPECT_FALSE(manifest().contains(ss(path)));
     }
-    EXPECT_EQ(everything(), (QStringList{"documente/g1/.copie.json", "documente/g1/ok.txt",
-                                         "documente/g2/secret.txt", "outside.txt"}));
+    EXPECT_EQ(everything(), (QStringList{mine() + "/g1/.copie.json", mine() + "/g1/ok.txt",
+                                         mine() + "/g2/secret.txt", "outside.txt"}));
 
     // A manifest key naming something outside is dropped without touching it.
     {
         QFile m(local(".copie.json"));
         ASSERT_TRUE(m.open(QIODevice::WriteOnly));
-        m.write(R"({"../../outside.txt":"sha256:00","../g2/secret.txt":"sha256:00"})");
+        m.write(R"({"../../../outside.txt":"sha256:00","../g2/secret.txt":"sha256:00"})");
     }
     ASSERT_TRUE(sync());
-    EXPECT_EQ(read("../../outside.txt"), "keep");
+    EXPECT_EQ(read("../../../outside.txt"), "keep");
     EXPECT_EQ(read("../g2/secret.txt"), "keep");
     EXPECT_EQ(manifest(), (Json{{"ok.txt", ss(fake::FakeStorage::hashOf("bine"))}}));
 
     // A link planted inside the copy does not lead a write elsewhere.
-    ASSERT_TRUE(QFile::link(root.path() + "/documente/g2", local("link")));
+    ASSERT_TRUE(QFile::link(root.path() + '/' + mine() + "/g2", local("link")));
     listed("via", "link/written.txt", "prin legătură");
     listed("deeper", "link/new/written.txt", "prin legătură");
     EXPECT_EQ(sync()->kept, 1);
     EXPECT_EQ(
-        QDir(root.path() + "/documente/g2").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QDir(root.path() + '/' + mine() + "/g2").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList{"secret.txt"});
 }
 
@@ -457,4 +464,109 @@ TEST_F(DocsCopyTest, AHostileListingNeitherOverflowsNorStopsTheCopy) {
             }
         }
     }
+}
+
+// The copies are the signed-in user's: under the data folder, closed to
+// other accounts of the machine, kept at sign-out, apart from another user's.
+TEST_F(DocsCopyTest, EachUserHasTheirOwnPrivateCopy) {
+    listed("f1", "a.txt", "unu");
+    ASSERT_EQ(sync(), (DocsCopyResult{3, 1, 1}));
+    EXPECT_EQ(everything(), (QStringList{mine() + "/g1/.copie.json", mine() + "/g1/a.txt"}));
+    constexpr auto kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                             QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString& dir : {root.path() + '/' + mine(), folder()}) {
+        const QFileDevice::Permissions p = QFileInfo(dir).permissions();
+        EXPECT_TRUE(p & QFileDevice::ExeOwner) << dir.toStdString();
+        EXPECT_FALSE(p & kOthers) << dir.toStdString();
+    }
+
+    copy->setUser(std::nullopt); // sign-out: the copy stays, no sync runs
+    EXPECT_EQ(read("a.txt"), "unu");
+    EXPECT_EQ(sync(), std::nullopt);
+    EXPECT_EQ(copy->groupFolder("g1"), std::nullopt);
+
+    copy->setUser("u-b");
+    ASSERT_EQ(copy->groupFolder("g1"), root.path() + "/documente/u-b/g1");
+    EXPECT_FALSE(QFileInfo::exists(*copy->groupFolder("g1")));
+    EXPECT_EQ(sync(), (DocsCopyResult{3, 1, 1}));
+    EXPECT_EQ(downloads("f1"), 2); // nothing of the first user's copy is used
+
+    for (const QString uid : {"..", "a/b", "", "CON"}) {
+        copy->setUser(uid);
+        EXPECT_EQ(sync(), std::nullopt) << uid.toStdString();
+    }
+    EXPECT_EQ(downloads("f1"), 2);
+}
+
+// A sign-out while a sync waits on a download: nothing more is written.
+TEST_F(DocsCopyTest, ASyncOvertakenBySignOutWritesNothing) {
+    listed("f1", "a.txt", "unu");
+    listed("f2", "b.txt", "doi");
+    node().onRequest = [this](const fake::Request& r) {
+        if (r.path.endsWith("/files/f1/content")) copy->setUser(std::nullopt);
+    };
+    EXPECT_EQ(sync(), std::nullopt);
+    node().onRequest = nullptr;
+    EXPECT_EQ(downloads("f2"), 0);
+    EXPECT_TRUE(everything().isEmpty());
+    EXPECT_FALSE(copy->busy("g1"));
+}
+
+TEST_F(DocsCopyTest, TheFoldersOfGroupsTheUserLeftGo) {
+    listed("f1", "a.txt", "unu");
+    ASSERT_TRUE(sync());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir().mkpath(root.path() + '/' + mine() + "/g2/sub"));
+    QFile(root.path() + '/' + mine() + "/g2/sub/x.txt").open(QIODevice::WriteOnly);
+    QFile(elsewhere.filePath("keep.txt")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(elsewhere.path(), root.path() + '/' + mine() + "/g3"));
+
+    copy->keepGroups({"g1"});
+    EXPECT_EQ(everything(), (QStringList{mine() + "/g1/.copie.json", mine() + "/g1/a.txt"}));
+    EXPECT_FALSE(QFileInfo(root.path() + '/' + mine() + "/g3").isSymLink());
+    EXPECT_TRUE(QFile::exists(elsewhere.filePath("keep.txt"))); // a link's target stays
+
+    copy->setUser(std::nullopt);
+    copy->keepGroups({}); // no user: nobody's folders
+    EXPECT_EQ(read("a.txt"), "unu");
+}
+
+// A user's first sync of a group takes the files of the copy kept in the
+// documents folder before copies were per user, where they match the listing.
+TEST_F(DocsCopyTest, AMatchingOldCopyIsAdoptedAndGivenBack) {
+    const QString old = oldRoot.path() + "/documente/g1";
+    ASSERT_TRUE(QDir().mkpath(old + "/sub"));
+    const auto put = [&](const QString& path, const QByteArray& bytes) {
+        QFile f(old + '/' + path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put("a.txt", "unu");
+    put("sub/b.txt", "doi");
+    put("c.txt", "schimbat"); // changed since: not the listed file
+    put(".copie.json", QByteArray("{\"a.txt\":\"") + fake::FakeStorage::hashOf("unu").toUtf8() +
+                           "\",\"sub/b.txt\":\"" + fake::FakeStorage::hashOf("doi").toUtf8() +
+                           "\",\"c.txt\":\"" + fake::FakeStorage::hashOf("trei").toUtf8() + "\"}");
+    listed("f1", "a.txt", "unu");
+    listed("f2", "sub/b.txt", "doi", false); // the storage lost it
+    listed("f3", "c.txt", "trei");
+    platform.docs.group("g1")->quotaMb = 0; // adopted files count as held
+
+    EXPECT_EQ(sync(), (DocsCopyResult{6, 2, 3}));
+    EXPECT_EQ(downloads("f1"), 0);
+    EXPECT_EQ(downloads("f2"), 0);
+    EXPECT_EQ(read("a.txt"), "unu");
+    EXPECT_EQ(read("sub/b.txt"), "doi");
+    EXPECT_EQ(read("c.txt"), "<absent>");
+    const QString hexB = fake::FakeStorage::hashOf("doi").mid(7);
+    EXPECT_EQ(node().requestsTo("PUT", "/api/docs/groups/g1/blobs/" + hexB).size(), 1);
+    EXPECT_TRUE(platform.docs.file("f2")->onStorage);
+    EXPECT_TRUE(QFile::exists(old + "/a.txt")); // the old folder stays as it was
+
+    // Only the first sync looks there.
+    QFile::remove(local("a.txt"));
+    platform.docs.group("g1")->quotaMb = 1;
+    EXPECT_EQ(sync(), (DocsCopyResult{10, 3, 3}));
+    EXPECT_EQ(downloads("f1"), 1);
 }

@@ -91,3 +91,18 @@ TEST_F(DocsPickTest, ASecondPickTakesOverAndTheFirstEndsWithNothing) {
     ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
     EXPECT_FALSE(first->has_value());
 }
+
+// Sign-out ends an open pick with nothing; the tree closing later changes nothing.
+TEST_F(DocsPickTest, CancellingEndsThePickWithNothing) {
+    Outcome outcome;
+    auto running = pick("/groups/g1/docs", outcome);
+    DocsPick::cancel();
+    EXPECT_FALSE(DocsPick::active());
+    router->push("/docs/topics/t1");
+    DocsPick::choose(router->topScreen(), fileNamed("f1"));
+    EXPECT_EQ(router->history(), (QStringList{"/home", "/groups/g1/docs", "/docs/topics/t1"}));
+    ASSERT_TRUE(router->pop());
+    ASSERT_TRUE(router->pop());
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->has_value());
+}

@@ -63,4 +63,10 @@ void DocsPick::choose(QWidget* context, const DocFile& file) {
         if (!router->pop()) break;
 }
 
+void DocsPick::cancel() {
+    if (const std::shared_ptr<Pick> pick = pending()) pick->done = true;
+    pending().reset();
+    origin().clear();
+}
+
 } // namespace quorvane

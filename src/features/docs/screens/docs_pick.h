@@ -24,6 +24,8 @@ public:
     // Ends the open pick with `file` and closes the screens above the one
     // that started it. Does nothing while no pick is open.
     static void choose(QWidget* context, const DocFile& file);
+    // Ends the open pick with none (sign-out); the screens stay as they are.
+    static void cancel();
 };
 
 } // namespace quorvane
