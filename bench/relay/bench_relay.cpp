@@ -6,11 +6,11 @@
 // for reference, decoding and encoding again per child.
 //
 // bench_relay [seconds per run, default 10]
-// (bench_relay --node ... runs one node; the benchmark starts them itself.)
+// The nodes are quorvane-live-node processes.
 
 #include "core/json.h"
 #include "core/timers.h"
-#include "gst_node.h"
+#include "live_node.h"
 #include "tree_server.h"
 
 #include <QCoreApplication>
@@ -90,9 +90,13 @@ struct Tree {
         p->setProcessEnvironment(env);
         p->setStandardOutputFile(QProcess::nullDevice());
         p->setStandardErrorFile(QProcess::nullDevice());
-        p->start(QCoreApplication::applicationFilePath(),
-                 {"--node", QStringLiteral("ws://127.0.0.1:%1").arg(ws.serverPort()), id,
-                  source ? "1" : "0", QString::number(maxChildren)});
+        QStringList args{
+            "--server",        QStringLiteral("ws://127.0.0.1:%1").arg(ws.serverPort()),
+            "--token",         id,
+            "--children",      QString::number(maxChildren),
+            "--server-reports"};
+        if (source) args << "--creator";
+        p->start(QStringLiteral(QUORVANE_LIVE_NODE), args);
         p->waitForStarted(5000);
         processes[id] = std::move(p);
     }
@@ -102,7 +106,7 @@ struct Tree {
         if (!m.is_object()) return;
         const std::string type = m.value("type", std::string());
         if (type == "join") {
-            const auto join = answerGstNodeJoin(s->requestUrl(), m);
+            const auto join = answerLiveNodeJoin(s->requestUrl(), m);
             if (!join) return;
             sockets[join->id] = s;
             ids[s] = join->id;
@@ -178,11 +182,6 @@ Result measure(int children, bool reencode, int seconds) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() > 1 && args[1] == "--node") {
-        QStringList nodeArgs = args;
-        nodeArgs.removeAt(1);
-        return runGstNode(nodeArgs);
-    }
     const int seconds = args.size() > 1 ? std::max(2, args[1].toInt()) : 10;
     std::printf("relay: 640x360 VP8 30 fps from a source process to N child processes, "
                 "%d s per run\n",

@@ -1,5 +1,8 @@
 #include "fake_live.h"
 
+#include "core/timers.h"
+#include "fake_accounts.h"
+#include "fake_lives.h"
 #include "fake_server.h"
 
 #include <QWebSocket>
@@ -7,13 +10,27 @@
 namespace quorvane::fake {
 
 namespace {
+
 void write(QWebSocket* ws, const Json& message) {
     if (ws && ws->state() == QAbstractSocket::ConnectedState)
         ws->sendTextMessage(QString::fromStdString(message.dump()));
 }
+
+QString textOf(const Json& m, const char* key) {
+    const auto it = m.find(key);
+    return it != m.end() && it->is_string() ? qs(it->get<std::string>()) : QString();
+}
+
+std::optional<qint64> userIdOf(const Json& m) {
+    const auto it = m.find("userId");
+    if (it == m.end() || !it->is_number()) return std::nullopt;
+    return qint64(it->get<double>());
+}
+
 } // namespace
 
-FakeLive::FakeLive(FakeServer& server) : m_server(server) {
+FakeLive::FakeLive(FakeServer& server, FakeAccounts& accounts, FakeLives& lives)
+    : m_server(server), m_accounts(accounts), m_lives(lives) {
     auto previous = m_server.onSocketMessage;
     m_server.onSocketMessage = [this, previous](QWebSocket* ws, const Json& message) {
         if (previous) previous(ws, message);
@@ -21,36 +38,311 @@ FakeLive::FakeLive(FakeServer& server) : m_server(server) {
     };
 }
 
+const sim::TreeServer* FakeLive::tree(const QString& liveId) const {
+    const auto it = m_rooms.find(liveId);
+    return it == m_rooms.end() ? nullptr : it->second.tree.get();
+}
+
+FakeLive::Room& FakeLive::roomOf(const QString& liveId) {
+    auto it = m_rooms.find(liveId);
+    if (it != m_rooms.end()) return it->second;
+    Room& room = m_rooms[liveId];
+    room.liveId = liveId;
+    room.tree = std::make_unique<sim::TreeServer>(
+        [this](const QString& to, const Json& m) { sendTo(to, m); },
+        timers ? *timers : Timers::system());
+    for (const Json& live : m_lives.lives) {
+        if (textOf(live, "id") != liveId) continue;
+        const auto guests = live.find("maxVideoGuests");
+        if (guests != live.end() && guests->is_number())
+            room.videoSlots = std::max(0, int(guests->get<double>()));
+        const Json creator = live.value("creator", Json::object());
+        room.live = Json{{"id", ss(liveId)},
+                         {"title", live.value("title", std::string())},
+                         {"creatorId", creator.value("id", 0)},
+                         {"creatorName", creator.value("displayName", std::string())},
+                         {"maxVideoGuests", room.videoSlots}};
+    }
+    return room;
+}
+
+FakeLive::Member* FakeLive::memberAt(QWebSocket* ws) {
+    for (auto it = m_members.begin(); it != m_members.end(); ++it)
+        if (it->ws == ws) return &*it;
+    return nullptr;
+}
+
+FakeLive::Member* FakeLive::memberOf(const Room& room, qint64 userId) {
+    for (auto it = m_members.begin(); it != m_members.end(); ++it)
+        if (it->liveId == room.liveId && it->userId == userId) return &*it;
+    return nullptr;
+}
+
 void FakeLive::onMessage(QWebSocket* ws, const Json& message) {
     if (!message.is_object()) return;
     const std::string type = message.value("type", std::string());
     if (type == "join") {
-        m_joins << message;
-        if (!answerJoins) return;
-        const QString node = nextNodeId ? *nextNodeId : QStringLiteral("n%1").arg(++m_seq);
-        nextNodeId.reset();
-        m_nodes.insert(node, ws);
-        m_lastNode = node;
-        const bool creator = message.value("role", std::string()) == "creator";
-        Json joined{{"type", "joined"},
-                    {"nodeId", ss(node)},
-                    {"isSource", creator},
-                    {"role", creator ? "creator" : "viewer"},
-                    {"iceServers", iceServers}};
-        for (const auto& [key, value] : joinedExtra.items())
-            joined[key] = value;
-        write(ws, joined);
-    } else if (type == "signal") {
-        QString from;
-        for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
-            if (it.value() == ws) from = it.key();
+        onJoin(ws, message);
+        return;
+    }
+    Member* from = memberAt(ws);
+    if (!from) return;
+    if (type == "leave") {
+        onGone(from->node);
+        return;
+    }
+    Room& room = roomOf(from->liveId);
+    if (type == "signal") {
+        // Relayed here, not by the tree server: nodes not placed yet talk too.
+        const QString link = textOf(message, "linkId");
+        if (!stageLinksConnect)
+            for (const Speaker& s : room.speakers)
+                if (s.linkId == link) return;
         Json out = message;
         out.erase("to");
-        out["from"] = ss(from);
-        const auto to = message.find("to");
-        if (to == message.end() || !to->is_string()) return;
-        if (sendTo(qs(to->get<std::string>()), out)) m_relayed << out;
+        out["from"] = ss(from->node);
+        if (sendTo(textOf(message, "to"), out)) m_relayed << out;
+        return;
     }
+    if (type == "linkState" && message.value("kind", std::string()) == "stage") {
+        const bool up = message.value("state", std::string()) == "connected";
+        for (Speaker& s : room.speakers)
+            if (s.linkId == textOf(message, "linkId") && s.connected != up) {
+                s.connected = up;
+                sendStage(room);
+            }
+    }
+    onStage(*from, qs(type), message);
+    // Tree and link messages; the tree server passes over the rest.
+    room.tree->receive(from->node, message);
+}
+
+void FakeLive::onJoin(QWebSocket* ws, const Json& message) {
+    m_joins << message;
+    if (!answerJoins) return;
+    const QString node = nextNodeId ? *nextNodeId : QStringLiteral("n%1").arg(++m_seq);
+    nextNodeId.reset();
+    // A node joining again (after a reconnection) starts afresh.
+    if (m_members.contains(node)) onGone(node);
+    if (Member* old = memberAt(ws)) onGone(old->node);
+    m_nodes.insert(node, ws);
+    m_lastNode = node;
+    if (!ws->property("fakeLiveWired").toBool()) {
+        ws->setProperty("fakeLiveWired", true);
+        QObject::connect(ws, &QWebSocket::disconnected, &m_context, [this, ws] {
+            while (Member* m = memberAt(ws))
+                onGone(m->node);
+        });
+    }
+
+    const bool creator = message.value("role", std::string()) == "creator";
+    Member m;
+    m.node = node;
+    m.liveId = textOf(message, "liveId");
+    m.source = creator;
+    m.ws = ws;
+    const auto origins = m_server.socketOrigin();
+    if (const auto origin = origins.constFind(ws); origin != origins.cend())
+        if (FakeUser* u = m_accounts.userOfToken(origin->queryValue("token").value_or(QString()))) {
+            m.userId = u->id;
+            m.name = u->displayName;
+        }
+    m_members.insert(node, m);
+    Room& room = roomOf(m.liveId);
+    if (creator) room.sourceNode = node;
+
+    Json joined{{"type", "joined"},
+                {"nodeId", ss(node)},
+                {"isSource", creator},
+                {"role", creator ? "creator" : "viewer"},
+                {"live", room.live},
+                {"audioSlots", maxSpeakers + 1},
+                {"videoSlots", room.videoSlots},
+                {"maxSpeakers", maxSpeakers},
+                {"stage", stageJson(room)},
+                {"requests", creator ? requestsJson(room) : Json::array()}};
+    if (!iceServers.empty()) joined["iceServers"] = iceServers;
+    for (const auto& [key, value] : joinedExtra.items())
+        joined[key] = value;
+    write(ws, joined);
+
+    const Json caps = message.value("capabilities", Json::object());
+    const auto children = caps.is_object() ? caps.find("maxChildren") : caps.end();
+    const int maxChildren =
+        children != caps.end() && children->is_number() ? int(children->get<double>()) : 0;
+    if (!creator && room.sourceNode.isEmpty()) {
+        room.unplaced.append({node, std::max(0, maxChildren)});
+        return;
+    }
+    room.tree->join(node, std::max(0, maxChildren), creator);
+    if (creator)
+        for (const auto& [waiting, limit] : std::exchange(room.unplaced, {}))
+            room.tree->join(waiting, limit, false);
+}
+
+void FakeLive::onStage(Member& from, const QString& type, const Json& message) {
+    Room& room = roomOf(from.liveId);
+    const qint64 me = from.userId;
+    const auto isSpeaker = [&room](qint64 userId) {
+        return std::any_of(room.speakers.cbegin(), room.speakers.cend(),
+                           [userId](const Speaker& s) { return s.userId == userId; });
+    };
+    const auto asked = [&room](qint64 userId) {
+        return std::any_of(room.requests.cbegin(), room.requests.cend(),
+                           [userId](const auto& r) { return r.first == userId; });
+    };
+    if (type == "raiseHand") {
+        if (me == 0 || from.source || isSpeaker(me) || asked(me)) return;
+        room.requests.append({me, from.name});
+        if (autoAccept) {
+            acceptSpeaker(room, me);
+            return;
+        }
+        sendRequests(room);
+        sendRequestState(room, me, "pending");
+    } else if (type == "cancelRequest") {
+        if (!asked(me)) return;
+        room.requests.removeIf([me](const auto& r) { return r.first == me; });
+        sendRequests(room);
+        sendRequestState(room, me, "none");
+    } else if (type == "leaveStage") {
+        endSpeaker(room, me, "left");
+    } else if (type == "acceptRequest" || type == "rejectRequest" || type == "removeSpeaker") {
+        if (!from.source) {
+            refuse(from, "forbidden", QStringLiteral("Doar creatorul live-ului poate face asta."));
+            return;
+        }
+        const auto user = userIdOf(message);
+        if (!user) return;
+        if (type == "acceptRequest") {
+            if (!asked(*user)) {
+                refuse(from, "no_request", QStringLiteral("Persoana nu a cerut cuvântul."));
+                return;
+            }
+            acceptSpeaker(room, *user);
+        } else if (type == "rejectRequest") {
+            if (!asked(*user)) return;
+            room.requests.removeIf([&](const auto& r) { return r.first == *user; });
+            sendRequests(room);
+            sendRequestState(room, *user, "rejected");
+        } else {
+            endSpeaker(room, *user, "removed");
+        }
+    }
+}
+
+void FakeLive::acceptSpeaker(Room& room, qint64 userId) {
+    Member* speaker = memberOf(room, userId);
+    Member* source = m_members.contains(room.sourceNode) ? &m_members[room.sourceNode] : nullptr;
+    int slot = 0;
+    for (int s = 1; s <= maxSpeakers && !slot; ++s)
+        if (std::none_of(room.speakers.cbegin(), room.speakers.cend(),
+                         [s](const Speaker& sp) { return sp.slot == s; }))
+            slot = s;
+    if (!speaker || !source || !slot) {
+        if (source)
+            refuse(*source, "stage_full",
+                   speaker ? QStringLiteral("Scena este plină.")
+                           : QStringLiteral("Persoana nu mai este în live."));
+        return;
+    }
+    room.requests.removeIf([userId](const auto& r) { return r.first == userId; });
+    Speaker s;
+    s.userId = userId;
+    s.name = speaker->name;
+    s.slot = slot;
+    s.video = slot <= room.videoSlots;
+    s.node = speaker->node;
+    s.linkId = QStringLiteral("T%1").arg(++room.linkSeq);
+    room.speakers << s;
+    // The source answers the speaker's offer: its link comes first.
+    sendTo(source->node, Json{{"type", "stageLink"},
+                              {"linkId", ss(s.linkId)},
+                              {"peer", ss(s.node)},
+                              {"slot", slot},
+                              {"forward", true},
+                              {"video", s.video}});
+    sendTo(s.node, Json{{"type", "stageAccepted"}, {"slot", slot}, {"video", s.video}});
+    sendTo(s.node, Json{{"type", "stageUplink"},
+                        {"linkId", ss(s.linkId)},
+                        {"peer", ss(source->node)},
+                        {"slot", slot},
+                        {"video", s.video},
+                        {"audio", true}});
+    sendStage(room);
+    sendRequests(room);
+}
+
+void FakeLive::endSpeaker(Room& room, qint64 userId, const char* reason) {
+    const auto it = std::find_if(room.speakers.begin(), room.speakers.end(),
+                                 [userId](const Speaker& s) { return s.userId == userId; });
+    if (it == room.speakers.end()) return;
+    const Speaker s = *it;
+    room.speakers.erase(it);
+    const Json closed{{"type", "stageClosed"}, {"linkId", ss(s.linkId)}};
+    sendTo(room.sourceNode, closed);
+    if (reason) {
+        sendTo(s.node, closed);
+        sendTo(s.node, Json{{"type", "stageEnded"}, {"reason", reason}});
+    }
+    sendStage(room);
+}
+
+void FakeLive::onGone(const QString& node) {
+    const auto it = m_members.find(node);
+    if (it == m_members.end()) return;
+    const Member m = *it;
+    m_members.erase(it);
+    m_nodes.remove(node);
+    Room& room = roomOf(m.liveId);
+    if (room.sourceNode == node) room.sourceNode.clear();
+    if (m.userId != 0 && !memberOf(room, m.userId)) {
+        endSpeaker(room, m.userId, nullptr);
+        if (room.requests.removeIf([&m](const auto& r) { return r.first == m.userId; }))
+            sendRequests(room);
+    }
+    const qsizetype unplaced =
+        room.unplaced.removeIf([&node](const auto& u) { return u.first == node; });
+    if (!unplaced) room.tree->leave(node);
+}
+
+void FakeLive::refuse(const Member& to, const char* code, const QString& text) {
+    sendTo(to.node, Json{{"type", "error"}, {"code", code}, {"message", ss(text)}});
+}
+
+Json FakeLive::stageJson(const Room& room) const {
+    Json list = Json::array();
+    for (const Speaker& s : room.speakers)
+        list.push_back(Json{{"userId", s.userId},
+                            {"name", ss(s.name)},
+                            {"slot", s.slot},
+                            {"muted", false},
+                            {"connected", s.connected},
+                            {"video", s.video},
+                            {"nodeId", ss(s.node)}});
+    return list;
+}
+
+Json FakeLive::requestsJson(const Room& room) const {
+    Json list = Json::array();
+    for (const auto& [userId, name] : room.requests)
+        list.push_back(Json{{"userId", userId}, {"name", ss(name)}});
+    return list;
+}
+
+void FakeLive::sendRequests(Room& room) {
+    sendTo(room.sourceNode, Json{{"type", "requests"}, {"items", requestsJson(room)}});
+}
+
+void FakeLive::sendStage(Room& room) {
+    const Json stage{{"type", "stage"}, {"speakers", stageJson(room)}};
+    for (const Member& m : std::as_const(m_members))
+        if (m.liveId == room.liveId) sendTo(m.node, stage);
+}
+
+void FakeLive::sendRequestState(Room& room, qint64 userId, const char* state) {
+    if (Member* m = memberOf(room, userId))
+        sendTo(m->node, Json{{"type", "requestState"}, {"state", state}});
 }
 
 bool FakeLive::sendTo(const QString& nodeId, const Json& message) {

@@ -45,7 +45,7 @@ public:
     FakeExmedia exmedia{server, accounts};
     FakeNotifications notifications{server, accounts};
     FakeLives lives{server, accounts};
-    FakeLive live{server};
+    FakeLive live{server, accounts, lives};
     FakeStorage storage{server, accounts}; // its node listens on a port of its own
     FakeDocs docs{storage};
     FakePosts posts{storage};

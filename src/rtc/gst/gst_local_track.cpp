@@ -66,14 +66,13 @@ GstLocalTrack::GstLocalTrack(GstMediaPipeline& pipeline, MediaKind kind, QString
         GstElement* convert = GstMediaPipeline::make("audioconvert");
         GstElement* resample = GstMediaPipeline::make("audioresample");
         GstElement* caps = GstMediaPipeline::make("capsfilter");
-        GstCaps* c = gst_caps_new_simple("audio/x-raw", "rate", G_TYPE_INT, 48000, "channels",
-                                         G_TYPE_INT, 2, nullptr);
+        // The encoder's format, so that it can join the raw tee at any time.
+        GstCaps* c = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate",
+                                         G_TYPE_INT, 48000, "channels", G_TYPE_INT, 2, nullptr);
         g_object_set(caps, "caps", c, nullptr);
         gst_caps_unref(c);
         m_gate = GstMediaPipeline::make("volume");
-        GstElement* encoder = GstMediaPipeline::make("opusenc");
-        g_object_set(encoder, "bitrate", 64000, nullptr);
-        m_chain = {source, convert, resample, caps, m_gate, encoder, m_tee};
+        m_chain = {source, convert, resample, caps, m_gate, m_tee};
     }
     pipeline.addChain(m_chain);
 }
@@ -110,7 +109,25 @@ void GstLocalTrack::release() {
 GstPad* GstLocalTrack::attachEncoded(const std::optional<SendEncoding>& encoding) {
     if (m_stopped) return nullptr;
     GstElement* queue = makeBranchQueue();
-    if (kind() == MediaKind::audio) return branchFrom(m_tee, {queue});
+    if (kind() == MediaKind::audio) {
+        // Encoded once for every sender, and only once one asks: a track only
+        // mixed (the source's microphone) is never encoded.
+        if (!m_encodedTee) {
+            GstElement* encoder = GstMediaPipeline::make("opusenc");
+            g_object_set(encoder, "bitrate", 64000, nullptr);
+            m_encodedTee = GstMediaPipeline::make("tee");
+            g_object_set(m_encodedTee, "allow-not-linked", TRUE, nullptr);
+            const QList<GstElement*> encoding{makeBranchQueue(), encoder, m_encodedTee};
+            m_pipeline.addChain(encoding);
+            GstPad* from = gst_element_request_pad_simple(m_tee, "src_%u");
+            GstPad* in = gst_element_get_static_pad(encoding.first(), "sink");
+            gst_pad_link(from, in);
+            gst_object_unref(in);
+            gst_object_unref(from);
+            m_chain << encoding;
+        }
+        return branchFrom(m_encodedTee, {queue});
+    }
 
     const double scale = std::max(
         1.0, encoding && encoding->scaleResolutionDownBy ? *encoding->scaleResolutionDownBy : 1.0);
@@ -143,7 +160,7 @@ GstPad* GstLocalTrack::attachEncoded(const std::optional<SendEncoding>& encoding
 }
 
 GstPad* GstLocalTrack::attachRaw() {
-    if (m_stopped || kind() != MediaKind::video) return nullptr;
+    if (m_stopped) return nullptr;
     return branchFrom(m_tee, {makeBranchQueue()});
 }
 

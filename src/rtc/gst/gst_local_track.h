@@ -12,7 +12,8 @@ struct CaptureFormat {
 
 // A track this node makes: a camera, a microphone, a test pattern or tone, or
 // the relay-audio mix. Video stays raw up to each sender, which encodes with
-// its own encoding; audio is encoded once and shared.
+// its own encoding; audio is encoded once, when a sender first asks, and
+// shared.
 class GstLocalTrack : public GstTrack {
 public:
     // source gives raw video or raw audio; the track takes it into the pipeline.
@@ -44,8 +45,9 @@ private:
 
     CaptureFormat m_format;
     QList<GstElement*> m_chain;
-    GstElement* m_gate = nullptr; // valve (video) or volume (audio)
-    GstElement* m_tee = nullptr;
+    GstElement* m_gate = nullptr;       // valve (video) or volume (audio)
+    GstElement* m_tee = nullptr;        // raw
+    GstElement* m_encodedTee = nullptr; // audio: Opus, once a sender asked
     GstElement* m_mixer = nullptr;
     bool m_enabled = true;
     bool m_stopped = false;

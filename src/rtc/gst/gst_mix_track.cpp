@@ -63,15 +63,15 @@ void GstMixTrack::setInputs(QList<TrackPtr> inputs) {
 void GstMixTrack::attachInput(const std::shared_ptr<GstTrack>& track) {
     Input input;
     input.track = track;
-    // Both kinds of track hand out Opus; it is decoded here, once per input.
-    input.branch = track->attachEncoded(std::nullopt);
+    // Raw: a received voice is decoded once for the playout and every mix, a
+    // local one never encoded for it.
+    input.branch = track->attachRaw();
     if (!input.branch) return; // a stopped track feeds nothing
-    GstElement* decoder = GstMediaPipeline::make("opusdec");
     GstElement* convert = GstMediaPipeline::make("audioconvert");
     GstElement* resample = GstMediaPipeline::make("audioresample");
-    input.decoder = {decoder, convert, resample};
-    m_pipeline.addChain(input.decoder);
-    GstPad* in = gst_element_get_static_pad(decoder, "sink");
+    input.convert = {convert, resample};
+    m_pipeline.addChain(input.convert);
+    GstPad* in = gst_element_get_static_pad(convert, "sink");
     gst_pad_link(input.branch, in);
     gst_object_unref(in);
     input.mixerPad = gst_element_request_pad_simple(m_mixer, "sink_%u");
@@ -86,11 +86,11 @@ void GstMixTrack::detachInput(const Input& input) {
     if (!input.branch) return;
     GstMediaPipeline* pipeline = &m_pipeline;
     auto* mixer = GST_ELEMENT(gst_object_ref(m_mixer));
-    const QList<GstElement*> decoder = input.decoder;
+    const QList<GstElement*> convert = input.convert;
     GstPad* mixerPad = input.mixerPad;
-    // Once nothing flows from the input any more, its decoder and mixer pad go.
-    input.track->detach(input.branch, [pipeline, mixer, decoder, mixerPad] {
-        for (GstElement* e : decoder)
+    // Once nothing flows from the input any more, its branch and mixer pad go.
+    input.track->detach(input.branch, [pipeline, mixer, convert, mixerPad] {
+        for (GstElement* e : convert)
             pipeline->removeElement(e);
         if (mixerPad) {
             gst_element_release_request_pad(mixer, mixerPad);

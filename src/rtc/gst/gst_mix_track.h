@@ -6,8 +6,9 @@
 
 namespace quorvane::rtc::gst {
 
-// A local audio track fed by an audiomixer: each input is decoded on a branch
-// of its own and mixed, and the mix is encoded once for every sender. A silent
+// A local audio track fed by an audiomixer: each input comes raw on a branch
+// of its own (a received one decoded once for all its uses) and is mixed, and
+// the mix is encoded once for every sender. A silent
 // live input keeps the mix running while it has no inputs.
 class GstMixTrack final : public GstLocalTrack, public MixTrack {
 public:
@@ -22,8 +23,8 @@ private:
     GstMixTrack(GstMediaPipeline& pipeline, QString label, GstElement* mixer);
     struct Input {
         std::shared_ptr<GstTrack> track;
-        GstPad* branch = nullptr; // on the input's tee, encoded
-        QList<GstElement*> decoder;
+        GstPad* branch = nullptr;   // on the input's raw tee
+        QList<GstElement*> convert; // to the mixer's format
         GstPad* mixerPad = nullptr;
     };
     void attachInput(const std::shared_ptr<GstTrack>& track);

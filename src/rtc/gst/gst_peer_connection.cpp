@@ -670,7 +670,7 @@ void GstPeerConnection::prepareOfferedSections(const GstSDPMessage* offer) {
             continue;
         }
         auto section =
-            std::make_shared<GstSender>(m_pipeline, m_webrtc, kind, GstSender::OfferedSection{});
+            std::make_shared<GstSender>(m_pipeline, m_webrtc, kind, GstSender::OfferedSection{mid});
         section->setOfferedCodec(payload);
         m_senders << section;
     }

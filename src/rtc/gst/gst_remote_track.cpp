@@ -32,13 +32,19 @@ GstRemoteTrack::GstRemoteTrack(GstMediaPipeline& pipeline, MediaKind kind, GstPa
         GstCaps* c = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", nullptr);
         g_object_set(caps, "caps", c, nullptr);
         gst_caps_unref(c);
+        // Decoded once: the playout and every mix take it from here.
+        m_rawTee = GstMediaPipeline::make("tee");
+        g_object_set(m_rawTee, "allow-not-linked", TRUE, nullptr);
         m_volume = GstMediaPipeline::make("volume");
         GstElement* resample = GstMediaPipeline::make("audioresample");
         GstElement* sink = gst_element_factory_make(audioSink.toUtf8().constData(), nullptr);
         if (!sink) sink = GstMediaPipeline::make("fakesink");
         if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "async"))
             g_object_set(sink, "async", FALSE, nullptr);
-        m_playout = {queue, decoder, convert, caps, m_volume, resample, sink};
+        // A queue of its own after the tee: the sink waits for each buffer's
+        // time, and a mix must have it before then.
+        m_playout = {queue,    decoder,  convert, caps, m_rawTee, makeBranchQueue(),
+                     m_volume, resample, sink};
         GstPad* levelPad = gst_element_get_static_pad(m_volume, "sink");
         gst_pad_add_probe(levelPad, GST_PAD_PROBE_TYPE_BUFFER, &GstRemoteTrack::onPlayout, this,
                           nullptr);
@@ -89,7 +95,8 @@ GstPad* GstRemoteTrack::attachEncoded(const std::optional<SendEncoding>&) {
 }
 
 GstPad* GstRemoteTrack::attachRaw() {
-    if (m_ended || kind() != MediaKind::video) return nullptr;
+    if (m_ended) return nullptr;
+    if (kind() == MediaKind::audio) return branchFrom(m_rawTee, {makeBranchQueue()});
     return branchFrom(m_tee, {makeBranchQueue(), GstMediaPipeline::make("vp8dec"),
                               GstMediaPipeline::make("videoconvert")});
 }

@@ -62,6 +62,7 @@ private:
     QList<GstElement*> m_chain; // depayloader and tee
     QList<GstElement*> m_playout;
     GstElement* m_tee = nullptr;
+    GstElement* m_rawTee = nullptr; // audio: decoded, before the playout's volume
     GstElement* m_volume = nullptr;
     bool m_enabled = true;
     bool m_ended = false;

@@ -123,8 +123,9 @@ GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc,
     configureFeedback(m_transceiver, m_kind);
 }
 
-GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind, OfferedSection)
-    : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind),
+GstSender::GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind,
+                     OfferedSection section)
+    : m_pipeline(pipeline), m_webrtc(webrtc), m_kind(kind), m_offeredMid(std::move(section.mid)),
       m_limits(bitrateLimits(std::nullopt, GstLocalTrack::kDefaultVideoBitrate)),
       m_bitrate(m_limits.maxBps) {}
 
@@ -154,7 +155,8 @@ GstSender::~GstSender() {
 }
 
 std::optional<QString> GstSender::mid() const {
-    if (!m_transceiver) return std::nullopt;
+    if (!m_transceiver)
+        return m_offeredMid.isEmpty() ? std::nullopt : std::optional<QString>(m_offeredMid);
     gchar* mid = nullptr;
     g_object_get(m_transceiver, "mid", &mid, nullptr);
     if (!mid) return std::nullopt;

@@ -25,8 +25,12 @@ public:
     // A section of a remote offer not yet answered. webrtcbin 1.22 makes an
     // answerer's transceivers only when it answers, so until then this one
     // only records what the engine wants of the section; forAnswer() then
-    // makes the webrtcbin side, a sink pad when it is to send.
-    struct OfferedSection {};
+    // makes the webrtcbin side, a sink pad when it is to send. Its mid is the
+    // offer's from the start, so the engine finds a section by its mid
+    // between applying the offer and answering.
+    struct OfferedSection {
+        QString mid;
+    };
     GstSender(GstMediaPipeline& pipeline, GstElement* webrtc, MediaKind kind, OfferedSection);
     ~GstSender() override;
 
@@ -72,6 +76,7 @@ private:
     MediaKind m_kind;
     std::optional<SendEncoding> m_encoding;
     GstWebRTCRTPTransceiver* m_transceiver = nullptr;
+    QString m_offeredMid; // an offered section's, until webrtcbin has the transceiver
     GstElement* m_selector = nullptr;
     GstElement* m_payloader = nullptr;
     GstPad* m_sinkPad = nullptr;   // webrtcbin's

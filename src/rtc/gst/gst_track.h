@@ -11,7 +11,7 @@ namespace quorvane::rtc::gst {
 
 // What every track of this stack can do for the pipeline: hand out a branch
 // of encoded frames for a sender (VP8 or Opus, ready for a payloader), and a
-// branch of raw video for a renderer.
+// branch of raw video for a renderer or of raw audio for a mix.
 class GstTrack : public virtual MediaTrack {
 public:
     GstTrack(GstMediaPipeline& pipeline, MediaKind kind, QString label)
@@ -23,7 +23,7 @@ public:
 
     // A new branch for one sender; its source pad gives encoded frames.
     virtual GstPad* attachEncoded(const std::optional<SendEncoding>& encoding) = 0;
-    // A new branch of raw video (RGBx is made by the renderer).
+    // A new branch of raw video (RGBx is made by the renderer) or audio (S16LE).
     virtual GstPad* attachRaw() = 0;
     // A key frame soon, on every branch (after a sender switched to it).
     virtual void requestKeyFrame(GstPad* branch) = 0;

@@ -420,6 +420,56 @@ TEST_F(GstLoopback, AMixCarriesWhatItIsGivenAndChangesItsInputsWithoutRenegotiat
     run(up.answerer->pc->close());
 }
 
+TEST_F(GstLoopback, AVoiceOfferedSendReceiveGetsTheAnswerersMixBack) {
+    // A speaker's stage link: its microphone on a send-receive section, the
+    // screen and camera after it; the stage peer answers that section with a
+    // mix, found by the offer's mid once the offer is applied.
+    auto speaker = loopbackStack();
+    auto peer = loopbackStack();
+    Link link(*speaker, *peer);
+    auto capture = run(speaker->getUserMedia(kCamera));
+    auto voice =
+        run(link.offerer->pc->addTransceiver(MediaKind::audio, Direction::sendRecv, {}, {}));
+    run(voice->replaceTrack(capture->audioTracks().first()));
+    run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    auto cameraSection =
+        run(link.offerer->pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+    run(cameraSection->replaceTrack(capture->videoTracks().first()));
+    QString offered;
+    link.rewriteOffer = [&offered](const QString& sdp) { return offered = sdp; };
+    link.offer();
+    // The voice is the offer's first section.
+    const QString firstMid = offered.section(QStringLiteral("a=mid:"), 1).section('\r', 0, 0);
+    ASSERT_FALSE(firstMid.isEmpty());
+    const std::optional<QString> offeredMid = firstMid;
+    TransceiverPtr section;
+    for (const auto& t : link.answerer->pc->getTransceivers())
+        if (t->kind() == MediaKind::audio && t->mid() == offeredMid) section = t;
+    ASSERT_TRUE(section);
+    auto mix = peer->createMixTrack(QStringLiteral("return"));
+    auto peerMic = run(peer->getUserMedia(Json::parse(R"({"audio":true})")));
+    mix->setInputs({peerMic->audioTracks().first()});
+    run(section->setDirection(Direction::sendRecv));
+    run(section->replaceTrack(mix));
+    link.answer();
+    ASSERT_TRUE(link.waitConnected());
+
+    // The stage peer gets the voice and the camera, the speaker the mix alone.
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !link.offerer->tracks.isEmpty(); }, 20000));
+    ASSERT_EQ(link.offerer->tracks.size(), 1);
+    EXPECT_EQ(link.offerer->tracks.first().track->kind(), MediaKind::audio);
+    EXPECT_EQ(link.offerer->tracks.first().mid, offeredMid);
+    EXPECT_TRUE(waitUntil([&] {
+        auto au = inbound(link.offerer->pc, "audio");
+        return au && number(*au, "audioLevel") > 0.05;
+    }));
+
+    run(mix->stop());
+    run(link.offerer->pc->close());
+    run(link.answerer->pc->close());
+}
+
 TEST_F(GstLoopback, AStageSectionOfferedSendReceiveCarriesTheVoiceUpAndTheReturnFeedBack) {
     auto speaker = loopbackStack();
     auto peer = loopbackStack();

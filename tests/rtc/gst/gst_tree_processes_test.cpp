@@ -1,4 +1,4 @@
-#include "gst_node.h"
+#include "live_node.h"
 #include "manual_timers.h"
 #include "rtc/gst/gst_rtc_stack.h"
 #include "tree_server.h"
@@ -54,9 +54,15 @@ protected:
     void start(const QString& id, bool source, int maxChildren) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QStringLiteral(QUORVANE_GST_NODE),
-                 {QStringLiteral("ws://127.0.0.1:%1").arg(m_ws.serverPort()), id,
-                  source ? "1" : "0", QString::number(maxChildren)});
+        // The reports come over the socket; the printed ones are not read.
+        p->setStandardOutputFile(QProcess::nullDevice());
+        QStringList args{
+            "--server",        QStringLiteral("ws://127.0.0.1:%1").arg(m_ws.serverPort()),
+            "--token",         id,
+            "--children",      QString::number(maxChildren),
+            "--server-reports"};
+        if (source) args << "--creator";
+        p->start(QStringLiteral(QUORVANE_LIVE_NODE), args);
         ASSERT_TRUE(p->waitForStarted(5000));
         m_processes[id] = std::move(p);
     }
@@ -66,7 +72,7 @@ protected:
         if (!m.is_object()) return;
         const std::string type = m.value("type", std::string());
         if (type == "join") {
-            const auto join = answerGstNodeJoin(socket->requestUrl(), m);
+            const auto join = answerLiveNodeJoin(socket->requestUrl(), m);
             if (!join) return;
             m_sockets[join->id] = socket;
             m_ids[socket] = join->id;

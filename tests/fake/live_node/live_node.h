@@ -8,25 +8,27 @@
 #include <optional>
 
 // Runs one live node until its server connection closes; args as a program's
-// (the first is the program's name). Needs a QCoreApplication.
-int runGstNode(const QStringList& args);
+// (the first is the program's name, the options are in live_node.cpp). Needs
+// a QCoreApplication.
+int runLiveNode(const QStringList& args);
 
-// The server's side of a node's "join": the node id is the token its
-// session puts in the socket's address; the reply is the "joined" the session
-// waits for before it builds its engine. None for a socket without a token.
-struct GstNodeJoin {
+// A test server's side of a node's "join" (one without the fake platform):
+// the node id is the token its session puts in the socket's address
+// (--token); the reply is the "joined" the session waits for before it builds
+// its engine. None for a socket without a token.
+struct LiveNodeJoin {
     QString id;
     bool source = false;
     int maxChildren = 0;
     quorvane::Json joined;
 };
 
-inline std::optional<GstNodeJoin> answerGstNodeJoin(const QUrl& socketUrl,
-                                                    const quorvane::Json& join) {
+inline std::optional<LiveNodeJoin> answerLiveNodeJoin(const QUrl& socketUrl,
+                                                      const quorvane::Json& join) {
     using namespace quorvane;
     const QString token = QUrlQuery(socketUrl).queryItemValue(QStringLiteral("token"));
     if (token.isEmpty()) return std::nullopt;
-    GstNodeJoin j;
+    LiveNodeJoin j;
     j.id = token;
     j.source = read::text(join, "role") == "creator";
     j.maxChildren = int(read::integer(read::object(join, "capabilities"), "maxChildren", 0));

@@ -58,6 +58,11 @@
 //    ("via" "rebalance"), keeping its old link until the new one connects.
 //  - A clean leave ("leave") orphans the leaver's children at once.
 //  - "signal" is relayed to its "to" with "from" added.
+//
+// The stage (the live room around this server opens the links): a speaker's
+// stage peer is always the source. Its stage-up link goes to the source's
+// node, which forwards the speaker into the program; never to a relay, so a
+// stage link does not depend on where the speaker or anyone sits in the tree.
 
 #include "core/json.h"
 #include "core/timers.h"

@@ -1,8 +1,8 @@
-#include "gst_node.h"
+#include "live_node.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return runGstNode(app.arguments());
+    return runLiveNode(app.arguments());
 }

@@ -1,0 +1,288 @@
+#include "fake_platform.h"
+#include "manual_timers.h"
+
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using namespace quorvane;
+using quorvane::test::waitUntil;
+
+namespace {
+
+// One member of the room: a socket on "/ws" signed in as a user.
+struct Client {
+    QWebSocket ws;
+    QList<Json> got;
+
+    bool has(const Json& expected) const {
+        return std::any_of(got.cbegin(), got.cend(), [&](const Json& m) { return m == expected; });
+    }
+    int count(const std::string& type) const {
+        return int(std::count_if(got.cbegin(), got.cend(), [&](const Json& m) {
+            return m.value("type", std::string()) == type;
+        }));
+    }
+};
+
+// A step: who sends what, in order.
+struct Step {
+    const char* who;
+    const char* message;
+};
+
+struct RoomCase {
+    const char* name;
+    std::vector<Step> steps;
+    // Messages that must reach each member, exactly (in any order among the rest).
+    std::vector<std::pair<const char*, const char*>> expected;
+    // What must not reach a member by then: a type, or an exact message.
+    std::vector<std::pair<const char*, const char*>> absent;
+    int maxSpeakers = 4;
+    bool autoAccept = false;
+    bool stageLinksConnect = true;
+};
+
+// S is the creator (user 1, its live allows one video guest), A (user 2) and
+// B (user 3) are viewers; they join in that order as n1, n2 and n3. A node
+// relays to one child, so A sits under S and B under A.
+class RoomFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform.listen());
+        const char* names[] = {"S", "A", "B"};
+        for (const char* n : names) {
+            fake::FakeUser& u = platform.accounts.addUser(n, QString(n) + "@quorvane.test", "p");
+            u.displayName = QStringLiteral("Nume ") + n;
+            tokens[n] = platform.accounts.issueToken(u.id);
+        }
+        Json& live = platform.lives.addLive({}, "Seara", *platform.accounts.byLogin("S"));
+        live["maxVideoGuests"] = 1;
+        liveId = qs(live["id"].get<std::string>());
+    }
+
+    Client& connect(const std::string& who) {
+        auto& c = clients[who];
+        c = std::make_unique<Client>();
+        Client* raw = c.get();
+        QObject::connect(&raw->ws, &QWebSocket::textMessageReceived,
+                         [raw](const QString& t) { raw->got << Json::parse(t.toStdString()); });
+        QUrl url(platform.url().replace("http", "ws") + "/ws");
+        QUrlQuery q;
+        q.addQueryItem("token", tokens[who]);
+        url.setQuery(q);
+        raw->ws.open(url);
+        EXPECT_TRUE(
+            waitUntil([raw] { return raw->ws.state() == QAbstractSocket::ConnectedState; }));
+        return *raw;
+    }
+
+    // Returns once the server has handled it, so steps from several sockets keep their order.
+    void send(const std::string& who, const Json& m) {
+        const qsizetype before = platform.server.received().size();
+        clients.at(who)->ws.sendTextMessage(QString::fromStdString(m.dump()));
+        EXPECT_TRUE(waitUntil([&] { return platform.server.received().size() > before; }));
+    }
+
+    Client& join(const std::string& who) {
+        Client& c = connect(who);
+        send(who, Json{{"type", "join"},
+                       {"liveId", ss(liveId)},
+                       {"role", who == "S" ? "creator" : "viewer"},
+                       {"capabilities", Json{{"maxChildren", 1}}}});
+        EXPECT_TRUE(waitUntil([&c] { return c.count("joined") == 1; }));
+        return c;
+    }
+
+    fake::FakePlatform platform;
+    std::map<std::string, QString> tokens;
+    std::map<std::string, std::unique_ptr<Client>> clients;
+    QString liveId;
+};
+
+class FakeLiveRoom : public RoomFixture, public ::testing::WithParamInterface<RoomCase> {};
+using FakeLiveRoomJoin = RoomFixture;
+
+} // namespace
+
+TEST_P(FakeLiveRoom, MessageFlows) {
+    const RoomCase& c = GetParam();
+    platform.live.maxSpeakers = c.maxSpeakers;
+    platform.live.autoAccept = c.autoAccept;
+    platform.live.stageLinksConnect = c.stageLinksConnect;
+    join("S");
+    join("A");
+    join("B");
+    for (const Step& s : c.steps)
+        send(s.who, Json::parse(s.message));
+    for (const auto& [who, text] : c.expected) {
+        const Json expected = Json::parse(text);
+        Client& to = *clients.at(who);
+        EXPECT_TRUE(waitUntil([&] { return to.has(expected); }))
+            << who << " never got " << expected.dump() << "\ngot:\n"
+            << [&] {
+                   std::string all;
+                   for (const Json& m : to.got)
+                       all += m.dump() + "\n";
+                   return all;
+               }();
+    }
+    for (const auto& [who, what] : c.absent) {
+        const Client& to = *clients.at(who);
+        if (what[0] == '{')
+            EXPECT_FALSE(to.has(Json::parse(what))) << who << " got " << what;
+        else
+            EXPECT_EQ(to.count(what), 0) << who << " got " << what;
+    }
+}
+
+// What a joining node gets: its slots from the room, placed by the tree server.
+TEST_F(FakeLiveRoomJoin, IsAnsweredAndPlacedInTheTree) {
+    Client& s = join("S");
+    Client& a = join("A");
+    const Json joinedA = Json::parse(R"({"type":"joined","nodeId":"n2","isSource":false,
+        "role":"viewer","live":{"id":"live-1","title":"Seara","creatorId":1,
+        "creatorName":"Nume S","maxVideoGuests":1},"audioSlots":5,"videoSlots":1,"maxSpeakers":4,
+        "stage":[],"requests":[]})");
+    ASSERT_EQ(a.got.first(), joinedA) << a.got.first().dump();
+    EXPECT_EQ(s.got.first()["isSource"], true);
+    EXPECT_EQ(s.got.first()["role"], "creator");
+    EXPECT_FALSE(s.got.first().contains("iceServers"));
+    EXPECT_TRUE(waitUntil([&] { return a.count("assign") == 1 && s.count("addChild") == 1; }));
+    ASSERT_TRUE(platform.live.tree(liveId));
+    EXPECT_EQ(platform.live.tree(liveId)->parentOf("n2"), QString("n1"));
+
+    // "signal" goes to its "to" with "from" in its place.
+    send("A", Json::parse(R"({"type":"signal","to":"n1","linkId":"L1","sdp":{"type":"offer"}})"));
+    EXPECT_TRUE(waitUntil([&] {
+        return s.has(
+            Json::parse(R"({"type":"signal","linkId":"L1","sdp":{"type":"offer"},"from":"n2"})"));
+    }));
+    EXPECT_EQ(platform.live.relayed().size(), 1);
+
+    // A speaker that goes leaves the stage for everybody.
+    Client& b = join("B");
+    send("B", Json::parse(R"({"type":"raiseHand"})"));
+    send("S", Json::parse(R"({"type":"acceptRequest","userId":3})"));
+    ASSERT_TRUE(waitUntil([&] { return b.count("stageUplink") == 1; }));
+    b.ws.close();
+    EXPECT_TRUE(waitUntil([&] {
+        return s.has(Json::parse(R"({"type":"stageClosed","linkId":"T1"})")) &&
+               a.has(Json::parse(R"({"type":"stage","speakers":[]})"));
+    }));
+}
+
+namespace {
+
+const char* kStageA = R"({"type":"stage","speakers":[{"userId":2,"name":"Nume A","slot":1,
+    "muted":false,"connected":false,"video":true,"nodeId":"n2"}]})";
+const char* kStageAB = R"({"type":"stage","speakers":[{"userId":2,"name":"Nume A","slot":1,
+    "muted":false,"connected":false,"video":true,"nodeId":"n2"},{"userId":3,"name":"Nume B",
+    "slot":2,"muted":false,"connected":false,"video":false,"nodeId":"n3"}]})";
+const char* kStageNone = R"({"type":"stage","speakers":[]})";
+const char* kRaise = R"({"type":"raiseHand"})";
+const char* kAcceptA = R"({"type":"acceptRequest","userId":2})";
+
+const RoomCase kRoomCases[] = {
+    {"RaiseAndCancel",
+     {{"A", kRaise}, {"A", R"({"type":"cancelRequest"})"}},
+     {{"S", R"({"type":"requests","items":[{"userId":2,"name":"Nume A"}]})"},
+      {"A", R"({"type":"requestState","state":"pending"})"},
+      {"S", R"({"type":"requests","items":[]})"},
+      {"A", R"({"type":"requestState","state":"none"})"}},
+     {{"A", "requests"}, {"B", "requestState"}}},
+    {"AcceptTakesTheFreeSlotsAndLinksTheSpeakerToTheSource",
+     {{"A", kRaise},
+      {"B", kRaise},
+      {"S", kAcceptA},
+      {"S", R"({"type":"acceptRequest","userId":3})"}},
+     {{"A", R"({"type":"stageAccepted","slot":1,"video":true})"},
+      {"A",
+       R"({"type":"stageUplink","linkId":"T1","peer":"n1","slot":1,"video":true,"audio":true})"},
+      {"S",
+       R"({"type":"stageLink","linkId":"T1","peer":"n2","slot":1,"forward":true,"video":true})"},
+      // The live takes one video guest: the second speaker sends its voice alone.
+      {"B", R"({"type":"stageAccepted","slot":2,"video":false})"},
+      {"B",
+       R"({"type":"stageUplink","linkId":"T2","peer":"n1","slot":2,"video":false,"audio":true})"},
+      {"S",
+       R"({"type":"stageLink","linkId":"T2","peer":"n3","slot":2,"forward":true,"video":false})"},
+      {"S", kStageA},
+      {"S", kStageAB},
+      {"A", kStageAB},
+      {"B", kStageAB},
+      {"S", R"({"type":"requests","items":[]})"}},
+     {{"B", "stageLink"}}},
+    // The source's stage link connects: the speaker shows as connected.
+    {"StageLinkConnected",
+     {{"A", kRaise},
+      {"S", kAcceptA},
+      {"S", R"({"type":"linkState","linkId":"T1","kind":"stage","state":"connected"})"}},
+     {{"B", R"({"type":"stage","speakers":[{"userId":2,"name":"Nume A","slot":1,
+        "muted":false,"connected":true,"video":true,"nodeId":"n2"}]})"}},
+     {}},
+    {"Reject",
+     {{"A", kRaise}, {"S", R"({"type":"rejectRequest","userId":2})"}},
+     {{"A", R"({"type":"requestState","state":"rejected"})"},
+      {"S", R"({"type":"requests","items":[]})"}},
+     {{"A", "stageAccepted"}, {"S", "stageLink"}}},
+    {"RemoveSpeaker",
+     {{"A", kRaise}, {"S", kAcceptA}, {"S", R"({"type":"removeSpeaker","userId":2})"}},
+     {{"S", R"({"type":"stageClosed","linkId":"T1"})"},
+      {"A", R"({"type":"stageClosed","linkId":"T1"})"},
+      {"A", R"({"type":"stageEnded","reason":"removed"})"},
+      {"B", kStageA},
+      {"B", kStageNone}},
+     {}},
+    {"LeaveStage",
+     {{"A", kRaise}, {"S", kAcceptA}, {"A", R"({"type":"leaveStage"})"}},
+     {{"S", R"({"type":"stageClosed","linkId":"T1"})"},
+      {"A", R"({"type":"stageEnded","reason":"left"})"},
+      {"S", kStageNone}},
+     {}},
+    {"FullStageRefusesTheNext",
+     {{"A", kRaise},
+      {"B", kRaise},
+      {"S", kAcceptA},
+      {"S", R"({"type":"acceptRequest","userId":3})"}},
+     {{"A", R"({"type":"stageAccepted","slot":1,"video":true})"},
+      {"S", R"({"type":"error","code":"stage_full","message":"Scena este plină."})"},
+      {"S", R"({"type":"requests","items":[{"userId":3,"name":"Nume B"}]})"}},
+     {{"B", "stageAccepted"}, {"B", "stageUplink"}},
+     1},
+    {"OnlyTheCreatorAccepts",
+     {{"A", kRaise}, {"B", kAcceptA}, {"A", R"({"type":"removeSpeaker","userId":2})"}},
+     {{"B",
+       R"({"type":"error","code":"forbidden","message":"Doar creatorul live-ului poate face asta."})"},
+      {"A",
+       R"({"type":"error","code":"forbidden","message":"Doar creatorul live-ului poate face asta."})"}},
+     {{"A", "stageAccepted"}, {"S", "stageLink"}, {"B", "stage"}}},
+    {"AcceptOnItsOwn",
+     {{"A", kRaise}},
+     {{"A", R"({"type":"stageAccepted","slot":1,"video":true})"},
+      {"S",
+       R"({"type":"stageLink","linkId":"T1","peer":"n2","slot":1,"forward":true,"video":true})"},
+      {"S", R"({"type":"requests","items":[]})"}},
+     {{"A", "requestState"}},
+     4,
+     true},
+    // Stage links that never connect: their signals are dropped, the tree's still pass.
+    {"StageLinkThatNeverConnects",
+     {{"A", kRaise},
+      {"S", kAcceptA},
+      {"A", R"({"type":"signal","to":"n1","linkId":"T1","sdp":{"type":"offer"}})"},
+      {"A", R"({"type":"signal","to":"n1","linkId":"L1","sdp":{"type":"offer"}})"}},
+     {{"S", R"({"type":"signal","linkId":"L1","sdp":{"type":"offer"},"from":"n2"})"}},
+     {{"S", R"({"type":"signal","linkId":"T1","sdp":{"type":"offer"},"from":"n2"})"}},
+     4,
+     false,
+     false},
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Cases, FakeLiveRoom, ::testing::ValuesIn(kRoomCases),
+                         [](const auto& info) { return std::string(info.param.name); });
