@@ -295,6 +295,16 @@ public:
     QCoro::Task<> initialize(Json options) override {
         return m_inner.initialize(std::move(options));
     }
+    QCoro::Task<QList<rtc::DesktopSource>> desktopSources(QList<rtc::DesktopKind> kinds,
+                                                          QSize thumbnailSize) override {
+        return m_inner.desktopSources(std::move(kinds), thumbnailSize);
+    }
+    QCoro::Task<rtc::StreamPtr> getDisplayMedia(Json constraints) override {
+        return m_inner.getDisplayMedia(std::move(constraints));
+    }
+    void setOwnWindow(std::function<QImage()> render) override {
+        m_inner.setOwnWindow(std::move(render));
+    }
 
 private:
     // The stack's test sources are made inside it: the node finds its pipeline
