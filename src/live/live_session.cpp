@@ -700,6 +700,10 @@ QCoro::Task<> LiveSession::startScreen(ScreenPick pick, bool ownApp) {
             send(Json{{"type", "screenShare"}, {"on", true}});
         }
     }
+    if (stream && !failure.isEmpty() && !(engine && engine->ownScreenStream() == stream)) {
+        co_await dropCapture(stream);
+        if (!self) co_return;
+    }
     if (!stream || !failure.isEmpty()) {
         co_await m_capture.release();
         if (!self) co_return;
