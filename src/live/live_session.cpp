@@ -41,10 +41,34 @@ int clampInt(qint64 v) {
     return int(std::clamp<qint64>(v, -1000000, 1000000));
 }
 
+// A capture nobody takes: its tracks stop and it goes, failures ignored.
+QCoro::Task<> dropCapture(rtc::StreamPtr stream) {
+    if (!stream) co_return;
+    const auto tracks = stream->audioTracks() + stream->videoTracks();
+    for (const auto& t : tracks) {
+        try {
+            co_await t->stop();
+        } catch (...) {
+        }
+    }
+    try {
+        co_await stream->dispose();
+    } catch (...) {
+    }
+}
+
+// A text of the "screen" map; a value of another type counts as absent.
+std::optional<QString> screenText(const Json& screen, const char* key) {
+    const Json* v = read::find(screen, key);
+    if (!v || !v->is_string()) return std::nullopt;
+    return qs(v->get<std::string>());
+}
+
 } // namespace
 
 LiveSession::LiveSession(Session& session, Params params, Deps deps, QObject* parent)
-    : QObject(parent), m_session(session), m_params(std::move(params)), m_deps(deps) {}
+    : QObject(parent), m_session(session), m_params(std::move(params)), m_deps(deps),
+      m_capture(deps.rtc) {}
 
 LiveSession::~LiveSession() = default;
 
@@ -178,16 +202,20 @@ void LiveSession::sendType(const char* type) {
 
 QCoro::Task<> LiveSession::leave() {
     QPointer<LiveSession> self(this);
+    ++m_shareRound;
     sendType("leave");
     if (QPointer<P2PEngine> engine = m_engine) {
         co_await engine->shutdown();
         if (!self) co_return;
     }
+    co_await m_capture.release();
+    if (!self) co_return;
     if (m_signaling) co_await m_signaling->close();
 }
 
 void LiveSession::dispose() {
     m_disposed = true;
+    ++m_shareRound;
     m_watchdog.reset();
     if (m_engine) QObject::disconnect(m_engine, nullptr, this, nullptr);
 }
@@ -197,10 +225,13 @@ QCoro::Task<> LiveSession::end(QString code) {
     QPointer<LiveSession> self(this);
     m_ended = true;
     m_endCode = code;
+    ++m_shareRound;
     if (QPointer<P2PEngine> engine = m_engine) {
         co_await engine->shutdown();
         if (!self) co_return;
     }
+    co_await m_capture.release();
+    if (!self) co_return;
     notify();
 }
 
@@ -450,6 +481,8 @@ QCoro::Task<> LiveSession::onJoined(Json m) {
     const auto stallMs = read::integerOpt(m, "stallMs");
     const auto disconnectGraceMs = read::integerOpt(m, "disconnectGraceMs");
     const auto standbyStallMs = read::integerOpt(m, "standbyStallMs");
+    Json screen;
+    if (const Json* v = read::find(m, "screen")) screen = *v;
     const bool newEngine = !m_engine || m_engine->nodeId() != nodeId.value_or(QString());
     if (newEngine && !nodeId)
         throw JsonTypeError(QStringLiteral("Mesaj neașteptat: \"joined\" fără \"nodeId\"."));
@@ -522,6 +555,7 @@ QCoro::Task<> LiveSession::onJoined(Json m) {
     if (!m_isSource && !m_sourceOnline && m_engine)
         m_engine->setStatus(NodeStatus::hold, QStringLiteral("sourceOffline"));
     m_joined = true;
+    co_await onScreen(std::move(screen));
 }
 
 QCoro::Task<> LiveSession::onStageMessage(Json m) {
@@ -532,6 +566,10 @@ QCoro::Task<> LiveSession::onStageMessage(Json m) {
         co_await engine->setOwnSlot(clampInt(mine->slot));
         if (!self) co_return;
     }
+    // Named first: g++ 12 destroys a temporary of a conditional in a coroutine call twice.
+    Json screen;
+    if (const Json* v = read::find(m, "screen")) screen = *v;
+    co_await onScreen(std::move(screen));
 }
 
 QCoro::Task<> LiveSession::onStageAccepted(Json m) {
@@ -583,13 +621,183 @@ QCoro::Task<> LiveSession::onStageUplink(Json m) {
 QCoro::Task<> LiveSession::onStageEnded(Json m) {
     QPointer<LiveSession> self(this);
     const QString reason = livemsg::text(m, "reason");
+    ++m_shareRound;
     if (QPointer<P2PEngine> engine = m_engine) {
         co_await engine->leaveStageLocal();
         if (!self) co_return;
     }
     m_screenPending = false;
+    co_await m_capture.release();
+    if (!self) co_return;
     m_requestState = QStringLiteral("none");
     if (reason == "removed") showToast(QStringLiteral("Ai fost coborat de pe scena"));
+}
+
+// ---- screen and document presenting
+
+bool LiveSession::sharingScreen() const {
+    return m_engine && m_engine->ownScreenStream();
+}
+
+bool LiveSession::canShareScreen() const {
+    return m_isSource || onStage();
+}
+
+bool LiveSession::sharingDoc() const {
+    return m_screenFileId && m_screenUserId == myUserId();
+}
+
+void LiveSession::setScreenView(const ScreenView& view) {
+    m_screenView = view;
+    notify();
+}
+
+QCoro::Task<> LiveSession::startScreen(ScreenPick pick, bool ownApp) {
+    if (!m_engine || m_screenStarting || !canShareScreen() || m_ended || m_disposed) co_return;
+    QPointer<LiveSession> self(this);
+    QPointer<P2PEngine> engine = m_engine;
+    const int round = m_shareRound;
+    m_screenStarting = true;
+    notify();
+    rtc::StreamPtr stream;
+    QString failure;
+    try {
+        auto capturing = m_capture.start(std::move(pick), ownApp);
+        stream = co_await std::move(capturing);
+    } catch (const std::exception& e) {
+        failure = failureText(e);
+    }
+    if (!self) {
+        co_await dropCapture(stream);
+        co_return;
+    }
+    // The share was stopped, the stage left or the live ended meanwhile.
+    const auto stale = [&] {
+        return round != m_shareRound || m_ended || m_disposed || !engine || engine != m_engine;
+    };
+    if (stream && stale()) {
+        co_await dropCapture(stream);
+        if (!self) co_return;
+        stream.reset();
+        failure.clear();
+    }
+    if (stream) {
+        const std::weak_ptr<rtc::MediaStream> weak = stream;
+        for (const auto& t : stream->videoTracks())
+            t->onEnded = [self, weak] {
+                if (self) self->screenSourceEnded(weak.lock());
+            };
+        try {
+            co_await engine->startOwnScreen(stream);
+        } catch (const std::exception& e) {
+            failure = failureText(e);
+        }
+        if (!self) co_return;
+        const bool taken = engine && engine->ownScreenStream() == stream;
+        if (failure.isEmpty() && taken && stale()) {
+            co_await engine->stopOwnScreen();
+            if (!self) co_return;
+        } else if (failure.isEmpty() && taken) {
+            m_screenPending = true;
+            send(Json{{"type", "screenShare"}, {"on", true}});
+        }
+    }
+    if (stream && !failure.isEmpty() && !(engine && engine->ownScreenStream() == stream)) {
+        co_await dropCapture(stream);
+        if (!self) co_return;
+    }
+    if (!stream || !failure.isEmpty()) {
+        co_await m_capture.release();
+        if (!self) co_return;
+    }
+    if (!failure.isEmpty()) showToast("Ecranul nu poate fi arătat: " + failure);
+    m_screenStarting = false;
+    notify();
+}
+
+QCoro::Task<> LiveSession::stopScreen() {
+    QPointer<LiveSession> self(this);
+    ++m_shareRound;
+    const bool wasSharing = sharingScreen();
+    m_screenPending = false;
+    if (QPointer<P2PEngine> engine = m_engine) {
+        co_await engine->stopOwnScreen();
+        if (!self) co_return;
+    }
+    co_await m_capture.release();
+    if (!self) co_return;
+    if (wasSharing) send(Json{{"type", "screenShare"}, {"on", false}});
+    notify();
+}
+
+void LiveSession::screenSourceEnded(const rtc::StreamPtr& stream) {
+    // Only the share running now: an older one has already gone.
+    if (!stream || !m_engine || m_engine->ownScreenStream() != stream) return;
+    showToast(QStringLiteral("Ecranul nu mai poate fi arătat: sursa s-a închis."));
+    stopScreen();
+}
+
+QCoro::Task<> LiveSession::presentDoc(QString docId, QString title, ScreenPick pick) {
+    if (!m_presentDocId) m_screenView.reset();
+    m_presentDocId = std::move(docId);
+    m_presentDocName = std::move(title);
+    notify();
+    // The app's own window now shows the document: a running share carries it already.
+    if (!sharingScreen()) co_await startScreen(std::move(pick), true);
+}
+
+void LiveSession::closeDoc() {
+    m_presentDocId.reset();
+    notify();
+}
+
+void LiveSession::stopDoc() {
+    if (sharingDoc()) send(Json{{"type", "screenShare"}, {"on", false}});
+}
+
+QCoro::Task<> LiveSession::onScreen(Json screen) {
+    QPointer<LiveSession> self(this);
+    const bool isMap = screen.is_object();
+    std::optional<qint64> presenter;
+    std::optional<int> slot;
+    if (isMap) {
+        if (const Json* v = read::find(screen, "userId")) presenter = read::clampedInteger(*v);
+        if (const Json* v = read::find(screen, "slot")) slot = read::clampedInt(*v);
+    }
+    const qint64 me = myUserId();
+    if (m_screenPending) {
+        // The server has not taken this user's share yet: its older state waits.
+        if (presenter != me) co_return;
+        m_screenPending = false;
+    }
+    if (presenter != m_screenUserId) m_screenView.reset();
+    m_screenUserId = presenter;
+    m_screenName = isMap ? screenText(screen, "name").value_or(QString()) : QString();
+    m_screenFileId = isMap ? screenText(screen, "fileId") : std::nullopt;
+    m_screenFileName = isMap ? screenText(screen, "fileName").value_or(QString()) : QString();
+    m_screenLink = isMap ? screenText(screen, "link") : std::nullopt;
+    const bool someoneElse = presenter && *presenter != me;
+    const bool document = m_screenFileId.has_value();
+    if (sharingScreen() && (someoneElse || document)) {
+        ++m_shareRound;
+        if (QPointer<P2PEngine> engine = m_engine) {
+            co_await engine->stopOwnScreen();
+            if (!self) co_return;
+        }
+        co_await m_capture.release();
+        if (!self) co_return;
+        if (someoneElse)
+            showToast((m_screenName.isEmpty() ? QStringLiteral("Altcineva") : m_screenName) +
+                      QStringLiteral(" arată acum ") +
+                      (document ? QStringLiteral("un document") : QStringLiteral("ecranul")));
+    }
+    if (someoneElse && m_presentDocId) m_presentDocId.reset();
+    if (QPointer<P2PEngine> engine = m_engine) {
+        const int engineSlot = isMap && !document ? slot.value_or(-1) : -1;
+        co_await engine->setScreenSlot(engineSlot);
+        if (!self) co_return;
+    }
+    notify();
 }
 
 // ---- creator media

@@ -2,6 +2,8 @@
 
 #include "audio_recording.h"
 #include "p2p_engine.h"
+#include "screen_capture.h"
+#include "screen_view.h"
 
 #include "features/live/stage_layouts.h"
 
@@ -98,6 +100,15 @@ public:
     PipCorner pipCorner() const;
     void setPipCorner(PipCorner corner);
 
+    // Screen and document presenting. The pick step chooses what to share.
+    QCoro::Task<> startScreen(ScreenPick pick, bool ownApp = false);
+    QCoro::Task<> stopScreen();
+    // Presents a document of the app by sharing the app's own window.
+    QCoro::Task<> presentDoc(QString docId, QString title, ScreenPick pick);
+    void closeDoc();
+    void stopDoc();
+    void setScreenView(const ScreenView& view);
+
     // State.
     const QString& liveId() const { return m_params.liveId; }
     const std::optional<QString>& groupId() const { return m_params.groupId; }
@@ -136,6 +147,21 @@ public:
     const std::optional<QList<qint64>>& callOrder() const { return m_callOrder; }
     bool showControls() const { return m_showControls; }
     bool screenPending() const { return m_screenPending; }
+    bool screenStarting() const { return m_screenStarting; }
+    const std::optional<qint64>& screenUserId() const { return m_screenUserId; }
+    const QString& screenName() const { return m_screenName; }
+    const std::optional<QString>& screenFileId() const { return m_screenFileId; }
+    const QString& screenFileName() const { return m_screenFileName; }
+    const std::optional<QString>& screenLink() const { return m_screenLink; }
+    const std::optional<QString>& presentDocId() const { return m_presentDocId; }
+    const QString& presentDocName() const { return m_presentDocName; }
+    const ScreenView& screenView() const { return m_screenView; }
+    // The engine holds this user's own screen.
+    bool sharingScreen() const;
+    // The source, or a speaker on the stage.
+    bool canShareScreen() const;
+    // The server shows a document and this user presents it.
+    bool sharingDoc() const;
     bool privateLive() const { return m_privateLive; }
     const std::optional<QString>& handlingType() const { return m_handlingType; }
     int guessPending() const { return m_guessPending; }
@@ -178,6 +204,9 @@ private:
     QCoro::Task<> onStageAccepted(Json message);
     QCoro::Task<> onStageUplink(Json message);
     QCoro::Task<> onStageEnded(Json message);
+    // The server's record of who presents (the "screen" map, or anything else for none).
+    QCoro::Task<> onScreen(Json screen);
+    void screenSourceEnded(const rtc::StreamPtr& stream);
 
     Session& m_session;
     Params m_params;
@@ -224,6 +253,19 @@ private:
     std::optional<QList<qint64>> m_callOrder;
     bool m_showControls = false;
     bool m_screenPending = false;
+    bool m_screenStarting = false;
+    // Each end of a share (stopped, stage left, live over) starts a new round,
+    // so a capture that completes later is stopped at once.
+    int m_shareRound = 0;
+    ScreenCapture m_capture;
+    std::optional<qint64> m_screenUserId;
+    QString m_screenName;
+    std::optional<QString> m_screenFileId;
+    QString m_screenFileName;
+    std::optional<QString> m_screenLink;
+    std::optional<QString> m_presentDocId;
+    QString m_presentDocName;
+    ScreenView m_screenView;
     bool m_privateLive = false;
 };
 

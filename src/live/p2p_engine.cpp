@@ -653,8 +653,8 @@ QCoro::Task<> P2PEngine::adoptUpstream() {
     if (!self) co_return;
     co_await m_playout.update(m_program.audio);
     if (!self) co_return;
-    // The parent's screen passes on unchanged.
-    m_program.screen = link->screenTrack;
+    co_await pickScreen(false);
+    if (!self) co_return;
     co_await forwardAll();
     if (self) notify();
 }

@@ -96,6 +96,10 @@ public:
     void setSourceVideoEnabled(bool on);
     void setSourceAudioEnabled(bool on);
     QCoro::Task<> startSource(rtc::StreamPtr stream);
+    // The own screen (captured by the session) and whose screen is shown.
+    QCoro::Task<> startOwnScreen(rtc::StreamPtr stream);
+    QCoro::Task<> stopOwnScreen();
+    QCoro::Task<> setScreenSlot(int slot);
     // Hands the source stream over (a replacing engine takes it) so that
     // shutting this engine down leaves it running.
     rtc::StreamPtr releaseSourceStream();
@@ -152,6 +156,9 @@ public:
     bool relayMuted() const { return m_relayMuted; }
     const std::vector<rtc::TrackPtr>& programAudio() const { return m_program.audio; }
     int screenSlot() const { return m_screenSlot; }
+    // The screen track on child links, and the id of the one the screen renderer shows.
+    rtc::TrackPtr forwardedScreen() const { return m_program.screen; }
+    const QString& screenRendererTrack() const { return m_screenRendererTrack; }
     std::shared_ptr<RtcLink> pending() const { return m_links.pending; }
     std::shared_ptr<RtcLink> upstream() const { return m_links.upstream; }
     std::shared_ptr<RtcLink> standbyLink() const { return m_links.standby; }
@@ -215,6 +222,12 @@ private:
     QCoro::Task<> voiceUpLine(std::shared_ptr<RtcLink> link);
     QCoro::Task<> voiceUpSwitch(std::shared_ptr<RtcLink> from, std::shared_ptr<RtcLink> to);
     rtc::TrackPtr stageMic() const;
+    // Screen (p2p_screen.cpp).
+    rtc::TrackPtr ownScreenTrack() const;
+    // Decides the shown and the forwarded screen; forward false leaves the
+    // children to the caller's own forwarding.
+    QCoro::Task<> pickScreen(bool forward);
+    QCoro::Task<> setScreenRenderer(rtc::TrackPtr track);
     // Stage (p2p_stage.cpp).
     QCoro::Task<> captureStage(bool camera);
     std::shared_ptr<Latch> captureUnderWay() const;

@@ -419,6 +419,7 @@ void P2PEngine::onStageTrack(const std::shared_ptr<RtcLink>& link, const rtc::Re
         if (remote.mid && !link->screenMid.isEmpty() && *remote.mid == link->screenMid) {
             link->screenTrack = track;
             if (slot > 0) m_stageScreens[slot] = track;
+            background([this] { return pickScreen(true); }, QStringLiteral("ecranul vorbitorului"));
             notify();
             return;
         }
@@ -508,7 +509,11 @@ QCoro::Task<> P2PEngine::dropStageDown(std::shared_ptr<RtcLink> link) {
         bool kept = false;
         for (const auto& l : m_links.stageDown.all())
             if (l->slot == s && l->screenTrack) kept = true;
-        if (!kept) m_stageScreens.remove(s);
+        if (!kept) {
+            m_stageScreens.remove(s);
+            co_await pickScreen(true);
+            if (!self) co_return;
+        }
     }
     updateMixes();
 }
@@ -532,6 +537,8 @@ QCoro::Task<> P2PEngine::leaveStageLocal() {
     QPointer<P2PEngine> self(this);
     // A capture still opening the devices belongs to the stage left now.
     ++m_stageRound;
+    co_await stopOwnScreen();
+    if (!self) co_return;
     const auto ups = m_links.stageUp.all();
     m_links.stageUp.clear();
     for (const auto& l : ups) {

@@ -173,6 +173,7 @@ void FakeLive::onJoin(QWebSocket* ws, const Json& message) {
                 {"maxSpeakers", maxSpeakers},
                 {"stage", stageJson(room)},
                 {"requests", creator ? requestsJson(room) : Json::array()}};
+    if (!room.screen.is_null()) joined["screen"] = room.screen;
     if (!iceServers.empty()) joined["iceServers"] = iceServers;
     if (room.layout) joined["layout"] = *room.layout;
     for (const auto& [key, value] : joinedExtra.items())
@@ -220,6 +221,20 @@ void FakeLive::onStage(Member& from, const QString& type, const Json& message) {
         sendRequestState(room, me, "none");
     } else if (type == "leaveStage") {
         endSpeaker(room, me, "left");
+    } else if (type == "screenShare") {
+        const bool presenting = !room.screen.is_null() && room.screen.value("userId", 0) == me;
+        if (message.value("on", Json()) != true) {
+            if (!presenting) return;
+            room.screen = Json();
+            sendStage(room);
+            return;
+        }
+        int slot = from.source ? 0 : -1;
+        for (const Speaker& s : room.speakers)
+            if (s.userId == me) slot = s.slot;
+        if (slot < 0 || me == 0) return;
+        room.screen = Json{{"userId", me}, {"name", ss(from.name)}, {"slot", slot}};
+        sendStage(room);
     } else if (type == "acceptRequest" || type == "rejectRequest" || type == "removeSpeaker") {
         if (!from.source) {
             refuse(from, "forbidden", QStringLiteral("Doar creatorul live-ului poate face asta."));
@@ -292,6 +307,7 @@ void FakeLive::endSpeaker(Room& room, qint64 userId, const char* reason) {
     if (it == room.speakers.end()) return;
     const Speaker s = *it;
     room.speakers.erase(it);
+    if (!room.screen.is_null() && room.screen.value("userId", 0) == userId) room.screen = Json();
     const Json closed{{"type", "stageClosed"}, {"linkId", ss(s.linkId)}};
     sendTo(room.sourceNode, closed);
     if (reason) {
@@ -308,7 +324,14 @@ void FakeLive::onGone(const QString& node) {
     m_members.erase(it);
     m_nodes.remove(node);
     Room& room = roomOf(m.liveId);
-    if (room.sourceNode == node) room.sourceNode.clear();
+    if (room.sourceNode == node) {
+        room.sourceNode.clear();
+        // The source's screen goes with it.
+        if (!room.screen.is_null() && room.screen.value("slot", -1) == 0) {
+            room.screen = Json();
+            sendStage(room);
+        }
+    }
     if (m.userId != 0 && !memberOf(room, m.userId)) {
         endSpeaker(room, m.userId, nullptr);
         if (room.requests.removeIf([&m](const auto& r) { return r.first == m.userId; }))
@@ -348,7 +371,8 @@ void FakeLive::sendRequests(Room& room) {
 }
 
 void FakeLive::sendStage(Room& room) {
-    const Json stage{{"type", "stage"}, {"speakers", stageJson(room)}};
+    Json stage{{"type", "stage"}, {"speakers", stageJson(room)}};
+    if (!room.screen.is_null()) stage["screen"] = room.screen;
     for (const Member& m : std::as_const(m_members))
         if (m.liveId == room.liveId) sendTo(m.node, stage);
 }

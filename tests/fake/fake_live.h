@@ -34,9 +34,12 @@ class FakeServer;
 // "requests" and the asker "requestState"; the creator's "acceptRequest"
 // puts the asker on the first free slot and opens a stage link between the
 // speaker and the source; "rejectRequest", "removeSpeaker" and "leaveStage"
-// end a request or a speaker. Only the source's node (the creator) may
-// accept, reject or remove. A test may also send any message to one node or
-// to every socket.
+// end a request or a speaker. "screenShare" {on} from the source or a speaker
+// makes it the presenter (slot 0 for the source, else the speaker's), named in
+// the "screen" map of "stage" and later "joined"; a newer presenter replaces
+// the older, off or leaving clears it, anyone else's is ignored. Only the source's node (the
+// creator) may accept, reject or remove. A test may also send any message to one node or to every
+// socket.
 class FakeLive final {
 public:
     FakeLive(FakeServer& server, FakeAccounts& accounts, FakeLives& lives);
@@ -99,6 +102,8 @@ private:
         QList<Speaker> speakers;
         int linkSeq = 0;
         std::optional<Json> layout; // the source's last "stageLayout", for "joined"
+        // Who presents a screen: the "screen" map of "stage" and "joined"; null when nobody.
+        Json screen;
     };
 
     void onMessage(QWebSocket* ws, const Json& message);

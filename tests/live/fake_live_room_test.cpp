@@ -139,6 +139,19 @@ TEST_P(FakeLiveRoom, MessageFlows) {
     }
 }
 
+// A node joining while a screen is presented learns who presents.
+TEST_F(FakeLiveRoomJoin, CarriesThePresentedScreen) {
+    join("S");
+    send("S", Json::parse(R"({"type":"screenShare","on":true})"));
+    Client& a = join("A");
+    const auto joined = std::find_if(a.got.cbegin(), a.got.cend(), [](const Json& m) {
+        return m.value("type", std::string()) == "joined";
+    });
+    ASSERT_NE(joined, a.got.cend());
+    EXPECT_EQ(joined->value("screen", Json()),
+              Json::parse(R"({"userId":1,"name":"Nume S","slot":0})"));
+}
+
 // What a joining node gets: its slots from the room, placed by the tree server.
 TEST_F(FakeLiveRoomJoin, IsAnsweredAndPlacedInTheTree) {
     Client& s = join("S");
@@ -187,6 +200,31 @@ const char* kRaise = R"({"type":"raiseHand"})";
 const char* kAcceptA = R"({"type":"acceptRequest","userId":2})";
 
 const RoomCase kRoomCases[] = {
+    {"TheSourcePresentsItsScreenUntilItStops",
+     {{"S", R"({"type":"screenShare","on":true})"}, {"S", R"({"type":"screenShare","on":false})"}},
+     {{"B", R"({"type":"stage","speakers":[],
+        "screen":{"userId":1,"name":"Nume S","slot":0}})"},
+      {"B", kStageNone}},
+     {}},
+    {"ASpeakerReplacesThePresenterAndLeavingClearsIt",
+     {{"A", kRaise},
+      {"S", kAcceptA},
+      {"S", R"({"type":"screenShare","on":true})"},
+      {"A", R"({"type":"screenShare","on":true})"},
+      {"A", R"({"type":"leaveStage"})"}},
+     {{"B", R"({"type":"stage","speakers":[{"userId":2,"name":"Nume A","slot":1,
+        "muted":false,"connected":false,"video":true,"nodeId":"n2"}],
+        "screen":{"userId":2,"name":"Nume A","slot":1}})"},
+      {"B", kStageNone}},
+     {}},
+    {"AViewersScreenAndAnOthersOffAreIgnored",
+     {{"B", R"({"type":"screenShare","on":true})"},
+      {"S", R"({"type":"screenShare","on":true})"},
+      {"B", R"({"type":"screenShare","on":false})"}},
+     {{"A", R"({"type":"stage","speakers":[],
+        "screen":{"userId":1,"name":"Nume S","slot":0}})"}},
+     {{"A", kStageNone}, {"B", R"({"type":"stage","speakers":[],
+        "screen":{"userId":3,"name":"Nume B","slot":-1}})"}}},
     {"RaiseAndCancel",
      {{"A", kRaise}, {"A", R"({"type":"cancelRequest"})"}},
      {{"S", R"({"type":"requests","items":[{"userId":2,"name":"Nume A"}]})"},

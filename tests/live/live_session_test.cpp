@@ -1055,3 +1055,424 @@ TEST_F(LiveSessionTest, StageAcceptedNamesTheCameraOnlyWhenTheEngineEnteredWithO
     }
     stack.cameraAvailable = true;
 }
+
+namespace {
+
+// A session on the source, with pick steps and a look at what went out.
+class ScreenShareTest : public LiveSessionTest {
+protected:
+    void SetUp() override {
+        LiveSessionTest::SetUp();
+        stack.desktop = {{"s1", "Ecran 1", rtc::DesktopKind::screen, QImage()},
+                         {"w1", "Editor", rtc::DesktopKind::window, QImage()}};
+    }
+    LiveSession& startSource() {
+        platform.live.joinedExtra["isSource"] = true;
+        return startJoined();
+    }
+    // The pick step choosing id; none: the user cancels.
+    ScreenPick pick(std::optional<QString> id) {
+        return [this, id]() -> QCoro::Task<std::optional<rtc::DesktopSource>> {
+            ++picks;
+            if (!id) co_return std::nullopt;
+            co_return rtc::DesktopSource{*id, "x", rtc::DesktopKind::screen, QImage()};
+        };
+    }
+    // The "screenShare" messages the server received, once everything sent before arrived.
+    QList<Json> screenShares() {
+        const int before = int(sentOfType("getParticipants").size());
+        live->refreshParticipants();
+        EXPECT_TRUE(waitUntil([&] { return sentOfType("getParticipants").size() > before; }));
+        return sentOfType("screenShare");
+    }
+    // A share the server has taken (this user named as presenter).
+    void share(const QString& source = "s1") {
+        run(live->startScreen(pick(source)));
+        ASSERT_TRUE(live->sharingScreen());
+        deliver(Json{{"type", "stage"},
+                     {"speakers", Json::array()},
+                     {"screen", Json{{"userId", me->id}, {"slot", 0}}}});
+        ASSERT_FALSE(live->screenPending());
+    }
+    rtc::StreamPtr lastDisplay() const {
+        for (auto it = stack.streams.rbegin(); it != stack.streams.rend(); ++it)
+            if ((*it)->id().startsWith("display")) return *it;
+        return nullptr;
+    }
+    static bool stoppedAndGone(const rtc::StreamPtr& s) {
+        auto fake = std::static_pointer_cast<rtc::fake::FakeStream>(s);
+        for (const auto& t : s->videoTracks())
+            if (!std::static_pointer_cast<rtc::fake::FakeTrack>(t)->stopped) return false;
+        return fake->disposed;
+    }
+    int picks = 0;
+};
+
+} // namespace
+
+TEST_F(ScreenShareTest, TheServersScreenStateIsAppliedByItsRules) {
+    struct Case {
+        const char* name;
+        bool sharing; // this user shares a screen the server has taken
+        bool pending; // this user's share awaits the server
+        const char* screen;
+        std::optional<qint64> userId; // -1: this user
+        const char* screenName;
+        std::optional<QString> fileId;
+        int engineSlot;
+        bool sharingAfter;
+        bool pendingAfter;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"pending, nobody named", false, true, R"({})", {}, "", {}, 0, true, true, ""},
+        {"pending, someone else named",
+         false,
+         true,
+         R"({"userId":99,"name":"Dan","slot":1})",
+         {},
+         "",
+         {},
+         0,
+         true,
+         true,
+         ""},
+        {"pending, this user named",
+         false,
+         true,
+         R"({"userId":-1,"slot":0})",
+         -1,
+         "",
+         {},
+         0,
+         true,
+         false,
+         ""},
+        {"another presenter while sharing",
+         true,
+         false,
+         R"({"userId":99,"name":"Dan","slot":1})",
+         99,
+         "Dan",
+         {},
+         1,
+         false,
+         false,
+         "Dan arată acum ecranul"},
+        {"another without a name",
+         true,
+         false,
+         R"({"userId":99,"slot":1})",
+         99,
+         "",
+         {},
+         1,
+         false,
+         false,
+         "Altcineva arată acum ecranul"},
+        {"another's document", true, false,
+         R"({"userId":99,"name":"Dan","fileId":"f1","fileName":"a.pdf","slot":1})", 99, "Dan", "f1",
+         -1, false, false, "Dan arată acum un document"},
+        {"this user's document", true, false, R"({"userId":-1,"fileId":"f1","slot":0})", -1, "",
+         "f1", -1, false, false, ""},
+        {"no slot",
+         false,
+         false,
+         R"({"userId":99,"name":"Dan"})",
+         99,
+         "Dan",
+         {},
+         -1,
+         false,
+         false,
+         ""},
+        {"slot 2.0", false, false, R"({"userId":99,"slot":2.0})", 99, "", {}, 2, false, false, ""},
+        {"a text userId",
+         false,
+         false,
+         R"({"userId":"99","name":"Dan","slot":1})",
+         {},
+         "Dan",
+         {},
+         1,
+         false,
+         false,
+         ""},
+        {"texts of another type",
+         false,
+         false,
+         R"({"userId":99,"name":7,"fileId":3,"slot":1})",
+         99,
+         "",
+         {},
+         1,
+         false,
+         false,
+         ""},
+        {"not a map", false, false, R"("Dan")", {}, "", {}, -1, false, false, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (live) {
+            run(live->leave());
+            live->dispose();
+            live.reset();
+        }
+        auto& s = startSource();
+        if (row.sharing) share();
+        if (row.pending) run(s.startScreen(pick("s1")));
+        ASSERT_EQ(s.sharingScreen(), row.sharing || row.pending);
+        const int offBefore = int(screenShares().size());
+        toasts.clear();
+        Json screen = Json::parse(row.screen);
+        if (screen.is_object() && screen.value("userId", Json()) == -1) screen["userId"] = me->id;
+        deliver(Json{{"type", "stage"},
+                     {"speakers", Json::array({Json{{"userId", 5}, {"slot", 1}}})},
+                     {"screen", screen}});
+        // The rest of the message applies whatever the map holds.
+        EXPECT_EQ(s.stage().size(), 1);
+        const std::optional<qint64> wanted =
+            row.userId && *row.userId == -1 ? std::optional<qint64>(me->id) : row.userId;
+        EXPECT_EQ(s.screenUserId(), wanted);
+        EXPECT_EQ(s.screenName(), row.screenName);
+        EXPECT_EQ(s.screenFileId(), row.fileId);
+        EXPECT_EQ(s.engine()->screenSlot(), row.engineSlot);
+        EXPECT_EQ(s.sharingScreen(), row.sharingAfter);
+        EXPECT_EQ(s.screenPending(), row.pendingAfter);
+        EXPECT_EQ(toasts, *row.toast ? QStringList{row.toast} : QStringList{});
+        // Someone else taking over sends no "off".
+        EXPECT_EQ(int(screenShares().size()), offBefore);
+    }
+}
+
+TEST_F(ScreenShareTest, StartingPicksCapturesAndTellsTheServer) {
+    auto& s = startSource();
+    run(s.startScreen(pick("w1")));
+    EXPECT_EQ(picks, 1);
+    EXPECT_TRUE(s.sharingScreen());
+    EXPECT_TRUE(s.screenPending());
+    EXPECT_FALSE(s.screenStarting());
+    ASSERT_FALSE(stack.displayConstraintsAsked.isEmpty());
+    EXPECT_EQ(stack.displayConstraintsAsked.last(), ScreenCapture::constraints("w1"));
+    EXPECT_EQ(
+        stack.displayConstraintsAsked.last().dump(),
+        R"({"video":{"deviceId":{"exact":"w1"},"mandatory":{"frameRate":30.0}},"audio":false})");
+    EXPECT_EQ(s.engine()->screenSlot(), 0);
+    auto sent = screenShares();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["on"], true);
+
+    run(s.stopScreen());
+    EXPECT_FALSE(s.sharingScreen());
+    sent = screenShares();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1]["on"], false);
+    // Stopping again sends nothing more.
+    run(s.stopScreen());
+    EXPECT_EQ(screenShares().size(), 2);
+}
+
+TEST_F(ScreenShareTest, AStartThatCannotGoOnLeavesTheSessionAsItWas) {
+    struct Case {
+        const char* name;
+        bool source;
+        std::optional<QString> picked;
+        bool captureFails;
+        int picks;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"cancelled", true, std::nullopt, false, 1, ""},
+        {"unknown source", true, "gone", false, 1,
+         "Ecranul nu poate fi arătat: sursa gone nu există"},
+        {"capture refused", true, "s1", true, 1,
+         "Ecranul nu poate fi arătat: ecranul nu se poate captura"},
+        {"a viewer off the stage", false, "s1", false, 0, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (live) {
+            run(live->leave());
+            live->dispose();
+            live.reset();
+        }
+        picks = 0;
+        stack.displayFails = row.captureFails;
+        platform.live.joinedExtra["isSource"] = row.source;
+        auto& s = startJoined();
+        toasts.clear();
+        run(s.startScreen(pick(row.picked)));
+        EXPECT_EQ(picks, row.picks);
+        EXPECT_FALSE(s.sharingScreen());
+        EXPECT_FALSE(s.screenPending());
+        EXPECT_FALSE(s.screenStarting());
+        EXPECT_EQ(toasts, *row.toast ? QStringList{row.toast} : QStringList{});
+        EXPECT_TRUE(screenShares().isEmpty());
+        stack.displayFails = false;
+    }
+}
+
+TEST_F(ScreenShareTest, ASecondStartWhileOneIsUnderWayIsIgnored) {
+    auto& s = startSource();
+    stack.displayGate = std::make_shared<Latch>();
+    auto first = s.startScreen(pick("s1"));
+    settle(1);
+    ASSERT_TRUE(s.screenStarting());
+    run(s.startScreen(pick("w1")));
+    EXPECT_EQ(picks, 1);
+    stack.displayGate->open();
+    ASSERT_TRUE(waitUntil([&] { return first.isReady(); }));
+    EXPECT_EQ(stack.callsStartingWith("getDisplayMedia").size(), 1);
+    EXPECT_EQ(lastDisplay()->videoTracks().first()->label(), "screen:s1");
+    EXPECT_TRUE(s.sharingScreen());
+    stack.displayGate.reset();
+}
+
+TEST_F(ScreenShareTest, ACaptureCompletingAfterTheShareEndedIsStoppedAtOnce) {
+    enum class End { stopped, stageLeft, liveEnded, sessionGone };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const Case cases[] = {
+        {"share stopped", End::stopped},
+        {"stage left", End::stageLeft},
+        {"live ended", End::liveEnded},
+        {"session gone", End::sessionGone},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (live) {
+            run(live->leave());
+            live->dispose();
+            live.reset();
+        }
+        auto& s = startSource();
+        platform.server.clearReceived();
+        stack.displayGate = std::make_shared<Latch>();
+        auto starting = s.startScreen(pick("s1"));
+        settle(1);
+        ASSERT_FALSE(starting.isReady());
+        switch (row.end) {
+        case End::stopped:
+            run(s.stopScreen());
+            break;
+        case End::stageLeft:
+            deliver(Json{{"type", "stageEnded"}, {"reason", "left"}});
+            break;
+        case End::liveEnded:
+            deliver(Json{{"type", "liveEnded"}, {"reason", "x"}});
+            break;
+        case End::sessionGone:
+            run(live->leave());
+            live->dispose();
+            live.reset();
+            break;
+        }
+        const int streams = int(stack.streams.size());
+        stack.displayGate->open();
+        ASSERT_TRUE(waitUntil([&] { return starting.isReady(); }));
+        ASSERT_EQ(int(stack.streams.size()), streams + 1);
+        EXPECT_TRUE(waitUntil([&] { return stoppedAndGone(lastDisplay()); }));
+        if (live) {
+            EXPECT_FALSE(live->sharingScreen());
+            EXPECT_FALSE(live->screenPending());
+            EXPECT_FALSE(live->screenStarting());
+            EXPECT_TRUE(screenShares().isEmpty());
+        }
+        stack.displayGate.reset();
+    }
+}
+
+TEST_F(ScreenShareTest, AVanishingSourceEndsTheShareAsStoppingDoes) {
+    auto& s = startSource();
+    share("w1");
+    const auto stream = s.engine()->ownScreenStream();
+    toasts.clear();
+    stack.endSource("w1");
+    ASSERT_TRUE(waitUntil([&] { return !s.sharingScreen() && screenShares().size() == 2; }));
+    EXPECT_EQ(toasts, QStringList{"Ecranul nu mai poate fi arătat: sursa s-a închis."});
+    EXPECT_EQ(screenShares().last()["on"], false);
+    EXPECT_TRUE(stoppedAndGone(stream));
+    EXPECT_EQ(s.engine()->screenSlot(), -1);
+
+    // An older share's source going later touches the new one not.
+    share("s1");
+    toasts.clear();
+    stack.endSource("w1");
+    settle(5);
+    EXPECT_TRUE(s.sharingScreen());
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(ScreenShareTest, DocumentsGoOutAsTheAppsOwnWindow) {
+    auto& s = startSource();
+    stack.setOwnWindow([] { return QImage(); });
+    ScreenView view;
+    view.full = true;
+    view.layoutId = "n2-pip";
+    s.setScreenView(view);
+    run(s.presentDoc("d1", "Buget", pick("w1")));
+    EXPECT_EQ(s.presentDocId(), "d1");
+    EXPECT_EQ(s.presentDocName(), "Buget");
+    EXPECT_FALSE(s.screenView().full);
+    EXPECT_FALSE(s.screenView().layoutId);
+    // The own window by its id, never through the pick step or a title.
+    EXPECT_EQ(picks, 0);
+    EXPECT_EQ(stack.callsStartingWith("getDisplayMedia"),
+              QStringList{QStringLiteral("getDisplayMedia %1 30").arg(rtc::kOwnWindowSource)});
+    EXPECT_TRUE(stack.callsStartingWith("desktopSources").isEmpty());
+    EXPECT_TRUE(s.sharingScreen());
+
+    // Another document while sharing: no new capture, the view kept.
+    view = s.screenView();
+    view.full = true;
+    s.setScreenView(view);
+    run(s.presentDoc("d2", "Raport", pick("w1")));
+    EXPECT_EQ(s.presentDocId(), "d2");
+    EXPECT_TRUE(s.screenView().full);
+    EXPECT_EQ(stack.callsStartingWith("getDisplayMedia").size(), 1);
+
+    s.closeDoc();
+    EXPECT_FALSE(s.presentDocId());
+    EXPECT_TRUE(s.sharingScreen());
+
+    // The server shows this user's document; stopping it asks the server.
+    deliver(Json{{"type", "stage"},
+                 {"speakers", Json::array()},
+                 {"screen", Json{{"userId", me->id}, {"fileId", "f1"}}}});
+    EXPECT_TRUE(s.sharingDoc());
+    const int before = int(screenShares().size());
+    s.stopDoc();
+    const auto sent = screenShares();
+    ASSERT_EQ(int(sent.size()), before + 1);
+    EXPECT_EQ(sent.last()["on"], false);
+}
+
+TEST_F(ScreenShareTest, AnotherPresenterEndsThePresentedDocument) {
+    auto& s = startSource();
+    stack.setOwnWindow([] { return QImage(); });
+    run(s.presentDoc("d1", "Buget", pick("w1")));
+    deliver(Json{{"type", "stage"},
+                 {"speakers", Json::array()},
+                 {"screen", Json{{"userId", me->id}, {"slot", 0}}}});
+    deliver(Json{{"type", "stage"},
+                 {"speakers", Json::array()},
+                 {"screen", Json{{"userId", 99}, {"name", "Dan"}, {"slot", 1}}}});
+    EXPECT_FALSE(s.presentDocId());
+    EXPECT_FALSE(s.sharingScreen());
+}
+
+TEST(ScreenViewTest, DefaultsAndReset) {
+    EXPECT_EQ(ScreenView::defaults(7, true), (QSet<qint64>{-2, 7}));
+    EXPECT_EQ(ScreenView::defaults(7, false), (QSet<qint64>{-2}));
+    ScreenView v;
+    v.shown = QSet<qint64>{-2};
+    v.layoutId = "n2-pip";
+    v.order = QList<qint64>{1};
+    v.full = true;
+    v.corner = PipCorner(3);
+    v.reset();
+    EXPECT_FALSE(v.shown || v.layoutId || v.order || v.full);
+    EXPECT_EQ(int(v.corner), 3);
+}

@@ -655,3 +655,155 @@ TEST_F(StageTest, AVoiceLineOnASectionWithoutOpusIsLoggedAndTheAnswerStillGoes) 
     EXPECT_FALSE(r.upstream()->voiceSender);
     EXPECT_TRUE(logged("R", "vocile in sus: secțiunea nu are Opus"));
 }
+
+// The screen: which one the screen renderer shows and which one goes down the tree.
+TEST_F(StageTest, TheShownAndForwardedScreenFollowTheSlotTheStageAndTheUpstream) {
+    struct Case {
+        const char* name;
+        bool source;
+        int slot;
+        bool own;      // this node shares its screen
+        bool stage;    // a speaker's screen in slot 1
+        bool upstream; // a parent whose screen arrives
+        const char* shown;
+        const char* forwarded;
+    };
+    const Case cases[] = {
+        {"source shares, nobody named", true, 0, true, false, false, "-", "own"},
+        {"source, speaker presents", true, 1, false, true, false, "stage", "stage"},
+        {"source shares, speaker presents", true, 1, true, true, false, "stage", "stage"},
+        {"source, slot without a screen", true, 2, true, true, false, "-", "-"},
+        {"source, nobody", true, -1, true, true, false, "-", "-"},
+        {"viewer, source presents", false, 0, false, true, true, "up", "up"},
+        {"viewer shares, source presents", false, 0, true, false, true, "-", "up"},
+        {"viewer, speaker on its stage link", false, 1, false, true, true, "stage", "stage"},
+        {"viewer, speaker elsewhere", false, 2, false, true, true, "up", "up"},
+        {"viewer, nobody", false, -1, false, true, true, "-", "-"},
+        {"viewer, nothing arrives", false, 1, false, false, false, "-", "-"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        nodes.clear();
+        if (row.upstream) add("P", true);
+        auto& n = add("N", row.source);
+        add("C", false);
+        if (row.upstream) {
+            // The parent presents its own screen; it reaches N on the upstream's screen section.
+            run(engine("P").startOwnScreen(stack.makeStream("p-screen", false, true)));
+            link("N", "P", "U0");
+        }
+        link("C", "N", "U1");
+        const QString parentScreen =
+            row.upstream ? engine("P").ownScreenStream()->videoTracks().first()->id() : "";
+        rtc::TrackPtr own;
+        if (row.own) {
+            run(n.startOwnScreen(stack.makeStream("own", false, true)));
+            own = n.ownScreenStream()->videoTracks().first();
+        }
+        rtc::TrackPtr stageScreen;
+        if (row.stage) {
+            run(n.acceptStageLink("ST", "spk", 1, true, false));
+            const auto down = n.stageDownLinks().find("ST");
+            down->screenMid = "9";
+            stageScreen = pcOf(down)->fireTrack(rtc::MediaKind::video, "9", "spk-screen");
+            settle(5);
+        }
+        run(n.setScreenSlot(row.slot));
+        settle(5);
+        auto name = [&](const rtc::TrackPtr& t) -> QString {
+            if (!t) return "-";
+            if (t == own) return "own";
+            if (t == stageScreen) return "stage";
+            if (row.upstream && t == n.upstream()->screenTrack && origin(t) == parentScreen)
+                return "up";
+            return "other " + t->id();
+        };
+        const auto shownStream = n.screenRenderer()->stream();
+        const rtc::TrackPtr shown = shownStream && !shownStream->videoTracks().isEmpty()
+                                        ? shownStream->videoTracks().first()
+                                        : nullptr;
+        EXPECT_EQ(name(shown), row.shown);
+        EXPECT_EQ(name(n.forwardedScreen()), row.forwarded);
+        // The child receives what is forwarded.
+        const auto child = engine("C").upstream();
+        ASSERT_TRUE(child && child->screenTrack);
+        EXPECT_EQ(std::static_pointer_cast<FakeTrack>(child->screenTrack)->sourceId,
+                  n.forwardedScreen() ? n.forwardedScreen()->id() : QString());
+        for (auto& [id, node] : nodes)
+            run(node.engine->shutdown());
+    }
+}
+
+TEST_F(StageTest, ScreenSlotEdges) {
+    auto& s = add("S", true);
+    add("C", false);
+    link("C", "S", "U");
+    run(s.acceptStageLink("ST", "spk", 1, true, false));
+    const auto down = s.stageDownLinks().find("ST");
+    down->screenMid = "9";
+    const auto speaker = pcOf(down)->fireTrack(rtc::MediaKind::video, "9", "spk-screen");
+    settle(5);
+    run(s.startOwnScreen(stack.makeStream("own", false, true)));
+    run(s.setScreenSlot(1));
+    const int renderings = int(stack.callsStartingWith("renderer").size());
+    const int replaced = int(stack.callsStartingWith("replaceTrack").size());
+    run(s.setScreenSlot(1));
+    EXPECT_EQ(int(stack.callsStartingWith("renderer").size()), renderings);
+    EXPECT_EQ(int(stack.callsStartingWith("replaceTrack").size()), replaced);
+
+    // Stopping the own screen while a speaker's is chosen keeps the slot.
+    const auto old = s.ownScreenStream();
+    run(s.stopOwnScreen());
+    EXPECT_EQ(s.screenSlot(), 1);
+    EXPECT_EQ(s.forwardedScreen(), speaker);
+    EXPECT_TRUE(std::static_pointer_cast<FakeTrack>(old->videoTracks().first())->stopped);
+    EXPECT_TRUE(std::static_pointer_cast<rtc::fake::FakeStream>(old)->disposed);
+    EXPECT_TRUE(logged("S", "nu mai arăt ecranul"));
+
+    // The speaker's link closing takes its screen away.
+    run(s.closeStageLink("ST"));
+    EXPECT_FALSE(s.stageScreens().contains(1));
+    EXPECT_FALSE(s.forwardedScreen());
+    EXPECT_FALSE(s.screenRenderer()->stream());
+
+    // On the source stopping its own screen with slot 0 ends the presenting.
+    run(s.startOwnScreen(stack.makeStream("own2", false, true)));
+    EXPECT_EQ(s.screenSlot(), 0);
+    run(s.stopOwnScreen());
+    EXPECT_EQ(s.screenSlot(), -1);
+    EXPECT_FALSE(s.forwardedScreen());
+}
+
+TEST_F(StageTest, TheOwnScreenGoesOnEveryStageUpLinkThatTakesIt) {
+    add("S", true);
+    add("S2", false);
+    auto& r = add("R", false);
+    run(engine("S").acceptStageLink("A", "R", 1, true, false));
+    run(r.startStageUplink("A", "S", 1, true, false));
+    run(engine("S2").acceptStageLink("B", "R", 1, false, false));
+    run(r.startStageUplink("B", "S2", 1, true, false));
+    pump();
+    const auto a = r.stageUpLinks().find("A");
+    const auto b = r.stageUpLinks().find("B");
+    std::static_pointer_cast<rtc::fake::FakeTransceiver>(a->stageScreenSender)->failReplace = true;
+
+    run(r.startOwnScreen(stack.makeStream("own", false, true)));
+    const auto own = r.ownScreenStream()->videoTracks().first();
+    EXPECT_TRUE(logged("R", "ecranul nu a intrat pe legătura de scenă: pista refuzată"));
+    EXPECT_EQ(b->stageScreenSender->track(), own);
+    // The peer's stage screen is the speaker's.
+    EXPECT_EQ(origin(engine("S2").stageScreens().value(1)), own->id());
+    EXPECT_TRUE(logged("R", "arăt ecranul"));
+
+    run(r.stopOwnScreen());
+    EXPECT_FALSE(b->stageScreenSender->track());
+    EXPECT_FALSE(r.ownScreenStream());
+    EXPECT_TRUE(std::static_pointer_cast<FakeTrack>(own)->stopped);
+
+    // Leaving the stage stops the own screen.
+    run(r.startOwnScreen(stack.makeStream("own2", false, true)));
+    const auto second = r.ownScreenStream()->videoTracks().first();
+    run(r.leaveStageLocal());
+    EXPECT_FALSE(r.ownScreenStream());
+    EXPECT_TRUE(std::static_pointer_cast<FakeTrack>(second)->stopped);
+}

@@ -7,12 +7,13 @@
 // quorvane-live-node --server <url> (--login <e-mail> --password <password>
 //                    | --token <token>) [--live <id>] [--creator]
 //                    [--children <n>] [--tone <Hz>] [--camera <colour>|pattern]
-//                    [--server-reports]
+//                    [--screen <colour>] [--server-reports]
 //
 // --token skips signing in (a test server that names nodes by their token);
 // a colour is red, green, blue or #rrggbb. Standard input takes one command
 // a line: "raise" (ask to speak), "accept <user id>", "remove <user id>"
-// (the creator), "leave" (the stage), "quit". Standard output gets a JSON
+// (the creator), "leave" (the stage), "share screen" (its one display source,
+// of the --screen colour, blue unless given), "quit". Standard output gets a JSON
 // report each second: the node's state, per renderer its frames (all, and
 // since the last report), mean colour and whether it has a stream, and the
 // energy of 440 and 880 Hz (and of --tone) in what it plays, after the
@@ -182,7 +183,13 @@ struct MediaLook {
     double toneHz = 440;
     // ARGB; none: the moving pattern.
     std::optional<guint> colour;
+    // ARGB of the display source; set while a display capture opens.
+    guint screenColour = 0xff0000ffu;
+    bool capturingScreen = false;
 };
+
+// The node's one display source.
+constexpr char kTestScreen[] = "test-screen";
 
 void tuneSource(GstElement* element, const MediaLook& look) {
     GstElementFactory* factory = gst_element_get_factory(element);
@@ -193,6 +200,9 @@ void tuneSource(GstElement* element, const MediaLook& look) {
         g_object_get(element, "wave", &wave, nullptr);
         // Sine sources are the stand-in microphones; silence keeps a mix running.
         if (wave == 0) g_object_set(element, "freq", look.toneHz, nullptr);
+    } else if (name == "videotestsrc" && look.capturingScreen) {
+        g_object_set(element, "pattern", 17 /* solid colour */, "foreground-color",
+                     look.screenColour, nullptr);
     } else if (name == "videotestsrc" && look.colour) {
         g_object_set(element, "pattern", 17 /* solid colour */, "foreground-color", *look.colour,
                      nullptr);
@@ -294,6 +304,41 @@ public:
     }
     QCoro::Task<> initialize(Json options) override {
         return m_inner.initialize(std::move(options));
+    }
+    QCoro::Task<QList<rtc::DesktopSource>> desktopSources(QList<rtc::DesktopKind> kinds,
+                                                          QSize thumbnailSize) override {
+        QList<rtc::DesktopSource> out;
+        if (!kinds.contains(rtc::DesktopKind::screen)) co_return out;
+        QImage thumbnail(thumbnailSize, QImage::Format_RGB32);
+        thumbnail.fill(QColor::fromRgba(m_look.screenColour));
+        out << rtc::DesktopSource{QString::fromLatin1(kTestScreen), QStringLiteral("Ecran de test"),
+                                  rtc::DesktopKind::screen, thumbnail};
+        co_return out;
+    }
+    // The test screen is a test pattern of the screen colour; any other id is the stack's.
+    QCoro::Task<rtc::StreamPtr> getDisplayMedia(Json constraints) override {
+        const Json* video = read::find(constraints, "video");
+        const Json* id = video && video->is_object() ? read::find(*video, "deviceId") : nullptr;
+        const Json* exact = id && id->is_object() ? read::find(*id, "exact") : nullptr;
+        if (!exact || *exact != kTestScreen) {
+            auto asking = m_inner.getDisplayMedia(std::move(constraints));
+            co_return co_await std::move(asking);
+        }
+        co_await watchPipeline();
+        m_look.capturingScreen = true;
+        rtc::StreamPtr stream;
+        try {
+            auto capturing = m_inner.getUserMedia(Json::parse(R"({"video":true,"audio":false})"));
+            stream = co_await std::move(capturing);
+        } catch (...) {
+            m_look.capturingScreen = false;
+            throw;
+        }
+        m_look.capturingScreen = false;
+        co_return stream;
+    }
+    void setOwnWindow(std::function<QImage()> render) override {
+        m_inner.setOwnWindow(std::move(render));
     }
 
 private:
@@ -461,7 +506,13 @@ struct Node {
             live->removeSpeaker(user);
         else if (verb == "leave")
             live->leaveStage();
-        else
+        else if (verb == "share" && words.value(1) == "screen") {
+            auto task = live->startScreen([]() -> QCoro::Task<std::optional<rtc::DesktopSource>> {
+                co_return rtc::DesktopSource{QString::fromLatin1(kTestScreen), QString(),
+                                             rtc::DesktopKind::screen, QImage()};
+            });
+            (void)task;
+        } else
             std::fprintf(stderr, "unknown command: %s\n", qPrintable(line));
     }
 
@@ -587,10 +638,12 @@ int runLiveNode(const QStringList& args) {
     const QCommandLineOption tone(QStringLiteral("tone"), "Microphone tone, Hz.", "hz", "440");
     const QCommandLineOption camera(QStringLiteral("camera"), "Camera colour, or pattern.",
                                     "colour", "pattern");
+    const QCommandLineOption screen(QStringLiteral("screen"), "Display source colour.", "colour",
+                                    "blue");
     const QCommandLineOption reports(QStringLiteral("server-reports"),
                                      "Send the reports to the server too.");
     parser.addOptions(
-        {server, login, password, token, live, creator, children, tone, camera, reports});
+        {server, login, password, token, live, creator, children, tone, camera, screen, reports});
     if (!parser.parse(args)) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return 2;
@@ -615,6 +668,12 @@ int runLiveNode(const QStringList& args) {
             std::fprintf(stderr, "unknown camera colour: %s\n", qPrintable(parser.value(camera)));
             return 2;
         }
+    }
+    if (const auto colour = colourOf(parser.value(screen))) {
+        o.look.screenColour = *colour;
+    } else {
+        std::fprintf(stderr, "unknown screen colour: %s\n", qPrintable(parser.value(screen)));
+        return 2;
     }
     if (!o.server.isValid() || o.server.isEmpty() || (o.token.isEmpty() && o.login.isEmpty())) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));

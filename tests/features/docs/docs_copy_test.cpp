@@ -291,7 +291,7 @@ TEST_F(DocsCopyTest, AFailedListingLeavesTheCopyAlone) {
 TEST_F(DocsCopyTest, NothingIsWrittenOrDeletedOutsideTheGroupFolder) {
     // A file beside the copies that a hostile name could reach.
     QDir(root.path()).mkpath(mine() + "/g2");
-    for (const QString bystander : {QString("outside.txt"), mine() + "/g2/secret.txt"}) {
+    for (const QString& bystander : {QString("outside.txt"), mine() + "/g2/secret.txt"}) {
         QFile f(root.path() + '/' + bystander);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("keep");

@@ -34,6 +34,7 @@ FakeTransceiver::FakeTransceiver(FakeRtcStack& stack, QString owner, MediaKind k
 QCoro::Task<> FakeTransceiver::replaceTrack(TrackPtr track) {
     m_stack.record(QStringLiteral("%1.replaceTrack %2 %3")
                        .arg(m_owner, m_mid.value_or("?"), track ? track->id() : "-"));
+    if (failReplace) throw RtcError(QStringLiteral("pista refuzată"));
     m_track = std::move(track);
     if (auto far = std::dynamic_pointer_cast<FakeTrack>(farTrack.lock()))
         far->sourceId = m_track ? m_track->id() : QString();

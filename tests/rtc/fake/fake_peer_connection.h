@@ -26,6 +26,8 @@ public:
     QList<SendEncoding> encodings;
     // An offered audio section without our voice codec: sending on it fails.
     bool noVoiceCodec = false;
+    // replaceTrack throws (a sender the stack refuses).
+    bool failReplace = false;
     // The track the far side received on this section, when paired.
     std::weak_ptr<MediaTrack> farTrack;
 

@@ -78,6 +78,11 @@ protected:
             if (r.value("kind", std::string()) == "main") return r;
         return Json::object();
     }
+    Json screenRenderer(const std::string& user) const {
+        for (const Json& r : report(user).value("renderers", Json::array()))
+            if (r.value("kind", std::string()) == "screen") return r;
+        return Json::object();
+    }
     // The guest tile that shows pictures now (frames since the last report).
     Json liveGuest(const std::string& user) const {
         for (const Json& r : report(user).value("renderers", Json::array()))
@@ -186,4 +191,45 @@ TEST_F(RoomProcesses, ARelaySpeakerReachesItsChildThroughTheSourceAndHearsItself
         },
         20000))
         << "lia: " << report("lia").dump();
+}
+
+// A screen reaches a leaf at depth 2: the source's own, then a relay
+// speaker's, which only the source passes into the tree.
+TEST_F(RoomProcesses, AScreenReachesALeafFromTheSourceAndFromASpeakerThroughIt) {
+    start("dan", {"--creator", "--children", "1", "--camera", "blue", "--screen", "red"});
+    start("rex", {"--children", "1", "--camera", "blue", "--screen", "green"});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !nodeId("dan").empty() &&
+                   report("rex").value("parent", std::string()) == nodeId("dan");
+        },
+        40000));
+    start("lia", {"--children", "0", "--camera", "blue"});
+    ASSERT_TRUE(waitUntil(
+        [&] { return report("lia").value("parent", std::string()) == nodeId("rex"); }, 40000));
+
+    command("dan", "share screen");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Json shown = screenRenderer("lia");
+            return shown.value("fresh", 0) > 0 && isColour(shown, 255, 0, 0);
+        },
+        40000))
+        << "lia: " << report("lia").dump();
+
+    command("rex", "raise");
+    ASSERT_TRUE(
+        waitUntil([&] { return !platform.server.receivedOfType("raiseHand").isEmpty(); }, 20000));
+    command("dan", "accept " + QByteArray::number(users["rex"]->id));
+    ASSERT_TRUE(waitUntil([&] { return report("rex").value("ownSlot", -1) == 1; }, 20000));
+    command("rex", "share screen");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Json atSource = screenRenderer("dan");
+            const Json atLeaf = screenRenderer("lia");
+            return atSource.value("fresh", 0) > 0 && isColour(atSource, 0, 255, 0) &&
+                   atLeaf.value("fresh", 0) > 0 && isColour(atLeaf, 0, 255, 0);
+        },
+        40000))
+        << "dan: " << report("dan").dump() << "\nlia: " << report("lia").dump();
 }
