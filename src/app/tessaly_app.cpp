@@ -10,6 +10,7 @@
 #include "features/decisions/screens/group_process_routes.h"
 #include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/votes_routes.h"
+#include "features/docs/screens/docs_routes.h"
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/gog/screens/gog_routes.h"
@@ -58,6 +59,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerHelpRoutes(router);
     registerCalendarRoutes(router, *router.context().session, router.context().groups);
     registerGroupsRoutes(router, timers);
+    registerDocsRoutes(router, timers);
     registerVotesRoutes(router, timers);
     registerDecisionRoutes(router, timers);
     registerGroupProcessRoutes(router);
