@@ -618,3 +618,15 @@ TEST_F(DocsScreenTest, AnotherGroupsClipIsHidden) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocsScreenTest, F5ReloadsLikeAPullDown) {
+    DocsScreen* s = open("/groups/g1/docs?caen=0111");
+    ASSERT_NE(s, nullptr);
+    platform.docs.topic("t-leaf")->name = "Frunză verde";
+    QTest::keyClick(s->list(), Qt::Key_F5);
+    EXPECT_TRUE(waitFor(s, "topic-frunză verde"));
+}
+
+} // namespace
