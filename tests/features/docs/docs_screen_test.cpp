@@ -6,6 +6,9 @@
 #include "features/docs/screens/docs_routes.h"
 #include "features/docs/screens/docs_screen.h"
 
+#include "ui/kit/info_divider.h"
+#include "ui/kit/info_para.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -236,12 +239,20 @@ TEST_F(DocsScreenTest, StrandedTopicsHaveTheirSectionAndParagraph) {
     ASSERT_TRUE(keys.contains("docs-stranded"));
     EXPECT_LT(keys.indexOf("docs-stranded"), keys.indexOf("topic-rămas"));
     EXPECT_FALSE(keys.contains("docs-projects"));
-    ASSERT_TRUE(s->strandedInfo().has_value());
-    EXPECT_TRUE(s->strandedInfo()->startsWith("Acest cod are extensii."));
+    const QList<QWidget*> views = makeViews(s->infoViews());
+    ASSERT_EQ(views.size(), 2);
+    auto* divider = qobject_cast<InfoDivider*>(views[0]);
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->label(), "La acest nivel");
+    auto* para = qobject_cast<InfoPara*>(views[1]);
+    ASSERT_NE(para, nullptr);
+    EXPECT_EQ(para->titleLabel()->text(), "Topicuri rămase pe un cod cu extensii");
+    EXPECT_TRUE(para->textLabel()->text().startsWith("Acest cod are extensii."));
+    qDeleteAll(views);
 
     DocsScreen* leaf = open("/groups/g1/docs?caen=0111");
     ASSERT_NE(leaf, nullptr);
-    EXPECT_FALSE(leaf->strandedInfo().has_value());
+    EXPECT_TRUE(leaf->infoViews().isEmpty());
     // A private topic names its owner; a group topic has its chip.
     EXPECT_EQ(leaf->list()->items().item("topic-al lui bob")->subtitle, "al lui BOB");
     EXPECT_EQ(leaf->list()->items().item("topic-frunză")->chip, "al grupului");

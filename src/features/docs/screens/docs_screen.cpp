@@ -7,6 +7,8 @@
 #include "features/docs/docs_prefs.h"
 #include "features/docs/docs_service.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/info_divider.h"
+#include "ui/kit/info_para.h"
 #include "ui/kit/send_action.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -66,7 +68,11 @@ DocsScreen::DocsScreen(DocsService& docs, AppConfig& config, Timers& timers, QSt
     column->setSpacing(0);
 
     const bool picking = DocsPick::active();
-    m_menu = new QToolButton;
+    m_trailing = new QWidget;
+    auto* trailing = new QHBoxLayout(m_trailing);
+    trailing->setContentsMargins(0, 0, 0, 0);
+    trailing->setSpacing(2);
+    m_menu = new QToolButton(m_trailing);
     m_menu->setObjectName(QStringLiteral("docs-menu"));
     m_menu->setIcon(Icons::menu(Palette::of(Palette::text)));
     m_menu->setAccessibleName(QStringLiteral("Meniu"));
@@ -84,7 +90,8 @@ DocsScreen::DocsScreen(DocsService& docs, AppConfig& config, Timers& timers, QSt
     bar.title = title();
     bar.showHome = !picking;
     if (!picking) bar.groupId = m_gid;
-    bar.trailing = m_menu;
+    trailing->addWidget(m_menu);
+    bar.trailing = m_trailing;
     column->addWidget(new TopBar(std::move(bar), this));
     column->addWidget(new DocsPickBanner(this));
 
@@ -349,6 +356,12 @@ void DocsScreen::rebuild() {
     if (auto* bar = findChild<TopBar*>()) bar->setTitle(title());
     const bool loaded = level().has_value();
     m_menu->setVisible(loaded);
+    delete m_info;
+    if (loaded) {
+        m_info = new InfoButton(QStringLiteral("Documentele grupului"), infoViews(), m_trailing);
+        m_info->setObjectName(QStringLiteral("docs-info"));
+        static_cast<QHBoxLayout*>(m_trailing->layout())->insertWidget(0, m_info);
+    }
     m_tools->setVisible(loaded);
     const std::optional<DocsClip> clip = ownClip();
     m_clipLine->setVisible(loaded && clip);
@@ -506,9 +519,15 @@ void DocsScreen::runMenu(const QString& value) {
     }
 }
 
-std::optional<QString> DocsScreen::strandedInfo() const {
-    if (!isStranded()) return std::nullopt;
-    return kStrandedInfo;
+QList<InfoView> DocsScreen::infoViews() const {
+    QList<InfoView> out;
+    if (level() && treeInfo) out = treeInfo(level()->group, m_summary);
+    if (isStranded()) {
+        out << InfoDivider::view(QStringLiteral("La acest nivel"))
+            << InfoPara::view(QStringLiteral("Topicuri rămase pe un cod cu extensii"),
+                              kStrandedInfo);
+    }
+    return out;
 }
 
 void DocsScreen::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 #include "features/docs/docs_clip.h"
 #include "features/docs/docs_copy.h"
 #include "features/docs/screens/docs_kit.h"
+#include "ui/kit/info_button.h"
 #include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
@@ -68,8 +69,11 @@ public:
     // The menu's entries as (value, label), as it would open now.
     QList<QPair<QString, QString>> menuEntries() const;
     void runMenu(const QString& value);
-    // The stranded paragraph of the information sheet, when there is one.
-    std::optional<QString> strandedInfo() const;
+    // The paragraphs of the group's information sheet (its documents space,
+    // this device's copy); the level's own paragraph follows them.
+    std::function<QList<InfoView>(const DocGroup&, const std::optional<DocsCopyResult>&)> treeInfo;
+    // What the information button shows now.
+    QList<InfoView> infoViews() const;
 
     void reload();
     void setHideEmpty(bool value);
@@ -149,6 +153,8 @@ private:
     QLabel* m_allEmpty = nullptr;
     DocsListView* m_list = nullptr;
     QToolButton* m_menu = nullptr;
+    QWidget* m_trailing = nullptr;
+    QPointer<InfoButton> m_info;
     QList<DocsBarButton*> m_buttons;
 };
 
