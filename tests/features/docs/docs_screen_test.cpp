@@ -11,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -638,6 +640,25 @@ TEST_F(DocsScreenTest, F5ReloadsLikeAPullDown) {
     platform.docs.topic("t-leaf")->name = "Frunză verde";
     QTest::keyClick(s->list(), Qt::Key_F5);
     EXPECT_TRUE(waitFor(s, "topic-frunză verde"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocsScreenTest, ScreenshotOfTheLeadersLeafWithTheClipboardLine) {
+    DocsScreen* s = open("/groups/g1/docs?caen=0111");
+    ASSERT_NE(s, nullptr);
+    select(s, "topic-frunză");
+    press(s, "docs-cut");
+    ASSERT_TRUE(s->findChild<QWidget*>("docs-clip")->isVisibleTo(s));
+    QString dir = qEnvironmentVariable("QUORVANE_TEST_OUT");
+    if (dir.isEmpty()) dir = QDir::temp().filePath(QStringLiteral("quorvane-test-out"));
+    QDir().mkpath(dir);
+    const QString file = QDir(dir).filePath(QStringLiteral("docs-tree-leaf-leader.png"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(router->grab().save(file));
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 } // namespace
