@@ -12,6 +12,7 @@
 #include "features/decisions/screens/votes_routes.h"
 #include "features/docs/screens/docs_archive_screen.h"
 #include "features/docs/screens/docs_pick.h"
+#include "features/docs/screens/docs_routes.h"
 #include "features/domenii/screens/domenii_screen.h"
 #include "features/geo/screens/loc_required_watcher.h"
 #include "features/gog/screens/gog_routes.h"
@@ -60,6 +61,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerHelpRoutes(router);
     registerCalendarRoutes(router, *router.context().session, router.context().groups);
     registerGroupsRoutes(router, timers);
+    registerDocsRoutes(router, timers);
     registerVotesRoutes(router, timers);
     registerDecisionRoutes(router, timers);
     registerGroupProcessRoutes(router);

@@ -202,7 +202,14 @@ TEST(DocsKitExport, ShownPathUsesForwardSlashes) {
 
 TEST_F(DocsKitTest, ExportWritesWholeAndToastsOnlyAfterTheWrite) {
     dialog.answer = dir.filePath(QStringLiteral("plan.docx"));
+    // Nothing is said while the file is still being written.
+    QStringList duringWrite;
+    setWriteFault([&](WriteStep step, const QString&) {
+        if (step == WriteStep::rename) duringWrite = toasts();
+        return false;
+    });
     exportDoc(screen, QStringLiteral("../plan.docx"), "abc");
+    EXPECT_TRUE(duringWrite.isEmpty()) << duringWrite.join(' ').toStdString();
     EXPECT_EQ(dialog.askedTitle, "Exportă fișier");
     EXPECT_EQ(dialog.askedName, "plan.docx");
     QFile f(dialog.answer);

@@ -155,8 +155,9 @@ QCoro::Task<bool> askYes(QWidget* context, QString title, QString text, QString 
     QList<AskDialog::Choice> choices;
     choices.append(AskDialog::Choice{QStringLiteral("Nu"), QStringLiteral("docs-no"), 0, false});
     choices.append(AskDialog::Choice{yes, QStringLiteral("docs-yes"), 1, true});
-    const std::optional<int> answer =
-        co_await askDialog(context, QStringLiteral("docs-ask"), title, text, choices);
+    // Named apart from the wait: g++ 12 mishandles temporaries inside co_await.
+    const QString key = QStringLiteral("docs-ask");
+    const std::optional<int> answer = co_await askDialog(context, key, title, text, choices);
     co_return answer == 1;
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace quorvane {
+
+class Router;
+class Timers;
+
+// Registers the documents tree ("/groups/:id/docs"), one page per level.
+void registerDocsRoutes(Router& router, Timers& timers);
+
+} // namespace quorvane
