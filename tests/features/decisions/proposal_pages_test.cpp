@@ -433,7 +433,7 @@ TEST_F(ProposalPagesTest, ThePageCanGoWhileItsProposalIsSent) {
         click("prop-send");
         ASSERT_TRUE(waitFor([&] { return router->depth() == 1; }));
         if (!row.closeOn) {
-            EXPECT_TRUE(toast().startsWith("Propunerea e trimisă"));
+            EXPECT_TRUE(waitFor([&] { return toast().startsWith("Propunerea e trimisă"); }));
         }
         // Whatever was under way has answered, and the page is gone.
         ASSERT_TRUE(waitFor([&] { return page.isNull(); }));

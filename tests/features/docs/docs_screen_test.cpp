@@ -60,6 +60,7 @@ protected:
         d.addProject("g1", "p2", "Alee", "0111", "p1");
         d.addProject("g1", "p3", "Livada", "0111");
         docs = std::make_unique<DocsService>(*store);
+        docs->startUser(ana->uid); // copies are kept per user
         context.docs = docs.get();
         registerDocsRoutes(*router, clock);
         router->addRoute(routeRow("/docs/topics/:id", "Topic", Route::Key::Location), nullptr);
