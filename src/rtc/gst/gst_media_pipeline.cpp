@@ -75,20 +75,32 @@ struct Removal {
     GstMediaPipeline* pipeline;
     QList<GstElement*> elements;
     std::function<void()> after;
+    std::promise<void> unlinked;
     bool done = false;
+    ~Removal() {
+        if (!done) unlinked.set_value(); // the pad went first: nothing flows there
+    }
 };
+
+std::shared_future<void> ready() {
+    std::promise<void> p;
+    p.set_value();
+    return p.get_future().share();
+}
 
 } // namespace
 
-void GstMediaPipeline::removeBranch(GstPad* upstreamSrc, QList<GstElement*> elements,
-                                    std::function<void()> after) {
+std::shared_future<void> GstMediaPipeline::removeBranch(GstPad* upstreamSrc,
+                                                        QList<GstElement*> elements,
+                                                        std::function<void()> after) {
     if (!upstreamSrc) {
         for (GstElement* e : elements)
             removeElement(e);
         if (after) after();
-        return;
+        return ready();
     }
-    auto* removal = new Removal{this, std::move(elements), std::move(after)};
+    auto* removal = new Removal{this, std::move(elements), std::move(after), {}};
+    std::shared_future<void> unlinked = removal->unlinked.get_future().share();
     gst_pad_add_probe(
         upstreamSrc, GST_PAD_PROBE_TYPE_IDLE,
         [](GstPad* pad, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
@@ -99,6 +111,7 @@ void GstMediaPipeline::removeBranch(GstPad* upstreamSrc, QList<GstElement*> elem
                 gst_pad_unlink(pad, peer);
                 gst_object_unref(peer);
             }
+            r->unlinked.set_value();
             GstElement* owner = gst_pad_get_parent_element(pad);
             gst_object_ref(pad);
             auto elements = r->elements;
@@ -119,6 +132,7 @@ void GstMediaPipeline::removeBranch(GstPad* upstreamSrc, QList<GstElement*> elem
             return GST_PAD_PROBE_REMOVE;
         },
         removal, [](gpointer data) { delete static_cast<Removal*>(data); });
+    return unlinked;
 }
 
 void GstMediaPipeline::removeElement(GstElement* element) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace quorvane::rtc::gst {
@@ -34,9 +35,10 @@ public:
     void addChain(const QList<GstElement*>& chain);
     // Unlinks the branch fed from upstreamSrc once no buffer passes there,
     // releases that pad when requested and removes the branch's elements.
-    // after runs on the stack's thread once that is done.
-    void removeBranch(GstPad* upstreamSrc, QList<GstElement*> elements,
-                      std::function<void()> after = {});
+    // after runs on the stack's thread once that is done. The future is
+    // ready once the branch is unlinked (at once when no buffer was passing).
+    std::shared_future<void> removeBranch(GstPad* upstreamSrc, QList<GstElement*> elements,
+                                          std::function<void()> after = {});
     void removeElement(GstElement* element);
 
     // Runs fn once on the stack's thread when element posts an error (a

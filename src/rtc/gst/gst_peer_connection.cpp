@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <chrono>
+
 namespace quorvane::rtc::gst {
 
 struct TransportSink {
@@ -27,6 +29,10 @@ struct TransportSink {
 };
 
 namespace {
+
+// A tee hands a buffer to a branch's leaky queue without waiting, so a
+// branch is cut almost at once; the limit only guards against a stuck tee.
+constexpr auto kSenderCutLimit = std::chrono::seconds(1);
 
 struct Guard {
     std::weak_ptr<GstPeerConnection> pc;
@@ -750,11 +756,18 @@ void GstPeerConnection::teardown() {
     for (gulong h : m_handlers)
         g_signal_handler_disconnect(m_webrtc, h);
     m_handlers.clear();
-    // Stopped first so no thread of it runs while its neighbours go.
+    // The tracks stop feeding our senders before webrtcbin stops: a sender's
+    // branch still fed when webrtcbin flushes hands the flush back to the
+    // track's tee, which then stops the track for every other link.
+    std::vector<std::shared_future<void>> cut;
+    for (const auto& s : m_senders)
+        cut.push_back(s->end());
+    const auto deadline = std::chrono::steady_clock::now() + kSenderCutLimit;
+    for (const auto& c : cut)
+        c.wait_until(deadline);
+    // Then stopped before the rest goes, so no thread of it runs meanwhile.
     gst_element_set_locked_state(m_webrtc, TRUE);
     gst_element_set_state(m_webrtc, GST_STATE_NULL);
-    for (const auto& s : m_senders)
-        s->end();
     for (const auto& t : m_remoteTracks)
         t->end();
     m_senders.clear();

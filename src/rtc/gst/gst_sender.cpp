@@ -3,6 +3,8 @@
 #include "gst_feedback.h"
 #include "gst_local_track.h"
 
+#include <gst/video/video.h>
+
 #include <QRandomGenerator>
 
 namespace quorvane::rtc::gst {
@@ -228,11 +230,50 @@ void GstSender::buildSendPath() {
     GstPad* out = gst_element_get_static_pad(m_payloader, "src");
     if (gst_pad_link(out, m_sinkPad) != GST_PAD_LINK_OK)
         m_pipeline.log(QStringLiteral("platitorul nu se leaga la webrtcbin"));
+    holdUntilNegotiated(out);
     gst_object_unref(out);
     m_idlePad = gst_element_request_pad_simple(m_selector, "sink_%u");
     g_object_set(m_selector, "active-pad", m_idlePad, nullptr);
     gst_element_sync_state_with_parent(m_payloader);
     gst_element_sync_state_with_parent(m_selector);
+}
+
+void GstSender::holdUntilNegotiated(GstPad* out) {
+    // webrtcbin holds a sink pad's buffers until its section is negotiated,
+    // and a buffer held there holds the track's branch behind it: removing
+    // that branch then waits for it on the stack's thread, and the flush when
+    // webrtcbin stops stops the track for every link. Until webrtcbin lets
+    // buffers in, ours are dropped here; events pass, since webrtcbin opens
+    // the pad only once it has caps.
+    struct Gate {
+        GstPad* webrtcPad;
+        bool video;
+    };
+    auto* gate = new Gate{GST_PAD(gst_object_ref(m_sinkPad)), m_kind == MediaKind::video};
+    gst_pad_add_probe(
+        out, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+        [](GstPad* pad, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
+            auto* g = static_cast<Gate*>(data);
+            if (gst_pad_is_blocked(g->webrtcPad)) return GST_PAD_PROBE_DROP;
+            if (g->video) {
+                // What the encoder made meanwhile is gone: a key frame to start.
+                GstElement* payloader = gst_pad_get_parent_element(pad);
+                if (payloader) {
+                    GstPad* in = gst_element_get_static_pad(payloader, "sink");
+                    gst_pad_push_event(in, gst_video_event_new_upstream_force_key_unit(
+                                               GST_CLOCK_TIME_NONE, TRUE, 0));
+                    gst_object_unref(in);
+                    gst_object_unref(payloader);
+                }
+            }
+            return GST_PAD_PROBE_REMOVE;
+        },
+        gate,
+        [](gpointer data) {
+            auto* g = static_cast<Gate*>(data);
+            gst_object_unref(g->webrtcPad);
+            delete g;
+        });
 }
 
 QCoro::Task<> GstSender::replaceTrack(TrackPtr track) {
@@ -323,8 +364,8 @@ void GstSender::followLoss(std::optional<double> lossShare) {
     track->setTargetBitrate(m_branchPad, next);
 }
 
-void GstSender::end() {
-    if (m_ended) return;
+std::shared_future<void> GstSender::end() {
+    if (m_ended) return m_pipeline.removeBranch(nullptr, {});
     m_ended = true;
     QList<GstElement*> own;
     if (m_selector) own << m_selector << m_payloader;
@@ -333,16 +374,18 @@ void GstSender::end() {
         for (GstElement* e : own)
             pipeline->removeElement(e);
     };
+    std::shared_future<void> cut;
     if (auto old = std::dynamic_pointer_cast<GstTrack>(m_track); old && m_branchPad)
-        old->detach(m_branchPad, removeOwn);
+        cut = old->detach(m_branchPad, removeOwn);
     else
-        removeOwn();
+        cut = m_pipeline.removeBranch(nullptr, {}, removeOwn);
     if (m_inputPad) gst_object_unref(m_inputPad);
     if (m_idlePad) gst_object_unref(m_idlePad);
     if (m_sinkPad) gst_object_unref(m_sinkPad);
     m_inputPad = m_idlePad = m_sinkPad = nullptr;
     m_branchPad = nullptr;
     m_track.reset();
+    return cut;
 }
 
 } // namespace quorvane::rtc::gst

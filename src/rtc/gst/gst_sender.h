@@ -46,8 +46,9 @@ public:
     // section to the first free transceiver of its kind.
     void forAnswer();
     std::optional<int> mlineIndex() const;
-    // The connection closed: let go of the track's branch and of the pads.
-    void end();
+    // The connection closes: let go of the track's branch and of the pads.
+    // Ready once the track no longer feeds this sender.
+    std::shared_future<void> end();
     // The number the peer's description gives our codec on this section,
     // which we send under (and, answering, the answer lists); none when its
     // offer has no codec of ours, and the section can then never send.
@@ -65,6 +66,7 @@ public:
 
 private:
     void buildSendPath();
+    void holdUntilNegotiated(GstPad* payloaderSrc);
     void requestSinkPad();
     void attach(TrackPtr track);
     void applyDirection(Direction direction);

@@ -36,20 +36,21 @@ public:
     virtual bool stopped() const = 0;
 
     // Ends a branch made by attachEncoded or attachRaw.
-    // after runs on the stack's thread once the branch is gone.
-    void detach(GstPad* branchPad, std::function<void()> after = {}) {
+    // after runs on the stack's thread once the branch is gone; the future is
+    // ready once the track no longer feeds it.
+    std::shared_future<void> detach(GstPad* branchPad, std::function<void()> after = {}) {
         QMutexLocker lock(&m_branchesLock);
         auto it = m_branches.find(branchPad);
         if (it == m_branches.end()) {
             lock.unlock();
-            if (after) after();
-            return;
+            return m_pipeline.removeBranch(nullptr, {}, std::move(after));
         }
         const Branch b = *it;
         m_branches.erase(it);
         lock.unlock();
-        m_pipeline.removeBranch(b.teePad, b.elements, std::move(after));
+        auto unlinked = m_pipeline.removeBranch(b.teePad, b.elements, std::move(after));
         gst_object_unref(b.teePad);
+        return unlinked;
     }
 
 protected:
@@ -62,6 +63,17 @@ protected:
         m_pipeline.addChain(chain);
         GstPad* teePad = gst_element_request_pad_simple(tee, "src_%u");
         GstPad* sink = gst_element_get_static_pad(chain.first(), "sink");
+        // A serialized query (an allocation query after a new branch made the
+        // source renegotiate) waits until the branch's queue has drained, and
+        // the tee sends it down every branch: one branch held up downstream
+        // would hold the track up for all. The branch answers none.
+        gst_pad_add_probe(
+            sink, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM,
+            [](GstPad*, GstPadProbeInfo* info, gpointer) {
+                return GST_QUERY_IS_SERIALIZED(GST_PAD_PROBE_INFO_QUERY(info)) ? GST_PAD_PROBE_DROP
+                                                                               : GST_PAD_PROBE_OK;
+            },
+            nullptr, nullptr);
         gst_pad_link(teePad, sink);
         gst_object_unref(sink);
         GstPad* out = gst_element_get_static_pad(chain.last(), "src");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QTimer>
 
 using namespace quorvane;
 using namespace quorvane::rtc;
@@ -503,4 +504,58 @@ TEST_F(GstLoopback, AStageSectionOfferedSendReceiveCarriesTheVoiceUpAndTheReturn
 
     run(link.offerer->pc->close());
     run(link.answerer->pc->close());
+}
+
+TEST_F(GstLoopback, ALinkNotYetAnsweredOrClosedHoldsUpNoTrackAndNoThread) {
+    auto a = loopbackStack();
+    auto b = loopbackStack();
+    auto c = loopbackStack();
+    auto camera = run(a->getUserMedia(kCamera));
+    const auto video = camera->videoTracks().first();
+    const auto audio = camera->audioTracks().first();
+    auto sendCamera = [&](Side& side) {
+        auto v = run(side.pc->addTransceiver(MediaKind::video, Direction::sendOnly, {}, {}));
+        auto s = run(side.pc->addTransceiver(MediaKind::audio, Direction::sendOnly, {}, {}));
+        run(v->replaceTrack(video));
+        run(s->replaceTrack(audio));
+        return v;
+    };
+    Link kept(*a, *b);
+    sendCamera(*kept.offerer);
+    kept.negotiate();
+    ASSERT_TRUE(kept.waitConnected());
+    ASSERT_TRUE(videoArrives(kept.answerer->pc, 640));
+    auto count = [&](const char* kind, const char* field) {
+        const auto r = inbound(kept.answerer->pc, kind);
+        return r ? number(*r, field) : 0.0;
+    };
+    auto bothFlow = [&] {
+        const double frames = count("video", "framesReceived");
+        const double packets = count("audio", "packetsReceived");
+        return waitUntil([&] { return count("video", "framesReceived") > frames + 30; }, 20000) &&
+               waitUntil([&] { return count("audio", "packetsReceived") > packets + 50; }, 20000);
+    };
+
+    // A link that goes while connected, and one offered but never answered,
+    // which webrtcbin does not let send.
+    Link gone(*a, *c);
+    sendCamera(*gone.offerer);
+    gone.negotiate();
+    ASSERT_TRUE(gone.waitConnected());
+    Link unanswered(*a, *c);
+    const auto waiting = sendCamera(*unanswered.offerer);
+    run(unanswered.offerer->pc->setLocalDescription(run(unanswered.offerer->pc->createOffer())));
+    EXPECT_TRUE(bothFlow());
+
+    // Its video changes meanwhile: the old branch goes without waiting on it.
+    auto small = run(a->getUserMedia(
+        Json::parse(R"({"video":{"width":{"ideal":320},"height":{"ideal":180}}})")));
+    run(waiting->replaceTrack(small->videoTracks().first()));
+    EXPECT_TRUE(bothFlow());
+
+    run(gone.offerer->pc->close());
+    run(unanswered.offerer->pc->close());
+    EXPECT_TRUE(bothFlow());
+    run(kept.offerer->pc->close());
+    run(kept.answerer->pc->close());
 }
