@@ -45,6 +45,9 @@ protected:
         if (HasFailure())
             for (const auto& line : m_transcript)
                 std::fprintf(stderr, "%s\n", qPrintable(line));
+        if (HasFailure())
+            for (const auto& [id, r] : m_reports)
+                std::fprintf(stderr, "last report of %s: %s\n", qPrintable(id), r.dump().c_str());
         for (auto& [id, p] : m_processes) {
             p->kill();
             p->waitForFinished(5000);
