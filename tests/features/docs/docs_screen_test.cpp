@@ -3,11 +3,13 @@
 #include "features/docs/docs_service.h"
 #include "features/docs/screens/docs_list.h"
 #include "features/docs/screens/docs_pick.h"
+#include "features/docs/screens/docs_roles_sheet.h"
 #include "features/docs/screens/docs_routes.h"
 #include "features/docs/screens/docs_screen.h"
 
 #include "ui/kit/info_divider.h"
 #include "ui/kit/info_para.h"
+#include "ui/kit/sheet.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -242,20 +244,25 @@ TEST_F(DocsScreenTest, StrandedTopicsHaveTheirSectionAndParagraph) {
     ASSERT_TRUE(keys.contains("docs-stranded"));
     EXPECT_LT(keys.indexOf("docs-stranded"), keys.indexOf("topic-rămas"));
     EXPECT_FALSE(keys.contains("docs-projects"));
+    // The group's sheet first, then the level's own paragraph.
     const QList<QWidget*> views = makeViews(s->infoViews());
-    ASSERT_EQ(views.size(), 2);
-    auto* divider = qobject_cast<InfoDivider*>(views[0]);
+    ASSERT_GT(views.size(), 2);
+    auto* first = qobject_cast<InfoPara*>(views[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->titleLabel()->text(), "Arborele");
+    auto* divider = qobject_cast<InfoDivider*>(views[views.size() - 2]);
     ASSERT_NE(divider, nullptr);
     EXPECT_EQ(divider->label(), "La acest nivel");
-    auto* para = qobject_cast<InfoPara*>(views[1]);
+    auto* para = qobject_cast<InfoPara*>(views.last());
     ASSERT_NE(para, nullptr);
     EXPECT_EQ(para->titleLabel()->text(), "Topicuri rămase pe un cod cu extensii");
     EXPECT_TRUE(para->textLabel()->text().startsWith("Acest cod are extensii."));
+    const qsizetype groupViews = views.size() - 2;
     qDeleteAll(views);
 
     DocsScreen* leaf = open("/groups/g1/docs?caen=0111");
     ASSERT_NE(leaf, nullptr);
-    EXPECT_TRUE(leaf->infoViews().isEmpty());
+    EXPECT_EQ(leaf->infoViews().size(), groupViews);
     // A private topic names its owner; a group topic has its chip.
     EXPECT_EQ(leaf->list()->items().item("topic-al lui bob")->subtitle, "al lui BOB");
     EXPECT_EQ(leaf->list()->items().item("topic-frunză")->chip, "al grupului");
@@ -315,6 +322,16 @@ TEST_F(DocsScreenTest, TheMenuOffersRolesOnlyToTheLeader) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->menuEntries().size(), 2);
     EXPECT_EQ(s->menuEntries()[0].second, "Roluri și spațiu");
+    // The leader's entry opens the group's roles sheet.
+    s->runMenu("roles");
+    Sheet* roles = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<Sheet*> shown = Sheet::openOver(router->window());
+        roles = shown.size() == 1 ? shown[0] : nullptr;
+        return roles && roles->findChild<DocsRolesSheet*>("docs-roles");
+    }));
+    ASSERT_TRUE(roles->dismiss());
+    ASSERT_TRUE(waitUntil([&] { return Sheet::openOver(router->window()).isEmpty(); }));
     platform.docs.group("g1")->members[0].leader = false;
     s->reload();
     ASSERT_TRUE(waitUntil([&] { return !s->isLeader(); }));

@@ -1,5 +1,7 @@
 #include "docs_routes.h"
 
+#include "docs_archive_screen.h"
+#include "docs_roles_sheet.h"
 #include "docs_screen.h"
 #include "ui/app_context.h"
 #include "ui/router/router.h"
@@ -12,8 +14,17 @@ void registerDocsRoutes(Router& router, Timers& timers) {
                     [&timers](const RouteMatch& m) -> QWidget* {
                         AppContext& c = m.context();
                         if (!c.docs || !c.config) return nullptr;
-                        return new DocsScreen(*c.docs, *c.config, timers, m.param("id"),
-                                              m.queryOr("caen", QString()), m.query("project"));
+                        auto* screen =
+                            new DocsScreen(*c.docs, *c.config, timers, m.param("id"),
+                                           m.queryOr("caen", QString()), m.query("project"));
+                        if (GroupsService* groups = c.groups) {
+                            DocsService* docs = c.docs;
+                            screen->openRoles = [docs, groups](QWidget* context, QString gid) {
+                                return showDocsRoles(context, *docs, *groups, std::move(gid));
+                            };
+                        }
+                        screen->treeInfo = &docsTreeInfo;
+                        return screen;
                     });
 }
 
