@@ -1,9 +1,9 @@
 #pragma once
 
 #include "audio_recording.h"
+#include "features/live/screen_view.h"
 #include "p2p_engine.h"
 #include "screen_capture.h"
-#include "screen_view.h"
 
 #include "features/live/stage_layouts.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screen_view.h"
 #include "stage_layouts.h"
 
 #include "core/live_records.h"
@@ -22,7 +23,7 @@ class VideoRenderer;
 
 // One tile of the stage: a person, or the presented screen (id -2).
 struct StagePerson {
-    static constexpr qint64 kScreenId = -2;
+    static constexpr qint64 kScreenId = ScreenView::kScreenId;
     static constexpr qint64 kUnknownCreator = -1;
 
     qint64 id = 0;
@@ -41,15 +42,6 @@ struct ArrangePerson {
     bool operator==(const ArrangePerson&) const = default;
 };
 
-// How this user arranges the stage while a screen or a document is shown.
-struct StageScreenView {
-    std::optional<QSet<qint64>> shown;
-    std::optional<QString> layoutId;
-    std::optional<QList<qint64>> order;
-    PipCorner corner = PipCorner::bottomLeft;
-    bool full = false;
-};
-
 // What the people lists read of a live session.
 struct StageFacts {
     Json live; // the live's description ("creatorId", "creatorName")
@@ -65,7 +57,7 @@ struct StageFacts {
     std::function<QList<qint64>(const QList<qint64>&)> orderFor;
     std::optional<qint64> screenUserId;
     std::optional<QString> presentDocId;
-    StageScreenView screenView;
+    ScreenView screenView;
 };
 
 namespace StageArrange {

@@ -167,16 +167,16 @@ TEST(StagePeople, ScreenPeople) {
         bool call;
         std::optional<qint64> presenter;
         std::optional<QString> doc;
-        StageScreenView screen;
+        ScreenView screen;
         Ids expected;
     };
     auto shown = [](QSet<qint64> ids, std::optional<Ids> order = std::nullopt) {
-        StageScreenView v;
+        ScreenView v;
         v.shown = ids;
         v.order = order;
         return v;
     };
-    StageScreenView full = shown({-2, 1, 4});
+    ScreenView full = shown({-2, 1, 4});
     full.full = true;
     const std::vector<Case> cases{
         {"live, another presents", false, 9, {}, shown({-2, 1, 4}), {-2}},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/live/stage_layouts.h"
+#include "stage_layouts.h"
 
 #include <QList>
 #include <QSet>
