@@ -270,6 +270,31 @@ QString outDir() {
     return dir;
 }
 
+TEST_F(StageGridTest, TheFactsCarryTheScreenAndThisUsersViewOfIt) {
+    LiveSession& s = join(true);
+    speakers(2);
+    EXPECT_FALSE(stageFactsOf(s).screenUserId);
+    run(s.handle(
+        Json{{"type", "stage"},
+             {"speakers", Json::array({Json{{"userId", 3}, {"name", "cezar"}, {"slot", 1}}})},
+             {"screen", Json{{"userId", 3}, {"slot", 1}}}}));
+    ScreenView view;
+    view.shown = QSet<qint64>{ScreenView::kScreenId, 100};
+    view.corner = PipCorner::topRight;
+    s.setScreenView(view);
+
+    const StageFacts f = stageFactsOf(s);
+    EXPECT_EQ(f.screenUserId, 3);
+    EXPECT_FALSE(f.presentDocId);
+    EXPECT_EQ(f.screenView.shown, view.shown);
+    EXPECT_EQ(f.screenView.corner, PipCorner::topRight);
+    // In a call the screen stands beside the people this user chose.
+    Ids shown;
+    for (const auto& p : screenPeople(f, nullptr, false))
+        shown.push_back(p.id);
+    EXPECT_EQ(shown, (Ids{ScreenView::kScreenId, 100}));
+}
+
 TEST_F(StageGridTest, ScreenshotOfFourWithFrames) {
     join(true);
     speakers(3);

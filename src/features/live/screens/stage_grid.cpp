@@ -41,6 +41,9 @@ StageFacts stageFactsOf(const LiveSession& s) {
     }
     const LiveSession* session = &s;
     f.orderFor = [session](const QList<qint64>& ids) { return session->orderFor(ids); };
+    f.screenUserId = s.screenUserId();
+    f.presentDocId = s.presentDocId();
+    f.screenView = s.screenView();
     return f;
 }
 
