@@ -588,15 +588,8 @@ QCoro::Task<> P2PEngine::onAddChild(Json message, bool standby) {
         co_await applyProgramTo(link);
         if (!self) co_return;
     }
-    m_step = QStringLiteral("addChild: createOffer");
-    auto offering = limited<rtc::SessionDescription>(QStringLiteral("createOffer"),
-                                                     [pc] { return pc->createOffer(); });
+    auto offering = offerOn(pc, QStringLiteral("addChild: "));
     const auto offer = co_await std::move(offering);
-    if (!self) co_return;
-    m_step = QStringLiteral("addChild: setLocalDescription");
-    auto setting = limited(QStringLiteral("setLocalDescription"),
-                           [pc, offer] { return pc->setLocalDescription(offer); });
-    co_await std::move(setting);
     if (!self) co_return;
     m_step = QStringLiteral("addChild: gata");
     if (!link->closed) sendSdp(*link, offer);
@@ -1022,6 +1015,20 @@ QCoro::Task<> P2PEngine::watchUpstream() {
 
 QCoro::Task<> P2PEngine::limited(QString what, std::function<QCoro::Task<>()> call) {
     return withinLimit(m_timers, kStackCallMs, std::move(what), std::move(call));
+}
+
+QCoro::Task<rtc::SessionDescription> P2PEngine::offerOn(rtc::PeerPtr pc, QString step) {
+    QPointer<P2PEngine> self(this);
+    m_step = step + QStringLiteral("createOffer");
+    auto offering = limited<rtc::SessionDescription>(QStringLiteral("createOffer"),
+                                                     [pc] { return pc->createOffer(); });
+    const auto offer = co_await std::move(offering);
+    if (!self) co_return offer; // the caller finds the engine gone
+    m_step = step + QStringLiteral("setLocalDescription");
+    auto setting = limited(QStringLiteral("setLocalDescription"),
+                           [pc, offer] { return pc->setLocalDescription(offer); });
+    co_await std::move(setting);
+    co_return offer;
 }
 
 QCoro::Task<rtc::PeerPtr> P2PEngine::createPeer() {

@@ -254,6 +254,9 @@ private:
     }
     QCoro::Task<> limited(QString what, std::function<QCoro::Task<>()> call);
     QCoro::Task<rtc::PeerPtr> createPeer();
+    // Creates an offer on pc and sets it as the local description, each step
+    // bounded and named in m_step after `step`.
+    QCoro::Task<rtc::SessionDescription> offerOn(rtc::PeerPtr pc, QString step);
     QCoro::Task<rtc::TransceiverPtr> addSender(rtc::PeerPtr pc, rtc::MediaKind kind,
                                                QList<rtc::SendEncoding> encodings);
     QCoro::Task<rtc::StreamPtr> localStream(QString label);

@@ -318,15 +318,8 @@ QCoro::Task<> P2PEngine::startStageUplink(QString linkId, QString peer, int slot
         co_await std::move(replacing);
         if (!self) co_return;
     }
-    m_step = QStringLiteral("scena sus: createOffer");
-    auto offering = limited<rtc::SessionDescription>(QStringLiteral("createOffer"),
-                                                     [pc] { return pc->createOffer(); });
+    auto offering = offerOn(pc, QStringLiteral("scena sus: "));
     const auto offer = co_await std::move(offering);
-    if (!self) co_return;
-    m_step = QStringLiteral("scena sus: setLocalDescription");
-    auto setting = limited(QStringLiteral("setLocalDescription"),
-                           [pc, offer] { return pc->setLocalDescription(offer); });
-    co_await std::move(setting);
     if (!self) co_return;
     m_step = QStringLiteral("scena sus: gata");
     if (link->closed) co_return;
