@@ -15,6 +15,7 @@
 
 #include "core/json.h"
 #include "rtc/gst/gst_rtc_stack.h"
+#include "run_task.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,36 +36,9 @@
 
 using namespace quorvane;
 using namespace quorvane::rtc;
+using quorvane::test::run;
 
 namespace {
-
-template <typename T> T run(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto drive = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto driver = drive();
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-void run(QCoro::Task<>&& task) {
-    auto wrapped = [](QCoro::Task<> t) -> QCoro::Task<bool> {
-        co_await std::move(t);
-        co_return true;
-    };
-    run(wrapped(std::move(task)));
-}
 
 void pump(int ms) {
     QEventLoop loop;
