@@ -1,4 +1,5 @@
 #include "fake_rtc_stack.h"
+#include "laptop_probe.h"
 #include "live/live_handover.h"
 #include "live/live_session.h"
 #include "platform_fixture.h"
@@ -12,13 +13,6 @@ using rtc::fake::FakePeerConnection;
 using rtc::fake::FakeRtcStack;
 
 namespace {
-
-class FixedProbe final : public DeviceProbe {
-public:
-    QCoro::Task<int> batteryLevel() override { co_return 80; }
-    QCoro::Task<BatteryState> batteryState() override { co_return BatteryState::discharging; }
-    QCoro::Task<QStringList> connections() override { co_return QStringList{"wifi"}; }
-};
 
 class LiveSessionTest : public PlatformFixture {
 protected:
@@ -73,7 +67,7 @@ protected:
     FakeRtcStack stack;
     AudioRecording audio{stack};
     ManualTimers clock;
-    FixedProbe probe;
+    LaptopProbe probe;
     fake::FakeUser* me = nullptr;
     std::unique_ptr<LiveSession> live;
     QStringList toasts;

@@ -2,6 +2,7 @@
 #include "features/live/screens/layout_picker.h"
 #include "features/live/screens/layout_thumb.h"
 #include "features/live/screens/stage_grid.h"
+#include "laptop_probe.h"
 #include "live/live_session.h"
 #include "platform_fixture.h"
 #include "ui/kit/sheet.h"
@@ -18,13 +19,6 @@ using namespace quorvane::test;
 using rtc::fake::FakeRtcStack;
 
 namespace {
-
-class FixedProbe final : public DeviceProbe {
-public:
-    QCoro::Task<int> batteryLevel() override { co_return 80; }
-    QCoro::Task<BatteryState> batteryState() override { co_return BatteryState::discharging; }
-    QCoro::Task<QStringList> connections() override { co_return QStringList{"wifi"}; }
-};
 
 using Ids = QList<qint64>;
 
@@ -110,7 +104,7 @@ protected:
     FakeRtcStack stack;
     AudioRecording audio{stack};
     ManualTimers clock;
-    FixedProbe probe;
+    LaptopProbe probe;
     fake::FakeUser* me = nullptr;
     std::unique_ptr<LiveSession> live;
     QWidget window;

@@ -1,5 +1,6 @@
 #include "fake_rtc_stack.h"
 #include "features/live/screens/stage_grid.h"
+#include "laptop_probe.h"
 #include "live/live_session.h"
 #include "platform_fixture.h"
 #include "ui/kit/video_view.h"
@@ -15,13 +16,6 @@ using rtc::fake::FakeRenderer;
 using rtc::fake::FakeRtcStack;
 
 namespace {
-
-class FixedProbe final : public DeviceProbe {
-public:
-    QCoro::Task<int> batteryLevel() override { co_return 80; }
-    QCoro::Task<BatteryState> batteryState() override { co_return BatteryState::discharging; }
-    QCoro::Task<QStringList> connections() override { co_return QStringList{"wifi"}; }
-};
 
 using Ids = QList<qint64>;
 
@@ -84,7 +78,7 @@ protected:
     FakeRtcStack stack;
     AudioRecording audio{stack};
     ManualTimers clock;
-    FixedProbe probe;
+    LaptopProbe probe;
     fake::FakeUser* me = nullptr;
     std::unique_ptr<LiveSession> live;
     std::unique_ptr<StageGrid> grid;
