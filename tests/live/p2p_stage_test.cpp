@@ -1,3 +1,4 @@
+#include "engine_net.h"
 #include "fake_rtc_stack.h"
 #include "live/link_negotiation.h"
 #include "live/p2p_engine.h"
@@ -16,60 +17,11 @@ using rtc::fake::FakeTrack;
 
 namespace {
 
-// A source, its viewers and the stage links the server would open between
-// them, on one fake stack; "signal" messages go straight to the engine named.
-class StageTest : public ::testing::Test {
+// A source, its viewers and the stage links the server would open between them.
+class StageTest : public EngineNet {
 protected:
-    struct Node {
-        std::unique_ptr<P2PEngine> engine;
-        QList<Json> sent;
-        rtc::StreamPtr camera;
-    };
-
     P2PEngine& add(const QString& id, bool source, int audioSlots = 3, int videoSlots = 2) {
-        P2PEngine::Config c;
-        c.audioSlots = audioSlots;
-        c.isSource = source;
-        c.nodeId = id;
-        c.videoSlots = videoSlots;
-        c.send = [this, id](const Json& m) {
-            if (m["type"] == "signal") {
-                Json relayed = m;
-                relayed["from"] = ss(id);
-                queue.push_back(relayed);
-            } else {
-                nodes[id].sent << m;
-            }
-        };
-        auto& node = nodes[id];
-        node.engine = std::make_unique<P2PEngine>(std::move(c), stack, *recording, clock);
-        if (source) {
-            node.camera = stack.makeStream("cam-" + id, true, true);
-            run(node.engine->startSource(node.camera));
-        }
-        return *node.engine;
-    }
-
-    P2PEngine& engine(const QString& id) { return *nodes.at(id).engine; }
-
-    void pump() {
-        for (int round = 0; round < 50; ++round) {
-            while (!queue.empty()) {
-                Json m = queue.front();
-                queue.erase(queue.begin());
-                const QString to = qs(m["to"].get<std::string>());
-                if (nodes.count(to)) run(engine(to).onSignal(m));
-            }
-            settle(5);
-            if (queue.empty()) return;
-        }
-    }
-
-    void link(const QString& child, const QString& parent, const QString& linkId) {
-        run(engine(child).onAssign(
-            Json{{"linkId", ss(linkId)}, {"parent", ss(parent)}, {"via", "join"}, {"depth", 1}}));
-        run(engine(parent).onAddChild(Json{{"linkId", ss(linkId)}, {"child", ss(child)}}));
-        pump();
+        return addNode(id, source, audioSlots, videoSlots);
     }
 
     // What the server does on accepting a speaker: the peer takes the stage
@@ -79,10 +31,6 @@ protected:
         run(engine(peer).acceptStageLink(linkId, speaker, slot, forward, camera));
         run(engine(speaker).startStageUplink(linkId, peer, slot, true, camera));
         pump();
-    }
-
-    std::shared_ptr<FakePeerConnection> pcOf(const std::shared_ptr<RtcLink>& link) const {
-        return std::static_pointer_cast<FakePeerConnection>(link->pc);
     }
 
     // The wire source of what a track received on a link carries.
@@ -105,12 +53,6 @@ protected:
         return e.stageStream() ? e.stageStream()->audioTracks().first()->id() : QString();
     }
 
-    bool logged(const QString& id, const QString& part) {
-        for (const auto& l : engine(id).logLines())
-            if (l.contains(part)) return true;
-        return false;
-    }
-
     // The wire origins of a mix's inputs.
     static QStringList inputsOf(const std::shared_ptr<FakeMixTrack>& mix) {
         QStringList out;
@@ -124,13 +66,6 @@ protected:
         const auto calls = stack.callsStartingWith("setPlayoutVolume " + track->id() + ' ');
         return calls.isEmpty() ? -1 : calls.last().section(' ', 2).toDouble();
     }
-
-    FakeRtcStack stack;
-    AudioRecording audio{stack};
-    AudioRecording* recording = &audio;
-    ManualTimers clock;
-    std::map<QString, Node> nodes;
-    std::vector<Json> queue;
 };
 
 } // namespace

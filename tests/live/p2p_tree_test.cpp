@@ -1,3 +1,4 @@
+#include "engine_net.h"
 #include "fake_rtc_stack.h"
 #include "live/p2p_engine.h"
 #include "manual_timers.h"
@@ -14,65 +15,11 @@ using rtc::fake::FakeTrack;
 
 namespace {
 
-// A few engines on one fake stack; "signal" messages go straight to the
-// engine named in "to", everything else is kept per node for the test.
-class TreeTest : public ::testing::Test {
+// A few engines of the tree on one fake stack.
+class TreeTest : public EngineNet {
 protected:
-    struct Node {
-        std::unique_ptr<P2PEngine> engine;
-        QList<Json> sent;
-        rtc::StreamPtr camera;
-    };
-
     P2PEngine& add(const QString& id, bool source, int audioSlots = 2, int videoSlots = 2) {
-        P2PEngine::Config c;
-        c.audioSlots = audioSlots;
-        c.isSource = source;
-        c.nodeId = id;
-        c.videoSlots = videoSlots;
-        c.send = [this, id](const Json& m) {
-            if (m["type"] == "signal") {
-                Json relayed = m;
-                relayed["from"] = ss(id);
-                queue.push_back(relayed);
-            } else {
-                nodes[id].sent << m;
-            }
-        };
-        auto& node = nodes[id];
-        node.engine = std::make_unique<P2PEngine>(std::move(c), stack, audio, clock);
-        if (source) {
-            node.camera = stack.makeStream("cam-" + id, true, true);
-            run(node.engine->startSource(node.camera));
-        }
-        return *node.engine;
-    }
-
-    P2PEngine& engine(const QString& id) { return *nodes.at(id).engine; }
-
-    // Delivers signals until the network is quiet (the fake pairs on the event loop).
-    void pump() {
-        for (int round = 0; round < 50; ++round) {
-            while (!queue.empty()) {
-                Json m = queue.front();
-                queue.erase(queue.begin());
-                run(engine(qs(m["to"].get<std::string>())).onSignal(m));
-            }
-            settle(5);
-            if (queue.empty()) return;
-        }
-    }
-
-    // child takes parent under linkId, both sides, and the link negotiates.
-    void link(const QString& child, const QString& parent, const QString& linkId,
-              const char* via = "join") {
-        run(engine(child).onAssign(Json{{"linkId", ss(linkId)},
-                                        {"parent", ss(parent)},
-                                        {"parentName", ss("Nume " + parent)},
-                                        {"via", via},
-                                        {"depth", 1}}));
-        run(engine(parent).onAddChild(Json{{"linkId", ss(linkId)}, {"child", ss(child)}}));
-        pump();
+        return addNode(id, source, audioSlots, videoSlots);
     }
 
     QList<Json> sentOf(const QString& id, const char* type) const {
@@ -82,10 +29,6 @@ protected:
         return out;
     }
 
-    std::shared_ptr<FakePeerConnection> pcOf(const std::shared_ptr<RtcLink>& link) const {
-        return std::static_pointer_cast<FakePeerConnection>(link->pc);
-    }
-
     // Where the video this node shows comes from, as the wire says.
     QString videoOrigin(const QString& id) {
         auto track = std::dynamic_pointer_cast<FakeTrack>(engine(id).programVideo());
@@ -93,18 +36,6 @@ protected:
     }
 
     QString cameraOf(const QString& id) { return nodes.at(id).camera->videoTracks().first()->id(); }
-
-    bool logged(const QString& id, const QString& part) {
-        for (const auto& l : engine(id).logLines())
-            if (l.contains(part)) return true;
-        return false;
-    }
-
-    FakeRtcStack stack;
-    AudioRecording audio{stack};
-    ManualTimers clock;
-    std::map<QString, Node> nodes;
-    std::vector<Json> queue;
 };
 
 } // namespace
