@@ -1,10 +1,7 @@
-#include "fake_rtc_stack.h"
 #include "features/live/screens/layout_picker.h"
 #include "features/live/screens/layout_thumb.h"
 #include "features/live/screens/stage_grid.h"
-#include "laptop_probe.h"
-#include "live/live_session.h"
-#include "platform_fixture.h"
+#include "live_room_fixture.h"
 #include "ui/kit/sheet.h"
 
 #include <QDir>
@@ -24,21 +21,11 @@ using Ids = QList<qint64>;
 
 // A call fed by the live room: the creator 100 ("Dan"), this user ("ana") on
 // stage when asked, and speakers 3 ("cezar") and 4 ("Dora").
-class LayoutPickerTest : public PlatformFixture {
+class LayoutPickerTest : public LiveRoomFixture {
 protected:
     void SetUp() override {
-        PlatformFixture::SetUp();
-        me = &signIn("ana");
-        run(session->refreshMe());
-        run(StageLayouts::load());
-        platform.live.joinedExtra["privateLive"] = true;
-        platform.live.joinedExtra["live"] = Json{{"creatorId", 100}, {"creatorName", "Dan"}};
-        LiveSession::Params p;
-        p.liveId = "live-1";
-        live = std::make_unique<LiveSession>(*session, p,
-                                             LiveSession::Deps{stack, audio, clock, probe});
-        run(live->start());
-        EXPECT_TRUE(waitUntil([&] { return live->joined() && live->engine(); }));
+        LiveRoomFixture::SetUp();
+        join(true);
         window.resize(600, 900);
         window.show();
     }
@@ -46,9 +33,7 @@ protected:
         for (auto* sheet : Sheet::openOver(&window))
             sheet->dismiss();
         settle(10);
-        run(live->leave());
-        live->dispose();
-        live.reset();
+        LiveRoomFixture::TearDown();
     }
     // Through the live room when the picker is open, so the session notifies.
     void stage(int others, bool meOnStage = true, bool viaRoom = false) {
@@ -101,12 +86,6 @@ protected:
         return ids;
     }
 
-    FakeRtcStack stack;
-    AudioRecording audio{stack};
-    ManualTimers clock;
-    LaptopProbe probe;
-    fake::FakeUser* me = nullptr;
-    std::unique_ptr<LiveSession> live;
     QWidget window;
     std::optional<QCoro::Task<>> task;
 };

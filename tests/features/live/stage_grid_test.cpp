@@ -1,8 +1,5 @@
-#include "fake_rtc_stack.h"
 #include "features/live/screens/stage_grid.h"
-#include "laptop_probe.h"
-#include "live/live_session.h"
-#include "platform_fixture.h"
+#include "live_room_fixture.h"
 #include "ui/kit/video_view.h"
 
 #include <QDir>
@@ -19,37 +16,14 @@ namespace {
 
 using Ids = QList<qint64>;
 
-// A session fed by the live room: the creator 100 ("Dan") and the speakers
-// the test puts on stage; this user is "ana".
-class StageGridTest : public PlatformFixture {
+// A session fed by the live room, with the speakers the test puts on stage.
+class StageGridTest : public LiveRoomFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        me = &signIn("ana");
-        run(session->refreshMe());
-        run(StageLayouts::load());
-    }
     void TearDown() override {
         grid.reset();
-        if (live) {
-            run(live->leave());
-            live->dispose();
-        }
-        live.reset();
+        LiveRoomFixture::TearDown();
     }
 
-    LiveSession& join(bool call, bool creator = false) {
-        platform.live.joinedExtra["privateLive"] = call;
-        platform.live.joinedExtra["live"] = Json{{"creatorId", 100}, {"creatorName", "Dan"}};
-        LiveSession::Params p;
-        p.liveId = "live-1";
-        p.isCreator = creator;
-        live = std::make_unique<LiveSession>(*session, p,
-                                             LiveSession::Deps{stack, audio, clock, probe});
-        run(live->start());
-        EXPECT_TRUE(waitUntil([&] { return live->joined() && live->engine(); }));
-        return *live;
-    }
     // Speakers 2 ("Bea", muted), 3 ("cezar") and, when asked, 4 ("Dora").
     void speakers(int count) {
         Json list = Json::array();
@@ -75,12 +49,6 @@ protected:
         return ids;
     }
 
-    FakeRtcStack stack;
-    AudioRecording audio{stack};
-    ManualTimers clock;
-    LaptopProbe probe;
-    fake::FakeUser* me = nullptr;
-    std::unique_ptr<LiveSession> live;
     std::unique_ptr<StageGrid> grid;
 };
 
