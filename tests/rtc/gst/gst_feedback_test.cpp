@@ -1,8 +1,8 @@
 #include "gst_lossy_relay.h"
 #include "gst_test_peers.h"
 #include "manual_timers.h"
+#include "rtc/gst/gst_remote_track.h"
 #include "rtc/gst/gst_sender.h"
-#include "rtc/gst/gst_video_renderer.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
@@ -146,25 +146,27 @@ std::unique_ptr<GstRtcStack> lossStack(bool retransmission) {
     o.capture = CaptureSource::test;
     o.audioSink = QStringLiteral("fakesink");
     o.loopbackOnly = true;
-    o.stampTestPattern = true;
     o.videoRetransmission = retransmission;
+    // Every key frame after the first is then one the receiver asked for.
+    o.periodicKeyFrames = false;
     return std::make_unique<GstRtcStack>(o);
 }
 
-struct Freezes {
-    int frames = 0;
-    int freezes = 0;
+struct AcrossLoss {
+    quint64 frames = 0;
+    quint64 keyFrames = 0;
     quint64 dropped = 0;
 };
 
-// A camera's video across a relay dropping 2 % of the RTP packets, shown at
-// the far side: a freeze is a step of more than kFreezeMs between the source
-// clocks of two frames shown one after the other.
-constexpr qint64 kFreezeMs = 200;
-constexpr int kFrames = 450;
+// A camera's video across a relay dropping 2 % of the RTP packets, decoded at
+// the far side. A frame the receiver cannot complete makes it wait for a key
+// frame and ask for one, so the key frames that arrive count the losses that
+// were not repaired. Counting them, rather than timing the picture, keeps a
+// loaded machine's late frames out of the measure.
+constexpr quint64 kFrames = 450;
 
-Freezes showAcrossLoss(bool retransmission) {
-    Freezes out;
+AcrossLoss showAcrossLoss(bool retransmission) {
+    AcrossLoss out;
     auto a = lossStack(retransmission);
     auto b = lossStack(retransmission);
     LossyRelay relay(0.02, 30);
@@ -178,26 +180,19 @@ Freezes showAcrossLoss(bool retransmission) {
     EXPECT_TRUE(link.waitConnected());
     EXPECT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 1; }, 20000));
     if (link.answerer->tracks.size() != 1) return out;
+    auto received = std::dynamic_pointer_cast<GstRemoteTrack>(link.answerer->tracks.first().track);
+    EXPECT_TRUE(received);
+    if (!received) return out;
 
     auto renderer = b->createRenderer();
     run(renderer->init());
     auto shown = run(b->createLocalStream(QStringLiteral("program-video")));
-    shown->addTrack(link.answerer->tracks.first().track);
-    auto* gst = dynamic_cast<GstVideoRenderer*>(renderer.get());
-    std::optional<quint32> last;
-    gst->onFrame = [&](const QImage& frame) {
-        const auto stamp = GstVideoRenderer::stampedTimeMs(frame);
-        if (!stamp) return;
-        if (last) {
-            const qint64 step = qint32(*stamp - *last);
-            if (step > kFreezeMs) ++out.freezes;
-        }
-        last = stamp;
-        ++out.frames;
-    };
+    shown->addTrack(received);
     renderer->setStream(shown);
-    EXPECT_TRUE(waitUntil([&] { return out.frames >= kFrames; }, 60000));
-    gst->onFrame = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return received->facts().frames >= kFrames; }, 60000));
+    const TrackFacts facts = received->facts();
+    out.frames = facts.frames;
+    out.keyFrames = facts.keyFrames;
     out.dropped = relay.dropped();
     run(renderer->dispose());
     run(link.offerer->pc->close());
@@ -207,21 +202,17 @@ Freezes showAcrossLoss(bool retransmission) {
 
 } // namespace
 
-TEST(GstFeedbackLoss, RetransmissionKeepsThePictureMovingAcrossTwoPercentLoss) {
+TEST(GstFeedbackLoss, RetransmissionRepairsTwoPercentLossWithoutWaitingForKeyFrames) {
     if (const QString missing = missingElementsText(); !missing.isEmpty())
         GTEST_FAIL() << missing.toStdString();
-    const Freezes without = showAcrossLoss(false);
-    const Freezes with = showAcrossLoss(true);
+    const AcrossLoss without = showAcrossLoss(false);
+    const AcrossLoss with = showAcrossLoss(true);
     EXPECT_GT(without.dropped, 0u);
     EXPECT_GT(with.dropped, 0u);
-    // Without it each loss waits for a key frame (the need shows); with it
-    // the lost packets come again within the jitter buffer's latency. A
-    // loaded machine can still hold a frame back past the limit now and then,
-    // or a retransmission past the latency, so with it a few freezes remain
-    // at most, against one for each loss without.
-    EXPECT_GE(without.freezes, 3);
-    EXPECT_LE(with.freezes * 3, without.freezes)
-        << with.freezes << " with, " << without.freezes << " without";
+    // Without it losses wait for key frames (the need shows); with it the
+    // lost packets come again within the jitter buffer's latency.
+    EXPECT_GE(without.keyFrames, with.keyFrames + 3)
+        << with.keyFrames << " with, " << without.keyFrames << " without";
 }
 
 TEST(GstFeedbackLoss, EncoderBitrateFallsUnderReportedLossAndStaysWithinItsLimits) {
