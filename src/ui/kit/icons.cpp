@@ -69,6 +69,137 @@ void calendarSheet(QPainter& p) {
 
 } // namespace
 
+namespace {
+
+void slash(QPainter& p) {
+    p.drawLine(QPointF(4, 4), QPointF(20, 20));
+}
+
+} // namespace
+
+QIcon Icons::mic(QColor color, bool struck) {
+    return make(color, [struck](QPainter& p) {
+        p.drawRoundedRect(QRectF(9, 3, 6, 11), 3, 3);
+        QPainterPath cup;
+        cup.moveTo(6, 11);
+        cup.cubicTo(6, 19, 18, 19, 18, 11);
+        p.drawPath(cup);
+        p.drawLine(QPointF(12, 17.5), QPointF(12, 21));
+        if (struck) slash(p);
+    });
+}
+
+QIcon Icons::camera(QColor color, bool struck) {
+    return make(color, [struck](QPainter& p) {
+        p.drawRoundedRect(QRectF(3, 7, 12, 10), 2, 2);
+        QPainterPath lens;
+        lens.moveTo(15, 10.5);
+        lens.lineTo(21, 7.5);
+        lens.lineTo(21, 16.5);
+        lens.lineTo(15, 13.5);
+        lens.closeSubpath();
+        p.drawPath(lens);
+        if (struck) slash(p);
+    });
+}
+
+QIcon Icons::screen(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRoundedRect(QRectF(3, 4, 18, 12), 1.5, 1.5);
+        p.drawLine(QPointF(8, 20), QPointF(16, 20));
+        p.drawLine(QPointF(12, 16), QPointF(12, 20));
+        p.drawLine(QPointF(12, 13), QPointF(12, 7));
+        p.drawLine(QPointF(9.5, 9.5), QPointF(12, 7));
+        p.drawLine(QPointF(14.5, 9.5), QPointF(12, 7));
+    });
+}
+
+QIcon Icons::stopScreen(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRoundedRect(QRectF(3, 4, 18, 12), 1.5, 1.5);
+        p.drawLine(QPointF(8, 20), QPointF(16, 20));
+        p.drawLine(QPointF(12, 16), QPointF(12, 20));
+        p.drawLine(QPointF(9.5, 7.5), QPointF(14.5, 12.5));
+        p.drawLine(QPointF(14.5, 7.5), QPointF(9.5, 12.5));
+    });
+}
+
+QIcon Icons::power(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawArc(QRectF(4.5, 5, 15, 15), 125 * 16, 290 * 16);
+        p.drawLine(QPointF(12, 3), QPointF(12, 11));
+    });
+}
+
+QIcon Icons::layout(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRoundedRect(QRectF(3, 4, 18, 16), 1.5, 1.5);
+        p.drawLine(QPointF(13, 4), QPointF(13, 20));
+        p.drawLine(QPointF(13, 12), QPointF(21, 12));
+    });
+}
+
+QIcon Icons::stats(QColor color) {
+    return make(color, [](QPainter& p) {
+        QPainterPath line;
+        line.moveTo(3, 17);
+        line.lineTo(9, 11);
+        line.lineTo(13, 14);
+        line.lineTo(21, 6);
+        p.drawPath(line);
+        p.drawLine(QPointF(3, 21), QPointF(21, 21));
+    });
+}
+
+QIcon Icons::heart(QColor color) {
+    return make(color, [](QPainter& p) {
+        QPainterPath h;
+        h.moveTo(12, 20);
+        h.cubicTo(2, 13, 3, 5, 8, 5);
+        h.cubicTo(10, 5, 11.5, 6.5, 12, 8);
+        h.cubicTo(12.5, 6.5, 14, 5, 16, 5);
+        h.cubicTo(21, 5, 22, 13, 12, 20);
+        p.drawPath(h);
+    });
+}
+
+QIcon Icons::hand(QColor color) {
+    return make(color, [](QPainter& p) {
+        for (const qreal x : {7.5, 10.5, 13.5, 16.5})
+            p.drawLine(QPointF(x, x == 7.5 || x == 16.5 ? 7 : 4), QPointF(x, 12));
+        QPainterPath palm;
+        palm.moveTo(7.5, 12);
+        palm.lineTo(7.5, 15);
+        palm.cubicTo(7.5, 19, 10, 21, 12.5, 21);
+        palm.cubicTo(15.5, 21, 16.5, 19, 16.5, 15);
+        palm.lineTo(16.5, 12);
+        p.drawPath(palm);
+    });
+}
+
+QIcon Icons::hourglass(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawLine(QPointF(6, 3), QPointF(18, 3));
+        p.drawLine(QPointF(6, 21), QPointF(18, 21));
+        QPainterPath glass;
+        glass.moveTo(7, 3);
+        glass.cubicTo(7, 9, 12, 10, 12, 12);
+        glass.cubicTo(12, 14, 7, 15, 7, 21);
+        glass.moveTo(17, 3);
+        glass.cubicTo(17, 9, 12, 10, 12, 12);
+        glass.cubicTo(12, 14, 17, 15, 17, 21);
+        p.drawPath(glass);
+    });
+}
+
+QIcon Icons::bars(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawLine(QPointF(4, 7), QPointF(20, 7));
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        p.drawLine(QPointF(4, 17), QPointF(20, 17));
+    });
+}
+
 QPixmap Icons::pixmap(const QIcon& icon, int side, const QWidget* on) {
     const qreal ratio = on ? on->devicePixelRatioF() : 1.0;
     return icon.pixmap(QSize(side, side), ratio);

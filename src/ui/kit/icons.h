@@ -56,6 +56,18 @@ struct Icons {
     static QIcon slides(QColor color);
     static QIcon lines(QColor color);
     static QIcon pdf(QColor color);
+    // The live's controls; `struck` draws a slash across (microphone or camera off).
+    static QIcon mic(QColor color, bool struck = false);
+    static QIcon camera(QColor color, bool struck = false);
+    static QIcon screen(QColor color);
+    static QIcon stopScreen(QColor color);
+    static QIcon power(QColor color);
+    static QIcon layout(QColor color);
+    static QIcon stats(QColor color);
+    static QIcon heart(QColor color);
+    static QIcon hand(QColor color);
+    static QIcon hourglass(QColor color);
+    static QIcon bars(QColor color);
 
     // `icon` as a pixmap of `side` logical pixels, sharp on the screen of `on`.
     static QPixmap pixmap(const QIcon& icon, int side, const QWidget* on = nullptr);
