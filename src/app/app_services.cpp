@@ -15,6 +15,8 @@
 #include "features/signaling/realtime.h"
 #include "features/storage/store_client.h"
 #include "features/storage/store_sync.h"
+#include "live/audio_recording.h"
+#include "live/low_latency.h"
 #include "route_host.h"
 #include "rtc/rtc_stack.h"
 
@@ -296,8 +298,23 @@ rtc::RtcStack* AppServices::liveStack() {
     if (!m_liveStackTried) {
         m_liveStackTried = true;
         m_liveStack = BackendModule::instance().makeRtcStack();
+        if (m_liveStack) {
+            m_liveAudio = std::make_unique<AudioRecording>(*m_liveStack);
+            initLowLatency(m_session.config().lowLatency(), *m_liveStack);
+        }
     }
     return m_liveStack.get();
+}
+
+AudioRecording* AppServices::liveAudio() {
+    liveStack();
+    return m_liveAudio.get();
+}
+
+QString AppServices::liveUnavailable() const {
+    const QString why = BackendModule::instance().error();
+    return why.isEmpty() ? liveUnavailableText()
+                         : liveUnavailableText() + QStringLiteral(" (") + why + QLatin1Char(')');
 }
 
 QString AppServices::liveUnavailableText() {

@@ -17,6 +17,7 @@ namespace rtc {
 class RtcStack;
 }
 
+class AudioRecording;
 class CallsService;
 class ChatService;
 class DocsService;
@@ -54,6 +55,13 @@ public:
     // backend: a live page then shows liveUnavailableText().
     rtc::RtcStack* liveStack();
     static QString liveUnavailableText();
+    // The same, with what the backend reported when it did not load.
+    QString liveUnavailable() const;
+    // The relay audio of the live stack; null without a stack.
+    AudioRecording* liveAudio();
+    // Holds a live session while it leaves after its page has gone; emptied
+    // before the stack goes.
+    QObject* liveKeeper() const { return m_liveKeeper.get(); }
     // A clip player on the same backend; null where there is none.
     media::PlayerPtr createPlayer();
 
@@ -111,8 +119,11 @@ private:
     QPointer<RouteHost> m_router;
     bool m_toldDamaged = false;
     bool m_liveStackTried = false;
-    // Last, so it goes first: its peers may still call into the services.
+    // Last, so they go first: the stack's peers may still call into the
+    // services, and what leaves a live (then the relay audio) needs the stack.
     std::unique_ptr<rtc::RtcStack> m_liveStack;
+    std::unique_ptr<AudioRecording> m_liveAudio;
+    std::unique_ptr<QObject> m_liveKeeper = std::make_unique<QObject>();
 };
 
 } // namespace quorvane

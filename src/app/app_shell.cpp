@@ -4,6 +4,7 @@
 #include "core/app_config.h"
 #include "core/session.h"
 #include "tessaly_app.h"
+#include "ui/kit/exit_hooks.h"
 #include "ui/kit/theme.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,11 @@ void AppShell::build(std::unique_ptr<AppConfig> config, Timers& timers) {
     m_services = std::make_unique<AppServices>(*m_session, timers);
     auto* view = new TessalyApp(*m_config, *m_session, *m_services, timers, m_window);
     m_view = view;
-    if (m_window) m_window->setCentralWidget(view);
+    if (m_window) {
+        m_window->setCentralWidget(view);
+        // A live's creator closing the window ends the live before leaving.
+        closeAfterExitHooks(*m_window, timers);
+    }
 }
 
 void AppShell::tearDown() {

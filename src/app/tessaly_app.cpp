@@ -18,6 +18,7 @@
 #include "features/gog/screens/gog_routes.h"
 #include "features/groups/screens/groups_routes.h"
 #include "features/help/screens/help_routes.h"
+#include "features/live/screens/live_routes.h"
 #include "features/roles/screens/roles_routes.h"
 #include "features/signaling/realtime.h"
 #include "features/update/screens/update_frame.h"
@@ -80,6 +81,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerGogRoutes(router, timers);
     registerProposalRoutes(router, timers);
     registerChatRoutes(router);
+    registerLiveRoutes(router, timers);
     registerDocsArchiveRoute(router);
 }
 
@@ -108,6 +110,14 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
     m_context.posts = &services.posts();
     m_context.chat = &services.chat();
     m_context.docs = &services.docs();
+    m_context.live = [&services] {
+        LivePlatform p;
+        p.stack = services.liveStack();
+        p.audio = services.liveAudio();
+        p.keeper = services.liveKeeper();
+        if (!p.stack) p.unavailable = services.liveUnavailable();
+        return p;
+    };
 #ifdef QUORVANE_HAS_WEB
     m_context.clearWebCaches = [] { return web::clearWebCaches(); };
 #endif

@@ -1,0 +1,42 @@
+#include "live_panels.h"
+
+#include "core/route_path.h"
+#include "ui/router/router.h"
+
+namespace quorvane {
+
+QString livePanelTitle(LivePanel panel) {
+    switch (panel) {
+    case LivePanel::requests:
+        return QStringLiteral("Cereri");
+    case LivePanel::speakers:
+        return QStringLiteral("Vorbitori");
+    case LivePanel::spectators:
+        return QStringLiteral("Spectatori");
+    case LivePanel::moderators:
+        return QStringLiteral("Moderatori");
+    case LivePanel::bans:
+        return QStringLiteral("Ban");
+    case LivePanel::stats:
+        return QStringLiteral("Statistici P2P");
+    case LivePanel::failover:
+        return QStringLiteral("Failover");
+    case LivePanel::drawer:
+        return QStringLiteral("Participanți și chat");
+    case LivePanel::speakerRequest:
+        return QStringLiteral("Cere scena");
+    case LivePanel::document:
+        return QStringLiteral("Document");
+    case LivePanel::screenLayout:
+        return QStringLiteral("Ecran: cine se vede");
+    }
+    return {};
+}
+
+void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
+    Q_UNUSED(session); // the panels' own screens will work on it
+    if (Router* router = Router::forNavigation(from))
+        router->push(RoutePath(QStringLiteral("/soon")).id(livePanelTitle(panel)));
+}
+
+} // namespace quorvane
