@@ -24,6 +24,7 @@
 #include "features/update/screens/update_frame.h"
 #include "features/update/screens/update_watcher.h"
 #include "route_host.h"
+#include "rtc/rtc_stack.h"
 #include "ui/kit/kit_timers.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/toast.h"
@@ -33,7 +34,9 @@
 #include "ui/shell/shell_screens.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <memory>
 
 #ifdef QUORVANE_HAS_WEB
 #include "web/web_host.h"
@@ -110,9 +113,18 @@ TessalyApp::TessalyApp(AppConfig& config, Session& session, AppServices& service
     m_context.posts = &services.posts();
     m_context.chat = &services.chat();
     m_context.docs = &services.docs();
-    m_context.live = [&services] {
+    QPointer<QWidget> self(this);
+    m_context.live = [&services, self, told = std::make_shared<bool>(false)] {
         LivePlatform p;
         p.stack = services.liveStack();
+        if (p.stack && !*told) {
+            // Presenting a document shares this window.
+            *told = true;
+            p.stack->setOwnWindow([self] {
+                QWidget* window = self ? self->window() : nullptr;
+                return window ? window->grab().toImage() : QImage();
+            });
+        }
         p.audio = services.liveAudio();
         p.keeper = services.liveKeeper();
         if (!p.stack) p.unavailable = services.liveUnavailable();

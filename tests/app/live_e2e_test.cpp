@@ -1,0 +1,142 @@
+// The live page on the application's own GStreamer stack, against a live
+// room in this process and live nodes as separate programs.
+#include "app/app_services.h"
+#include "app/tessaly_app.h"
+#include "core/route_path.h"
+#include "features/live/screens/live_body.h"
+#include "features/live/screens/live_screen.h"
+#include "live/live_session.h"
+#include "platform_fixture.h"
+#include "ui/kit/video_view.h"
+#include "ui/router/router.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+namespace {
+
+class LiveEndToEnd : public PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        for (const char* name : {"dan", "lia"})
+            users[name] =
+                &platform.accounts.addUser(name, QString(name) + "@quorvane.test", "parola123");
+        platform.accounts.addUser("ana", "ana@quorvane.test", "parola123");
+        Json& live = platform.lives.addLive({}, "Ședința de cartier", *users["dan"]);
+        liveId = QString::fromStdString(live["id"].get<std::string>());
+        services = std::make_unique<AppServices>(*session);
+        root = std::make_unique<TessalyApp>(*config, *session, *services, Timers::system());
+        root->resize(1000, 700);
+        root->show();
+    }
+    void TearDown() override {
+        root.reset();
+        for (auto& [name, p] : processes) {
+            if (HasFailure())
+                std::fprintf(stderr, "%s: %s\n", name.c_str(), reports[name].dump().c_str());
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        services.reset();
+        settle();
+    }
+
+    void start(const std::string& user, QStringList args) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcess* raw = p.get();
+        QObject::connect(raw, &QProcess::readyReadStandardOutput, [this, raw, user] {
+            while (raw->canReadLine()) {
+                const Json r = Json::parse(raw->readLine().toStdString(), nullptr, false);
+                if (r.is_object()) reports[user] = r;
+            }
+        });
+        args << "--server" << platform.url() << "--login"
+             << QString::fromStdString(user) + "@quorvane.test"
+             << "--password"
+             << "parola123"
+             << "--live" << liveId;
+        p->start(QStringLiteral(QUORVANE_LIVE_NODE), args);
+        ASSERT_TRUE(p->waitForStarted(5000));
+        processes[user] = std::move(p);
+    }
+    Json mainRenderer(const std::string& user) {
+        for (const Json& r : reports[user].value("renderers", Json::array()))
+            if (r.value("kind", std::string()) == "main") return r;
+        return Json::object();
+    }
+    static bool blue(const QColor& c) { return c.blue() > 200 && c.red() < 50 && c.green() < 50; }
+    LiveScreen* page() { return qobject_cast<LiveScreen*>(root->router().topScreen()); }
+
+    std::map<std::string, fake::FakeUser*> users;
+    std::map<std::string, std::unique_ptr<QProcess>> processes;
+    std::map<std::string, Json> reports;
+    QString liveId;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<TessalyApp> root;
+};
+
+TEST_F(LiveEndToEnd, TheApplicationWatchesTheCreatorAndRelaysToASecondNode) {
+    start("dan", {"--creator", "--children", "1", "--tone", "440", "--camera", "blue"});
+    ASSERT_TRUE(waitUntil([&] { return reports["dan"].contains("nodeId"); }, 30000));
+
+    run(session->login("ana@quorvane.test", "parola123"));
+    ASSERT_TRUE(waitUntil([&] { return root->router().path() == "/home"; }, 20000));
+    root->router().push(RoutePath(QStringLiteral("/live")).id(liveId));
+    ASSERT_TRUE(waitUntil(
+        [&] { return page() && page()->session() && page()->session()->joined(); }, 30000));
+    LiveSession& s = *page()->session();
+    s.toggleBar();
+
+    // The creator's blue reaches the page's picture, over a direct link.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            LiveBody* body = page() ? page()->body() : nullptr;
+            if (!body || body->main() != LiveBody::Main::video) return false;
+            const QImage frame = body->programView()->view()->frame();
+            return !frame.isNull() && blue(frame.pixelColor(frame.width() / 2, frame.height() / 2));
+        },
+        40000));
+    EXPECT_TRUE(
+        waitUntil([&] { return page()->body()->routeChip()->text().startsWith("DIRECT"); }, 20000));
+
+    // The source's one place is the application's: the next node goes under it.
+    start("lia", {"--children", "0", "--tone", "660", "--camera", "red"});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Json shown = mainRenderer("lia");
+            const Json c = shown.value("color", Json::array({0, 0, 0}));
+            return reports["lia"].value("parent", std::string()) ==
+                       s.nodeId().value_or("").toStdString() &&
+                   shown.value("frames", 0) > 10 && c[2].get<int>() > 200 && c[0].get<int>() < 50;
+        },
+        40000));
+
+    // The application offered loopback candidates only.
+    const std::string me = s.nodeId().value_or(QString()).toStdString();
+    int candidates = 0;
+    for (const Json& m : platform.live.relayed()) {
+        if (m.value("from", std::string()) != me || !m.contains("candidate")) continue;
+        const std::string line = m["candidate"].value("candidate", std::string());
+        if (line.empty()) continue;
+        ++candidates;
+        EXPECT_NE(line.find(" 127.0.0.1 "), std::string::npos) << line;
+    }
+    EXPECT_GT(candidates, 0);
+
+    const QString out = qEnvironmentVariable("QUORVANE_TEST_OUT");
+    if (!out.isEmpty()) {
+        QDir().mkpath(out);
+        root->grab().save(out + "/live_page.png");
+    }
+}
+
+} // namespace
