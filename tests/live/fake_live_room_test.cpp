@@ -1,6 +1,9 @@
+#include "core/live_records.h"
 #include "fake_platform.h"
 #include "manual_timers.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <gtest/gtest.h>
@@ -96,6 +99,18 @@ protected:
         EXPECT_TRUE(waitUntil([&c] { return c.count("joined") == 1; }));
         return c;
     }
+
+    // A GET of the platform's HTTP side: its status and its JSON body.
+    std::pair<int, Json> get(const QString& path, const std::string& who) {
+        QNetworkAccessManager http;
+        QNetworkRequest request(QUrl(platform.url() + "/api" + path));
+        if (!who.empty()) request.setRawHeader("Authorization", "Bearer " + tokens[who].toUtf8());
+        std::unique_ptr<QNetworkReply> reply(http.get(request));
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                Json::parse(reply->readAll().toStdString(), nullptr, false)};
+    }
+    Json& record() { return *platform.lives.find(liveId); }
 
     fake::FakePlatform platform;
     std::map<std::string, QString> tokens;
@@ -324,3 +339,28 @@ const RoomCase kRoomCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FakeLiveRoom, ::testing::ValuesIn(kRoomCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using FakeLivesRoutes = RoomFixture;
+
+// GET "/lives/<id>" gives the listed live to a signed-in user; a group's list
+// holds its running lives only.
+TEST_F(FakeLivesRoutes, GiveOneLiveAndAGroupsRunningOnes) {
+    const auto [status, body] = get("/lives/" + liveId, "A");
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(body, record());
+    const LiveInfo info = LiveInfo::fromJson(body);
+    EXPECT_EQ(info.status, "LIVE");
+    EXPECT_EQ(info.creatorName, "Nume S");
+
+    EXPECT_EQ(get("/lives/live-9", "A"),
+              std::pair(404, Json::parse(R"({"message":"Live-ul nu există."})")));
+    EXPECT_EQ(get("/lives/" + liveId, "").first, 401);
+    // The shell's list of the user's groups is not taken for a live's id.
+    EXPECT_EQ(get("/lives/groups", "A"), std::pair(200, Json::array()));
+
+    Json& inGroup = platform.lives.addLive("g1", "Bugetul", *platform.accounts.byLogin("S"));
+    const auto listed = [&] { return get("/lives/group/g1", "A").second.size(); };
+    EXPECT_EQ(listed(), 1);
+    platform.lives.end(inGroup);
+    EXPECT_EQ(listed(), 0);
+}
