@@ -32,6 +32,8 @@ public:
 
     // Seeds the development run's demo data; returns the lines to print.
     QStringList seedDemo();
+    // The running live it seeds: dan's "Ședința de cartier".
+    QString demoLiveId;
     // The documents of ana's two groups.
     void seedDocs(const QString& ana, const QString& dan, const QString& elena);
 
