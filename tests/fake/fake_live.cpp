@@ -6,6 +6,7 @@
 #include "fake_server.h"
 
 #include <QWebSocket>
+#include <algorithm>
 
 namespace quorvane::fake {
 
@@ -92,6 +93,19 @@ void FakeLive::onMessage(QWebSocket* ws, const Json& message) {
         return;
     }
     Room& room = roomOf(from->liveId);
+    if (type == "chat") {
+        onChat(room, *from, message);
+        return;
+    }
+    if (type == "like") {
+        ++room.likes;
+        sendRoom(room, Json{{"type", "likes"}, {"count", room.likes}});
+        return;
+    }
+    if (type == "endLive") {
+        if (from->source && from->node == room.sourceNode) endLive(room);
+        return;
+    }
     if (type == "signal") {
         // Relayed here, not by the tree server: nodes not placed yet talk too.
         const QString link = textOf(message, "linkId");
@@ -117,11 +131,9 @@ void FakeLive::onMessage(QWebSocket* ws, const Json& message) {
         if (!from->source || from->node != room.sourceNode) return;
         room.layout = Json{{"layoutId", message.value("layoutId", Json())},
                            {"order", message.value("order", Json::array())}};
-        const Json out{{"type", "stageLayout"},
-                       {"layoutId", (*room.layout)["layoutId"]},
-                       {"order", (*room.layout)["order"]}};
-        for (const Member& m : std::as_const(m_members))
-            if (m.liveId == room.liveId) sendTo(m.node, out);
+        sendRoom(room, Json{{"type", "stageLayout"},
+                            {"layoutId", (*room.layout)["layoutId"]},
+                            {"order", (*room.layout)["order"]}});
         return;
     }
     onStage(*from, qs(type), message);
@@ -132,11 +144,19 @@ void FakeLive::onMessage(QWebSocket* ws, const Json& message) {
 void FakeLive::onJoin(QWebSocket* ws, const Json& message) {
     m_joins << message;
     if (!answerJoins) return;
+    const QString liveId = textOf(message, "liveId");
+    if (const auto refused = refusal(liveId)) {
+        write(ws,
+              Json{{"type", "error"}, {"code", refused->first}, {"message", ss(refused->second)}});
+        return;
+    }
     const QString node = nextNodeId ? *nextNodeId : QStringLiteral("n%1").arg(++m_seq);
     nextNodeId.reset();
-    // A node joining again (after a reconnection) starts afresh.
-    if (m_members.contains(node)) onGone(node);
-    if (Member* old = memberAt(ws)) onGone(old->node);
+    // A node joining again (after a reconnection) starts afresh; quietly when
+    // it comes back to the same live.
+    if (const auto same = m_members.constFind(node); same != m_members.cend())
+        onGone(node, same->liveId == liveId);
+    if (Member* old = memberAt(ws)) onGone(old->node, old->liveId == liveId);
     m_nodes.insert(node, ws);
     m_lastNode = node;
     if (!ws->property("fakeLiveWired").toBool()) {
@@ -150,7 +170,8 @@ void FakeLive::onJoin(QWebSocket* ws, const Json& message) {
     const bool creator = message.value("role", std::string()) == "creator";
     Member m;
     m.node = node;
-    m.liveId = textOf(message, "liveId");
+    m.liveId = liveId;
+    m.role = creator ? QStringLiteral("creator") : QStringLiteral("viewer");
     m.source = creator;
     m.ws = ws;
     const auto origins = m_server.socketOrigin();
@@ -159,26 +180,35 @@ void FakeLive::onJoin(QWebSocket* ws, const Json& message) {
             m.userId = u->id;
             m.name = u->displayName;
         }
-    m_members.insert(node, m);
     Room& room = roomOf(m.liveId);
+    // The same user from another window: the older one leaves.
+    if (Member* older = m.userId != 0 ? memberOf(room, m.userId) : nullptr) {
+        write(older->ws, Json{{"type", "replaced"}});
+        onGone(older->node, true);
+    }
+    m_members.insert(node, m);
     if (creator) room.sourceNode = node;
 
     Json joined{{"type", "joined"},
                 {"nodeId", ss(node)},
                 {"isSource", creator},
-                {"role", creator ? "creator" : "viewer"},
+                {"role", ss(m.role)},
                 {"live", room.live},
                 {"audioSlots", maxSpeakers + 1},
                 {"videoSlots", room.videoSlots},
                 {"maxSpeakers", maxSpeakers},
                 {"stage", stageJson(room)},
-                {"requests", creator ? requestsJson(room) : Json::array()}};
+                {"requests", creator ? requestsJson(room) : Json::array()},
+                {"viewers", viewerCount(room)},
+                {"likes", room.likes}};
     if (!room.screen.is_null()) joined["screen"] = room.screen;
     if (!iceServers.empty()) joined["iceServers"] = iceServers;
     if (room.layout) joined["layout"] = *room.layout;
     for (const auto& [key, value] : joinedExtra.items())
         joined[key] = value;
     write(ws, joined);
+    sendRoom(room, Json{{"type", "viewers"}, {"count", viewerCount(room)}}, node);
+    if (creator) sendRoom(room, Json{{"type", "sourceState"}, {"online", true}}, node);
 
     const Json caps = message.value("capabilities", Json::object());
     const auto children = caps.is_object() ? caps.find("maxChildren") : caps.end();
@@ -192,6 +222,49 @@ void FakeLive::onJoin(QWebSocket* ws, const Json& message) {
     if (creator)
         for (const auto& [waiting, limit] : std::exchange(room.unplaced, {}))
             room.tree->join(waiting, limit, false);
+}
+
+std::optional<std::pair<const char*, QString>> FakeLive::refusal(const QString& liveId) {
+    const auto room = m_rooms.find(liveId);
+    const Json* live = m_lives.find(liveId);
+    const QString status = live ? textOf(*live, "status") : QString();
+    if ((room != m_rooms.end() && room->second.ended) || status == QLatin1String("ENDED"))
+        return std::pair{"live_ended", QStringLiteral("Live-ul s-a încheiat.")};
+    if (!live) {
+        if (!requireListedLive) return std::nullopt;
+        return std::pair{"live_not_found", QStringLiteral("Live-ul nu există.")};
+    }
+    if (status != QLatin1String("LIVE"))
+        return std::pair{"live_not_started", QStringLiteral("Live-ul nu a început încă.")};
+    return std::nullopt;
+}
+
+void FakeLive::onChat(Room& room, const Member& from, const Json& message) {
+    const QString text = textOf(message, "text").trimmed();
+    if (text.isEmpty()) return;
+    sendRoom(room, Json{{"type", "chat"},
+                        {"id", ++room.chatSeq},
+                        {"userId", from.userId},
+                        {"name", ss(from.name)},
+                        {"role", ss(from.role)},
+                        {"text", ss(text)}});
+}
+
+void FakeLive::endLive(Room& room) {
+    room.ended = true;
+    if (Json* live = m_lives.find(room.liveId)) m_lives.end(*live);
+    sendRoom(room, Json{{"type", "liveEnded"}});
+}
+
+int FakeLive::viewerCount(const Room& room) const {
+    return int(std::count_if(m_members.cbegin(), m_members.cend(), [&room](const Member& m) {
+        return m.liveId == room.liveId && !m.source;
+    }));
+}
+
+void FakeLive::sendRoom(const Room& room, const Json& message, const QString& except) {
+    for (const Member& m : std::as_const(m_members))
+        if (m.liveId == room.liveId && m.node != except) sendTo(m.node, message);
 }
 
 void FakeLive::onStage(Member& from, const QString& type, const Json& message) {
@@ -317,14 +390,15 @@ void FakeLive::endSpeaker(Room& room, qint64 userId, const char* reason) {
     sendStage(room);
 }
 
-void FakeLive::onGone(const QString& node) {
+void FakeLive::onGone(QString node, bool quiet) {
     const auto it = m_members.find(node);
     if (it == m_members.end()) return;
     const Member m = *it;
     m_members.erase(it);
     m_nodes.remove(node);
     Room& room = roomOf(m.liveId);
-    if (room.sourceNode == node) {
+    const bool source = room.sourceNode == node;
+    if (source) {
         room.sourceNode.clear();
         // The source's screen goes with it.
         if (!room.screen.is_null() && room.screen.value("slot", -1) == 0) {
@@ -340,6 +414,9 @@ void FakeLive::onGone(const QString& node) {
     const qsizetype unplaced =
         room.unplaced.removeIf([&node](const auto& u) { return u.first == node; });
     if (!unplaced) room.tree->leave(node);
+    if (quiet) return;
+    if (source) sendRoom(room, Json{{"type", "sourceState"}, {"online", false}});
+    sendRoom(room, Json{{"type", "viewers"}, {"count", viewerCount(room)}});
 }
 
 void FakeLive::refuse(const Member& to, const char* code, const QString& text) {
@@ -373,8 +450,7 @@ void FakeLive::sendRequests(Room& room) {
 void FakeLive::sendStage(Room& room) {
     Json stage{{"type", "stage"}, {"speakers", stageJson(room)}};
     if (!room.screen.is_null()) stage["screen"] = room.screen;
-    for (const Member& m : std::as_const(m_members))
-        if (m.liveId == room.liveId) sendTo(m.node, stage);
+    sendRoom(room, stage);
 }
 
 void FakeLive::sendRequestState(Room& room, qint64 userId, const char* state) {

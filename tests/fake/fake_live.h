@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QWebSocket;
 
@@ -27,19 +28,29 @@ class FakeServer;
 
 // The live room on the signalling WebSocket. "join" is answered with
 // "joined" (a node id, the live's slots: audioSlots = maxSpeakers + 1,
-// videoSlots = the live's "maxVideoGuests") and places the node through the
-// live's tree server, which then speaks the tree messages and relays
-// "signal" (nodes that join before the source wait, unplaced and untold, for
-// it). The stage: "raiseHand" and "cancelRequest" give the creator
-// "requests" and the asker "requestState"; the creator's "acceptRequest"
-// puts the asker on the first free slot and opens a stage link between the
-// speaker and the source; "rejectRequest", "removeSpeaker" and "leaveStage"
-// end a request or a speaker. "screenShare" {on} from the source or a speaker
-// makes it the presenter (slot 0 for the source, else the speaker's), named in
-// the "screen" map of "stage" and later "joined"; a newer presenter replaces
-// the older, off or leaving clears it, anyone else's is ignored. Only the source's node (the
-// creator) may accept, reject or remove. A test may also send any message to one node or to every
-// socket.
+// videoSlots = the live's "maxVideoGuests", the viewers and likes so far) and
+// places the node through the live's tree server, which then speaks the tree
+// messages and relays "signal" (nodes that join before the source wait,
+// unplaced and untold, for it). A join is refused with "error": "live_ended"
+// for a live that ended, "live_not_started" for a listed live that is not
+// "LIVE", and "live_not_found" for one FakeLives does not list, only when
+// requireListedLive is on (tests make rooms of any id). The same user joining
+// a live again from another socket sends the older one "replaced" and takes
+// its place. Each join and leave gives the live's others "viewers" (the
+// members but the source); the source's join and leave give them
+// "sourceState". "chat" goes back to the whole live with an id, the sender
+// and its role; "like" gives it the new "likes" count; "endLive" from the
+// source gives it "liveEnded" and marks the listed live "ENDED". The stage:
+// "raiseHand" and "cancelRequest" give the creator "requests" and the asker
+// "requestState"; the creator's "acceptRequest" puts the asker on the first
+// free slot and opens a stage link between the speaker and the source;
+// "rejectRequest", "removeSpeaker" and "leaveStage" end a request or a
+// speaker. "screenShare" {on} from the source or a speaker makes it the
+// presenter (slot 0 for the source, else the speaker's), named in the
+// "screen" map of "stage" and later "joined"; a newer presenter replaces the
+// older, off or leaving clears it, anyone else's is ignored. Only the
+// source's node (the creator) may accept, reject, remove or end the live. A
+// test may also send any message to one node or to every socket.
 class FakeLive final {
 public:
     FakeLive(FakeServer& server, FakeAccounts& accounts, FakeLives& lives);
@@ -58,6 +69,8 @@ public:
     bool stageLinksConnect = true;
     // The tree servers' clock; the system's when none (set before the first join).
     Timers* timers = nullptr;
+    // On: a join of a live FakeLives does not list gets "live_not_found".
+    bool requireListedLive = false;
 
     // Every "join" received, in order.
     const QList<Json>& joins() const { return m_joins; }
@@ -77,6 +90,7 @@ private:
         QString liveId;
         qint64 userId = 0;
         QString name;
+        QString role; // as its "joined" said
         bool source = false;
         QPointer<QWebSocket> ws;
     };
@@ -104,12 +118,24 @@ private:
         std::optional<Json> layout; // the source's last "stageLayout", for "joined"
         // Who presents a screen: the "screen" map of "stage" and "joined"; null when nobody.
         Json screen;
+        bool ended = false;
+        int likes = 0;
+        int chatSeq = 0;
     };
 
     void onMessage(QWebSocket* ws, const Json& message);
     void onJoin(QWebSocket* ws, const Json& message);
     void onStage(Member& from, const QString& type, const Json& message);
-    void onGone(const QString& node);
+    // Quiet: the node comes straight back (a rejoin, a newer socket), so the
+    // others hear nothing of it.
+    void onGone(QString node, bool quiet = false);
+    // The error code and text a join of that live gets; none when it may join.
+    std::optional<std::pair<const char*, QString>> refusal(const QString& liveId);
+    void onChat(Room& room, const Member& from, const Json& message);
+    void endLive(Room& room);
+    int viewerCount(const Room& room) const;
+    // To every member of the room but except.
+    void sendRoom(const Room& room, const Json& message, const QString& except = {});
     Room& roomOf(const QString& liveId);
     Member* memberAt(QWebSocket* ws);
     Member* memberOf(const Room& room, qint64 userId);

@@ -26,7 +26,7 @@ Json& FakeLives::addLive(const QString& groupId, const QString& title, const Fak
     Json live = {{"id", s8(QStringLiteral("live-%1").arg(++m_seq))},
                  {"title", s8(title)},
                  {"category", "Grup"},
-                 {"status", "live"},
+                 {"status", "LIVE"},
                  {"creator", creatorOf(creator)},
                  {"viewers", viewers},
                  {"speakers", 0},
@@ -37,15 +37,32 @@ Json& FakeLives::addLive(const QString& groupId, const QString& title, const Fak
     return lives.back();
 }
 
+Json* FakeLives::find(const QString& id) {
+    for (Json& live : lives)
+        if (live.value("id", std::string()) == s8(id)) return &live;
+    return nullptr;
+}
+
+void FakeLives::end(Json& live) {
+    live["status"] = "ENDED";
+    live["endedAt"] = s8(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+}
+
 void FakeLives::install(FakeServer& server) {
     server.route("GET", "/api/lives/group/:gid", [this](Request& r) {
         if (!m_accounts.userOf(r)) return FakeAccounts::unauthorized();
         Json list = Json::array();
         for (const Json& live : lives)
             if (live.value("groupId", std::string()) == s8(r.param("gid")) &&
-                live.value("status", std::string()) == "live")
+                live.value("status", std::string()) == "LIVE")
                 list.push_back(live);
         return Reply::json(list);
+    });
+    // Routes match in the order registered: the shell's "/lives/groups" comes first.
+    server.route("GET", "/api/lives/:id", [this](Request& r) {
+        if (!m_accounts.userOf(r)) return FakeAccounts::unauthorized();
+        if (const Json* live = find(r.param("id"))) return Reply::json(*live);
+        return Reply::error(404, QStringLiteral("Live-ul nu există."));
     });
     server.route("POST", "/api/lives", [this](Request& r) {
         FakeUser* u = m_accounts.userOf(r);

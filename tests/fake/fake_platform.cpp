@@ -77,6 +77,7 @@ QStringList FakePlatform::seedDemo() {
     groups.addMember("g-florilor", elena.uid);
     groups.online.insert(dan.uid);
     groups.online.insert(elena.uid);
+    lines << "Utilizator: elena@quorvane.test / parola123 (membră în „Cartierul Florilor”)";
     groups.group("g-florilor")->group["geo"] = {{"judet", "CJ"},
                                                 {"judetNume", "Cluj"},
                                                 {"siruta", "54975"},
@@ -85,8 +86,10 @@ QStringList FakePlatform::seedDemo() {
                                                 {"sediu", "Școala Gimnazială „Ion Creangă”"},
                                                 {"adresa", "Str. Republicii 10"}};
     domenii.setCodes("g-florilor", {"0111"});
-    lives.addLive("g-florilor", "Ședința de cartier", dan, 4,
-                  QDateTime::currentDateTimeUtc().addSecs(-25 * 60).toString(Qt::ISODate));
+    const Json& meeting =
+        lives.addLive("g-florilor", "Ședința de cartier", dan, 4,
+                      QDateTime::currentDateTimeUtc().addSecs(-25 * 60).toString(Qt::ISODate));
+    demoLiveId = qs(meeting.value("id", std::string()));
     groups.seedDecisionStages("g-florilor", elena.uid);
     lines << "Cartierul Florilor are câte o decizie în fiecare etapă";
     groups.addGroup("g-vecini", "Vecinii din Mărăști", dan.uid, "primary");

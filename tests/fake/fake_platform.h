@@ -32,6 +32,8 @@ public:
 
     // Seeds the development run's demo data; returns the lines to print.
     QStringList seedDemo();
+    // The running live it seeds: dan's "Ședința de cartier".
+    QString demoLiveId;
     // The documents of ana's two groups.
     void seedDocs(const QString& ana, const QString& dan, const QString& elena);
 
@@ -46,13 +48,14 @@ public:
     FakeCalendar calendar{server, accounts, groups};
     FakeExmedia exmedia{server, accounts};
     FakeNotifications notifications{server, accounts};
+    // Before the lives: its "/lives/groups" route must come before "/lives/:id".
+    FakeShell shell{server, accounts};
     FakeLives lives{server, accounts};
     FakeLive live{server, accounts, lives};
     FakeStorage storage{server, accounts}; // its node listens on a port of its own
     FakeDocs docs{storage, domenii};
     FakePosts posts{storage};
     FakeNat nat; // UDP, bound only by nat.listen()
-    FakeShell shell{server, accounts};
     FakeCalls calls{server, accounts};
     Json params = Json::object();
     // The update manifest served as "/download/<name>.version.json"; none: 404.

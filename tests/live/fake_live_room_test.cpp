@@ -1,6 +1,9 @@
+#include "core/live_records.h"
 #include "fake_platform.h"
 #include "manual_timers.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <gtest/gtest.h>
@@ -25,6 +28,14 @@ struct Client {
         return int(std::count_if(got.cbegin(), got.cend(), [&](const Json& m) {
             return m.value("type", std::string()) == type;
         }));
+    }
+    int times(const Json& expected) const {
+        return int(std::count(got.cbegin(), got.cend(), expected));
+    }
+    Json first(const std::string& type) const {
+        for (const Json& m : got)
+            if (m.value("type", std::string()) == type) return m;
+        return Json();
     }
 };
 
@@ -87,15 +98,37 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return platform.server.received().size() > before; }));
     }
 
-    Client& join(const std::string& who) {
+    // Joins on a fresh socket and waits for the answer, "joined" or "error".
+    Client& enter(const std::string& who, const QString& live) {
         Client& c = connect(who);
         send(who, Json{{"type", "join"},
-                       {"liveId", ss(liveId)},
-                       {"role", who == "S" ? "creator" : "viewer"},
+                       {"liveId", ss(live)},
+                       {"role", who[0] == 'S' ? "creator" : "viewer"},
                        {"capabilities", Json{{"maxChildren", 1}}}});
-        EXPECT_TRUE(waitUntil([&c] { return c.count("joined") == 1; }));
+        EXPECT_TRUE(waitUntil([&c] { return c.count("joined") + c.count("error") == 1; }));
         return c;
     }
+    Client& join(const std::string& who, const QString& live = {}) {
+        Client& c = enter(who, live.isEmpty() ? liveId : live);
+        EXPECT_EQ(c.count("joined"), 1) << (c.got.isEmpty() ? "" : c.got.first().dump());
+        return c;
+    }
+    // Another socket of a user who already has one.
+    void secondSocket(const std::string& who, const std::string& user) {
+        tokens[who] = platform.accounts.issueToken(platform.accounts.byLogin(qs(user))->id);
+    }
+
+    // A GET of the platform's HTTP side: its status and its JSON body.
+    std::pair<int, Json> get(const QString& path, const std::string& who) {
+        QNetworkAccessManager http;
+        QNetworkRequest request(QUrl(platform.url() + "/api" + path));
+        if (!who.empty()) request.setRawHeader("Authorization", "Bearer " + tokens[who].toUtf8());
+        std::unique_ptr<QNetworkReply> reply(http.get(request));
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                Json::parse(reply->readAll().toStdString(), nullptr, false)};
+    }
+    Json& record() { return *platform.lives.find(liveId); }
 
     fake::FakePlatform platform;
     std::map<std::string, QString> tokens;
@@ -159,7 +192,7 @@ TEST_F(FakeLiveRoomJoin, IsAnsweredAndPlacedInTheTree) {
     const Json joinedA = Json::parse(R"({"type":"joined","nodeId":"n2","isSource":false,
         "role":"viewer","live":{"id":"live-1","title":"Seara","creatorId":1,
         "creatorName":"Nume S","maxVideoGuests":1},"audioSlots":5,"videoSlots":1,"maxSpeakers":4,
-        "stage":[],"requests":[]})");
+        "stage":[],"requests":[],"viewers":1,"likes":0})");
     ASSERT_EQ(a.got.first(), joinedA) << a.got.first().dump();
     EXPECT_EQ(s.got.first()["isSource"], true);
     EXPECT_EQ(s.got.first()["role"], "creator");
@@ -198,8 +231,42 @@ const char* kStageAB = R"({"type":"stage","speakers":[{"userId":2,"name":"Nume A
 const char* kStageNone = R"({"type":"stage","speakers":[]})";
 const char* kRaise = R"({"type":"raiseHand"})";
 const char* kAcceptA = R"({"type":"acceptRequest","userId":2})";
+const char* kLike = R"({"type":"like"})";
+const char* kEndLive = R"({"type":"endLive"})";
+const char* kLiveEnded = R"({"type":"liveEnded"})";
+const char* kChatA = R"({"type":"chat","id":1,"userId":2,"name":"Nume A","role":"viewer",
+    "text":"salut"})";
 
 const RoomCase kRoomCases[] = {
+    // Blank or wrong texts go nowhere: the first line that goes out is 1.
+    {"ChatGoesToTheWholeLiveWithItsSender",
+     {{"A", R"({"type":"chat","text":"  \n "})"},
+      {"A", R"({"type":"chat","text":5})"},
+      {"A", R"({"type":"chat"})"},
+      {"A", R"({"type":"chat","text":" salut "})"},
+      {"S", R"({"type":"chat","text":"bun venit"})"}},
+     {{"S", kChatA},
+      {"A", kChatA},
+      {"B", kChatA},
+      {"B", R"({"type":"chat","id":2,"userId":1,"name":"Nume S","role":"creator",
+        "text":"bun venit"})"}},
+     {}},
+    {"LikesAreCountedForEveryone",
+     {{"A", kLike}, {"B", kLike}},
+     {{"S", R"({"type":"likes","count":1})"},
+      {"A", R"({"type":"likes","count":1})"},
+      {"S", R"({"type":"likes","count":2})"},
+      {"B", R"({"type":"likes","count":2})"}},
+     {}},
+    {"TheSourceEndsTheLiveForEveryone",
+     {{"S", kEndLive}},
+     {{"S", kLiveEnded}, {"A", kLiveEnded}, {"B", kLiveEnded}},
+     {}},
+    // The chat line comes after: had the viewer's end gone out, it would be there by then.
+    {"AViewersEndIsIgnored",
+     {{"B", kEndLive}, {"A", R"({"type":"chat","text":"salut"})"}},
+     {{"S", kChatA}, {"B", kChatA}},
+     {{"S", "liveEnded"}, {"A", "liveEnded"}, {"B", "liveEnded"}}},
     {"TheSourcePresentsItsScreenUntilItStops",
      {{"S", R"({"type":"screenShare","on":true})"}, {"S", R"({"type":"screenShare","on":false})"}},
      {{"B", R"({"type":"stage","speakers":[],
@@ -324,3 +391,161 @@ const RoomCase kRoomCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FakeLiveRoom, ::testing::ValuesIn(kRoomCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+Json viewers(int n) {
+    return Json{{"type", "viewers"}, {"count", n}};
+}
+Json sourceState(bool online) {
+    return Json{{"type", "sourceState"}, {"online", online}};
+}
+
+} // namespace
+
+// Each join and leave gives the others the viewers (all but the source); the
+// joiner has its count in "joined". The source's coming and going is told.
+TEST_F(FakeLiveRoomJoin, CountsViewersAndTellsOfTheSource) {
+    Client& a = join("A"); // before the source: it waits for it
+    EXPECT_EQ(a.first("joined")["viewers"], 1);
+    Client& s = join("S");
+    EXPECT_EQ(s.first("joined")["viewers"], 1);
+    EXPECT_TRUE(waitUntil([&] { return a.has(sourceState(true)); }));
+    EXPECT_EQ(s.count("sourceState"), 0);
+
+    Client& b = join("B");
+    EXPECT_EQ(b.first("joined")["viewers"], 2);
+    EXPECT_TRUE(waitUntil([&] { return a.has(viewers(2)) && s.has(viewers(2)); }));
+
+    send("A", Json::parse(R"({"type":"leave"})"));
+    EXPECT_TRUE(waitUntil([&] { return s.has(viewers(1)) && b.has(viewers(1)); }));
+
+    s.ws.close();
+    EXPECT_TRUE(waitUntil([&] { return b.has(sourceState(false)) && b.times(viewers(1)) == 2; }));
+    join("S");
+    EXPECT_TRUE(waitUntil([&] { return b.times(sourceState(true)) == 1; }));
+    EXPECT_EQ(a.count("sourceState"), 1); // gone, it hears no more
+}
+
+// A second window of the same user takes the first one's place.
+TEST_F(FakeLiveRoomJoin, ASecondSocketOfTheSameUserReplacesTheFirst) {
+    Client& s = join("S");
+    Client& first = join("A");
+    secondSocket("A2", "A");
+    Client& second = join("A2");
+    ASSERT_TRUE(waitUntil([&] { return first.has(Json::parse(R"({"type":"replaced"})")); }));
+    EXPECT_EQ(second.first("joined")["viewers"], 1);
+    // The first node left the tree; the second hangs under the source.
+    const sim::TreeServer* tree = platform.live.tree(liveId);
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(tree->parentOf("n2"));
+    EXPECT_EQ(tree->parentOf("n3"), QString("n1"));
+
+    // The first is no longer in the live; closing it changes nothing.
+    send("A", Json::parse(R"({"type":"chat","text":"vechi"})"));
+    int closed = 0;
+    QObject::connect(&platform.server, &fake::FakeServer::socketClosed, [&closed] { ++closed; });
+    first.ws.close();
+    ASSERT_TRUE(waitUntil([&closed] { return closed == 1; }));
+    send("A2", Json::parse(R"({"type":"chat","text":"nou"})"));
+    EXPECT_TRUE(waitUntil([&] {
+        return s.has(Json::parse(
+            R"({"type":"chat","id":1,"userId":2,"name":"Nume A","role":"viewer","text":"nou"})"));
+    }));
+    // The count never fell to none as the older socket went.
+    EXPECT_EQ(s.times(viewers(1)), 2);
+    EXPECT_EQ(s.count("viewers"), 2);
+    EXPECT_EQ(second.count("replaced"), 0);
+}
+
+namespace {
+
+struct RefusalCase {
+    const char* name;
+    const char* status; // of the listed live; none: a live FakeLives does not list
+    bool requireListed;
+    const char* error; // none: joined
+};
+
+class FakeLiveRoomRefusal : public RoomFixture,
+                            public ::testing::WithParamInterface<RefusalCase> {};
+
+const RefusalCase kRefusals[] = {
+    {"AnUnlistedLiveWhenListingIsRequired", nullptr, true,
+     R"({"type":"error","code":"live_not_found","message":"Live-ul nu există."})"},
+    {"AnUnlistedLiveOtherwiseMakesARoom", nullptr, false, nullptr},
+    {"ARunningLive", "LIVE", true, nullptr},
+    {"AScheduledLive", "SCHEDULED", false,
+     R"({"type":"error","code":"live_not_started","message":"Live-ul nu a început încă."})"},
+    {"AnEndedLive", "ENDED", false,
+     R"({"type":"error","code":"live_ended","message":"Live-ul s-a încheiat."})"},
+};
+
+} // namespace
+
+TEST_P(FakeLiveRoomRefusal, Join) {
+    const RefusalCase& c = GetParam();
+    platform.live.requireListedLive = c.requireListed;
+    if (c.status) record()["status"] = c.status;
+    const Client& a = enter("A", c.status ? liveId : QStringLiteral("live-9"));
+    if (!c.error) {
+        EXPECT_EQ(a.count("joined"), 1);
+        return;
+    }
+    ASSERT_EQ(a.got.size(), 1);
+    EXPECT_EQ(a.got.first(), Json::parse(c.error));
+    // Nothing of it stays in the room.
+    EXPECT_FALSE(platform.live.lastNodeId());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FakeLiveRoomRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Once its source ends it, a live takes nobody more; the listed one shows as ended.
+class FakeLiveRoomEnd : public RoomFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FakeLiveRoomEnd, RefusesLaterJoins) {
+    const bool listed = GetParam();
+    const QString live = listed ? liveId : QStringLiteral("live-9");
+    Client& s = join("S", live);
+    Client& a = join("A", live);
+    send("S", Json::parse(kEndLive));
+    ASSERT_TRUE(waitUntil(
+        [&] { return a.has(Json::parse(kLiveEnded)) && s.has(Json::parse(kLiveEnded)); }));
+    const Client& b = enter("B", live);
+    EXPECT_EQ(b.got.first(), Json::parse(R"({"type":"error","code":"live_ended",
+        "message":"Live-ul s-a încheiat."})"));
+    if (!listed) return;
+    const LiveInfo info = LiveInfo::fromJson(record());
+    EXPECT_EQ(info.status, "ENDED");
+    ASSERT_TRUE(info.endedAt);
+    EXPECT_LE(info.endedAt->secsTo(QDateTime::currentDateTimeUtc()), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lives, FakeLiveRoomEnd, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Listed" : "Unlisted"; });
+
+using FakeLivesRoutes = RoomFixture;
+
+// GET "/lives/<id>" gives the listed live to a signed-in user; a group's list
+// holds its running lives only.
+TEST_F(FakeLivesRoutes, GiveOneLiveAndAGroupsRunningOnes) {
+    const auto [status, body] = get("/lives/" + liveId, "A");
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(body, record());
+    const LiveInfo info = LiveInfo::fromJson(body);
+    EXPECT_EQ(info.status, "LIVE");
+    EXPECT_EQ(info.creatorName, "Nume S");
+
+    EXPECT_EQ(get("/lives/live-9", "A"),
+              std::pair(404, Json::parse(R"({"message":"Live-ul nu există."})")));
+    EXPECT_EQ(get("/lives/" + liveId, "").first, 401);
+    // The shell's list of the user's groups is not taken for a live's id.
+    EXPECT_EQ(get("/lives/groups", "A"), std::pair(200, Json::array()));
+
+    Json& inGroup = platform.lives.addLive("g1", "Bugetul", *platform.accounts.byLogin("S"));
+    const auto listed = [&] { return get("/lives/group/g1", "A").second.size(); };
+    EXPECT_EQ(listed(), 1);
+    platform.lives.end(inGroup);
+    EXPECT_EQ(listed(), 0);
+}

@@ -774,6 +774,8 @@ TEST_F(LiveSessionTest, PipCornerIsSavedOnce) {
 
 TEST_F(LiveSessionTest, AStuckHandlerIsReportedOnceAndPassedOver) {
     platform.live.joinedExtra["audioSlots"] = 4;
+    // Not the room's own count: the queued "viewers" shows once it is handled.
+    platform.live.joinedExtra["viewers"] = 0;
     auto& s = startJoined();
     const qint64 myId = me->id;
     run(s.engine()->playout().setTrack(2, stack.localAudioTrack("t2", "x")));
@@ -994,7 +996,11 @@ TEST_F(LiveSessionTest, TheScriptedServerRelaysSignalsBetweenNodes) {
     auto& a = startJoined();
     LiveSession::Params p;
     p.liveId = "live-1";
-    LiveSession b(*session, p, {stack, audio, clock, probe});
+    // Another user: the same one joining again would replace its first node.
+    Session other(*config, timers());
+    other.api().setToken(platform.accounts.issueToken(
+        platform.accounts.addUser("rex", "rex@quorvane.test", "parola123").id));
+    LiveSession b(other, p, {stack, audio, clock, probe});
     run(b.start());
     ASSERT_TRUE(waitUntil([&] { return b.engine() && b.engine()->nodeId() == "n2"; }));
     auto pc = std::static_pointer_cast<FakePeerConnection>(run(stack.createPeerConnection({})));

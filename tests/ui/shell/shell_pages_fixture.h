@@ -53,7 +53,7 @@ protected:
         Json j = {{"id", id.toStdString()},
                   {"title", title.toStdString()},
                   {"category", "Dezbatere"},
-                  {"status", "live"},
+                  {"status", "LIVE"},
                   {"creator", {{"id", 1}, {"displayName", "Ana"}}},
                   {"viewers", 12},
                   {"speakers", 0}};
