@@ -61,7 +61,9 @@ protected:
 private:
     QCoro::Task<> closeLater(QPointer<QWidget> window) {
         co_await ExitHook::runAll(m_timers);
-        if (window) window->close();
+        // Hooks that end at once finish inside this close; the window takes
+        // the next one only after it.
+        if (window) QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
     }
 
     Timers& m_timers;

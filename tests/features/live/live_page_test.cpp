@@ -54,9 +54,7 @@ protected:
     void TearDown() override {
         LiveScreen::endCallRinging = nullptr;
         LiveHandover::pendingShowScreen = false;
-        if (router) router->go("/home");
-        // Pages gone, their sessions finish leaving.
-        waitUntil([&] { return keeper.children().isEmpty(); });
+        if (router) leave();
         RouterFixture::TearDown();
     }
 
@@ -67,6 +65,15 @@ protected:
         live["id"] = "live-1";
         live["status"] = status;
         return live;
+    }
+    // Goes home; the page is deleted and its session finishes leaving.
+    bool leave() {
+        router->go("/home");
+        return waitUntil([&] {
+            flush();
+            return !qobject_cast<LiveScreen*>(router->topScreen()) &&
+                   router->findChildren<LiveScreen*>().isEmpty() && keeper.children().isEmpty();
+        });
     }
     LiveScreen* page() const { return qobject_cast<LiveScreen*>(router->topScreen()); }
     LiveScreen* open(const QString& location) {
@@ -121,8 +128,7 @@ TEST_F(LivePageTest, TheRouteGivesTheLiveTheCallAndAudioOnly) {
         EXPECT_EQ(p->callId(), c.call) << c.location;
         EXPECT_EQ(p->audioOnly(), c.audio) << c.location;
         EXPECT_EQ(p->view(), c.call ? LiveScreen::View::call : LiveScreen::View::live);
-        router->go("/home");
-        waitUntil([&] { return keeper.children().isEmpty(); });
+        leave();
     }
 }
 
@@ -204,8 +210,7 @@ TEST_F(LivePageTest, AViewersEndAndUnknownCodesStayOnTheEndedView) {
         EXPECT_EQ(page()->endedView()->title(), QString::fromUtf8(c.title));
         EXPECT_FALSE(page()->findChild<QWidget*>("live-summary")) << "only the source";
         EXPECT_TRUE(page()->findChild<QWidget*>("live-back"));
-        router->go("/home");
-        waitUntil([&] { return keeper.children().isEmpty(); });
+        leave();
     }
 }
 
@@ -227,13 +232,13 @@ TEST_F(LivePageTest, ACallsEndStopsItsRingingOnceHoweverOftenThePageRebuilds) {
 TEST_F(LivePageTest, TheScreenAtStartOpensThePickerOnceForTheFirstPageOnly) {
     addLive(true);
     LiveHandover::pendingShowScreen = true;
-    joined();
+    open("/live/live-1");
     EXPECT_FALSE(LiveHandover::pendingShowScreen) << "taken by the page";
+    // Once the creator has joined, the picker comes over the page.
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ScreenPickPage*>(router->topScreen()); }));
     router->pop();
     settle();
-    router->go("/home");
-    waitUntil([&] { return keeper.children().isEmpty(); });
+    leave();
     joined();
     settle(20);
     EXPECT_FALSE(qobject_cast<ScreenPickPage*>(router->topScreen()));
@@ -243,10 +248,9 @@ TEST_F(LivePageTest, ClosingTheWindowEndsTheCreatorsLiveButLeavingThePageDoesNot
     // Leaving by navigation: the session leaves, the live runs on.
     addLive(true);
     joined();
-    router->go("/home");
-    ASSERT_TRUE(waitUntil([&] { return keeper.children().isEmpty(); }));
+    ASSERT_TRUE(leave());
+    EXPECT_TRUE(waitUntil([&] { return !platform.server.receivedOfType("leave").isEmpty(); }));
     EXPECT_TRUE(platform.server.receivedOfType("endLive").isEmpty());
-    EXPECT_FALSE(platform.server.receivedOfType("leave").isEmpty());
     EXPECT_EQ(liveRecord()->value("status", std::string()), "LIVE");
     platform.server.clearReceived();
 
@@ -263,7 +267,12 @@ TEST_F(LivePageTest, ClosingTheWindowEndsTheCreatorsLiveButLeavingThePageDoesNot
     }));
     window.close();
     EXPECT_TRUE(window.isVisible()) << "held until the live has ended";
-    ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    // The leaving's own waits run on the test's clock.
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(50);
+        flush();
+        return !window.isVisible();
+    }));
     QStringList types;
     for (const Json& m : platform.server.received())
         types << QString::fromStdString(m.value("type", std::string()));
@@ -272,7 +281,10 @@ TEST_F(LivePageTest, ClosingTheWindowEndsTheCreatorsLiveButLeavingThePageDoesNot
     EXPECT_GT(types.indexOf("leave", end), end) << types.join(' ').toStdString();
     EXPECT_EQ(liveRecord()->value("status", std::string()), "ENDED");
     delete r;
-    waitUntil([&] { return keeper.children().isEmpty(); });
+    waitUntil([&] {
+        flush();
+        return keeper.children().isEmpty();
+    });
 }
 
 // ---- the body ----
@@ -378,8 +390,7 @@ TEST_F(LiveBodyTest, TheFailoverBannerIsForViewersOnly) {
         s.engine()->setStatus(NodeStatus::failover);
         rebuild();
         EXPECT_EQ(body().failoverBanner()->isVisibleTo(page()), !mine) << mine;
-        router->go("/home");
-        waitUntil([&] { return keeper.children().isEmpty(); });
+        leave();
     }
 }
 
@@ -411,8 +422,7 @@ TEST_F(LiveBodyTest, TheTopRowByRoleAndTheSpeakerTiles) {
         EXPECT_TRUE(body().speakerTiles()->isVisibleTo(top));
         ASSERT_EQ(body().tiles().size(), 1);
         EXPECT_EQ(body().tiles()[0]->look().name, "Creator");
-        router->go("/home");
-        waitUntil([&] { return keeper.children().isEmpty(); });
+        leave();
     }
 }
 
@@ -421,7 +431,9 @@ TEST_F(LiveBodyTest, DecliningTheEndLeavesTheLiveRunning) {
     LiveSession& s = joined();
     for (const char* choice : {"end-live-no", "end-live-yes"}) {
         std::optional<bool> ended;
-        [&]() -> QCoro::Task<> { ended = co_await askEndLive(page(), s); }();
+        // Named, so its captures outlive the question.
+        auto ask = [&]() -> QCoro::Task<> { ended = co_await askEndLive(page(), s); };
+        auto asking = ask();
         AskDialog* d = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             for (QWidget* w : QApplication::topLevelWidgets())
