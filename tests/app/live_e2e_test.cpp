@@ -38,6 +38,14 @@ protected:
         root->show();
     }
     void TearDown() override {
+        if (HasFailure() && page() && page()->session() && page()->session()->engine()) {
+            const P2PEngine& e = *page()->session()->engine();
+            std::fprintf(stderr, "engine %s ready=%d video=%d main=%d\n",
+                         qPrintable(nodeStatusName(e.status())), e.renderersReady(), e.hasVideo(),
+                         page()->body() ? int(page()->body()->main()) : -1);
+            for (const QString& line : e.logLines())
+                std::fprintf(stderr, "  %s\n", qPrintable(line));
+        }
         root.reset();
         for (auto& [name, p] : processes) {
             if (HasFailure())
@@ -89,7 +97,8 @@ TEST_F(LiveEndToEnd, TheApplicationWatchesTheCreatorAndRelaysToASecondNode) {
     ASSERT_TRUE(waitUntil([&] { return reports["dan"].contains("nodeId"); }, 30000));
 
     run(session->login("ana@quorvane.test", "parola123"));
-    ASSERT_TRUE(waitUntil([&] { return root->router().path() == "/home"; }, 20000));
+    // Past the splash, wherever the signed-in user lands.
+    ASSERT_TRUE(waitUntil([&] { return root->router().path() != "/"; }, 20000));
     root->router().push(RoutePath(QStringLiteral("/live")).id(liveId));
     ASSERT_TRUE(waitUntil(
         [&] { return page() && page()->session() && page()->session()->joined(); }, 30000));

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -485,6 +486,10 @@ TEST_F(LiveBarTest, TheCreatorsRows) {
     rebuild();
     EXPECT_EQ(bar().button("live-mic")->toolTip(), QString::fromUtf8("Pornește microfonul"));
     EXPECT_FALSE(bar().button("live-mic")->spec().on);
+    if (const QString out = qEnvironmentVariable("QUORVANE_TEST_OUT"); !out.isEmpty()) {
+        QDir().mkpath(out);
+        router->grab().save(out + "/live_creator_bar.png");
+    }
 }
 
 TEST_F(LiveBarTest, TheScreenButtonWaitsWhileAShareStarts) {

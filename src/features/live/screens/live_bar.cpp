@@ -172,6 +172,7 @@ void SpectatorBar::rebuild() {
 LiveBar::LiveBar(LiveSession& session, ScreenPick pick, QWidget* parent)
     : QWidget(parent), m_session(session), m_pick(std::move(pick)) {
     setObjectName(QStringLiteral("live-bar"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_rows = new QVBoxLayout(this);
     m_rows->setContentsMargins(8, 6, 8, 6);
     m_rows->setSpacing(4);
