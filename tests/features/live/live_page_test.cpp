@@ -15,6 +15,7 @@
 #include "ui/kit/ask_dialog.h"
 #include "ui/kit/exit_hooks.h"
 #include "ui/kit/sheet.h"
+#include "ui/kit/video_view.h"
 #include "ui/router/route_page.h"
 
 #include <QAbstractButton>
@@ -180,6 +181,19 @@ TEST_F(LivePageTest, AFailedReadShowsTheFailureAndAMissingStackSaysWhy) {
     EXPECT_EQ(p->endedView()->detail(), QString::fromUtf8("Lipsesc: webrtcbin"));
 }
 
+TEST_F(LivePageTest, ASessionWhoseStartFailedGoesWithThePage) {
+    addLive();
+    platform.server.setRefuseSockets(true);
+    LiveScreen* p = open("/live/live-1");
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return p->view() == LiveScreen::View::ended; }));
+    EXPECT_EQ(p->endedView()->title(), QString::fromUtf8("Nu pot intra în live"));
+    const QPointer<LiveSession> made = p->session();
+    ASSERT_TRUE(made) << "made before the start failed";
+    EXPECT_TRUE(leave());
+    EXPECT_FALSE(made) << "left and disposed of with the page";
+}
+
 TEST_F(LivePageTest, TheCreatorsEndedLiveGoesToTheSummaryOnce) {
     addLive(true);
     LiveSession& s = joined();
@@ -333,9 +347,11 @@ TEST_F(LiveBodyTest, TheControlsButtonShowsTheOverlaysAndADocumentHidesThem) {
     EXPECT_TRUE(body().controlsButton()->isVisibleTo(page()));
     EXPECT_EQ(body().controlsButton()->text(), "Butoane");
     const QPointer<LiveBody> kept = &body();
+    const QPointer<VideoView> video = body().programView()->view();
     body().controlsButton()->click();
     ASSERT_TRUE(waitUntil([&] { return body().bar()->isVisibleTo(page()); }));
     EXPECT_EQ(page()->body(), kept.data()) << "rebuilt in place";
+    EXPECT_EQ(body().programView()->view(), video.data());
     EXPECT_TRUE(body().topOverlay()->isVisibleTo(page()));
     EXPECT_TRUE(body().chatOverlay()->isVisibleTo(page()));
     EXPECT_EQ(body().controlsButton()->text(), "Ascunde");
