@@ -1,3 +1,4 @@
+#include "core/route_path.h"
 #include "fake_rtc_stack.h"
 #include "features/live/screens/live_bar.h"
 #include "features/live/screens/live_body.h"
@@ -131,6 +132,28 @@ TEST_F(LivePageTest, TheRouteGivesTheLiveTheCallAndAudioOnly) {
         EXPECT_EQ(p->audioOnly(), c.audio) << c.location;
         EXPECT_EQ(p->view(), c.call ? LiveScreen::View::call : LiveScreen::View::live);
         leave();
+    }
+}
+
+TEST_F(LivePageTest, TheLiveIdStaysOneSegmentOfTheServersPath) {
+    // A dot-only id is refused before anything is sent.
+    const std::vector<std::pair<const char*, QList<QByteArray>>> cases{
+        {"a/b?c=1", {"/api/lives/a%2Fb%3Fc%3D1"}},
+        {"x#y", {"/api/lives/x%23y"}},
+        {"..", {}},
+    };
+    for (const auto& [id, expected] : cases) {
+        platform.server.clearRequests();
+        router->push(RoutePath(QStringLiteral("/live")).id(QString::fromUtf8(id)));
+        ASSERT_TRUE(waitUntil([&] { return page() && page()->view() == LiveScreen::View::ended; }))
+            << id;
+        EXPECT_EQ(page()->liveId(), QString::fromUtf8(id));
+        EXPECT_EQ(page()->endedView()->title(), QString::fromUtf8("Nu pot intra în live"));
+        QList<QByteArray> asked;
+        for (const auto& r : platform.server.requests())
+            if (r.path.startsWith("/api/lives")) asked << r.path;
+        EXPECT_EQ(asked, expected) << id;
+        router->go("/home");
     }
 }
 
