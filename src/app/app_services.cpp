@@ -2,6 +2,7 @@
 
 #include "backend_module.h"
 #include "core/app_config.h"
+#include "core/env.h"
 #include "core/route_path.h"
 #include "core/session.h"
 #include "features/calls/calls_service.h"
@@ -297,7 +298,10 @@ QCoro::Task<> AppServices::openNotice(QPointer<RouteHost> router, QString payloa
 rtc::RtcStack* AppServices::liveStack() {
     if (!m_liveStackTried) {
         m_liveStackTried = true;
-        m_liveStack = BackendModule::instance().makeRtcStack();
+        rtc::StackSettings settings;
+        settings.serverUrl = m_session.config().serverUrl();
+        settings.development = Env::isDev();
+        m_liveStack = BackendModule::instance().makeRtcStack(settings);
         if (m_liveStack) {
             m_liveAudio = std::make_unique<AudioRecording>(*m_liveStack);
             initLowLatency(m_session.config().lowLatency(), *m_liveStack);

@@ -39,8 +39,8 @@ void BackendModule::load() {
             m_error = library.errorString();
             continue;
         }
-        m_makeStack =
-            reinterpret_cast<rtc::RtcStack* (*)()>(library.resolve("quorvane_make_rtc_stack"));
+        m_makeStack = reinterpret_cast<rtc::RtcStack* (*)(const rtc::StackSettings*)>(
+            library.resolve("quorvane_make_rtc_stack"));
         m_makePlayer = reinterpret_cast<media::MediaPlayer* (*)()>(
             library.resolve("quorvane_make_media_player"));
         if (loaded()) return;
@@ -50,10 +50,10 @@ void BackendModule::load() {
     qInfo().noquote() << "[backend] GStreamer indisponibil:" << m_error;
 }
 
-std::unique_ptr<rtc::RtcStack> BackendModule::makeRtcStack() {
+std::unique_ptr<rtc::RtcStack> BackendModule::makeRtcStack(const rtc::StackSettings& settings) {
     load();
     if (!m_makeStack) return nullptr;
-    return std::unique_ptr<rtc::RtcStack>(m_makeStack());
+    return std::unique_ptr<rtc::RtcStack>(m_makeStack(&settings));
 }
 
 media::PlayerPtr BackendModule::makePlayer() {

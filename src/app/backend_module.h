@@ -2,6 +2,7 @@
 
 #include "media/media_player.h"
 #include "rtc/rtc_stack.h"
+#include "rtc/stack_settings.h"
 
 #include <QString>
 #include <memory>
@@ -15,7 +16,7 @@ public:
     static BackendModule& instance();
 
     // Null where the module is missing or does not load; error() says why.
-    std::unique_ptr<rtc::RtcStack> makeRtcStack();
+    std::unique_ptr<rtc::RtcStack> makeRtcStack(const rtc::StackSettings& settings = {});
     media::PlayerPtr makePlayer();
     bool loaded() const { return m_makeStack && m_makePlayer; }
     QString error() const { return m_error; }
@@ -25,7 +26,7 @@ private:
     void load();
 
     bool m_tried = false;
-    rtc::RtcStack* (*m_makeStack)() = nullptr;
+    rtc::RtcStack* (*m_makeStack)(const rtc::StackSettings*) = nullptr;
     media::MediaPlayer* (*m_makePlayer)() = nullptr;
     QString m_error;
 };

@@ -6,8 +6,11 @@
 
 #define QUORVANE_BACKEND_EXPORT extern "C" __attribute__((visibility("default")))
 
-QUORVANE_BACKEND_EXPORT quorvane::rtc::RtcStack* quorvane_make_rtc_stack() {
-    return new quorvane::rtc::gst::GstRtcStack();
+// The module is built with the application, so the settings cross as they are.
+QUORVANE_BACKEND_EXPORT quorvane::rtc::RtcStack*
+quorvane_make_rtc_stack(const quorvane::rtc::StackSettings* settings) {
+    return new quorvane::rtc::gst::GstRtcStack(
+        quorvane::rtc::gst::stackOptionsFor(settings ? *settings : quorvane::rtc::StackSettings{}));
 }
 
 QUORVANE_BACKEND_EXPORT quorvane::media::MediaPlayer* quorvane_make_media_player() {

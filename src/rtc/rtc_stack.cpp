@@ -1,4 +1,8 @@
 #include "rtc_stack.h"
+#include "stack_settings.h"
+
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace quorvane::rtc {
 
@@ -24,6 +28,13 @@ Json PeerConfig::toJson() const {
     return Json{{"iceServers", iceServers.is_array() ? iceServers : Json::array()},
                 {"sdpSemantics", "unified-plan"},
                 {"bundlePolicy", "max-bundle"}};
+}
+
+bool StackSettings::loopbackServer() const {
+    const QString host = QUrl(serverUrl.trimmed()).host().toLower();
+    static const QRegularExpression ipv4Loopback(QStringLiteral("^127(\\.\\d{1,3}){3}$"));
+    return host == QLatin1String("localhost") || host == QLatin1String("::1") ||
+           ipv4Loopback.match(host).hasMatch();
 }
 
 } // namespace quorvane::rtc

@@ -39,7 +39,8 @@ GstPadProbeReturn stampTime(GstPad* pad, GstPadProbeInfo* info, gpointer) {
 } // namespace
 
 GstLocalTrack::GstLocalTrack(GstMediaPipeline& pipeline, MediaKind kind, QString label,
-                             GstElement* source, CaptureFormat format, bool stamp)
+                             GstElement* source, CaptureFormat format, bool stamp,
+                             GstElement* processor)
     : GstTrack(pipeline, kind, std::move(label)), m_format(format) {
     m_tee = GstMediaPipeline::make("tee");
     g_object_set(m_tee, "allow-not-linked", TRUE, nullptr);
@@ -72,7 +73,18 @@ GstLocalTrack::GstLocalTrack(GstMediaPipeline& pipeline, MediaKind kind, QString
         g_object_set(caps, "caps", c, nullptr);
         gst_caps_unref(c);
         m_gate = GstMediaPipeline::make("volume");
-        m_chain = {source, convert, resample, caps, m_gate, m_tee};
+        m_chain = {source, convert, resample};
+        if (processor) {
+            // One channel at the playout's rate, as the echo canceller takes it.
+            GstElement* mono = GstMediaPipeline::make("capsfilter");
+            GstCaps* m =
+                gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate",
+                                    G_TYPE_INT, 48000, "channels", G_TYPE_INT, 1, nullptr);
+            g_object_set(mono, "caps", m, nullptr);
+            gst_caps_unref(m);
+            m_chain << mono << processor << GstMediaPipeline::make("audioconvert");
+        }
+        m_chain << caps << m_gate << m_tee;
     }
     pipeline.addChain(m_chain);
 }

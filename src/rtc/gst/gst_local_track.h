@@ -17,8 +17,11 @@ struct CaptureFormat {
 class GstLocalTrack : public GstTrack {
 public:
     // source gives raw video or raw audio; the track takes it into the pipeline.
+    // processor (audio only, may be null) works on the sound before anything
+    // else takes it: webrtcdsp on a microphone.
     GstLocalTrack(GstMediaPipeline& pipeline, MediaKind kind, QString label, GstElement* source,
-                  CaptureFormat format = {}, bool stampTime = false);
+                  CaptureFormat format = {}, bool stampTime = false,
+                  GstElement* processor = nullptr);
     ~GstLocalTrack() override;
 
     bool enabled() const override { return m_enabled; }

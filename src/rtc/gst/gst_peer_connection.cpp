@@ -38,6 +38,7 @@ struct Guard {
     std::weak_ptr<GstPeerConnection> pc;
     GstMediaPipeline* pipeline;
     GstStackOptions options;
+    std::shared_ptr<GstPlayout> playout;
 };
 
 PeerState toPeerState(GstWebRTCPeerConnectionState s) {
@@ -140,7 +141,7 @@ GstPeerConnection::~GstPeerConnection() {
 
 void GstPeerConnection::start() {
     auto connect = [this](const char* signal, GCallback cb) {
-        auto* guard = new Guard{weak_from_this(), &m_pipeline, m_options};
+        auto* guard = new Guard{weak_from_this(), &m_pipeline, m_options, m_hooks.playout};
         m_handlers << g_signal_connect_data(
             m_webrtc, signal, cb, guard,
             [](gpointer data, GClosure*) { delete static_cast<Guard*>(data); }, GConnectFlags(0));
@@ -357,7 +358,7 @@ void GstPeerConnection::onPadAddedCb(GstElement*, GstPad* pad, gpointer data) {
         try {
             track = std::make_shared<GstRemoteTrack>(
                 *guard->pipeline, video ? MediaKind::video : MediaKind::audio, pad, mid, ssrc,
-                guard->options.audioSink, guard->options.reencodeForwarded);
+                guard->playout, guard->options.reencodeForwarded);
         } catch (const std::exception& e) {
             guard->pipeline->log(QStringLiteral("pista primita: ") + QString::fromUtf8(e.what()));
         }

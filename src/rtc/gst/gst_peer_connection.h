@@ -10,6 +10,7 @@
 
 namespace quorvane::rtc::gst {
 
+class GstPlayout;
 class GstRemoteTrack;
 
 // One webrtcbin in the stack's pipeline.
@@ -19,6 +20,8 @@ public:
     struct Hooks {
         // A remote audio track arrived (relay audio mixes it in).
         std::function<void(const std::shared_ptr<GstRemoteTrack>&)> onRemoteAudio;
+        // Where received voices are played.
+        std::shared_ptr<GstPlayout> playout;
     };
     GstPeerConnection(GstMediaPipeline& pipeline, const PeerConfig& config,
                       const GstStackOptions& options, Timers& timers, Hooks hooks);

@@ -8,12 +8,13 @@
 namespace quorvane::rtc::gst {
 
 GstRemoteTrack::GstRemoteTrack(GstMediaPipeline& pipeline, MediaKind kind, GstPad* received,
-                               QString mid, guint ssrc, const QString& audioSink, bool reencode,
-                               Clock clock)
+                               QString mid, guint ssrc, std::shared_ptr<GstPlayout> playout,
+                               bool reencode, Clock clock)
     : GstTrack(pipeline, kind,
                kind == MediaKind::video ? QStringLiteral("remote-video")
                                         : QStringLiteral("remote-audio")),
-      m_mid(std::move(mid)), m_ssrc(ssrc), m_reencode(reencode), m_clock(std::move(clock)) {
+      m_mid(std::move(mid)), m_ssrc(ssrc), m_mix(std::move(playout)), m_reencode(reencode),
+      m_clock(std::move(clock)) {
     m_elapsed.start();
     if (!m_clock) m_clock = [this] { return m_elapsed.elapsed(); };
     GstElement* depay =
@@ -36,15 +37,13 @@ GstRemoteTrack::GstRemoteTrack(GstMediaPipeline& pipeline, MediaKind kind, GstPa
         m_rawTee = GstMediaPipeline::make("tee");
         g_object_set(m_rawTee, "allow-not-linked", TRUE, nullptr);
         m_volume = GstMediaPipeline::make("volume");
+        GstElement* toMix = GstMediaPipeline::make("audioconvert");
         GstElement* resample = GstMediaPipeline::make("audioresample");
-        GstElement* sink = gst_element_factory_make(audioSink.toUtf8().constData(), nullptr);
-        if (!sink) sink = GstMediaPipeline::make("fakesink");
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "async"))
-            g_object_set(sink, "async", FALSE, nullptr);
         // A queue of its own after the tee: the sink waits for each buffer's
-        // time, and a mix must have it before then.
-        m_playout = {queue,    decoder,  convert, caps, m_rawTee, makeBranchQueue(),
-                     m_volume, resample, sink};
+        // time, and a mix must have it before then. Every voice ends in the
+        // one playout mix, which the echo canceller hears.
+        m_playout = {queue,    decoder, convert, caps, m_rawTee, makeBranchQueue(),
+                     m_volume, toMix,   resample};
         GstPad* levelPad = gst_element_get_static_pad(m_volume, "sink");
         gst_pad_add_probe(levelPad, GST_PAD_PROBE_TYPE_BUFFER, &GstRemoteTrack::onPlayout, this,
                           nullptr);
@@ -52,6 +51,13 @@ GstRemoteTrack::GstRemoteTrack(GstMediaPipeline& pipeline, MediaKind kind, GstPa
     }
     // Downstream first: the playout, then depayloader and tee.
     pipeline.addChain(m_playout);
+    if (!m_playout.isEmpty() && m_mix) {
+        m_mixInput = m_mix->requestInput();
+        GstPad* out = gst_element_get_static_pad(m_playout.last(), "src");
+        if (gst_pad_link(out, m_mixInput) != GST_PAD_LINK_OK)
+            pipeline.log(QStringLiteral("vocea primită nu se leagă la redare"));
+        gst_object_unref(out);
+    }
     pipeline.addChain(m_chain);
     if (!m_playout.isEmpty()) gst_element_link(m_tee, m_playout.first());
 
@@ -79,6 +85,9 @@ void GstRemoteTrack::end() {
         m_pipeline.removeElement(e);
     m_chain.clear();
     m_playout.clear();
+    // Nothing flows into the mix from here any more.
+    if (m_mix) m_mix->releaseInput(m_mixInput);
+    m_mixInput = nullptr;
 }
 
 GstPad* GstRemoteTrack::attachEncoded(const std::optional<SendEncoding>&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gst_playout.h"
 #include "gst_track.h"
 
 #include <QElapsedTimer>
@@ -27,7 +28,8 @@ public:
     using Clock = std::function<qint64()>;
     // Built inside webrtcbin's pad-added, on a streaming thread.
     GstRemoteTrack(GstMediaPipeline& pipeline, MediaKind kind, GstPad* received, QString mid,
-                   guint ssrc, const QString& audioSink, bool reencode = false, Clock clock = {});
+                   guint ssrc, std::shared_ptr<GstPlayout> playout, bool reencode = false,
+                   Clock clock = {});
     ~GstRemoteTrack() override;
 
     bool enabled() const override { return m_enabled; }
@@ -61,6 +63,8 @@ private:
     guint m_ssrc = 0;
     QList<GstElement*> m_chain; // depayloader and tee
     QList<GstElement*> m_playout;
+    std::shared_ptr<GstPlayout> m_mix; // where the playout ends
+    GstPad* m_mixInput = nullptr;
     GstElement* m_tee = nullptr;
     GstElement* m_rawTee = nullptr; // audio: decoded, before the playout's volume
     GstElement* m_volume = nullptr;

@@ -1,12 +1,14 @@
 #include "gst_rtc_stack.h"
 
 #include "core/timers.h"
+#include "gst_audio_processing.h"
 #include "gst_desktop_track.h"
 #include "gst_local_track.h"
 #include "gst_media_pipeline.h"
 #include "gst_media_stream.h"
 #include "gst_mix_track.h"
 #include "gst_peer_connection.h"
+#include "gst_playout.h"
 #include "gst_remote_track.h"
 #include "gst_video_renderer.h"
 
@@ -36,6 +38,9 @@ struct GstRtcStack::Impl {
     GstStackOptions options;
     Timers& timers;
     GstMediaPipeline pipeline;
+    std::shared_ptr<GstPlayout> playout;
+    // The microphone whose echo canceller has the playout's probe.
+    std::weak_ptr<GstLocalTrack> echoCancelled;
     bool relayMode = false;
     // The relay mix holds what the engine forwards, set through its inputs.
     std::shared_ptr<GstMixTrack> relayTrack;
@@ -44,8 +49,34 @@ struct GstRtcStack::Impl {
     std::function<QImage()> ownWindow;
 
     explicit Impl(GstStackOptions o)
-        : options(std::move(o)), timers(options.timers ? *options.timers : Timers::system()) {}
+        : options(std::move(o)), timers(options.timers ? *options.timers : Timers::system()),
+          playout(std::make_shared<GstPlayout>(pipeline, options.audioSink)) {}
+
+    // The processor of a captured microphone; null when none was asked for
+    // or the element is missing. echo tells whether it has the probe.
+    GstElement* audioProcessor(AudioProcessing processing, bool& echo) {
+        echo = false;
+        if (!processing.any()) return nullptr;
+        QString probe;
+        if (processing.echoCancellation) {
+            auto holder = echoCancelled.lock();
+            if (holder && !holder->stopped())
+                pipeline.log(QStringLiteral("ecoul se anulează deja pe alt microfon"));
+            else
+                probe = playout->echoProbe();
+        }
+        GstElement* dsp = makeAudioProcessor(processing, probe);
+        echo = dsp && !probe.isEmpty();
+        return dsp;
+    }
 };
+
+GstStackOptions stackOptionsFor(const StackSettings& settings) {
+    GstStackOptions o;
+    o.capture = settings.development ? CaptureSource::devicesElseTest : CaptureSource::devices;
+    o.loopbackOnly = settings.loopbackServer();
+    return o;
+}
 
 GstRtcStack::GstRtcStack(GstStackOptions options) : m(std::make_unique<Impl>(std::move(options))) {}
 
@@ -57,6 +88,7 @@ QStringList GstRtcStack::missingElements() {
 
 QCoro::Task<PeerPtr> GstRtcStack::createPeerConnection(PeerConfig config) {
     GstPeerConnection::Hooks hooks;
+    hooks.playout = m->playout;
     auto pc = std::make_shared<GstPeerConnection>(m->pipeline, config, m->options, m->timers,
                                                   std::move(hooks));
     pc->start();
@@ -101,6 +133,15 @@ GstElement* deviceSource(const char* deviceClass) {
     return element;
 }
 
+// The stand-in for the microphone device that the options name.
+GstElement* namedSource(const QString& description) {
+    GError* error = nullptr;
+    GstElement* bin =
+        gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    if (error) g_error_free(error);
+    return bin;
+}
+
 GstElement* testSource(MediaKind kind) {
     if (kind == MediaKind::video) {
         GstElement* src = GstMediaPipeline::make("videotestsrc");
@@ -122,10 +163,17 @@ QCoro::Task<StreamPtr> GstRtcStack::getUserMedia(Json constraints) {
     GstElement* sources[2] = {nullptr, nullptr};
     const MediaKind kinds[2] = {MediaKind::video, MediaKind::audio};
     const bool wanted[2] = {video, audio};
+    // A microphone is processed; a generated tone has no room to clean up.
+    bool captured[2] = {false, false};
     for (int i = 0; i < 2; ++i) {
         if (!wanted[i]) continue;
-        if (m->options.capture != CaptureSource::test)
-            sources[i] = deviceSource(i == 0 ? "Video/Source" : "Audio/Source");
+        if (m->options.capture != CaptureSource::test) {
+            if (i == 1 && !m->options.microphoneSource.isEmpty())
+                sources[i] = namedSource(m->options.microphoneSource);
+            else
+                sources[i] = deviceSource(i == 0 ? "Video/Source" : "Audio/Source");
+            captured[i] = sources[i] != nullptr;
+        }
         if (!sources[i] && m->options.capture != CaptureSource::devices)
             sources[i] = testSource(kinds[i]);
         if (!sources[i]) {
@@ -142,10 +190,16 @@ QCoro::Task<StreamPtr> GstRtcStack::getUserMedia(Json constraints) {
     auto stream = std::make_shared<GstMediaStream>(QString());
     for (int i = 0; i < 2; ++i) {
         if (!sources[i]) continue;
+        const AudioProcessing processing = i == 1 && captured[i]
+                                               ? AudioProcessing::fromConstraints(constraints)
+                                               : AudioProcessing{};
+        bool echo = false;
+        GstElement* processor = m->audioProcessor(processing, echo);
         auto track = std::make_shared<GstLocalTrack>(
             m->pipeline, kinds[i], i == 0 ? QStringLiteral("camera") : QStringLiteral("microfon"),
             sources[i], format,
-            m->options.stampTestPattern && m->options.capture == CaptureSource::test);
+            m->options.stampTestPattern && m->options.capture == CaptureSource::test, processor);
+        if (echo) m->echoCancelled = track;
         track->setPeriodicKeyFrames(m->options.periodicKeyFrames);
         m->localTracks.insert(track->id(), track);
         stream->addTrack(track);

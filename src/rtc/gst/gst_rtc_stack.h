@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rtc/rtc_stack.h"
+#include "rtc/stack_settings.h"
 
 #include <QStringList>
 #include <memory>
@@ -24,6 +25,9 @@ struct GstStackOptions {
     CaptureSource capture = CaptureSource::devices;
     // Playout element; "fakesink" where there is no sound card.
     QString audioSink = QStringLiteral("autoaudiosink");
+    // Testing only: a pipeline description that stands in for the microphone
+    // device (a captured sound, processed as a microphone's is); empty: the device.
+    QString microphoneSource;
     // ICE on 127.0.0.1 alone and no TCP candidates (tests on one machine).
     bool loopbackOnly = false;
     // A link whose peer sends nothing at all (no RTP, RTCP or DTLS) this long
@@ -45,6 +49,11 @@ struct GstStackOptions {
     // The X11 display whose screens and windows are shared; empty: $DISPLAY.
     QString x11Display;
 };
+
+// The options of the application's stack: a test pattern and tone stand in
+// for missing devices in the development build, and ICE keeps to 127.0.0.1
+// when the server is on this machine.
+GstStackOptions stackOptionsFor(const StackSettings& settings);
 
 struct MediaDeviceInfo {
     QString deviceId;

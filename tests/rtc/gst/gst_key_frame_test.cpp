@@ -23,8 +23,8 @@ protected:
         GstPad* out = gst_element_get_static_pad(m_source, "src");
         gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, &RelayKeyFrames::count, this,
                           nullptr);
-        m_track.emplace(m_pipeline, MediaKind::video, out, QStringLiteral("video0"), 1,
-                        QStringLiteral("fakesink"), false, [this] { return m_now.load(); });
+        m_track.emplace(m_pipeline, MediaKind::video, out, QStringLiteral("video0"), 1, nullptr,
+                        false, [this] { return m_now.load(); });
         gst_object_unref(out);
         for (int i = 0; i < 6; ++i) {
             GstPad* branch = m_track->attachEncoded(std::nullopt);
