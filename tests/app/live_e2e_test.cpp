@@ -49,7 +49,7 @@ protected:
         root.reset();
         for (auto& [name, p] : processes) {
             if (HasFailure())
-                std::fprintf(stderr, "%s: %s\n", name.c_str(), reports[name].dump().c_str());
+                std::fprintf(stderr, "%s: %s\n", name.c_str(), report(name).dump().c_str());
             p->kill();
             p->waitForFinished(5000);
         }
@@ -76,8 +76,13 @@ protected:
         ASSERT_TRUE(p->waitForStarted(5000));
         processes[user] = std::move(p);
     }
-    Json mainRenderer(const std::string& user) {
-        for (const Json& r : reports[user].value("renderers", Json::array()))
+    // The node's last report; an empty map before its first.
+    Json report(const std::string& user) const {
+        const auto it = reports.find(user);
+        return it != reports.end() && it->second.is_object() ? it->second : Json::object();
+    }
+    Json mainRenderer(const std::string& user) const {
+        for (const Json& r : report(user).value("renderers", Json::array()))
             if (r.value("kind", std::string()) == "main") return r;
         return Json::object();
     }
@@ -94,7 +99,7 @@ protected:
 
 TEST_F(LiveEndToEnd, TheApplicationWatchesTheCreatorAndRelaysToASecondNode) {
     start("dan", {"--creator", "--children", "1", "--tone", "440", "--camera", "blue"});
-    ASSERT_TRUE(waitUntil([&] { return reports["dan"].contains("nodeId"); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return report("dan").contains("nodeId"); }, 30000));
 
     run(session->login("ana@quorvane.test", "parola123"));
     // Past the splash, wherever the signed-in user lands.
@@ -123,7 +128,7 @@ TEST_F(LiveEndToEnd, TheApplicationWatchesTheCreatorAndRelaysToASecondNode) {
         [&] {
             const Json shown = mainRenderer("lia");
             const Json c = shown.value("color", Json::array({0, 0, 0}));
-            return reports["lia"].value("parent", std::string()) ==
+            return report("lia").value("parent", std::string()) ==
                        s.nodeId().value_or("").toStdString() &&
                    shown.value("frames", 0) > 10 && c[2].get<int>() > 200 && c[0].get<int>() < 50;
         },

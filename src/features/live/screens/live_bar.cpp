@@ -128,6 +128,9 @@ SpectatorBar::SpectatorBar(LiveSession& session, QWidget* parent)
     row->addWidget(m_input, 1);
     m_like = new LiveBarButton(this);
     m_request = new LiveBarButton(this);
+    // Beside the input they would be squeezed to their tiles.
+    m_like->setMinimumWidth(64);
+    m_request->setMinimumWidth(84);
     row->addWidget(m_like);
     row->addWidget(m_request);
     rebuild();
