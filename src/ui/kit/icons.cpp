@@ -75,6 +75,24 @@ void slash(QPainter& p) {
     p.drawLine(QPointF(4, 4), QPointF(20, 20));
 }
 
+void drawCamera(QPainter& p) {
+    p.drawRoundedRect(QRectF(3, 7, 12, 10), 2, 2);
+    QPainterPath lens;
+    lens.moveTo(15, 10.5);
+    lens.lineTo(21, 7.5);
+    lens.lineTo(21, 16.5);
+    lens.lineTo(15, 13.5);
+    lens.closeSubpath();
+    p.drawPath(lens);
+}
+
+// A screen on its stand.
+void drawMonitor(QPainter& p) {
+    p.drawRoundedRect(QRectF(3, 4, 18, 12), 1.5, 1.5);
+    p.drawLine(QPointF(8, 20), QPointF(16, 20));
+    p.drawLine(QPointF(12, 16), QPointF(12, 20));
+}
+
 } // namespace
 
 QIcon Icons::mic(QColor color, bool struck) {
@@ -91,23 +109,14 @@ QIcon Icons::mic(QColor color, bool struck) {
 
 QIcon Icons::camera(QColor color, bool struck) {
     return make(color, [struck](QPainter& p) {
-        p.drawRoundedRect(QRectF(3, 7, 12, 10), 2, 2);
-        QPainterPath lens;
-        lens.moveTo(15, 10.5);
-        lens.lineTo(21, 7.5);
-        lens.lineTo(21, 16.5);
-        lens.lineTo(15, 13.5);
-        lens.closeSubpath();
-        p.drawPath(lens);
+        drawCamera(p);
         if (struck) slash(p);
     });
 }
 
 QIcon Icons::screen(QColor color) {
     return make(color, [](QPainter& p) {
-        p.drawRoundedRect(QRectF(3, 4, 18, 12), 1.5, 1.5);
-        p.drawLine(QPointF(8, 20), QPointF(16, 20));
-        p.drawLine(QPointF(12, 16), QPointF(12, 20));
+        drawMonitor(p);
         p.drawLine(QPointF(12, 13), QPointF(12, 7));
         p.drawLine(QPointF(9.5, 9.5), QPointF(12, 7));
         p.drawLine(QPointF(14.5, 9.5), QPointF(12, 7));
@@ -116,9 +125,7 @@ QIcon Icons::screen(QColor color) {
 
 QIcon Icons::stopScreen(QColor color) {
     return make(color, [](QPainter& p) {
-        p.drawRoundedRect(QRectF(3, 4, 18, 12), 1.5, 1.5);
-        p.drawLine(QPointF(8, 20), QPointF(16, 20));
-        p.drawLine(QPointF(12, 16), QPointF(12, 20));
+        drawMonitor(p);
         p.drawLine(QPointF(9.5, 7.5), QPointF(14.5, 12.5));
         p.drawLine(QPointF(14.5, 7.5), QPointF(9.5, 12.5));
     });
@@ -345,16 +352,7 @@ QIcon Icons::plus(QColor color) {
 }
 
 QIcon Icons::video(QColor color) {
-    return make(color, [](QPainter& p) {
-        p.drawRoundedRect(QRectF(3, 7, 12, 10), 2, 2);
-        QPainterPath lens;
-        lens.moveTo(15, 10.5);
-        lens.lineTo(21, 7.5);
-        lens.lineTo(21, 16.5);
-        lens.lineTo(15, 13.5);
-        lens.closeSubpath();
-        p.drawPath(lens);
-    });
+    return make(color, drawCamera);
 }
 
 QIcon Icons::pin(QColor color) {
