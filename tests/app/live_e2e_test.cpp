@@ -6,6 +6,7 @@
 #include "features/live/screens/live_body.h"
 #include "features/live/screens/live_screen.h"
 #include "live/live_session.h"
+#include "live_nodes.h"
 #include "platform_fixture.h"
 #include "ui/kit/video_view.h"
 #include "ui/router/router.h"
@@ -32,6 +33,8 @@ protected:
         platform.accounts.addUser("ana", "ana@quorvane.test", "parola123");
         Json& live = platform.lives.addLive({}, "Ședința de cartier", *users["dan"]);
         liveId = QString::fromStdString(live["id"].get<std::string>());
+        nodes =
+            std::make_unique<LiveNodes>(QStringLiteral(QUORVANE_LIVE_NODE), platform.url(), liveId);
         services = std::make_unique<AppServices>(*session);
         root = std::make_unique<TessalyApp>(*config, *session, *services, Timers::system());
         root->resize(1000, 700);
@@ -47,52 +50,22 @@ protected:
                 std::fprintf(stderr, "  %s\n", qPrintable(line));
         }
         root.reset();
-        for (auto& [name, p] : processes) {
-            if (HasFailure())
-                std::fprintf(stderr, "%s: %s\n", name.c_str(), report(name).dump().c_str());
-            p->kill();
-            p->waitForFinished(5000);
-        }
+        if (HasFailure()) nodes->printReports();
+        nodes->stop();
         services.reset();
         settle();
     }
 
     void start(const std::string& user, QStringList args) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcess* raw = p.get();
-        QObject::connect(raw, &QProcess::readyReadStandardOutput, [this, raw, user] {
-            while (raw->canReadLine()) {
-                const Json r = Json::parse(raw->readLine().toStdString(), nullptr, false);
-                if (r.is_object()) reports[user] = r;
-            }
-        });
-        args << "--server" << platform.url() << "--login"
-             << QString::fromStdString(user) + "@quorvane.test"
-             << "--password"
-             << "parola123"
-             << "--live" << liveId;
-        p->start(QStringLiteral(QUORVANE_LIVE_NODE), args);
-        ASSERT_TRUE(p->waitForStarted(5000));
-        processes[user] = std::move(p);
+        ASSERT_TRUE(nodes->start(user, std::move(args)));
     }
-    // The node's last report; an empty map before its first.
-    Json report(const std::string& user) const {
-        const auto it = reports.find(user);
-        return it != reports.end() && it->second.is_object() ? it->second : Json::object();
-    }
-    Json mainRenderer(const std::string& user) const {
-        for (const Json& r : report(user).value("renderers", Json::array()))
-            if (r.value("kind", std::string()) == "main") return r;
-        return Json::object();
-    }
+    Json report(const std::string& user) const { return nodes->report(user); }
     static bool blue(const QColor& c) { return c.blue() > 200 && c.red() < 50 && c.green() < 50; }
     LiveScreen* page() { return qobject_cast<LiveScreen*>(root->router().topScreen()); }
 
     std::map<std::string, fake::FakeUser*> users;
-    std::map<std::string, std::unique_ptr<QProcess>> processes;
-    std::map<std::string, Json> reports;
     QString liveId;
+    std::unique_ptr<LiveNodes> nodes;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<TessalyApp> root;
 };
@@ -126,7 +99,7 @@ TEST_F(LiveEndToEnd, TheApplicationWatchesTheCreatorAndRelaysToASecondNode) {
     start("lia", {"--children", "0", "--tone", "660", "--camera", "red"});
     EXPECT_TRUE(waitUntil(
         [&] {
-            const Json shown = mainRenderer("lia");
+            const Json shown = nodes->renderer("lia", "main");
             const Json c = shown.value("color", Json::array({0, 0, 0}));
             return report("lia").value("parent", std::string()) ==
                        s.nodeId().value_or("").toStdString() &&

@@ -1,4 +1,5 @@
 #include "fake_platform.h"
+#include "live_nodes.h"
 #include "manual_timers.h"
 #include "rtc/gst/gst_rtc_stack.h"
 
@@ -35,54 +36,22 @@ protected:
     }
 
     void TearDown() override {
-        for (auto& [name, p] : processes) {
-            if (HasFailure())
-                std::fprintf(stderr, "%s: %s\n", name.c_str(), report(name).dump().c_str());
-            p->kill();
-            p->waitForFinished(5000);
-        }
+        if (HasFailure() && nodes) nodes->printReports();
+        nodes.reset();
     }
 
     void start(const std::string& user, QStringList args) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcess* raw = p.get();
-        QObject::connect(raw, &QProcess::readyReadStandardOutput, [this, raw, user] {
-            while (raw->canReadLine()) {
-                const Json r = Json::parse(raw->readLine().toStdString(), nullptr, false);
-                if (!r.is_object()) continue;
-                reports[user] = r;
-                ++reportCount[user];
-            }
-        });
-        args << "--server" << platform.url() << "--login"
-             << QString::fromStdString(user) + "@quorvane.test"
-             << "--password"
-             << "parola123"
-             << "--live" << liveId;
-        p->start(QStringLiteral(QUORVANE_LIVE_NODE), args);
-        ASSERT_TRUE(p->waitForStarted(5000));
-        processes[user] = std::move(p);
+        if (!nodes)
+            nodes = std::make_unique<LiveNodes>(QStringLiteral(QUORVANE_LIVE_NODE), platform.url(),
+                                                liveId);
+        ASSERT_TRUE(nodes->start(user, std::move(args)));
     }
-
-    void command(const std::string& user, const QByteArray& line) {
-        processes.at(user)->write(line + "\n");
-    }
-
+    void command(const std::string& user, const QByteArray& line) { nodes->command(user, line); }
     Json report(const std::string& user) const {
-        const auto it = reports.find(user);
-        return it == reports.end() ? Json::object() : it->second;
+        return nodes ? nodes->report(user) : Json::object();
     }
-    Json mainRenderer(const std::string& user) const {
-        for (const Json& r : report(user).value("renderers", Json::array()))
-            if (r.value("kind", std::string()) == "main") return r;
-        return Json::object();
-    }
-    Json screenRenderer(const std::string& user) const {
-        for (const Json& r : report(user).value("renderers", Json::array()))
-            if (r.value("kind", std::string()) == "screen") return r;
-        return Json::object();
-    }
+    Json mainRenderer(const std::string& user) const { return nodes->renderer(user, "main"); }
+    Json screenRenderer(const std::string& user) const { return nodes->renderer(user, "screen"); }
     // The guest tile that shows pictures now (frames since the last report).
     Json liveGuest(const std::string& user) const {
         for (const Json& r : report(user).value("renderers", Json::array()))
@@ -104,10 +73,8 @@ protected:
 
     fake::FakePlatform platform;
     std::map<std::string, fake::FakeUser*> users;
-    std::map<std::string, std::unique_ptr<QProcess>> processes;
-    std::map<std::string, Json> reports;
-    std::map<std::string, int> reportCount;
     QString liveId;
+    std::unique_ptr<LiveNodes> nodes;
 };
 
 } // namespace
@@ -174,10 +141,10 @@ TEST_F(RoomProcesses, ARelaySpeakerReachesItsChildThroughTheSourceAndHearsItself
         << "lia: " << report("lia").dump();
     // What the relay plays once its voice is in the program: the second of
     // its next report but one began after its child heard that voice.
-    const int heardAt = reportCount["rex"] + 1;
+    const int heardAt = nodes->reports("rex") + 1;
     EXPECT_TRUE(waitUntil(
         [&] {
-            return reportCount["rex"] > heardAt && tone("rex", "440") > heard &&
+            return nodes->reports("rex") > heardAt && tone("rex", "440") > heard &&
                    tone("rex", "880") < silent;
         },
         20000))
