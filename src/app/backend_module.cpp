@@ -41,6 +41,8 @@ void BackendModule::load() {
         }
         m_makeStack = reinterpret_cast<rtc::RtcStack* (*)(const rtc::StackSettings*)>(
             library.resolve("quorvane_make_rtc_stack"));
+        m_missing =
+            reinterpret_cast<const char* (*)()>(library.resolve("quorvane_rtc_missing_elements"));
         m_makePlayer = reinterpret_cast<media::MediaPlayer* (*)()>(
             library.resolve("quorvane_make_media_player"));
         if (loaded()) return;
@@ -53,6 +55,13 @@ void BackendModule::load() {
 std::unique_ptr<rtc::RtcStack> BackendModule::makeRtcStack(const rtc::StackSettings& settings) {
     load();
     if (!m_makeStack) return nullptr;
+    if (m_missing) {
+        if (const QString missing = QString::fromUtf8(m_missing()); !missing.isEmpty()) {
+            m_error = QStringLiteral("lipsesc elementele GStreamer: ") + missing;
+            qInfo().noquote() << "[backend]" << m_error;
+            return nullptr;
+        }
+    }
     return std::unique_ptr<rtc::RtcStack>(m_makeStack(&settings));
 }
 

@@ -15,7 +15,8 @@ class BackendModule final {
 public:
     static BackendModule& instance();
 
-    // Null where the module is missing or does not load; error() says why.
+    // Null where the module is missing or does not load, or this machine lacks
+    // elements the stack needs; error() says why (naming those elements).
     std::unique_ptr<rtc::RtcStack> makeRtcStack(const rtc::StackSettings& settings = {});
     media::PlayerPtr makePlayer();
     bool loaded() const { return m_makeStack && m_makePlayer; }
@@ -27,6 +28,7 @@ private:
 
     bool m_tried = false;
     rtc::RtcStack* (*m_makeStack)(const rtc::StackSettings*) = nullptr;
+    const char* (*m_missing)() = nullptr;
     media::MediaPlayer* (*m_makePlayer)() = nullptr;
     QString m_error;
 };
