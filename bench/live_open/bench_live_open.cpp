@@ -25,6 +25,7 @@
 #include "features/live/screens/live_screen.h"
 #include "live/audio_recording.h"
 #include "live/live_session.h"
+#include "live/low_latency.h"
 #include "live/p2p_engine.h"
 #include "rtc/gst/gst_rtc_stack.h"
 #include "run_task.h"
@@ -280,6 +281,8 @@ int main(int argc, char** argv) {
     options.capture = rtc::gst::CaptureSource::test;
     options.audioSink = QStringLiteral("fakesink");
     rtc::gst::GstRtcStack stack(options);
+    // As the application makes its stack: the low-latency setting is on by default.
+    test::run(initLowLatency(config.lowLatency(), stack));
     AudioRecording audio{stack};
     QObject keeper;
 

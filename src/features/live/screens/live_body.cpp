@@ -270,6 +270,7 @@ LiveBody::LiveBody(LiveSession& session, ScreenPick pick, AppConfig* config, QWi
     m_bar->setStyleSheet(QStringLiteral("#live-bar { background: #111827; }"));
     col->addWidget(m_bar);
 
+    // The layers are made from the bottom up, so they stack in that order.
     m_screen = new RendererView(m_picture);
     m_screen->setObjectName(QStringLiteral("live-screen-area"));
     m_grid = new StageGrid(session, m_picture);
@@ -618,13 +619,6 @@ void LiveBody::place() {
     const int bannerH = m_failover->sizeHint().height();
     m_failover->setGeometry(16, 120, qMax(0, w - 32), bannerH);
     m_debug->move(w - 8 - m_debug->width(), 84);
-    // From the bottom up, as the layers stack.
-    m_top->raise();
-    m_status->raise();
-    m_chat->raise();
-    m_controls->raise();
-    m_failover->raise();
-    m_debug->raise();
 }
 
 // ---- call video ----
@@ -668,8 +662,6 @@ void CallVideo::place() {
     m_screen->setGeometry(rect());
     m_failover->setGeometry(16, 12, qMax(0, width() - 32), m_failover->sizeHint().height());
     m_debug->move(width() - 8 - m_debug->width(), 8);
-    m_failover->raise();
-    m_debug->raise();
 }
 
 // ---- ended view ----
