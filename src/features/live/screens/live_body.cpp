@@ -571,7 +571,10 @@ void LiveBody::rebuild() {
     const bool chip = bar && engine && engine->hasVideo() && !s.isSource() &&
                       engine->status() != NodeStatus::live;
     showIf(m_status, chip);
-    if (chip) m_status->setText(liveview::statusChipText(engine->status()));
+    if (chip) {
+        const QString text = liveview::statusChipText(engine->status());
+        if (m_status->text() != text) m_status->setText(text);
+    }
     showIf(m_top, bar);
     if (bar) rebuildTop(!screenArea);
     showIf(m_chat, bar);
@@ -579,17 +582,21 @@ void LiveBody::rebuild() {
     showIf(m_bar, bar);
     if (bar) m_bar->rebuild();
 
+    // A new style re-polishes the button: only when the controls turn.
     const bool open = s.showControls();
-    m_controls->setText(open ? QStringLiteral("Ascunde") : QStringLiteral("Butoane"));
-    m_controls->setIcon(open ? Icons::close(QColor(0x111827)) : Icons::bars(Qt::white));
-    m_controls->setToolTip(open ? QStringLiteral("Ascunde butoanele")
-                                : QStringLiteral("Butoanele live-ului"));
-    m_controls->setStyleSheet(
-        open ? QStringLiteral("QPushButton { background: #F3F4F6; color: #111827; border: none;"
-                              " border-radius: 14px; padding: 5px 12px; font-weight: 700; }")
-             : QStringLiteral("QPushButton { background: rgba(0,0,0,150); color: white; "
-                              "border: none; border-radius: 14px; padding: 5px 12px;"
-                              " font-weight: 700; }"));
+    if (!m_controlsLook || *m_controlsLook != open) {
+        m_controlsLook = open;
+        m_controls->setText(open ? QStringLiteral("Ascunde") : QStringLiteral("Butoane"));
+        m_controls->setIcon(open ? Icons::close(QColor(0x111827)) : Icons::bars(Qt::white));
+        m_controls->setToolTip(open ? QStringLiteral("Ascunde butoanele")
+                                    : QStringLiteral("Butoanele live-ului"));
+        m_controls->setStyleSheet(
+            open ? QStringLiteral("QPushButton { background: #F3F4F6; color: #111827; border: none;"
+                                  " border-radius: 14px; padding: 5px 12px; font-weight: 700; }")
+                 : QStringLiteral("QPushButton { background: rgba(0,0,0,150); color: white; "
+                                  "border: none; border-radius: 14px; padding: 5px 12px;"
+                                  " font-weight: 700; }"));
+    }
     setFailover(m_failover, m_failoverLine, s);
     setDebug(m_debug, s, m_config);
     place();

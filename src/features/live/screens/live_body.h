@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class QVBoxLayout;
@@ -154,6 +155,7 @@ private:
     QLabel* m_failoverLine = nullptr;
     QLabel* m_debug = nullptr;
     bool m_screenTopReserve = false;
+    std::optional<bool> m_controlsLook; // whether the button shows "Ascunde"
 };
 
 // A call's picture: the stage grid (or the screen), the failover banner and
