@@ -527,6 +527,7 @@ TEST_F(LiveBarTest, TheCreatorsRows) {
     EXPECT_FALSE(bar().button("live-mic")->spec().on);
     if (const QString out = qEnvironmentVariable("QUORVANE_TEST_OUT"); !out.isEmpty()) {
         QDir().mkpath(out);
+        settle(); // the layouts' requests first
         router->grab().save(out + "/live_creator_bar.png");
     }
 }

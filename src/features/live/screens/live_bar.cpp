@@ -378,8 +378,11 @@ void LiveBar::rebuild() {
         m_spectator->rebuild();
         m_spectator->show();
     } else if (m_spectator) {
+        m_rows->removeWidget(m_spectator);
         delete m_spectator.data();
     }
+    // Rows come and go with the role: the body gives the bar its new height.
+    updateGeometry();
 }
 
 QCoro::Task<> LiveBar::manage() {

@@ -303,7 +303,15 @@ LiveBody::LiveBody(LiveSession& session, ScreenPick pick, AppConfig* config, QWi
     m_failoverLine = banner->line;
     m_debug = makeDebugBox(m_picture);
     if (m_config) connect(m_config, &AppConfig::changed, this, &LiveBody::rebuild);
+    // The overlays sit where their content's size puts them, once it is known.
+    for (QWidget* w : {m_top, m_tiles, m_chat})
+        w->installEventFilter(this);
     rebuild();
+}
+
+bool LiveBody::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) place();
+    return QWidget::eventFilter(watched, event);
 }
 
 void LiveBody::buildTop() {
