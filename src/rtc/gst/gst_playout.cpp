@@ -43,8 +43,9 @@ void GstPlayout::start() {
         gst_object_unref(out);
     }
     GstElement* silence = GstMediaPipeline::make("audiotestsrc");
-    // In 10 ms buffers, the canceller's period: the default (1024 samples)
-    // makes the mix's timing uneven, and the canceller loses the far end.
+    // In 10 ms buffers, the canceller's period: with the default (1024
+    // samples) the mix's timing goes uneven and the canceller was seen to
+    // lose the far end.
     g_object_set(silence, "is-live", TRUE, "wave", 4 /* silence */, "samplesperbuffer", 480,
                  nullptr);
     gst_bin_add(GST_BIN(m_pipeline.bin()), silence);
