@@ -444,7 +444,10 @@ TEST_F(FakeLiveRoomJoin, ASecondSocketOfTheSameUserReplacesTheFirst) {
     // The first is no longer in the live; closing it changes nothing.
     send("A", Json::parse(R"({"type":"chat","text":"vechi"})"));
     int closed = 0;
-    QObject::connect(&platform.server, &fake::FakeServer::socketClosed, [&closed] { ++closed; });
+    // Disconnected as the test ends: the server closes the other sockets later.
+    QObject scope;
+    QObject::connect(&platform.server, &fake::FakeServer::socketClosed, &scope,
+                     [&closed] { ++closed; });
     first.ws.close();
     ASSERT_TRUE(waitUntil([&closed] { return closed == 1; }));
     send("A2", Json::parse(R"({"type":"chat","text":"nou"})"));
