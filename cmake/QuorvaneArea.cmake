@@ -3,9 +3,10 @@
 #   [SCREENS <sources>…] [SCREENS_USES <libraries>…])
 #
 # One feature area: its logic library quorvane_<name> (no widgets) and its
-# screens library quorvane_<name>_screens (on quorvane_ui), both static and
-# both bundled into quorvane_app. Sources are listed, never globbed: a glob
-# leaves stale generated-code lists in existing build trees. The screens
+# screens library quorvane_<name>_screens (on quorvane_ui), both static unless
+# BUILD_SHARED_LIBS is on and both bundled into quorvane_app. Sources are
+# listed, never globbed: a glob leaves stale generated-code lists in existing
+# build trees. The screens
 # library builds on the logic library when the area has one. USES and
 # SCREENS_USES are link items (PUBLIC unless they say PRIVATE).
 function(quorvane_area name)
@@ -17,14 +18,14 @@ function(quorvane_area name)
     message(FATAL_ERROR "quorvane_area(${name}): no LOGIC and no SCREENS sources")
   endif()
   if(A_LOGIC)
-    add_library(quorvane_${name} STATIC ${A_LOGIC})
+    add_library(quorvane_${name} ${A_LOGIC})
     target_link_libraries(quorvane_${name} PUBLIC quorvane_core ${A_USES})
     target_link_libraries(quorvane_app PRIVATE quorvane_${name})
   elseif(A_USES)
     message(FATAL_ERROR "quorvane_area(${name}): USES without LOGIC sources")
   endif()
   if(A_SCREENS)
-    add_library(quorvane_${name}_screens STATIC ${A_SCREENS})
+    add_library(quorvane_${name}_screens ${A_SCREENS})
     target_link_libraries(quorvane_${name}_screens PUBLIC quorvane_ui)
     if(A_LOGIC)
       target_link_libraries(quorvane_${name}_screens PUBLIC quorvane_${name})
