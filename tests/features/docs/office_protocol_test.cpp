@@ -1,0 +1,141 @@
+#include "features/docs/office_protocol.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace quorvane;
+using namespace quorvane::office;
+
+namespace {
+
+TEST(OfficeProtocol, EachFormatHasItsPageOrNone) {
+    const struct {
+        DocFormat format;
+        std::optional<QString> page;
+    } rows[] = {
+        {DocFormat::docx, "docs.html"},     {DocFormat::txt, "docs.html"},
+        {DocFormat::xlsx, "sheets.html"},   {DocFormat::pdf, "pdf.html"},
+        {DocFormat::pptx, std::nullopt},    {DocFormat::other, std::nullopt},
+        {DocFormat::unknown, std::nullopt},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(pageOf(r.format), r.page) << int(r.format);
+}
+
+// A name travels inside JSON, the bytes as Base64: whatever either holds
+// comes back exactly as it went.
+TEST(OfficeProtocol, LoadCarriesAnyNameAndBytesIntact) {
+    const struct {
+        const char* what;
+        QString name;
+    } rows[] = {
+        {"quotes", QStringLiteral("\"citat\" 'simplu'.txt")},
+        {"backslashes", QStringLiteral("C:\\dosar\\a\\\\b.txt")},
+        {"line breaks and tab", QStringLiteral("a\r\nb\nc\td.txt")},
+        {"line and paragraph separators", QString::fromUtf16(u"a\u2028b\u2029c.txt")},
+        {"NUL", QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b.txt")},
+        {"emoji and diacritics", QString::fromUtf8("ședință 🗳️.txt")},
+        {"script", QStringLiteral("</script><script>alert(1)</script>.txt")},
+    };
+    const QByteArray bytes("\x00\xff\x10 text\r\n", 10);
+    for (const auto& r : rows) {
+        for (const bool readOnly : {true, false}) {
+            const QString text = loadMessage(r.name, bytes, readOnly);
+            const Json j = Json::parse(text.toStdString());
+            EXPECT_EQ(j["type"], "load") << r.what;
+            EXPECT_EQ(qs(j["name"].get<std::string>()), r.name) << r.what;
+            EXPECT_EQ(
+                QByteArray::fromBase64(QByteArray::fromStdString(j["b64"].get<std::string>())),
+                bytes)
+                << r.what;
+            EXPECT_EQ(j["readOnly"], readOnly) << r.what;
+        }
+    }
+}
+
+TEST(OfficeProtocol, PageMessagesAreObjectsWithAType) {
+    EXPECT_FALSE(readPageMessage("not json"));
+    EXPECT_FALSE(readPageMessage("[1,2]"));
+    EXPECT_FALSE(readPageMessage("\"ready\""));
+    const auto untyped = readPageMessage(R"({"b64":"AA=="})");
+    ASSERT_TRUE(untyped);
+    EXPECT_EQ(untyped->type, "");
+    const auto m = readPageMessage(R"({"type":"exported","id":3,"b64":"QQ==","edit":true})");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->type, "exported");
+    EXPECT_EQ(m->number("id"), 3);
+    EXPECT_EQ(m->text("b64"), "QQ==");
+    EXPECT_EQ(m->flag("edit"), true);
+    EXPECT_EQ(m->text("missing"), "");
+    EXPECT_FALSE(m->number("b64"));
+}
+
+TEST(OfficeProtocol, OnlyStrictBase64Decodes) {
+    const struct {
+        const char* text;
+        std::optional<QByteArray> bytes;
+    } rows[] = {
+        {"", QByteArray()},
+        {"QQ==", QByteArray("A")},
+        {"QUI=", QByteArray("AB")},
+        {"QUJD", QByteArray("ABC")},
+        {"+/+/", QByteArray::fromBase64("+/+/")},
+        {"QQ", std::nullopt},       // no padding
+        {"QQ=", std::nullopt},      // short padding
+        {"Q===", std::nullopt},     // three pads
+        {"QQ==QQ==", std::nullopt}, // padding inside
+        {"QU I=", std::nullopt},    // whitespace
+        {"QUI=\n", std::nullopt},   // line break
+        {"-_-_", std::nullopt},     // the URL alphabet
+        {"QUJD!", std::nullopt},    // a stray character
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(strictBase64(QString::fromLatin1(r.text)), r.bytes) << r.text;
+}
+
+QByteArray zipOf(const std::vector<std::pair<const char*, QByteArray>>& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(out);
+    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        zip_file_add(z, name, s, ZIP_FL_OVERWRITE);
+    }
+    zip_close(z);
+    zip_source_open(out);
+    zip_source_seek(out, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(out);
+    zip_source_seek(out, 0, SEEK_SET);
+    QByteArray bytes(size, '\0');
+    zip_source_read(out, bytes.data(), zip_uint64_t(size));
+    zip_source_close(out);
+    zip_source_free(out);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+TEST(OfficeProtocol, PageBytesAreStoredOnlyInTheirFormsShape) {
+    const QByteArray docx = zipOf({{"word/document.xml", "<w:document/>"}});
+    const QByteArray emptyZip("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22);
+    const struct {
+        const char* what;
+        DocFormat format;
+        QByteArray bytes;
+        bool valid;
+    } rows[] = {
+        {"an empty text", DocFormat::txt, {}, true},
+        {"any text", DocFormat::txt, "\xff\xfe not UTF-8", true},
+        {"a Word document", DocFormat::docx, docx, true},
+        {"a spreadsheet", DocFormat::xlsx, docx, true},
+        {"an empty Word document", DocFormat::docx, {}, false},
+        {"an archive without entries", DocFormat::xlsx, emptyZip, false},
+        {"text as a Word document", DocFormat::docx, "just text", false},
+        {"a cut archive", DocFormat::docx, docx.left(docx.size() / 2), false},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(validPageBytes(r.format, r.bytes), r.valid) << r.what;
+}
+
+} // namespace
