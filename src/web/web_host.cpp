@@ -146,7 +146,10 @@ void WebHost::start() {
     callbacks.crashed = [self](const QString& reason) {
         if (!self) return;
         self->m_ready = false;
-        if (!self->m_everLoaded) self->fail(reason);
+        if (!self->m_everLoaded)
+            self->fail(reason);
+        else
+            emit self->crashed(reason);
     };
     callbacks.refused = [self](const QUrl& url, bool userClicked) {
         if (!self) return;
@@ -163,6 +166,7 @@ void WebHost::start() {
 void WebHost::fail(const QString& reason) {
     if (!m_startError.isEmpty()) return;
     m_startDeadline.reset();
+    m_startReason = reason;
     m_startError = QStringLiteral("Pagina web nu a pornit: ") + reason + QLatin1Char('.');
     m_outbox.clear();
     emit startFailed(m_startError);

@@ -61,6 +61,8 @@ public:
 
     bool isReady() const { return m_ready; }
     QString startError() const { return m_startError; }
+    // What went wrong, without the sentence around it.
+    QString startReason() const { return m_startReason; }
     QUrl currentUrl() const;
 
 signals:
@@ -69,6 +71,8 @@ signals:
     void loaded(bool ok);
     // The page could not start; the text is Romanian and shown as is.
     void startFailed(const QString& text);
+    // The page's renderer stopped after the page had loaded.
+    void crashed(const QString& reason);
     void navigationRefused(const QUrl& url);
 
 private:
@@ -83,6 +87,7 @@ private:
     bool m_ready = false;
     bool m_everLoaded = false;
     QString m_startError;
+    QString m_startReason;
     Timer m_startDeadline;
 };
 

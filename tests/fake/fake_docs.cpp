@@ -285,7 +285,7 @@ Json FakeDocs::fileJson(const File& f, const QString& uid) {
               {"lineage", s(f.id)},
               {"version", v.n},
               {"hash", s(FakeStorage::hashOf(v.bytes))},
-              {"size", v.bytes.size()},
+              {"size", f.recordSize.value_or(v.bytes.size())},
               {"authorCode", s(v.authorUid.left(4).toUpper())},
               {"createdAt", "2026-12-01T10:00:00Z"},
               {"updatedAt", "2026-12-01T10:00:00Z"},

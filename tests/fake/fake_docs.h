@@ -59,6 +59,7 @@ public:
         bool onStorage = true;
         std::optional<QString> hashOverride; // a listing that lies about the content
         std::optional<Json> listedSize;      // or about its size
+        std::optional<qint64> recordSize;    // a record that says the file is this large
         std::optional<Json> vote;
     };
     struct ProposalFile {

@@ -351,6 +351,17 @@ QIcon Icons::plus(QColor color) {
     });
 }
 
+QIcon Icons::minus(QColor color) {
+    return make(color, [](QPainter& p) { p.drawLine(QPointF(5, 12), QPointF(19, 12)); });
+}
+
+QIcon Icons::fit(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawRect(QRectF(4, 4, 16, 16));
+        p.drawRect(QRectF(9, 9, 6, 6));
+    });
+}
+
 QIcon Icons::video(QColor color) {
     return make(color, drawCamera);
 }

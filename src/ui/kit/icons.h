@@ -24,6 +24,9 @@ struct Icons {
     // Three dots one above the other.
     static QIcon menu(QColor color);
     static QIcon plus(QColor color);
+    static QIcon minus(QColor color);
+    // A square in a frame: back to the starting size.
+    static QIcon fit(QColor color);
     static QIcon video(QColor color);
     static QIcon pin(QColor color);
     static QIcon briefcase(QColor color);
