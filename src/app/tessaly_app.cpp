@@ -11,6 +11,7 @@
 #include "features/decisions/screens/proposal_routes.h"
 #include "features/decisions/screens/votes_routes.h"
 #include "features/docs/screens/docs_archive_screen.h"
+#include "features/docs/screens/docs_editor_screen.h"
 #include "features/docs/screens/docs_pick.h"
 #include "features/docs/screens/docs_routes.h"
 #include "features/domenii/screens/domenii_screen.h"
@@ -66,6 +67,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerCalendarRoutes(router, *router.context().session, router.context().groups);
     registerGroupsRoutes(router, timers);
     registerDocsRoutes(router, timers);
+    registerDocsEditorRoute(router, timers, webOfficeFrames());
     registerVotesRoutes(router, timers);
     registerDecisionRoutes(router, timers);
     registerGroupProcessRoutes(router);

@@ -24,6 +24,7 @@ class CallsService;
 class PostsService;
 class ChatService;
 class DocsService;
+class OfficeFrame;
 
 // The services a screen may reach. The root view fills it once; the router hands
 // it to every page it builds. A service that does not exist yet stays null.
@@ -55,6 +56,9 @@ struct AppContext {
     // Empties the web pages' caches; the Romanian reason when it failed.
     // Unset in a build without web pages, where there is nothing to empty.
     std::function<std::optional<QString>()> clearWebCaches;
+    // Makes the page of a document viewer ("docs.html", "pdf.html", …);
+    // unset, the viewers make web frames.
+    std::function<OfficeFrame*(const QString& page)> officeFrames;
     // Made on the first live page, never at start-up; unset without lives.
     std::function<LivePlatform()> live;
 };

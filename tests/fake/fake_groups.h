@@ -90,6 +90,9 @@ public:
     // (keyed "<kind>/<subkind>") when it has some, else fieldDefs.
     Json fieldDefs;
     QHash<QString, Json> fieldDefsByType;
+    // "/decisions/<id>/fields" as listed here, by decision id, instead of the
+    // fields the decision's proposal filled.
+    QHash<QString, Json> listedFields;
     QSet<QString> online; // uids that announced their presence
 
 private:

@@ -134,6 +134,7 @@ Reply FakeGroups::presentationLive(Request&, FakeUser& u, Json& d) {
 }
 
 Reply FakeGroups::decisionFields(Request& r, FakeUser&, Json&) {
+    if (listedFields.contains(r.param("id"))) return Reply::json(listedFields.value(r.param("id")));
     Json out = Json::array();
     for (const auto& f : m_fields.value(r.param("id"), Json::array())) {
         Json field = {{"field", f.value("field", std::string())},

@@ -138,9 +138,13 @@ protected:
         settle();
         return page;
     }
+    // Requests to the storage node, which serves the documents.
+    int nodeRequests(const QByteArray& method, const QString& path) const {
+        return int(platform.storage.node.requestsTo(method, path).size());
+    }
     bool visible(const QString& key) const { return find(key) != nullptr; }
     int saves(const QString& id) const {
-        return requests("PUT", "/api/docs/files/" + id + "/content");
+        return nodeRequests("PUT", "/api/docs/files/" + id + "/content");
     }
     // The toast on screen; one replaced by a newer toast may linger hidden.
     QString shownToast() const {
@@ -197,6 +201,7 @@ TEST_F(DocViewTest, EachSourceGivesTheBytesAndTheNameItShould) {
     EXPECT_EQ(load["name"], "note.txt");
     EXPECT_EQ(load["readOnly"], true);
     EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(load["b64"])), txt2);
+    EXPECT_EQ(nodeRequests("GET", "/api/docs/files/f-txt/content"), 1);
 
     int calls = 0;
     DocViewSource::Loader loader = [&calls]() -> QCoro::Task<QByteArray> {
@@ -209,7 +214,7 @@ TEST_F(DocViewTest, EachSourceGivesTheBytesAndTheNameItShould) {
     frames.last()->post(msg("ready"));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(frames.last()->sentOf("load")[0]["name"], "anexa.pdf");
-    EXPECT_EQ(requests("GET", "/api/docs/files/pf-1"), 0);
+    EXPECT_EQ(nodeRequests("GET", "/api/docs/files/pf-1"), 0);
 }
 
 TEST_F(DocViewTest, EveryReadyGetsTheDocumentAgainAndNothingGoesBeforeIt) {
@@ -280,7 +285,7 @@ TEST_F(DocViewTest, AFileTooLargeForAPageIsNotEvenDownloaded) {
     ASSERT_TRUE(waitUntil([&] { return v->error().has_value(); }));
     EXPECT_EQ(in<QLabel>(v, "doc-view-error")->text(),
               "Documentul nu se poate deschide aici: depășește 50 MiB.");
-    EXPECT_EQ(requests("GET", "/api/docs/files/f-txt/content"), 0);
+    EXPECT_EQ(nodeRequests("GET", "/api/docs/files/f-txt/content"), 0);
     EXPECT_EQ(v->frame(), nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "vote_detail_screen.h"
 
+#include "proposal_fields_card.h"
+
 #include "articles_panel.h"
 #include "core/app_config.h"
 #include "core/failure.h"
@@ -68,14 +70,6 @@ KeyedRows::Part linePart(const QString& key, const QString& text, QRgb color, in
                          QFont::Weight weight) {
     return {key, [=] { return decisionLine(text, color, sizeDelta, weight, key); },
             [text](QWidget* w) { static_cast<QLabel*>(w)->setText(text); }};
-}
-
-// A spot whose panel is built elsewhere: a card with its name.
-QWidget* panelSlot(const QString& key, const QString& title) {
-    auto* label = decisionLine(title, Palette::muted, 0, QFont::DemiBold);
-    auto* card = voteCard(label);
-    card->setObjectName(key);
-    return card;
 }
 
 } // namespace
@@ -320,7 +314,7 @@ void VoteDetailScreen::showBody() {
                                  0, QFont::Normal));
     if (d.kind)
         parts.push_back(
-            {QStringLiteral("slot-fields"), [this, &d] { return proposalFieldsCard(d); }});
+            {QStringLiteral("prop-card"), [this, &d] { return proposalFieldsCard(d); }});
     if (const QString subject = subjectLine(d); !subject.isEmpty())
         parts.push_back(
             linePart(QStringLiteral("vote-subject"), subject, Palette::text, 0, QFont::DemiBold));
@@ -624,8 +618,8 @@ QWidget* VoteDetailScreen::placeRow(const DecisionView& d) {
     return row;
 }
 
-QWidget* VoteDetailScreen::proposalFieldsCard(const DecisionView&) {
-    return panelSlot(QStringLiteral("slot-fields"), QStringLiteral("Câmpurile propunerii"));
+QWidget* VoteDetailScreen::proposalFieldsCard(const DecisionView& d) {
+    return new ProposalFieldsCard(m_session, d, m_groupId);
 }
 
 QWidget* VoteDetailScreen::docCyclePanel(const DecisionView& d) {

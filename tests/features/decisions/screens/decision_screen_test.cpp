@@ -1,7 +1,11 @@
+#include "../../docs/fake_office_frame.h"
 #include "features/controls/group_live_name_page.h"
 #include "features/decisions/screens/decision_routes.h"
 #include "features/decisions/screens/initiative_chat_page.h"
+#include "features/decisions/screens/proposal_fields_card.h"
 #include "features/decisions/screens/vote_detail_screen.h"
+#include "features/docs/docs_service.h"
+#include "features/docs/screens/doc_view.h"
 #include "features/groups/screens/groups_screens_fixture.h"
 #include "ui/kit/top_bar.h"
 #include "ui/router/page_history.h"
@@ -778,3 +782,86 @@ TEST_F(DecisionScreenTest, ScreenshotOfAnOpenVote) {
     std::cout << "decision screen: " << path.toStdString() << std::endl;
     EXPECT_TRUE(QFileInfo(path).size() > 0);
 }
+
+namespace {
+
+// The proposal's own fields as the server lists them, with two files.
+TEST_F(DecisionScreenTest, TheProposalCardShowsTheFieldsAndOpensItsFiles) {
+    Json& d = decision("d-fields", "SUPPORT", "event");
+    d["subkind"] = "rally";
+    platform.groups.listedFields["d-fields"] = Json::array({
+        {{"field", "loc"},
+         {"label", "Locul"},
+         {"type", "text"},
+         {"value", "Piața <b>Unirii</b>"},
+         {"required", true}},
+        {{"field", "nota"},
+         {"label", "Nota"},
+         {"type", "longtext"},
+         {"value", ""},
+         {"required", false}},
+        {{"field", "sponsor"}, {"label", "Sponsor"}, {"type", "text"}, {"required", true}},
+        {{"field", "plan"},
+         {"label", "Plan"},
+         {"type", "file"},
+         {"value", "pf-1"},
+         {"path", "g1/propuneri/d-fields/plan.pdf"},
+         {"required", false}},
+        {{"field", "aviz"},
+         {"label", "Aviz"},
+         {"type", "file"},
+         {"value", "pf-2"},
+         {"path", "g1/propuneri/d-fields/"},
+         {"required", false}},
+    });
+    platform.docs.addGroup("g1", "Vecinii", ana->uid);
+    platform.docs.proposalFiles.push_back(
+        {"pf-1", "g1", "d-fields", "plan.pdf", ana->uid, "%PDF-1.4 planul"});
+    DocsService docs(*store);
+    context.docs = &docs;
+    FakeOfficeFrames frames;
+    context.officeFrames = frames.maker();
+
+    VoteDetailScreen* s = open("d-fields");
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shows("prop-card-files"); }));
+    EXPECT_EQ(text("prop-card-kind"), "Propuneri pentru evenimente · Miting");
+    EXPECT_EQ(text("prop-card-id"), "Numărul: d-fields");
+    EXPECT_EQ(text("prop-card-loc"), "Piața <b>Unirii</b>");
+    EXPECT_EQ(text("prop-card-nota-empty"), "necompletat");
+    EXPECT_FALSE(shows("prop-card-sponsor"));
+    EXPECT_FALSE(shows("prop-card-sponsor-empty"));
+    EXPECT_EQ(text("prop-card-files"), "Fișiere atașate · opțional");
+    EXPECT_TRUE(shows("prop-card-file-aviz"));
+
+    // A reload of the decision keeps the card and asks for no fields again.
+    const int asked = requests("GET", "/api/decisions/d-fields/fields");
+    QWidget* card = find("prop-card");
+    const int loads = requests("GET", "/api/groups/g1/decisions");
+    QTest::keyClick(s, Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/groups/g1/decisions") > loads; }));
+    flush();
+    EXPECT_EQ(find("prop-card"), card);
+    EXPECT_EQ(requests("GET", "/api/decisions/d-fields/fields"), asked);
+
+    tap("prop-card-file-plan");
+    ASSERT_TRUE(waitUntil([&] { return router->topScreen()->findChild<DocView*>() != nullptr; }));
+    EXPECT_EQ(title(), "plan.pdf");
+    auto* view = router->topScreen()->findChild<DocView*>();
+    ASSERT_TRUE(waitUntil([&] { return view->frame() != nullptr; }));
+    FakeOfficeFrame* page = frames.last();
+    EXPECT_EQ(page->page, "pdf.html");
+    page->post({{"type", "ready"}});
+    const auto load = page->sentOf("load");
+    ASSERT_EQ(load.size(), 1u);
+    EXPECT_EQ(load[0]["name"], "plan.pdf");
+    EXPECT_EQ(load[0]["readOnly"], true);
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(load[0]["b64"])), "%PDF-1.4 planul");
+    EXPECT_EQ(
+        platform.storage.node.requestsTo("GET", "/api/docs/proposal-files/pf-1/content").size(), 1);
+    router->go("/home");
+    flush();
+    context.docs = nullptr;
+}
+
+} // namespace
