@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTest>
 
 // Chromium keeps its threads' allocations until the process ends (see the
 // host's tests).
@@ -420,6 +421,19 @@ TEST(OfficePages, TextEditsOnlyAfterWritingIsOnAndKeepsBomAndLineEndings) {
     const QJsonObject changed = page.next({"changed"}, [&] { page.eval(typeAtEnd("2. Sala")); });
     EXPECT_EQ(changed.value("type"), "changed");
     EXPECT_EQ(page.exportBytes(), text + "2. Sala");
+
+    // Keys typed into the view; a tab writes a tab and a new line the file's
+    // line ending.
+    QWidget* keys = nullptr;
+    for (QWidget* child : page.host->findChildren<QWidget*>())
+        if (child->inherits("QWebEngineView")) keys = child->focusProxy();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_Tab);
+    QTest::keyClicks(keys, "mare");
+    QTest::keyClick(keys, Qt::Key_Return);
+    ASSERT_TRUE(
+        page.evalUntil(QStringLiteral("%1.value.endsWith('Sala\\tmare\\n')").arg(kTextArea)));
+    EXPECT_EQ(page.exportBytes(), text + "2. Sala\tmare\r\n");
 
     // Find selects the match in the text.
     page.host->send(encode({{"type", "find"}}));

@@ -152,6 +152,13 @@
     textArea.addEventListener('input', function () {
         if (editing) office.changed();
     });
+    // A tab key writes a tab, as in any text editor; through the editing
+    // command it stays undoable.
+    textArea.addEventListener('keydown', function (e) {
+        if (e.key !== 'Tab' || !editing || e.ctrlKey || e.altKey || e.metaKey || e.shiftKey) return;
+        e.preventDefault();
+        document.execCommand('insertText', false, '\t');
+    });
 
     office.start({
         name: 'docx-preview',

@@ -48,9 +48,15 @@
         return s;
     }
 
+    // Beyond these the sheet would take minutes to lay out; the rest is left out.
+    var kMaxRows = 100000;
+    var kMaxColumns = 1000;
+    var cut = false;
+
     function worksheetOf(ws) {
-        var rows = Math.max(ws.rowCount, 1);
-        var cols = Math.max(ws.columnCount, 1);
+        var rows = Math.max(Math.min(ws.rowCount, kMaxRows), 1);
+        var cols = Math.max(Math.min(ws.columnCount, kMaxColumns), 1);
+        if (ws.rowCount > kMaxRows || ws.columnCount > kMaxColumns) cut = true;
         var data = [];
         for (var r = 1; r <= rows; r++) {
             var line = new Array(cols);
@@ -103,6 +109,7 @@
         var book = new ExcelJS.Workbook();
         return book.xlsx.load(bytes.slice().buffer).then(function () {
             var sheets = [];
+            cut = false;
             book.eachSheet(function (ws) {
                 if (ws.state === 'visible' || !ws.state) sheets.push(worksheetOf(ws));
             });
@@ -113,6 +120,9 @@
                 parseFormulas: false,
                 contextMenu: function () { return null; }
             });
+            if (cut)
+                office.pageError('foaia e prea mare: se arată doar primele ' + kMaxRows +
+                                 ' de rânduri și ' + kMaxColumns + ' de coloane');
         }, function (e) {
             throw office.failure('Foaia de calcul nu se poate deschide: fișierul e deteriorat ' +
                                  'sau nu e un fișier .xlsx.', e);
@@ -130,6 +140,13 @@
             }
         }
     }
+
+    document.addEventListener('keydown', function (e) {
+        if ((e.ctrlKey || e.metaKey) && (e.key === 'f' || e.key === 'F')) {
+            e.preventDefault();
+            find();
+        }
+    });
 
     office.start({
         name: 'jspreadsheet',
