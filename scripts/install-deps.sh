@@ -34,4 +34,4 @@ if ! command -v npm >/dev/null 2>&1; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
 fi
-(cd "$(dirname "$0")/../web" && npm ci --ignore-scripts --no-audit --no-fund)
+(cd "$(dirname "$0")/../web" && npm ci --ignore-scripts --omit=optional --no-audit --no-fund)

@@ -1,0 +1,542 @@
+// The bundled office pages (office/pdf.html, docs.html, sheets.html) through a
+// real web host: what they answer to the application's messages, and that a
+// document comes back as the bytes it went in as.
+#include "manual_timers.h"
+#include "web/web_host.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTest>
+
+// Chromium keeps its threads' allocations until the process ends (see the
+// host's tests).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore.so\n";
+}
+
+using namespace quorvane::web;
+using quorvane::test::waitUntil;
+
+namespace {
+
+// Chromium's first start under the sanitizer takes a while.
+constexpr int kWaitMs = 90000;
+
+QJsonObject parse(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QString encode(const QJsonObject& object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString jsString(const QString& text) {
+    // A JSON string literal is a JavaScript one too.
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QByteArray zipOf(const std::vector<std::pair<std::string, QByteArray>>& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(out);
+    zip_t* archive = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* s =
+            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        const zip_int64_t i = zip_file_add(archive, name.c_str(), s, ZIP_FL_OVERWRITE);
+        zip_set_file_compression(archive, zip_uint64_t(i), ZIP_CM_DEFLATE, 0);
+    }
+    zip_close(archive);
+    zip_error_fini(&error);
+    QByteArray bytes;
+    zip_source_open(out);
+    zip_source_seek(out, 0, SEEK_END);
+    bytes.resize(qsizetype(zip_source_tell(out)));
+    zip_source_seek(out, 0, SEEK_SET);
+    zip_source_read(out, bytes.data(), zip_uint64_t(bytes.size()));
+    zip_source_close(out);
+    zip_source_free(out);
+    return bytes;
+}
+
+QByteArray twoPagePdf() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    QFont font = painter.font();
+    font.setPointSize(28);
+    painter.setFont(font);
+    painter.drawText(QPointF(60, 120), QStringLiteral("Pagina întâi"));
+    writer.newPage();
+    painter.drawText(QPointF(60, 120), QStringLiteral("Pagina a doua"));
+    painter.end();
+    return bytes;
+}
+
+QByteArray minimalDocx() {
+    return zipOf({
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>
+</Types>)"},
+        {"_rels/.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>
+</Relationships>)"},
+        {"word/document.xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?>
+<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>
+<w:p><w:r><w:rPr><w:b/><w:sz w:val="48"/></w:rPr><w:t>Statutul asociației</w:t></w:r></w:p>
+<w:p><w:r><w:t>Articolul 1. Bună ziua, lume.</w:t></w:r></w:p>
+</w:body></w:document>)"},
+    });
+}
+
+QByteArray minimalXlsx() {
+    return zipOf({
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>
+<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>
+</Types>)"},
+        {"_rels/.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)"},
+        {"xl/workbook.xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Buget" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+</Relationships>)"},
+        {"xl/worksheets/sheet1.xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t>Cheltuială</t></is></c><c r="B1" t="inlineStr"><is><t>Suma</t></is></c></row>
+<row r="2"><c r="A2" t="inlineStr"><is><t>Chirie sală</t></is></c><c r="B2"><v>1250</v></c></row>
+<row r="3"><c r="A3" t="inlineStr"><is><t>Total</t></is></c><c r="B3"><f>SUM(B2:B2)</f><v>1250</v></c></row>
+</sheetData></worksheet>)"},
+    });
+}
+
+// One office page in a shown host, with what it posted.
+class OfficePage {
+public:
+    explicit OfficePage(const QString& page) {
+        WebHostConfig config;
+        config.url = bundledUrl(QStringLiteral("office/") + page);
+        host = std::make_unique<WebHost>(std::move(config));
+        host->resize(900, 700);
+        QObject::connect(host.get(), &WebHost::message, host.get(),
+                         [this](const QString& text) { messages.push_back(text); });
+        QObject::connect(host.get(), &WebHost::startFailed, host.get(),
+                         [this](const QString& text) { error = text; });
+        host->show();
+    }
+
+    bool ready() {
+        return waitUntil([&] { return host->isReady() || !error.isEmpty(); }, kWaitMs) &&
+               host->isReady();
+    }
+
+    QList<QJsonObject> ofType(const QString& type) const {
+        QList<QJsonObject> out;
+        for (const QString& text : messages) {
+            const QJsonObject object = parse(text);
+            if (object.value("type").toString() == type) out.push_back(object);
+        }
+        return out;
+    }
+
+    // Waits for the next message of one of the types after what came so far.
+    QJsonObject next(const QStringList& types, const std::function<void()>& send) {
+        const qsizetype from = messages.size();
+        send();
+        QJsonObject found;
+        waitUntil(
+            [&] {
+                for (qsizetype i = from; i < messages.size(); ++i) {
+                    const QJsonObject object = parse(messages[i]);
+                    if (types.contains(object.value("type").toString())) {
+                        found = object;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kWaitMs);
+        return found;
+    }
+
+    QJsonObject load(const QString& name, const QByteArray& bytes, bool readOnly) {
+        return next({"loaded", "error"}, [&] {
+            host->send(encode({{"type", "load"},
+                               {"name", name},
+                               {"b64", QString::fromLatin1(bytes.toBase64())},
+                               {"readOnly", readOnly}}));
+        });
+    }
+
+    // The "mode" answer and the page errors posted before it.
+    std::pair<QJsonObject, QStringList> askToEdit() {
+        const qsizetype from = messages.size();
+        const QJsonObject mode = next({"mode"}, [&] {
+            host->send(encode({{"type", "mode"}, {"edit", true}}));
+        });
+        QStringList errors;
+        for (qsizetype i = from; i < messages.size(); ++i)
+            if (const QJsonObject m = parse(messages[i]); m.value("type") == "page-error")
+                errors << m.value("text").toString();
+        return {mode, errors};
+    }
+
+    std::optional<QByteArray> exportBytes() {
+        const int id = ++m_exports;
+        QJsonObject answer;
+        const qsizetype from = messages.size();
+        host->send(encode({{"type", "export"}, {"id", id}}));
+        waitUntil(
+            [&] {
+                for (qsizetype i = from; i < messages.size(); ++i) {
+                    const QJsonObject m = parse(messages[i]);
+                    if (m.value("id").toInt() == id) {
+                        answer = m;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kWaitMs);
+        if (answer.value("type") != "exported") return std::nullopt;
+        return QByteArray::fromBase64(answer.value("b64").toString().toLatin1());
+    }
+
+    // The value of a JavaScript expression, through the page's own channel.
+    QJsonValue eval(const QString& expression) {
+        const int n = ++m_probes;
+        host->runScript(QStringLiteral("quorvane.post({type: 'probe', n: %1, value: (function () "
+                                       "{ try { return (%2); } catch (e) { return 'threw ' + e; } "
+                                       "})()})")
+                            .arg(n)
+                            .arg(expression));
+        QJsonValue value;
+        waitUntil(
+            [&] {
+                for (const QJsonObject& m : ofType("probe"))
+                    if (m.value("n").toInt() == n) {
+                        value = m.value("value");
+                        return true;
+                    }
+                return false;
+            },
+            kWaitMs);
+        return value;
+    }
+
+    // Asks until the expression holds; for what the page does in its own time.
+    bool evalUntil(const QString& expression) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWaitMs)
+            if (eval(expression) == QJsonValue(true)) return true;
+        return false;
+    }
+
+    // Waits until the page shows dark pixels (text drawn), then saves it.
+    void screenshot(const QString& file) {
+        QImage image;
+        waitUntil(
+            [&] {
+                image = host->grab().toImage();
+                for (int y = 0; y < image.height(); y += 2)
+                    for (int x = 0; x < image.width(); x += 2)
+                        if (qGray(image.pixel(x, y)) < 80) return true;
+                return false;
+            },
+            kWaitMs);
+        const QString dir = qEnvironmentVariable("QUORVANE_TEST_OUT");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        image.save(dir + QLatin1Char('/') + file);
+    }
+
+    std::unique_ptr<WebHost> host;
+    QStringList messages;
+    QString error;
+
+private:
+    int m_exports = 0;
+    int m_probes = 0;
+};
+
+const char* const kTextArea = "document.getElementById('text')";
+
+// Types at the end of the text area as the browser's editing does.
+QString typeAtEnd(const QString& text) {
+    return QStringLiteral("(function () { var t = %1; t.focus(); "
+                          "t.setSelectionRange(t.value.length, t.value.length); "
+                          "document.execCommand('insertText', false, %2); return t.value; })()")
+        .arg(kTextArea, jsString(text));
+}
+
+} // namespace
+
+TEST(OfficePages, PdfShowsItsPagesReadOnlyAndExportsTheOpenedBytes) {
+    OfficePage page("pdf.html");
+    ASSERT_TRUE(page.ready()) << page.error.toStdString();
+    EXPECT_EQ(page.ofType("ready").value(0).value("engine").toString(), "pdfjs");
+
+    // Nothing open yet.
+    EXPECT_EQ(page.exportBytes(), std::nullopt);
+    EXPECT_EQ(page.ofType("not-loaded").size(), 1);
+
+    const QByteArray pdf = twoPagePdf();
+    ASSERT_EQ(page.load("Proces-verbal.pdf", pdf, true).value("type"), "loaded");
+    EXPECT_EQ(page.eval("document.querySelectorAll('#viewer .page').length"), 2);
+    EXPECT_TRUE(page.evalUntil("document.querySelector('.textLayer') !== null && "
+                               "document.querySelector('.textLayer').textContent"
+                               ".indexOf('Pagina') >= 0"));
+    page.screenshot("office-pdf.png");
+
+    EXPECT_EQ(page.askToEdit().first.value("edit"), false);
+    EXPECT_EQ(page.exportBytes(), pdf);
+
+    // Zoom grows the pages and 0 brings them back to the page width.
+    const double width = page.eval("document.querySelector('.page').clientWidth").toDouble();
+    page.host->send(encode({{"type", "zoom"}, {"dir", 1}}));
+    EXPECT_TRUE(page.evalUntil(
+        QStringLiteral("document.querySelector('.page').clientWidth > %1").arg(width)));
+    page.host->send(encode({{"type", "zoom"}, {"dir", 0}}));
+    EXPECT_TRUE(page.evalUntil(
+        QStringLiteral("document.querySelector('.page').clientWidth === %1").arg(width)));
+
+    page.host->send(encode({{"type", "find"}}));
+    EXPECT_TRUE(page.evalUntil("document.activeElement === "
+                               "document.querySelector('.office-find input')"));
+
+    ASSERT_EQ(page.load("stricat.pdf", "%PDF-1.7 nimic", true).value("type"), "error");
+    EXPECT_EQ(page.exportBytes(), std::nullopt);
+}
+
+TEST(OfficePages, DocxShowsReadOnlyAndExportsTheOpenedBytes) {
+    OfficePage page("docs.html");
+    ASSERT_TRUE(page.ready()) << page.error.toStdString();
+    EXPECT_EQ(page.ofType("ready").value(0).value("engine").toString(), "docx-preview");
+
+    const QByteArray docx = minimalDocx();
+    ASSERT_EQ(page.load("Statut.docx", docx, false).value("type"), "loaded");
+    EXPECT_TRUE(page.eval("document.getElementById('docx').textContent")
+                    .toString()
+                    .contains(QStringLiteral("Bună ziua")));
+    page.screenshot("office-docx.png");
+
+    const auto [mode, errors] = page.askToEdit();
+    EXPECT_EQ(mode.value("edit"), false);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("se poate doar citi aici deocamdată")});
+    EXPECT_EQ(page.exportBytes(), docx);
+
+    // Find selects the word in the document.
+    page.host->send(encode({{"type", "find"}}));
+    ASSERT_TRUE(page.evalUntil("document.activeElement === "
+                               "document.querySelector('.office-find input')"));
+    EXPECT_EQ(page.eval("(function () { var i = document.querySelector('.office-find input'); "
+                        "i.value = 'articolul'; i.dispatchEvent(new KeyboardEvent('keydown', "
+                        "{key: 'Enter'})); return String(window.getSelection()); })()"),
+              QStringLiteral("Articolul"));
+
+    const QJsonObject broken = page.load("stricat.docx", "PK\x03\x04 nu e o arhivă", false);
+    EXPECT_EQ(broken.value("type"), "error");
+    EXPECT_FALSE(broken.value("text").toString().isEmpty());
+}
+
+TEST(OfficePages, XlsxShowsItsCellsReadOnlyAndExportsTheOpenedBytes) {
+    OfficePage page("sheets.html");
+    ASSERT_TRUE(page.ready()) << page.error.toStdString();
+    EXPECT_EQ(page.ofType("ready").value(0).value("engine").toString(), "jspreadsheet");
+
+    const QByteArray xlsx = minimalXlsx();
+    ASSERT_EQ(page.load("Buget.xlsx", xlsx, false).value("type"), "loaded");
+    const QString cells =
+        page.eval("document.querySelector('.jss_worksheet').textContent").toString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("Chirie sală"))) << cells.toStdString();
+    // A formula shows its stored result.
+    EXPECT_EQ(cells.count(QStringLiteral("1250")), 2) << cells.toStdString();
+    page.screenshot("office-xlsx.png");
+
+    const auto [mode, errors] = page.askToEdit();
+    EXPECT_EQ(mode.value("edit"), false);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("se poate doar citi aici deocamdată")});
+    EXPECT_EQ(page.exportBytes(), xlsx);
+
+    page.host->send(encode({{"type", "find"}}));
+    EXPECT_TRUE(page.evalUntil("document.activeElement !== null && "
+                               "document.activeElement.classList.contains('jss_search')"));
+
+    page.host->send(encode({{"type", "zoom"}, {"dir", -1}}));
+    EXPECT_TRUE(page.evalUntil("document.getElementById('sheet').style.zoom !== '' && "
+                               "Number(document.getElementById('sheet').style.zoom) < 1"));
+
+    EXPECT_EQ(page.load("stricat.xlsx", "PK\x03\x04 nu e o arhivă", false).value("type"), "error");
+}
+
+TEST(OfficePages, TextEditsOnlyAfterWritingIsOnAndKeepsBomAndLineEndings) {
+    OfficePage page("docs.html");
+    ASSERT_TRUE(page.ready()) << page.error.toStdString();
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray text = bom + QByteArray("Ordinea de zi\r\n1. Bugetul\r\n");
+    ASSERT_EQ(page.load("ordine.txt", text, false).value("type"), "loaded");
+    page.screenshot("office-txt.png");
+
+    // Not writing yet: typing changes nothing.
+    EXPECT_EQ(page.eval(typeAtEnd("?")), QStringLiteral("Ordinea de zi\n1. Bugetul\n"));
+    EXPECT_TRUE(page.ofType("changed").isEmpty());
+
+    EXPECT_EQ(page.askToEdit().first.value("edit"), true);
+    const QJsonObject changed = page.next({"changed"}, [&] { page.eval(typeAtEnd("2. Sala")); });
+    EXPECT_EQ(changed.value("type"), "changed");
+    EXPECT_EQ(page.exportBytes(), text + "2. Sala");
+
+    // Keys typed into the view; a tab writes a tab and a new line the file's
+    // line ending.
+    QWidget* keys = nullptr;
+    for (QWidget* child : page.host->findChildren<QWidget*>())
+        if (child->inherits("QWebEngineView")) keys = child->focusProxy();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_Tab);
+    QTest::keyClicks(keys, "mare");
+    QTest::keyClick(keys, Qt::Key_Return);
+    ASSERT_TRUE(
+        page.evalUntil(QStringLiteral("%1.value.endsWith('Sala\\tmare\\n')").arg(kTextArea)));
+    EXPECT_EQ(page.exportBytes(), text + "2. Sala\tmare\r\n");
+
+    // Find selects the match in the text.
+    page.host->send(encode({{"type", "find"}}));
+    ASSERT_TRUE(page.evalUntil("document.activeElement === "
+                               "document.querySelector('.office-find input')"));
+    EXPECT_EQ(page.eval(QStringLiteral(
+                            "(function () { var i = document.querySelector('.office-find input'); "
+                            "i.value = 'bugetul'; i.dispatchEvent(new KeyboardEvent('keydown', "
+                            "{key: 'Enter'})); var t = %1; "
+                            "return t.value.substring(t.selectionStart, t.selectionEnd); })()")
+                            .arg(kTextArea)),
+              QStringLiteral("Bugetul"));
+}
+
+TEST(OfficePages, TextStaysReadOnlyWhenTheLoadSaysSoOrItIsNotUtf8) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool readOnly;
+        QString error;
+        QString shown;
+    };
+    const std::vector<Case> cases{
+        {"read-only load", "Doar de citit\n", true,
+         QStringLiteral("documentul e deschis doar pentru citire"),
+         QStringLiteral("Doar de citit\n")},
+        // ă and î in the Central European code page.
+        {"not UTF-8", "Ana \xe3\xee mere\r\n", false,
+         QStringLiteral("textul nu e UTF-8 și nu se poate modifica aici"),
+         QStringLiteral("Ana ăî mere\n")},
+    };
+    OfficePage page("docs.html");
+    ASSERT_TRUE(page.ready()) << page.error.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(page.load("nota.txt", c.bytes, c.readOnly).value("type"), "loaded");
+        const auto [mode, errors] = page.askToEdit();
+        EXPECT_EQ(mode.value("edit"), false);
+        EXPECT_EQ(errors, QStringList{c.error});
+        EXPECT_EQ(page.eval(typeAtEnd("x")), c.shown);
+        EXPECT_EQ(page.exportBytes(), c.bytes);
+    }
+}
+
+// Texts that trip up escaping, through "load", an edit and "export".
+TEST(OfficePages, TextOfAnyCharactersComesBackExactly) {
+    const std::vector<std::pair<const char*, QString>> rows{
+        {"quotes", QStringLiteral("\"citat\" și 'apostrof' `accent`")},
+        {"backslashes", QStringLiteral("C:\\dosare\\n\\u2028\\\\")},
+        {"CRLF", QStringLiteral("unu\r\ndoi\r\n")},
+        {"CR", QStringLiteral("unu\rdoi\r")},
+        {"LF and tab", QStringLiteral("a\tb\n\tc\n")},
+        {"line and paragraph separators", QStringLiteral("a\u2028b\u2029c")},
+        {"NUL", QString::fromUtf16(u"a\u0000b", 3)},
+        {"emoji and markup", QStringLiteral("😀👍🏽 </script><!-- ${x} ")},
+    };
+    OfficePage page("docs.html");
+    ASSERT_TRUE(page.ready()) << page.error.toStdString();
+    for (const auto& [what, text] : rows) {
+        SCOPED_TRACE(what);
+        const QByteArray bytes = text.toUtf8();
+        ASSERT_EQ(page.load(text + ".txt", bytes, false).value("type"), "loaded");
+        EXPECT_EQ(page.exportBytes(), bytes);
+        ASSERT_EQ(page.askToEdit().first.value("edit"), true);
+        page.eval(typeAtEnd("!"));
+        EXPECT_EQ(page.exportBytes(), bytes + "!");
+    }
+    // Mixed line endings stay as they are while the text is not changed.
+    const QByteArray mixed = "a\r\nb\nc\rd";
+    ASSERT_EQ(page.load("mixt.txt", mixed, false).value("type"), "loaded");
+    EXPECT_EQ(page.exportBytes(), mixed);
+}
+
+TEST(OfficePages, TwentyMegabytesGoInAndComeBack) {
+    OfficePage page("docs.html");
+    ASSERT_TRUE(page.ready()) << page.error.toStdString();
+    QByteArray bytes;
+    bytes.reserve(20 * 1024 * 1024);
+    const QByteArray line = "Rândul unui proces-verbal foarte lung, cu diacritice: ăâîșț.\r\n";
+    while (bytes.size() < 20 * 1024 * 1024)
+        bytes += line;
+    ASSERT_EQ(page.load("lung.txt", bytes, false).value("type"), "loaded");
+    EXPECT_EQ(page.exportBytes(), bytes);
+}
+
+// A document's outside image or a script's request reaches nothing: the pages
+// load only from the application's scheme.
+TEST(OfficePages, PagesReachNothingOutsideTheApplication) {
+    for (const char* name : {"pdf.html", "docs.html", "sheets.html"}) {
+        SCOPED_TRACE(name);
+        OfficePage page(name);
+        ASSERT_TRUE(page.ready()) << page.error.toStdString();
+        page.eval("(function () { window.blocked = []; "
+                  "document.addEventListener('securitypolicyviolation', function (e) { "
+                  "window.blocked.push(e.violatedDirective); }); "
+                  "var img = new Image(); img.src = 'https://example.invalid/a.png'; "
+                  "document.body.appendChild(img); "
+                  "fetch('https://example.invalid/b').catch(function () {}); "
+                  "var s = document.createElement('script'); s.textContent = 'window.inline = 1'; "
+                  "document.body.appendChild(s); return true; })()");
+        EXPECT_TRUE(page.evalUntil("window.blocked.length === 3"));
+        EXPECT_EQ(page.eval("window.blocked.sort().join(' ')"),
+                  QStringLiteral("connect-src img-src script-src-elem"));
+        EXPECT_EQ(page.eval("window.inline === undefined"), true);
+    }
+}
