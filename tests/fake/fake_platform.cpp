@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include "sample_documents.h"
+
 #include <QDateTime>
 
 namespace quorvane::fake {
@@ -150,6 +152,9 @@ QStringList FakePlatform::seedDemo() {
     lines << "Documente: ana conduce documentele „Grădinii comune” (extensii sub 01.13, "
              "proiect cu subproiect, topic rămas pe 01.13, topic arhivat) și e membră simplă "
              "în „Cartierul Florilor”, unde dan are un topic privat";
+    lines << "Propunerea „Miting pentru parcul din cartier” (Cartierul Florilor) arată câmpurile "
+             "ei și două fișiere atașate (pdf, docx); documentele „Planului grădinii” se deschid "
+             "în aplicație, iar Note.txt se poate modifica";
     shell.lives = Json::array({{{"id", "l-dezbatere"},
                                 {"title", "Dezbatere despre parc"},
                                 {"category", "Dezbatere"},
@@ -175,12 +180,21 @@ void FakePlatform::seedDocs(const QString& ana, const QString& dan, const QStrin
     docs.addTopic("g-ana", "t-rasaduri", "Răsaduri de primăvară", "0113"); // before the extensions
     docs.addTopic("g-ana", "t-bio", "Certificare bio", "x-bio");
     docs.addTopic("g-ana", "t-vechi", "Sezonul trecut", "0111").archived = true;
-    // One file of each format, for the working copy.
-    docs.addFile("t-plan", "f-plan", "Plan.docx", "PK\x03\x04 plan");
-    docs.addFile("t-plan", "f-buget", "Buget.xlsx", "PK\x03\x04 buget");
+    // One file of each format, for the working copy and the office pages;
+    // ana may edit the text.
+    docs.addFile("t-plan", "f-plan", "Plan.docx",
+                 sampleDocx(QStringLiteral("Planul grădinii"),
+                            {QStringLiteral("Straturile de legume stau pe latura de sud."),
+                             QStringLiteral("Compostul rămâne lângă gard.")}));
+    docs.addFile("t-plan", "f-buget", "Buget.xlsx",
+                 sampleXlsx(QStringLiteral("Buget"), {{QStringLiteral("Semințe"), 320},
+                                                      {QStringLiteral("Unelte"), 540},
+                                                      {QStringLiteral("Apă"), 180}}));
     docs.addFile("t-plan", "f-prez", "Prezentare.pptx", "PK\x03\x04 prezentare");
-    docs.addFile("t-plan", "f-note", "Note.txt", "Udăm marțea și vinerea.");
-    docs.addFile("t-bio", "f-cert", "Certificat.pdf", "%PDF-1.4 certificat");
+    docs.addFile("t-plan", "f-note", "Note.txt", "Udăm marțea și vinerea.\n");
+    docs.addFile("t-bio", "f-cert", "Certificat.pdf",
+                 samplePdf({QStringLiteral("Certificat de productie ecologica"),
+                            QStringLiteral("Pagina 2: anexa")}));
     docs.addFile("t-banci", "f-harta", "Harta.png", "\x89PNG harta");
 
     docs.addGroup("g-florilor", "Cartierul Florilor", dan);
@@ -190,6 +204,49 @@ void FakePlatform::seedDocs(const QString& ana, const QString& dan, const QStrin
     dans.scope = "private";
     dans.ownerUid = dan;
     docs.addFile("t-dan", "f-dan", "Ciorna.docx", "PK\x03\x04 ciorna");
+
+    // A proposal of the neighbourhood with its fields and two attached files.
+    Json& rally = groups.addDecision("g-florilor", "d-florilor-miting",
+                                     QStringLiteral("Miting pentru parcul din cartier"));
+    rally["status"] = "SUPPORT";
+    rally["kind"] = "event";
+    rally["subkind"] = "rally";
+    groups.listedFields["d-florilor-miting"] = Json::array({
+        {{"field", "loc"},
+         {"label", "Locul"},
+         {"type", "text"},
+         {"value", "Parcul de pe strada Florilor"},
+         {"required", true}},
+        {{"field", "participanti"},
+         {"label", "Participanți așteptați"},
+         {"type", "text"},
+         {"value", "200"},
+         {"required", false}},
+        {{"field", "nota"},
+         {"label", "Notă"},
+         {"type", "longtext"},
+         {"value", ""},
+         {"required", false}},
+        {{"field", "traseu"},
+         {"label", "Traseul"},
+         {"type", "file"},
+         {"value", "pf-traseu"},
+         {"path", "g-florilor/propuneri/d-florilor-miting/Traseul.pdf"},
+         {"required", false}},
+        {{"field", "cerere"},
+         {"label", "Cererea către primărie"},
+         {"type", "file"},
+         {"value", "pf-cerere"},
+         {"path", "g-florilor/propuneri/d-florilor-miting/Cerere.docx"},
+         {"required", false}},
+    });
+    docs.proposalFiles.push_back(
+        {"pf-traseu", "g-florilor", "d-florilor-miting", "Traseul.pdf", dan,
+         samplePdf({QStringLiteral("Traseul: Florilor - Republicii - Primaria")})});
+    docs.proposalFiles.push_back(
+        {"pf-cerere", "g-florilor", "d-florilor-miting", "Cerere.docx", dan,
+         sampleDocx(QStringLiteral("Cerere"),
+                    {QStringLiteral("Solicităm aprobarea mitingului din 15 ianuarie.")})});
 }
 
 } // namespace quorvane::fake

@@ -2,10 +2,10 @@
 // real web host: what they answer to the application's messages, and that a
 // document comes back as the bytes it went in as.
 #include "manual_timers.h"
+#include "sample_documents.h"
 #include "web/web_host.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -46,31 +46,6 @@ QString jsString(const QString& text) {
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-QByteArray zipOf(const std::vector<std::pair<std::string, QByteArray>>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(out);
-    zip_t* archive = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-    for (const auto& [name, data] : entries) {
-        zip_source_t* s =
-            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t i = zip_file_add(archive, name.c_str(), s, ZIP_FL_OVERWRITE);
-        zip_set_file_compression(archive, zip_uint64_t(i), ZIP_CM_DEFLATE, 0);
-    }
-    zip_close(archive);
-    zip_error_fini(&error);
-    QByteArray bytes;
-    zip_source_open(out);
-    zip_source_seek(out, 0, SEEK_END);
-    bytes.resize(qsizetype(zip_source_tell(out)));
-    zip_source_seek(out, 0, SEEK_SET);
-    zip_source_read(out, bytes.data(), zip_uint64_t(bytes.size()));
-    zip_source_close(out);
-    zip_source_free(out);
-    return bytes;
-}
-
 QByteArray twoPagePdf() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -89,7 +64,7 @@ QByteArray twoPagePdf() {
 }
 
 QByteArray minimalDocx() {
-    return zipOf({
+    return quorvane::fake::zipArchive({
         {"[Content_Types].xml",
          R"(<?xml version="1.0" encoding="UTF-8"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
@@ -112,7 +87,7 @@ QByteArray minimalDocx() {
 }
 
 QByteArray minimalXlsx() {
-    return zipOf({
+    return quorvane::fake::zipArchive({
         {"[Content_Types].xml",
          R"(<?xml version="1.0" encoding="UTF-8"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">

@@ -5,6 +5,7 @@
 #include "features/docs/screens/doc_view.h"
 #include "features/docs/screens/docs_editor_screen.h"
 #include "features/docs/screens/docs_kit.h"
+#include "sample_documents.h"
 #include "ui/kit/ask_dialog.h"
 #include "ui/kit/top_bar.h"
 
@@ -12,33 +13,11 @@
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
-#include <zip.h>
 
 using namespace quorvane;
 using namespace quorvane::test;
 
 namespace {
-
-QByteArray zipOf(const char* entry, const QByteArray& data) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(out);
-    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-    zip_file_add(z, entry, zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0),
-                 ZIP_FL_OVERWRITE);
-    zip_close(z);
-    zip_source_open(out);
-    zip_source_seek(out, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(out);
-    zip_source_seek(out, 0, SEEK_SET);
-    QByteArray bytes(size, '\0');
-    zip_source_read(out, bytes.data(), zip_uint64_t(size));
-    zip_source_close(out);
-    zip_source_free(out);
-    zip_error_fini(&error);
-    return bytes;
-}
 
 Json msg(const char* type) {
     return Json{{"type", type}};
@@ -158,7 +137,7 @@ protected:
 
     const QByteArray txt = QByteArray("\xEF\xBB\xBFprima\r\na doua\r\n");
     const QByteArray txt2 = QByteArray("versiunea a doua\n");
-    const QByteArray docx = zipOf("word/document.xml", "<w:document/>");
+    const QByteArray docx = fake::zipArchive({{"word/document.xml", "<w:document/>"}});
     fake::FakeUser* ana = nullptr;
     std::unique_ptr<DocsService> docs;
     FakeOfficeFrames frames;

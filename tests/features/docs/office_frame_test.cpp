@@ -6,16 +6,13 @@
 #include "features/docs/screens/doc_view.h"
 #include "features/docs/screens/docs_editor_screen.h"
 #include "features/docs/screens/office_frame.h"
+#include "sample_documents.h"
 #include "ui/kit/ask_dialog.h"
 #include "ui/router/page_history.h"
 #include "web/web_host.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTest>
 #include <QVBoxLayout>
 #include <iostream>
@@ -152,23 +149,6 @@ TEST_F(OfficeFrameTest, APageThatCannotStartSaysWhy) {
 
 #ifdef QUORVANE_OFFICE_PAGES
 
-QByteArray twoPagePdf() {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
-    pdf.setPageSize(QPageSize(QPageSize::A5));
-    {
-        QPainter p(&pdf);
-        p.setFont(QFont("DejaVu Sans", 18));
-        p.drawText(QPointF(200, 400), "Procesul-verbal, pagina 1");
-        pdf.newPage();
-        p.drawText(QPointF(200, 400), "Pagina 2");
-    }
-    buffer.close();
-    return bytes;
-}
-
 class OfficePagesScreens : public GroupsScreensFixture {
 protected:
     void SetUp() override {
@@ -178,7 +158,8 @@ protected:
         d.addGroup("g1", "Grădina", ana->uid);
         d.addTopic("g1", "t1", "Regulament", "0111");
         d.addFile("t1", "f-txt", "ordine.txt", text);
-        d.addFile("t1", "f-pdf", "proces.pdf", twoPagePdf());
+        d.addFile("t1", "f-pdf", "proces.pdf",
+                  fake::samplePdf({"Procesul-verbal, pagina 1", "Pagina 2"}));
         docs = std::make_unique<DocsService>(*store);
         docs->startUser(ana->uid);
         context.docs = docs.get();

@@ -1,7 +1,7 @@
 #include "features/docs/office_protocol.h"
+#include "sample_documents.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using namespace quorvane;
 using namespace quorvane::office;
@@ -93,31 +93,8 @@ TEST(OfficeProtocol, OnlyStrictBase64Decodes) {
         EXPECT_EQ(strictBase64(QString::fromLatin1(r.text)), r.bytes) << r.text;
 }
 
-QByteArray zipOf(const std::vector<std::pair<const char*, QByteArray>>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(out);
-    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-    for (const auto& [name, data] : entries) {
-        zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        zip_file_add(z, name, s, ZIP_FL_OVERWRITE);
-    }
-    zip_close(z);
-    zip_source_open(out);
-    zip_source_seek(out, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(out);
-    zip_source_seek(out, 0, SEEK_SET);
-    QByteArray bytes(size, '\0');
-    zip_source_read(out, bytes.data(), zip_uint64_t(size));
-    zip_source_close(out);
-    zip_source_free(out);
-    zip_error_fini(&error);
-    return bytes;
-}
-
 TEST(OfficeProtocol, PageBytesAreStoredOnlyInTheirFormsShape) {
-    const QByteArray docx = zipOf({{"word/document.xml", "<w:document/>"}});
+    const QByteArray docx = fake::zipArchive({{"word/document.xml", "<w:document/>"}});
     const QByteArray emptyZip("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22);
     const struct {
         const char* what;
