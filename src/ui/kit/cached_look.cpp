@@ -67,12 +67,15 @@ QByteArray CachedLook::state(const QPainter& painter) const {
         put(out, quint8(w->isEnabled() | w->hasFocus() << 1 | w->underMouse() << 2));
         put(out, w->palette().cacheKey());
         put(out, qHash(w->font()));
+        put(out, w->contentsMargins());
         put(out, w->styleSheet());
         if (auto* label = qobject_cast<QLabel*>(w)) {
             put(out, label->text());
+            put(out, int(label->alignment()));
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             put(out, button->text());
             put(out, button->icon().cacheKey());
+            put(out, button->iconSize());
             put(out, quint8(button->isDown() | button->isChecked() << 1));
         }
     }

@@ -10,10 +10,11 @@ namespace quorvane {
 // Draws a widget and its children from a picture of them, taken again only
 // when their look changes: over a video they are repainted with every frame,
 // and style sheets are slow to draw. What the look is read from: each shown
-// child's place, size, state (enabled, focus, hover, down, checked), text,
-// icon, palette, font and style sheet. A custom-painted child whose look
-// changes otherwise says so with changed(). A shown video view among the
-// children is drawn live, with no picture.
+// child's place, size, margins, state (enabled, focus, hover, down, checked),
+// text, alignment, icon, palette, font and style sheet. Any other change of
+// look (a custom-painted child's own state, a property a style sheet reads)
+// is told with changed(). A shown video view among the children is drawn
+// live, with no picture.
 class CachedLook final : public QGraphicsEffect {
     Q_OBJECT
 public:
