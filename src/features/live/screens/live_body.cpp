@@ -10,6 +10,7 @@
 #include "stage_grid.h"
 #include "ui/kit/ask_dialog.h"
 #include "ui/kit/big_button.h"
+#include "ui/kit/cached_look.h"
 #include "ui/kit/formatters.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/phone_body.h"
@@ -186,6 +187,11 @@ SpeakerTile::SpeakerTile(QWidget* parent) : QWidget(parent) {}
 
 void SpeakerTile::set(Look look) {
     const bool hadVideo = bool(m_look.video);
+    const auto same = [](const Look& a, const Look& b) {
+        return a.name == b.name && a.lit == b.lit && a.own == b.own && a.creator == b.creator &&
+               a.muted == b.muted && a.dot == b.dot && a.video == b.video && a.slot == b.slot;
+    };
+    if (!same(m_look, look)) CachedLook::changed(this);
     m_look = std::move(look);
     if (m_look.video) {
         if (!m_video) m_video = new RendererView(this);
@@ -306,6 +312,10 @@ LiveBody::LiveBody(LiveSession& session, ScreenPick pick, AppConfig* config, QWi
     // The overlays sit where their content's size puts them, once it is known.
     for (QWidget* w : {m_top, m_tiles, m_chat})
         w->installEventFilter(this);
+    // Over the video they are drawn again with every frame: from a picture.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_top, m_status, m_chat, m_controls, m_failover, m_debug})
+        new CachedLook(w);
     rebuild();
 }
 
