@@ -14,7 +14,9 @@
 #include "doc_enums.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 namespace quorvane::office {
@@ -43,15 +45,20 @@ struct PageMessage {
 
     // A member as text: "" when missing or not a text.
     QString text(const char* key) const;
+    // The same as the UTF-8 bytes it is held in, for a long text read as is.
+    QByteArrayView utf8(const char* key) const;
     std::optional<bool> flag(const char* key) const;
     std::optional<qint64> number(const char* key) const;
     bool has(const char* key) const;
 };
-std::optional<PageMessage> readPageMessage(const QString& text);
+// Read with the JSON rules of any reader; the texts of members are taken in
+// one sweep each, since a document's Base64 is tens of megabytes long.
+std::optional<PageMessage> readPageMessage(QStringView text);
 
 // Base64 of the standard alphabet with its padding, nothing else (no
 // whitespace, no URL alphabet); none otherwise.
-std::optional<QByteArray> strictBase64(const QString& text);
+std::optional<QByteArray> strictBase64(QStringView text);
+std::optional<QByteArray> strictBase64(QByteArrayView text);
 // Whether bytes a page produced may be stored as a document of the format:
 // a Word document or a spreadsheet is a zip archive with entries; a text
 // may be empty.

@@ -397,6 +397,8 @@ TEST_F(DocsOfficeTest, WhatThePageSendsBackIsStoredOnlyWhenItIsADocument) {
     } rows[] = {
         {"Base64 with a line break", "f-txt", {{"type", "exported"}, {"b64", "QUJD\nREVG"}}},
         {"the URL alphabet", "f-txt", {{"type", "exported"}, {"b64", "-_-_"}}},
+        {"no text at all", "f-txt", {{"type", "exported"}}},
+        {"a number for a text", "f-txt", {{"type", "exported"}, {"b64", 12}}},
         {"a Word document that is no archive",
          "f-docx",
          {{"type", "exported"}, {"b64", QByteArray("doar text").toBase64().toStdString()}}},

@@ -53,20 +53,71 @@ TEST(OfficeProtocol, LoadCarriesAnyNameAndBytesIntact) {
     }
 }
 
-TEST(OfficeProtocol, PageMessagesAreObjectsWithAType) {
-    EXPECT_FALSE(readPageMessage("not json"));
-    EXPECT_FALSE(readPageMessage("[1,2]"));
-    EXPECT_FALSE(readPageMessage("\"ready\""));
-    const auto untyped = readPageMessage(R"({"b64":"AA=="})");
-    ASSERT_TRUE(untyped);
-    EXPECT_EQ(untyped->type, "");
-    const auto m = readPageMessage(R"({"type":"exported","id":3,"b64":"QQ==","edit":true})");
+// The page's messages are read by a reader of our own (a document's Base64
+// is tens of megabytes): it must take and refuse exactly what the JSON rules do.
+TEST(OfficeProtocol, PageMessagesFollowTheJsonRules) {
+    const char* const rows[] = {
+        R"({"type":"exported","id":3,"b64":"QQ==","edit":true})",
+        R"(  { "type" : "mode" , "edit" : false }  )",
+        "{\"type\":\"ready\",\r\n\t\"engine\":\"x\"}",
+        R"({})",
+        R"({"b64":"AA=="})",
+        R"({"t":"quote \" backslash \\ slash \/ \b\f\n\r\t"})",
+        R"({"t":"\u0041\u00e9\u0103\u2028 \ud83d\uddf3"})",
+        R"({"t":"ș ț 🗳️ raw"})",
+        R"({"n":-0.5e3,"z":0,"big":12345678901234,"f":1.25})",
+        R"({"o":{"a":[1,"}",{"b":"],{"}],"c":null},"l":[true,false,null]})",
+        R"({"type":"a","type":"b"})",
+        R"({"e":[],"o":{}})",
+        // Refused alike:
+        "not json",
+        "[1,2]",
+        R"("ready")",
+        "",
+        R"({"type":"x",})",
+        R"({"type" "x"})",
+        R"({"type":"x"} tail)",
+        R"({"type":"x"}})",
+        R"({"t":"unterminated})",
+        "{\"t\":\"raw\nline\"}",
+        R"({"t":"\x"})",
+        R"({"t":"\u12"})",
+        R"({"t":"\ud800"})",
+        R"({"t":"\udc00\ud800"})",
+        R"({"n":01})",
+        R"({"n":1.})",
+        R"({"n":tru})",
+        R"({"n":})",
+        R"({"o":{"a":1})",
+        R"({"o":[1,2})",
+        R"({"a":1 "b":2})",
+        R"({1:2})",
+    };
+    for (const char* text : rows) {
+        std::optional<Json> expected;
+        try {
+            Json j = Json::parse(text);
+            if (j.is_object()) expected = std::move(j);
+        } catch (const std::exception&) {
+        }
+        const auto m = readPageMessage(QString::fromUtf8(text));
+        ASSERT_EQ(m.has_value(), expected.has_value()) << text;
+        if (!m) continue;
+        EXPECT_EQ(m->body, *expected) << text;
+        EXPECT_EQ(m->type, qs(expected->value("type", std::string()))) << text;
+    }
+}
+
+TEST(OfficeProtocol, MembersReadByKind) {
+    const auto m =
+        readPageMessage(u"{\"type\":\"exported\",\"id\":3,\"b64\":\"QQ==\",\"edit\":true}");
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->type, "exported");
     EXPECT_EQ(m->number("id"), 3);
     EXPECT_EQ(m->text("b64"), "QQ==");
+    EXPECT_EQ(m->utf8("b64"), "QQ==");
     EXPECT_EQ(m->flag("edit"), true);
     EXPECT_EQ(m->text("missing"), "");
+    EXPECT_TRUE(m->utf8("id").isEmpty());
     EXPECT_FALSE(m->number("b64"));
 }
 
@@ -89,8 +140,16 @@ TEST(OfficeProtocol, OnlyStrictBase64Decodes) {
         {"-_-_", std::nullopt},     // the URL alphabet
         {"QUJD!", std::nullopt},    // a stray character
     };
-    for (const auto& r : rows)
+    for (const auto& r : rows) {
         EXPECT_EQ(strictBase64(QString::fromLatin1(r.text)), r.bytes) << r.text;
+        EXPECT_EQ(strictBase64(QByteArrayView(r.text)), r.bytes) << r.text;
+    }
+    // Outside ASCII nothing is Base64, whatever the low byte says.
+    EXPECT_FALSE(strictBase64(QStringView(u"QUĲD")));
+    EXPECT_FALSE(strictBase64(QByteArrayView("QU\xc1"
+                                             "D")));
+    const QByteArray big = QByteArray(300000, '\x9c') + "tail";
+    EXPECT_EQ(strictBase64(QString::fromLatin1(big.toBase64())), big);
 }
 
 TEST(OfficeProtocol, PageBytesAreStoredOnlyInTheirFormsShape) {

@@ -345,7 +345,10 @@ void DocsEditorScreen::onPageMessage(const QString& text) {
             return;
         }
         if (m->has("id") && m->number("id") != m_pending) return;
-        const std::optional<QByteArray> bytes = office::strictBase64(m->text("b64"));
+        // Without its text the answer holds no document, not an empty one.
+        const auto b64 = m->body.find("b64");
+        std::optional<QByteArray> bytes;
+        if (b64 != m->body.end() && b64->is_string()) bytes = office::strictBase64(m->utf8("b64"));
         m_pending.reset();
         m_answerDeadline.reset();
         if (!bytes || !m_file || !office::validPageBytes(formatOfFile(*m_file), *bytes)) {
