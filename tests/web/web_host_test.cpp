@@ -123,6 +123,26 @@ TEST_F(WebHostTest, KeepsOrderBothWaysForAThousandMessages) {
     }
 }
 
+// Long messages to the page travel apart from the short ones and keep their
+// place among them, also when the page is sent them before it is ready.
+TEST_F(WebHostTest, LongMessagesToThePageKeepTheirPlace) {
+    auto host = open();
+    Recorder rec(*host);
+    const auto body = [](int n) {
+        return n % 3 == 0 ? QString(100000 + n, QLatin1Char('a' + n % 26)) : QString();
+    };
+    constexpr int count = 30;
+    for (int n = 0; n < count; ++n)
+        host->send(encode({{"type", "echo"}, {"n", n}, {"body", body(n)}}));
+    ASSERT_TRUE(waitUntil([&] { return rec.ofType("echo").size() == count; }, kStartMs))
+        << rec.error.toStdString();
+    const QList<QJsonObject> echoes = rec.ofType("echo");
+    for (int n = 0; n < count; ++n) {
+        ASSERT_EQ(echoes[n].value("n").toInt(), n);
+        ASSERT_EQ(echoes[n].value("body").toString(), body(n)) << n;
+    }
+}
+
 TEST_F(WebHostTest, CarriesTwentyMegabytesBothWays) {
     auto host = open();
     Recorder rec(*host);
