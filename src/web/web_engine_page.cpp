@@ -334,11 +334,16 @@ private:
         channel->registerObject(QStringLiteral("bridge"), m_bridge);
         m_page->setWebChannel(channel);
 
-        QString source;
-        for (const char* name : {":/qtwebchannel/qwebchannel.js", ":/quorvane/web/bridge.js"}) {
-            QFile file(QString::fromLatin1(name));
-            if (file.open(QIODevice::ReadOnly)) source += QString::fromUtf8(file.readAll()) + '\n';
-        }
+        // Read once: the same for every page.
+        static const QString source = [] {
+            QString text;
+            for (const char* name : {":/qtwebchannel/qwebchannel.js", ":/quorvane/web/bridge.js"}) {
+                QFile file(QString::fromLatin1(name));
+                if (file.open(QIODevice::ReadOnly))
+                    text += QString::fromUtf8(file.readAll()) + '\n';
+            }
+            return text;
+        }();
         QWebEngineScript script;
         script.setName(QStringLiteral("quorvane-bridge"));
         script.setSourceCode(source);
