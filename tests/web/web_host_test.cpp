@@ -143,6 +143,25 @@ TEST_F(WebHostTest, LongMessagesToThePageKeepTheirPlace) {
     }
 }
 
+// A new document of the page says ready again and then hears, short and
+// long, what the application sends it.
+TEST_F(WebHostTest, ANewDocumentHearsTheMessagesSentAfterItsReady) {
+    auto host = open();
+    Recorder rec(*host);
+    ASSERT_TRUE(waitUntil([&] { return host->isReady(); }, kStartMs)) << rec.error.toStdString();
+    QUrl next = bundledUrl("test/echo.html");
+    next.setQuery("second");
+    host->send(encode({{"type", "go"}, {"url", next.toString()}}));
+    ASSERT_TRUE(waitUntil([&] { return rec.ofType("ready").size() == 2; }, kStartMs));
+    const QString body(200000, QLatin1Char('z'));
+    host->send(encode({{"type", "echo"}, {"n", 1}, {"body", body}}));
+    host->send(encode({{"type", "echo"}, {"n", 2}}));
+    ASSERT_TRUE(waitUntil([&] { return rec.ofType("echo").size() == 2; }, kStartMs));
+    EXPECT_EQ(rec.ofType("echo")[0].value("body").toString(), body);
+    EXPECT_EQ(rec.ofType("echo")[1].value("n").toInt(), 2);
+    EXPECT_EQ(host->currentUrl(), next);
+}
+
 TEST_F(WebHostTest, CarriesTwentyMegabytesBothWays) {
     auto host = open();
     Recorder rec(*host);
