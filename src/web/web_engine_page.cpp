@@ -385,10 +385,10 @@ private:
 
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::deque<Incoming> m_inbox;
-    bool m_listening = false;
-    std::deque<QString> m_outbox; // until the document listens
-    QHash<QString, QByteArray> m_heldOut;
     std::size_t m_inboxTaken = 0; // messages that left the inbox
+    bool m_listening = false;
+    std::deque<QString> m_outbox;         // until the document listens
+    QHash<QString, QByteArray> m_heldOut; // long texts for the page to fetch, by token
     EngineConfig m_config;
     EngineCallbacks m_callbacks;
     QByteArray m_id;
