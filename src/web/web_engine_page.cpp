@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QUuid>
 #include <QWebChannel>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -35,6 +36,12 @@ namespace {
 // Names the page a request on the bundled scheme comes from, so that the one
 // scheme handler of a profile can hand it to that page's data handler.
 constexpr char kPageHeader[] = "X-Quorvane-Page";
+
+// A text this long goes to the page apart from the channel, which would
+// encode it as JSON on this side and parse it on the other: the page fetches
+// it from /.bridge/<page>/<token> on the bundled scheme.
+constexpr qsizetype kHeldFrom = 65536;
+constexpr char kHeldPath[] = "/.bridge/";
 
 class Bridge;
 class PageImpl;
@@ -125,10 +132,15 @@ public:
     std::function<void(const QString&)> onPost;
     std::function<void(int)> onPostHeld;
     std::function<void()> onBegin;
+    std::function<void()> onListening;
 public slots:
     // A new document's bridge is up; what it posts next is its own.
     void begin() {
         if (onBegin) onBegin();
+    }
+    // The document hears deliver and deliverHeld now.
+    void listening() {
+        if (onListening) onListening();
     }
     void post(const QString& text) {
         if (onPost) onPost(text);
@@ -139,6 +151,8 @@ public slots:
     }
 signals:
     void deliver(const QString& text);
+    // A long text, to fetch from this address.
+    void deliverHeld(const QString& url);
 };
 
 bool sameOrigin(const QUrl& a, const QUrl& b) {
@@ -201,7 +215,9 @@ public:
         m_view = new QWebEngineView(parent);
         m_input = new InputWatch(m_view);
         m_page = new Page(profileFor(config), m_view);
-        m_page->setUrlRequestInterceptor(new Interceptor(m_id, m_page));
+        // Only a data handler needs to know the page of a request; without
+        // one, requests need not stop at the interceptor.
+        if (m_callbacks.data) m_page->setUrlRequestInterceptor(new Interceptor(m_id, m_page));
         m_page->allow = [this](const QUrl& url, QWebEnginePage::NavigationType type) {
             if (allowed(url)) return true;
             if (m_callbacks.refused)
@@ -238,18 +254,33 @@ public:
             m_bridge->onPost = nullptr;
             m_bridge->onPostHeld = nullptr;
             m_bridge->onBegin = nullptr;
+            m_bridge->onListening = nullptr;
         }
         delete m_view;
     }
 
     QWidget* view() override { return m_view; }
     void post(const QString& text) override {
-        if (m_bridge) emit m_bridge->deliver(text);
+        if (!m_bridge) return;
+        // Until the document listens, a signal would reach nobody.
+        if (!m_listening) {
+            m_outbox.push_back(text);
+            return;
+        }
+        send(text);
     }
     void runScript(const QString& script) override { m_page->runJavaScript(script); }
     QUrl url() const override { return m_page->url(); }
 
     const DataHandler& data() const { return m_callbacks.data; }
+    // A long text waiting for the page to fetch it, once.
+    std::optional<QByteArray> takeHeld(const QString& token) {
+        const auto found = m_heldOut.find(token);
+        if (found == m_heldOut.end()) return std::nullopt;
+        QByteArray text = std::move(found.value());
+        m_heldOut.erase(found);
+        return text;
+    }
 
 private:
     bool allowed(const QUrl& url) const {
@@ -284,16 +315,35 @@ private:
                 });
         };
         m_bridge->onBegin = [this] {
+            // What waits was meant for the document that went.
+            m_listening = false;
+            m_outbox.clear();
+            m_heldOut.clear();
             if (m_callbacks.documentStarted) m_callbacks.documentStarted();
+        };
+        m_bridge->onListening = [this] {
+            m_listening = true;
+            std::weak_ptr<bool> alive = m_alive;
+            while (!m_outbox.empty() && m_listening) {
+                const QString text = std::move(m_outbox.front());
+                m_outbox.pop_front();
+                send(text);
+                if (alive.expired()) return;
+            }
         };
         channel->registerObject(QStringLiteral("bridge"), m_bridge);
         m_page->setWebChannel(channel);
 
-        QString source;
-        for (const char* name : {":/qtwebchannel/qwebchannel.js", ":/quorvane/web/bridge.js"}) {
-            QFile file(QString::fromLatin1(name));
-            if (file.open(QIODevice::ReadOnly)) source += QString::fromUtf8(file.readAll()) + '\n';
-        }
+        // Read once: the same for every page.
+        static const QString source = [] {
+            QString text;
+            for (const char* name : {":/qtwebchannel/qwebchannel.js", ":/quorvane/web/bridge.js"}) {
+                QFile file(QString::fromLatin1(name));
+                if (file.open(QIODevice::ReadOnly))
+                    text += QString::fromUtf8(file.readAll()) + '\n';
+            }
+            return text;
+        }();
         QWebEngineScript script;
         script.setName(QStringLiteral("quorvane-bridge"));
         script.setSourceCode(source);
@@ -301,6 +351,18 @@ private:
         script.setWorldId(QWebEngineScript::MainWorld);
         script.setRunsOnSubFrames(false);
         m_page->scripts().insert(script);
+    }
+
+    void send(const QString& text) {
+        if (text.size() < kHeldFrom) {
+            emit m_bridge->deliver(text);
+            return;
+        }
+        const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_heldOut.insert(token, text.toUtf8());
+        emit m_bridge->deliverHeld(QLatin1String(kScheme) + QLatin1String("://") +
+                                   QLatin1String(kHost) + QLatin1String(kHeldPath) +
+                                   QString::fromLatin1(m_id) + QLatin1Char('/') + token);
     }
 
     // The page's messages in arrival order; a held one waits until taken.
@@ -324,6 +386,9 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::deque<Incoming> m_inbox;
     std::size_t m_inboxTaken = 0; // messages that left the inbox
+    bool m_listening = false;
+    std::deque<QString> m_outbox;         // until the document listens
+    QHash<QString, QByteArray> m_heldOut; // long texts for the page to fetch, by token
     EngineConfig m_config;
     EngineCallbacks m_callbacks;
     QByteArray m_id;
@@ -339,6 +404,21 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         static_cast<PageImpl*>(pages().value(job->requestHeaders().value(kPageHeader)).data());
     if (url.host() != QLatin1String(kHost)) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    if (const QString path = url.path(); path.startsWith(QLatin1String(kHeldPath))) {
+        const QStringList parts = path.mid(int(qstrlen(kHeldPath))).split(QLatin1Char('/'));
+        auto* owner = parts.size() == 2
+                          ? static_cast<PageImpl*>(pages().value(parts[0].toLatin1()).data())
+                          : nullptr;
+        std::optional<QByteArray> text = owner ? owner->takeHeld(parts[1]) : std::nullopt;
+        if (!text) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* buffer = new QBuffer(job);
+        buffer->setData(std::move(*text));
+        job->reply("text/plain;charset=utf-8", buffer);
         return;
     }
     if (page && page->data()) {

@@ -338,6 +338,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FailRow{"variantHostRefused", "hls/other.m3u8", refusedText, "playlist"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file without sound (a playlist's segment) opens, plays and ends: nothing
+// waits for sound that never comes.
+TEST_F(GstPlayer, PlaysAFileWithoutSound) {
+    GstMediaPlayer player(quiet());
+    quint64 frames = 0;
+    player.onFrame = [&frames](const QImage&) { ++frames; };
+    ASSERT_EQ(openError(player, MediaSource::file(dir->path() + "/hls/seg00000.ts")), QString());
+    EXPECT_EQ(player.status().state, PlayState::paused);
+    player.play();
+    ASSERT_TRUE(waitFor([&] { return player.status().state == PlayState::ended; }));
+    EXPECT_GT(frames, 3u);
+    EXPECT_EQ(player.status().videoSize, QSize(320, 240));
+}
+
 TEST_F(GstPlayer, RefusesWhatDataMayNotOpen) {
     for (const auto& source : {MediaSource::network(QUrl::fromLocalFile(dir->path() + "/clip.mp4")),
                                MediaSource::network(QUrl("ftp://127.0.0.1/clip.mp4")),

@@ -123,6 +123,45 @@ TEST_F(WebHostTest, KeepsOrderBothWaysForAThousandMessages) {
     }
 }
 
+// Long messages to the page travel apart from the short ones and keep their
+// place among them, also when the page is sent them before it is ready.
+TEST_F(WebHostTest, LongMessagesToThePageKeepTheirPlace) {
+    auto host = open();
+    Recorder rec(*host);
+    const auto body = [](int n) {
+        return n % 3 == 0 ? QString(100000 + n, QLatin1Char('a' + n % 26)) : QString();
+    };
+    constexpr int count = 30;
+    for (int n = 0; n < count; ++n)
+        host->send(encode({{"type", "echo"}, {"n", n}, {"body", body(n)}}));
+    ASSERT_TRUE(waitUntil([&] { return rec.ofType("echo").size() == count; }, kStartMs))
+        << rec.error.toStdString();
+    const QList<QJsonObject> echoes = rec.ofType("echo");
+    for (int n = 0; n < count; ++n) {
+        ASSERT_EQ(echoes[n].value("n").toInt(), n);
+        ASSERT_EQ(echoes[n].value("body").toString(), body(n)) << n;
+    }
+}
+
+// A new document of the page says ready again and then hears, short and
+// long, what the application sends it.
+TEST_F(WebHostTest, ANewDocumentHearsTheMessagesSentAfterItsReady) {
+    auto host = open();
+    Recorder rec(*host);
+    ASSERT_TRUE(waitUntil([&] { return host->isReady(); }, kStartMs)) << rec.error.toStdString();
+    QUrl next = bundledUrl("test/echo.html");
+    next.setQuery("second");
+    host->send(encode({{"type", "go"}, {"url", next.toString()}}));
+    ASSERT_TRUE(waitUntil([&] { return rec.ofType("ready").size() == 2; }, kStartMs));
+    const QString body(200000, QLatin1Char('z'));
+    host->send(encode({{"type", "echo"}, {"n", 1}, {"body", body}}));
+    host->send(encode({{"type", "echo"}, {"n", 2}}));
+    ASSERT_TRUE(waitUntil([&] { return rec.ofType("echo").size() == 2; }, kStartMs));
+    EXPECT_EQ(rec.ofType("echo")[0].value("body").toString(), body);
+    EXPECT_EQ(rec.ofType("echo")[1].value("n").toInt(), 2);
+    EXPECT_EQ(host->currentUrl(), next);
+}
+
 TEST_F(WebHostTest, CarriesTwentyMegabytesBothWays) {
     auto host = open();
     Recorder rec(*host);

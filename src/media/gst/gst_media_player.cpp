@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <atomic>
+#include <mutex>
 
 namespace quorvane::media::gst {
 
@@ -54,21 +55,24 @@ QString fromUtf8(const gchar* text) {
 // What the streaming threads read: fixed for the life of one pipeline.
 struct SourceRules {
     MediaSource source;
-    GstElement* playbin = nullptr; // outlives every callback that reads it
+    GstElement* pipeline = nullptr; // outlives every callback that reads it
     std::atomic<bool> refused{false};
 };
 
 struct GstMediaPlayer::Pipeline {
-    GstElement* playbin = nullptr;
+    GstElement* bin = nullptr;
+    GstElement* decode = nullptr; // makes the source: uridecodebin, or playbin itself
+    GstElement* volume = nullptr; // held: the volume element, or playbin
     std::unique_ptr<gstkit::BusBridge> bus;
     std::shared_ptr<SourceRules> rules;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     ~Pipeline() {
         alive.reset();
-        gst_element_set_state(playbin, GST_STATE_NULL);
+        gst_element_set_state(bin, GST_STATE_NULL);
         bus.reset();
-        gst_object_unref(playbin);
+        gst_object_unref(volume);
+        gst_object_unref(bin);
     }
 };
 
@@ -122,8 +126,8 @@ void refuse(SourceRules& rules, GstElement* element) {
     // Never started, so it never sends a request. The error is the whole
     // player's: a demuxer would take its source's error for one to retry.
     if (element) gst_element_set_locked_state(element, TRUE);
-    GstElement* playbin = rules.playbin;
-    GST_ELEMENT_ERROR(playbin, RESOURCE, OPEN_READ, ("address refused"), (nullptr));
+    GstElement* pipeline = rules.pipeline;
+    GST_ELEMENT_ERROR(pipeline, RESOURCE, OPEN_READ, ("address refused"), (nullptr));
 }
 
 bool refused(const SourceRules& rules, const gchar* uri) {
@@ -403,6 +407,73 @@ void registerHttpSource() {
     gst_element_register(nullptr, kHttpSource, rank + 1, type);
 }
 
+// What the clip's streams play into, taken as uridecodebin finds them: the
+// first video and the first audio stream play; any other one goes to a sink
+// that neither waits for it nor holds the clip back. A clip without sound
+// never gets the audio branch, so nothing waits for it to preroll.
+struct Branches {
+    GstElement* pipeline = nullptr; // owns the decoder that owns this
+    GstElement* video = nullptr;    // held
+    GstElement* audio = nullptr;    // held
+    std::mutex lock;
+    ~Branches() {
+        gst_object_unref(video);
+        gst_object_unref(audio);
+    }
+};
+
+// Free when nothing feeds it: never used, or its stream went (the next part
+// of a chained file brings its own).
+bool isFree(GstElement* branch) {
+    GstPad* in = gst_element_get_static_pad(branch, "sink");
+    const bool linked = gst_pad_is_linked(in);
+    gst_object_unref(in);
+    return !linked;
+}
+
+void onStreamFound(GstElement*, GstPad* pad, gpointer data) {
+    auto* b = static_cast<Branches*>(data);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps) caps = gst_pad_query_caps(pad, nullptr);
+    const gchar* kind = caps && !gst_caps_is_empty(caps)
+                            ? gst_structure_get_name(gst_caps_get_structure(caps, 0))
+                            : "";
+    std::lock_guard guard(b->lock);
+    GstElement* branch = nullptr;
+    if (g_str_has_prefix(kind, "video/") && isFree(b->video))
+        branch = b->video;
+    else if (g_str_has_prefix(kind, "audio/") && isFree(b->audio))
+        branch = b->audio;
+    if (caps) gst_caps_unref(caps);
+    if (!branch) {
+        branch = gst_element_factory_make("fakesink", nullptr);
+        g_object_set(branch, "sync", FALSE, "async", FALSE, nullptr);
+    }
+    if (!GST_OBJECT_PARENT(branch)) {
+        gst_bin_add(GST_BIN(b->pipeline), branch);
+        // In the pipeline's state before data reaches it.
+        gst_element_sync_state_with_parent(branch);
+    }
+    GstPad* in = gst_element_get_static_pad(branch, "sink");
+    gst_pad_link(pad, in);
+    gst_object_unref(in);
+}
+
+// A chain in a bin of its own, taking data through a pad named "sink".
+GstElement* chainBin(std::initializer_list<GstElement*> elements) {
+    GstElement* bin = gst_bin_new(nullptr);
+    GstElement* previous = nullptr;
+    for (GstElement* element : elements) {
+        gst_bin_add(GST_BIN(bin), element);
+        if (previous) gst_element_link(previous, element);
+        previous = element;
+    }
+    GstPad* in = gst_element_get_static_pad(*elements.begin(), "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", in));
+    gst_object_unref(in);
+    return GST_ELEMENT(gst_object_ref_sink(bin));
+}
+
 } // namespace
 
 GstMediaPlayer::GstMediaPlayer() : GstMediaPlayer(Options{}) {}
@@ -416,8 +487,9 @@ GstMediaPlayer::~GstMediaPlayer() {
 }
 
 QStringList GstMediaPlayer::missingElements() {
-    return gstkit::missingElements(
-        {"playbin", "appsink", "videoconvert", "souphttpsrc", "hlsdemux"});
+    return gstkit::missingElements({"playbin", "uridecodebin", "appsink", "videoconvert",
+                                    "audioconvert", "audioresample", "volume", "souphttpsrc",
+                                    "hlsdemux"});
 }
 
 QCoro::Task<> GstMediaPlayer::open(MediaSource source) {
@@ -430,7 +502,9 @@ QCoro::Task<> GstMediaPlayer::open(MediaSource source) {
     auto refusal = checkSource(source);
     if (!refusal && source.localFile && !QFileInfo::exists(source.url.toLocalFile()))
         refusal = notFoundText();
-    if (!refusal && !gstkit::missingElements({"playbin", "appsink", "videoconvert"}).isEmpty())
+    if (!refusal && !gstkit::missingElements({"playbin", "uridecodebin", "appsink", "videoconvert",
+                                              "audioconvert", "audioresample", "volume"})
+                         .isEmpty())
         refusal = unplayableText();
     if (refusal) {
         m_status.state = PlayState::failed;
@@ -467,35 +541,57 @@ void GstMediaPlayer::start(const QUrl& url) {
     auto p = std::make_unique<Pipeline>();
     p->rules = std::make_shared<SourceRules>();
     p->rules->source = m_source;
-    p->playbin = gst_element_factory_make("playbin", nullptr);
-    gst_object_ref_sink(p->playbin);
-    p->rules->playbin = p->playbin;
-
-    GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
     GstElement* appsink = gst_element_factory_make("appsink", nullptr);
     GstCaps* caps = gstkit::imageCaps();
     g_object_set(appsink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, nullptr);
     gst_caps_unref(caps);
-    GstElement* videoBin = gst_bin_new(nullptr);
-    gst_bin_add_many(GST_BIN(videoBin), convert, appsink, nullptr);
-    gst_element_link(convert, appsink);
-    GstPad* in = gst_element_get_static_pad(convert, "sink");
-    gst_element_add_pad(videoBin, gst_ghost_pad_new("sink", in));
-    gst_object_unref(in);
+    GstElement* video = chainBin({gst_element_factory_make("videoconvert", nullptr), appsink});
 
     GstElement* audio = gst_element_factory_make(m_options.audioSink.constData(), nullptr);
     if (audio && g_object_class_find_property(G_OBJECT_GET_CLASS(audio), "sync"))
         g_object_set(audio, "sync", TRUE, nullptr);
-    guint flags = 0;
-    g_object_get(p->playbin, "flags", &flags, nullptr);
-    g_object_set(p->playbin, "video-sink", videoBin, "flags",
-                 (flags & ~(kPlayFlagText | kPlayFlagSoftColorBalance)) | kPlayFlagNativeVideo,
-                 "volume", m_status.volume, "mute", gboolean(m_status.muted), nullptr);
-    if (audio) g_object_set(p->playbin, "audio-sink", audio, nullptr);
+
+    if (m_source.localFile) {
+        // A file keeps its streams from start to end: uridecodebin into sinks
+        // of our own, without playbin's stream selection and sink chains,
+        // which cost the first frame about a third more.
+        p->bin = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr)));
+        p->decode = gst_element_factory_make("uridecodebin", nullptr);
+        gst_bin_add(GST_BIN(p->bin), p->decode);
+        if (!audio) audio = gst_element_factory_make("autoaudiosink", nullptr);
+        if (!audio) audio = gst_element_factory_make("fakesink", nullptr);
+        p->volume = GST_ELEMENT(gst_object_ref(gst_element_factory_make("volume", nullptr)));
+        auto* branches = new Branches;
+        branches->pipeline = p->bin;
+        branches->video = video;
+        branches->audio =
+            chainBin({gst_element_factory_make("audioconvert", nullptr),
+                      gst_element_factory_make("audioresample", nullptr), p->volume, audio});
+        g_signal_connect_data(
+            p->decode, "pad-added", G_CALLBACK(onStreamFound), branches,
+            [](gpointer data, GClosure*) { delete static_cast<Branches*>(data); },
+            GConnectFlags(0));
+    } else {
+        // A stream may change its streams on the way (a playlist's variants),
+        // which playbin's stream selection follows.
+        p->bin = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("playbin", nullptr)));
+        p->decode = p->bin;
+        p->volume = GST_ELEMENT(gst_object_ref(p->bin));
+        guint flags = 0;
+        g_object_get(p->bin, "flags", &flags, nullptr);
+        g_object_set(p->bin, "video-sink", video, "flags",
+                     (flags & ~(kPlayFlagText | kPlayFlagSoftColorBalance)) | kPlayFlagNativeVideo,
+                     nullptr);
+        gst_object_unref(video);
+        if (audio) g_object_set(p->bin, "audio-sink", audio, nullptr);
+    }
+    p->rules->pipeline = p->bin;
+    // playbin's own volume and mute, or the volume element's.
+    g_object_set(p->volume, "volume", m_status.volume, "mute", gboolean(m_status.muted), nullptr);
 
     // Messages of a pipeline that was let go are dropped with its token.
     p->bus = std::make_unique<gstkit::BusBridge>(
-        p->playbin, [this, alive = std::weak_ptr<bool>(p->alive)](GstMessage* m) {
+        p->bin, [this, alive = std::weak_ptr<bool>(p->alive)](GstMessage* m) {
             if (!alive.expired()) handleMessage(m);
         });
     GstAppSinkCallbacks callbacks{};
@@ -514,32 +610,31 @@ void GstMediaPlayer::start(const QUrl& url) {
     auto freeHeld = [](gpointer data, GClosure*) {
         delete static_cast<std::shared_ptr<SourceRules>*>(data);
     };
-    g_signal_connect_data(p->playbin, "deep-element-added",
+    g_signal_connect_data(p->bin, "deep-element-added",
                           G_CALLBACK(+[](GstBin*, GstBin*, GstElement* element, gpointer data) {
                               setUpSource(element,
                                           *static_cast<std::shared_ptr<SourceRules>*>(data));
                           }),
                           held, freeHeld, GConnectFlags(0));
-    g_signal_connect_data(p->playbin, "source-setup",
-                          G_CALLBACK(+[](GstElement*, GstElement* element, gpointer data) {
-                              setUpSource(element,
-                                          *static_cast<std::shared_ptr<SourceRules>*>(data));
-                          }),
-                          new std::shared_ptr<SourceRules>(p->rules), freeHeld, GConnectFlags(0));
+    g_signal_connect_data(
+        p->decode, "source-setup", G_CALLBACK(+[](GstElement*, GstElement* element, gpointer data) {
+            setUpSource(element, *static_cast<std::shared_ptr<SourceRules>*>(data));
+        }),
+        new std::shared_ptr<SourceRules>(p->rules), freeHeld, GConnectFlags(0));
 
     GstContext* context = rulesContext(p->rules);
-    gst_element_set_context(p->playbin, context);
+    gst_element_set_context(p->bin, context);
     gst_context_unref(context);
 
-    g_object_set(p->playbin, "uri", url.toEncoded().constData(), nullptr);
+    g_object_set(p->decode, "uri", url.toEncoded().constData(), nullptr);
     m_pipeline = std::move(p);
-    gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
+    gst_element_set_state(m_pipeline->bin, GST_STATE_PAUSED);
 }
 
 void GstMediaPlayer::handleMessage(void* raw) {
     auto* message = static_cast<GstMessage*>(raw);
     if (!m_pipeline) return;
-    GstElement* playbin = m_pipeline->playbin;
+    GstElement* pipeline = m_pipeline->bin;
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
         if (m_status.state == PlayState::opening) {
@@ -550,11 +645,11 @@ void GstMediaPlayer::handleMessage(void* raw) {
         break;
     case GST_MESSAGE_EOS:
         if (m_status.looping && m_status.durationMs) {
-            gst_element_seek_simple(playbin, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+            gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
         } else {
             m_wantPlaying = false;
             m_status.state = PlayState::ended;
-            gst_element_set_state(playbin, GST_STATE_PAUSED);
+            gst_element_set_state(pipeline, GST_STATE_PAUSED);
             changed();
         }
         break;
@@ -564,7 +659,7 @@ void GstMediaPlayer::handleMessage(void* raw) {
         m_status.bufferPercent = percent;
         const bool buffering = percent < 100;
         if (buffering != m_status.buffering && m_wantPlaying)
-            gst_element_set_state(playbin, buffering ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+            gst_element_set_state(pipeline, buffering ? GST_STATE_PAUSED : GST_STATE_PLAYING);
         m_status.buffering = buffering;
         changed();
         break;
@@ -605,7 +700,7 @@ void GstMediaPlayer::handleMessage(void* raw) {
             const QUrl current = m_currentUrl;
             const QUrl target = current.resolved(QUrl(location));
             GstElement* source = nullptr;
-            g_object_get(playbin, "source", &source, nullptr);
+            g_object_get(m_pipeline->decode, "source", &source, nullptr);
             const bool own = source && GST_MESSAGE_SRC(message) == GST_OBJECT(source);
             if (source) gst_object_unref(source);
             text = refusedText();
@@ -638,11 +733,10 @@ void GstMediaPlayer::handleMessage(void* raw) {
 
 void GstMediaPlayer::finishOpening() {
     gint64 duration = -1;
-    if (gst_element_query_duration(m_pipeline->playbin, GST_FORMAT_TIME, &duration) &&
-        duration >= 0)
+    if (gst_element_query_duration(m_pipeline->bin, GST_FORMAT_TIME, &duration) && duration >= 0)
         m_status.durationMs = duration / GST_MSECOND;
     m_status.state = m_wantPlaying ? PlayState::playing : PlayState::paused;
-    if (m_wantPlaying) gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
+    if (m_wantPlaying) gst_element_set_state(m_pipeline->bin, GST_STATE_PLAYING);
     changed();
     if (auto opening = std::move(m_opening)) opening->finish();
 }
@@ -662,16 +756,16 @@ void GstMediaPlayer::play() {
     m_wantPlaying = true;
     if (m_status.state == PlayState::opening) return; // starts once ready
     if (m_status.state == PlayState::ended)
-        gst_element_seek_simple(m_pipeline->playbin, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+        gst_element_seek_simple(m_pipeline->bin, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
     m_status.state = PlayState::playing;
-    if (!m_status.buffering) gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
+    if (!m_status.buffering) gst_element_set_state(m_pipeline->bin, GST_STATE_PLAYING);
     changed();
 }
 
 void GstMediaPlayer::pause() {
     m_wantPlaying = false;
     if (!m_pipeline || m_status.state != PlayState::playing) return;
-    gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
+    gst_element_set_state(m_pipeline->bin, GST_STATE_PAUSED);
     m_status.state = PlayState::paused;
     changed();
 }
@@ -679,7 +773,7 @@ void GstMediaPlayer::pause() {
 void GstMediaPlayer::seek(qint64 positionMs) {
     if (!m_pipeline || m_status.state == PlayState::opening) return;
     if (m_status.durationMs) positionMs = std::min(positionMs, *m_status.durationMs);
-    gst_element_seek_simple(m_pipeline->playbin, GST_FORMAT_TIME,
+    gst_element_seek_simple(m_pipeline->bin, GST_FORMAT_TIME,
                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             std::max<qint64>(0, positionMs) * GST_MSECOND);
     if (m_status.state == PlayState::ended) m_status.state = PlayState::paused;
@@ -687,13 +781,13 @@ void GstMediaPlayer::seek(qint64 positionMs) {
 
 void GstMediaPlayer::setVolume(double volume) {
     m_status.volume = std::clamp(volume, 0.0, 1.0);
-    if (m_pipeline) g_object_set(m_pipeline->playbin, "volume", m_status.volume, nullptr);
+    if (m_pipeline) g_object_set(m_pipeline->volume, "volume", m_status.volume, nullptr);
     changed();
 }
 
 void GstMediaPlayer::setMuted(bool muted) {
     m_status.muted = muted;
-    if (m_pipeline) g_object_set(m_pipeline->playbin, "mute", gboolean(muted), nullptr);
+    if (m_pipeline) g_object_set(m_pipeline->volume, "mute", gboolean(muted), nullptr);
     changed();
 }
 
@@ -706,8 +800,7 @@ PlayerStatus GstMediaPlayer::status() const {
     PlayerStatus s = m_status;
     gint64 position = 0;
     if (m_pipeline && s.state != PlayState::opening &&
-        gst_element_query_position(m_pipeline->playbin, GST_FORMAT_TIME, &position) &&
-        position >= 0)
+        gst_element_query_position(m_pipeline->bin, GST_FORMAT_TIME, &position) && position >= 0)
         s.positionMs = position / GST_MSECOND;
     if (s.state == PlayState::ended && s.durationMs) s.positionMs = *s.durationMs;
     return s;

@@ -10,7 +10,7 @@
 
 namespace quorvane::media::gst {
 
-// A clip player on playbin. Every source element the pipeline makes (the
+// A clip player on uridecodebin. Every source element the pipeline makes (the
 // playlist demuxer's ones included) gets the source's headers, has automatic
 // redirects turned off and passes the address check before it starts; a
 // redirect of the clip's own address is checked and then followed by hand.
