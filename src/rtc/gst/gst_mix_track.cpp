@@ -11,25 +11,25 @@ namespace {
 // every period; the limit only guards against a stuck mixer.
 constexpr auto kInputCutLimit = std::chrono::seconds(1);
 
+GstElement* makeMixer() {
+    // Live on its own, in time with the clock: with no inputs it gives
+    // silence, and no silent source needs a thread waking for each buffer.
+    GstElement* mixer = gst_element_factory_make_full("audiomixer", "force-live", TRUE, nullptr);
+    return mixer ? mixer : GstMediaPipeline::make("audiomixer");
+}
+
 } // namespace
 
 GstMixTrack::GstMixTrack(GstMediaPipeline& pipeline, QString label)
-    : GstMixTrack(pipeline, std::move(label), GstMediaPipeline::make("audiomixer")) {}
+    : GstMixTrack(pipeline, std::move(label), makeMixer()) {}
 
 GstMixTrack::GstMixTrack(GstMediaPipeline& pipeline, QString label, GstElement* mixer)
     : GstLocalTrack(pipeline, MediaKind::audio, std::move(label), mixer), m_mixer(mixer) {
     setMixer(mixer);
-    g_object_set(m_mixer, "output-buffer-duration", guint64(kPeriodMs * GST_MSECOND), nullptr);
-    m_silence = GstMediaPipeline::make("audiotestsrc");
-    // In the mix's format and period, so the mixer converts nothing for it.
-    g_object_set(m_silence, "is-live", TRUE, "wave", 4 /* silence */, "samplesperbuffer",
-                 48 * kPeriodMs, nullptr);
-    gst_bin_add(GST_BIN(m_pipeline.bin()), m_silence);
-    GstCaps* format = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate",
-                                          G_TYPE_INT, 48000, "channels", G_TYPE_INT, 2, nullptr);
-    gst_element_link_filtered(m_silence, m_mixer, format);
-    gst_caps_unref(format);
-    gst_element_sync_state_with_parent(m_silence);
+    // An input's buffer may come up to a period late and still be mixed (the
+    // slack a silent live source of that period gave the mixer before).
+    g_object_set(m_mixer, "output-buffer-duration", guint64(kPeriodMs * GST_MSECOND), "latency",
+                 GstClockTime(kPeriodMs * GST_MSECOND), nullptr);
 }
 
 GstMixTrack::~GstMixTrack() {
@@ -55,8 +55,6 @@ void GstMixTrack::end() {
         c.wait_until(deadline);
     m_attached.clear();
     m_inputs.clear();
-    if (m_silence) m_pipeline.removeElement(m_silence);
-    m_silence = nullptr;
 }
 
 void GstMixTrack::setInputs(QList<TrackPtr> inputs) {

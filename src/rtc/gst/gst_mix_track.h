@@ -8,8 +8,8 @@ namespace quorvane::rtc::gst {
 
 // A local audio track fed by an audiomixer: each input comes raw on a branch
 // of its own (a received one decoded once for all its uses) and is mixed, and
-// the mix is encoded once for every sender. A silent live input keeps the mix
-// running while it has no inputs. The mix goes in 20 ms periods, the frame
+// the mix is encoded once for every sender. The mixer is live of itself and
+// gives silence while it has no inputs. The mix goes in 20 ms periods, the frame
 // the encoder takes, so every stage after the mixer handles one buffer per
 // frame.
 class GstMixTrack final : public GstLocalTrack, public MixTrack {
@@ -36,7 +36,6 @@ private:
     void end();
 
     GstElement* m_mixer = nullptr;
-    GstElement* m_silence = nullptr;
     QList<TrackPtr> m_inputs;
     QHash<QString, Input> m_attached; // by track id
     bool m_ended = false;
