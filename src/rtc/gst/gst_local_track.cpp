@@ -176,6 +176,13 @@ GstPad* GstLocalTrack::attachRaw() {
     return branchFrom(m_tee, {makeBranchQueue()});
 }
 
+GstPad* GstLocalTrack::attachMixInput() {
+    if (m_stopped || kind() != MediaKind::audio) return nullptr;
+    // The tee has the mixer's format already: both pass it through.
+    return branchFrom(
+        m_tee, {GstMediaPipeline::make("audioconvert"), GstMediaPipeline::make("audioresample")});
+}
+
 void GstLocalTrack::requestKeyFrame(GstPad* branch) {
     if (!branch || kind() != MediaKind::video) return;
     // Travels up the branch to its encoder.

@@ -31,6 +31,7 @@ public:
 
     GstPad* attachEncoded(const std::optional<SendEncoding>& encoding) override;
     GstPad* attachRaw() override;
+    GstPad* attachMixInput() override;
     void requestKeyFrame(GstPad* branch) override;
     void setTargetBitrate(GstPad* branch, int bitsPerSecond) override;
 

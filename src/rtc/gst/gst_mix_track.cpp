@@ -1,18 +1,35 @@
 #include "gst_mix_track.h"
 
+#include <chrono>
+#include <vector>
+
 namespace quorvane::rtc::gst {
 
+namespace {
+
+// A branch is cut once its current buffer is in the mixer, which takes one
+// every period; the limit only guards against a stuck mixer.
+constexpr auto kInputCutLimit = std::chrono::seconds(1);
+
+GstElement* makeMixer() {
+    // Live on its own, in time with the clock: with no inputs it gives
+    // silence, and no silent source needs a thread waking for each buffer.
+    GstElement* mixer = gst_element_factory_make_full("audiomixer", "force-live", TRUE, nullptr);
+    return mixer ? mixer : GstMediaPipeline::make("audiomixer");
+}
+
+} // namespace
+
 GstMixTrack::GstMixTrack(GstMediaPipeline& pipeline, QString label)
-    : GstMixTrack(pipeline, std::move(label), GstMediaPipeline::make("audiomixer")) {}
+    : GstMixTrack(pipeline, std::move(label), makeMixer()) {}
 
 GstMixTrack::GstMixTrack(GstMediaPipeline& pipeline, QString label, GstElement* mixer)
     : GstLocalTrack(pipeline, MediaKind::audio, std::move(label), mixer), m_mixer(mixer) {
     setMixer(mixer);
-    m_silence = GstMediaPipeline::make("audiotestsrc");
-    g_object_set(m_silence, "is-live", TRUE, "wave", 4 /* silence */, nullptr);
-    gst_bin_add(GST_BIN(m_pipeline.bin()), m_silence);
-    gst_element_link(m_silence, m_mixer);
-    gst_element_sync_state_with_parent(m_silence);
+    // An input's buffer may come up to a period late and still be mixed (the
+    // slack a silent live source of that period gave the mixer before).
+    g_object_set(m_mixer, "output-buffer-duration", guint64(kPeriodMs * GST_MSECOND), "latency",
+                 GstClockTime(kPeriodMs * GST_MSECOND), nullptr);
 }
 
 GstMixTrack::~GstMixTrack() {
@@ -27,12 +44,17 @@ QCoro::Task<> GstMixTrack::stop() {
 void GstMixTrack::end() {
     if (m_ended) return;
     m_ended = true;
+    // The inputs stop feeding the mixer before it stops: a branch still fed
+    // when the mixer flushes hands the flush back to the input's tee, which
+    // would then stop that track for its every other use.
+    std::vector<std::shared_future<void>> cut;
     for (const Input& input : std::as_const(m_attached))
-        detachInput(input);
+        cut.push_back(detachInput(input));
+    const auto deadline = std::chrono::steady_clock::now() + kInputCutLimit;
+    for (const auto& c : cut)
+        c.wait_until(deadline);
     m_attached.clear();
     m_inputs.clear();
-    if (m_silence) m_pipeline.removeElement(m_silence);
-    m_silence = nullptr;
 }
 
 void GstMixTrack::setInputs(QList<TrackPtr> inputs) {
@@ -65,33 +87,20 @@ void GstMixTrack::attachInput(const std::shared_ptr<GstTrack>& track) {
     input.track = track;
     // Raw: a received voice is decoded once for the playout and every mix, a
     // local one never encoded for it.
-    input.branch = track->attachRaw();
+    input.branch = track->attachMixInput();
     if (!input.branch) return; // a stopped track feeds nothing
-    GstElement* convert = GstMediaPipeline::make("audioconvert");
-    GstElement* resample = GstMediaPipeline::make("audioresample");
-    input.convert = {convert, resample};
-    m_pipeline.addChain(input.convert);
-    GstPad* in = gst_element_get_static_pad(convert, "sink");
-    gst_pad_link(input.branch, in);
-    gst_object_unref(in);
     input.mixerPad = gst_element_request_pad_simple(m_mixer, "sink_%u");
-    GstPad* out = gst_element_get_static_pad(resample, "src");
-    if (gst_pad_link(out, input.mixerPad) != GST_PAD_LINK_OK)
+    if (gst_pad_link(input.branch, input.mixerPad) != GST_PAD_LINK_OK)
         m_pipeline.log(QStringLiteral("intrarea nu se leaga la mixer"));
-    gst_object_unref(out);
     m_attached.insert(track->id(), input);
 }
 
-void GstMixTrack::detachInput(const Input& input) {
-    if (!input.branch) return;
-    GstMediaPipeline* pipeline = &m_pipeline;
+std::shared_future<void> GstMixTrack::detachInput(const Input& input) {
+    if (!input.branch) return m_pipeline.removeBranch(nullptr, {});
     auto* mixer = GST_ELEMENT(gst_object_ref(m_mixer));
-    const QList<GstElement*> convert = input.convert;
     GstPad* mixerPad = input.mixerPad;
     // Once nothing flows from the input any more, its branch and mixer pad go.
-    input.track->detach(input.branch, [pipeline, mixer, convert, mixerPad] {
-        for (GstElement* e : convert)
-            pipeline->removeElement(e);
+    return input.track->detach(input.branch, [mixer, mixerPad] {
         if (mixerPad) {
             gst_element_release_request_pad(mixer, mixerPad);
             gst_object_unref(mixerPad);

@@ -110,6 +110,12 @@ GstPad* GstRemoteTrack::attachRaw() {
                               GstMediaPipeline::make("videoconvert")});
 }
 
+GstPad* GstRemoteTrack::attachMixInput() {
+    if (m_ended || kind() != MediaKind::audio) return nullptr;
+    return branchFrom(m_rawTee, {GstMediaPipeline::make("audioconvert"),
+                                 GstMediaPipeline::make("audioresample")});
+}
+
 void GstRemoteTrack::requestKeyFrame(GstPad* branch) {
     if (!branch || kind() != MediaKind::video) return;
     gst_pad_send_event(branch,

@@ -40,6 +40,7 @@ public:
 
     GstPad* attachEncoded(const std::optional<SendEncoding>& encoding) override;
     GstPad* attachRaw() override;
+    GstPad* attachMixInput() override;
     void requestKeyFrame(GstPad* branch) override;
 
     const QString& mid() const { return m_mid; }

@@ -25,6 +25,11 @@ public:
     virtual GstPad* attachEncoded(const std::optional<SendEncoding>& encoding) = 0;
     // A new branch of raw video (RGBx is made by the renderer) or audio (S16LE).
     virtual GstPad* attachRaw() = 0;
+    // A new branch of raw audio, converted for a mixer's pad. No queue of its
+    // own: the pad holds what arrives until the mixer's next period, and a
+    // live mixer takes it in time; a queue per input and mix would be one
+    // more thread woken for every buffer. Null for a track without audio.
+    virtual GstPad* attachMixInput() { return nullptr; }
     // A key frame soon, on every branch (after a sender switched to it).
     virtual void requestKeyFrame(GstPad* branch) = 0;
     // The bitrate the branch's encoder aims at; a branch that forwards what
