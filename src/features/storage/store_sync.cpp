@@ -832,9 +832,26 @@ QCoro::Task<bool> StoreSync::commit(QString node, qint64 cursor, std::shared_ptr
     co_return true;
 }
 
-// One request for all the receipts; a node that finds it too large gets
-// them in halves.
+// The receipts in requests of at most kAckBytes of text each, one after the
+// other; a node that finds one too large gets it in halves.
 QCoro::Task<> StoreSync::ackAll(QString node, QStringList items) {
+    QPointer<StoreSync> self(this);
+    qsizetype size = 0;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const qsizetype one = items[i].size() + 3; // quoted, with its comma
+        if (i > from && size + one > kAckBytes) {
+            co_await ackPart(node, items.sliced(from, i - from));
+            if (!self) co_return;
+            from = i;
+            size = 0;
+        }
+        size += one;
+    }
+    if (from < items.size()) co_await ackPart(node, items.sliced(from));
+}
+
+QCoro::Task<> StoreSync::ackPart(QString node, QStringList items) {
     QPointer<StoreSync> self(this);
     const QStringList noBlobs;
     try {
@@ -845,9 +862,9 @@ QCoro::Task<> StoreSync::ackAll(QString node, QStringList items) {
     }
     if (!self) co_return;
     const qsizetype half = items.size() / 2;
-    co_await ackAll(node, items.first(half));
+    co_await ackPart(node, items.first(half));
     if (!self) co_return;
-    co_await ackAll(node, items.sliced(half));
+    co_await ackPart(node, items.sliced(half));
 }
 
 // A group missing from the user's list may be one just joined: the list is
