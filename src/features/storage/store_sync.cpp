@@ -54,19 +54,25 @@ QString hashStart(const QString& hash) {
 }
 
 // The group whose members an item's body is shown to, when it is a group's.
-std::optional<QString> groupShown(const StoreItem& item) {
-    if (!item.body.is_object()) return std::nullopt;
+const std::string* groupText(const StoreItem& item) {
+    if (!item.body.is_object()) return nullptr;
     if (item.kind == StoreKind::chat) {
         const auto group = item.body.find("groupId");
-        if (group != item.body.end() && group->is_string()) return qs(group->get<std::string>());
+        if (group != item.body.end() && group->is_string())
+            return &group->get_ref<const std::string&>();
     } else if (item.kind == StoreKind::post) {
         const Json& visibility = read::object(item.body, "visibility");
         const auto group = visibility.find("groupId");
         if (textOf(visibility, "type") == "group" && group != visibility.end() &&
             group->is_string())
-            return qs(group->get<std::string>());
+            return &group->get_ref<const std::string&>();
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<QString> groupShown(const StoreItem& item) {
+    const std::string* group = groupText(item);
+    return group ? std::optional<QString>(qs(*group)) : std::nullopt;
 }
 
 // Appends every entry of a stored outbox that reads and is not there yet;
@@ -873,9 +879,13 @@ QCoro::Task<> StoreSync::ackPart(QString node, QStringList items) {
 QCoro::Task<bool> StoreSync::groupsKnown(QString node, std::shared_ptr<const StoreItemsPage> page,
                                          quint64 generation) {
     QPointer<StoreSync> self(this);
+    // A page's items are mostly of one group: each group is looked up once in a row.
+    const std::string* checked = nullptr;
     if (std::none_of(page->items.begin(), page->items.end(), [&](const StoreItem& item) {
-            const std::optional<QString> group = groupShown(item);
-            return group && !m_groupIds.contains(*group);
+            const std::string* group = groupText(item);
+            if (!group || (checked && *checked == *group)) return false;
+            checked = group;
+            return !m_groupIds.contains(qs(*group));
         }))
         co_return true;
     co_await m_groups.refresh();
