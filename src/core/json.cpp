@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -180,7 +181,52 @@ void writeValue(std::string& out, const Json& value) {
     }
 }
 
+// The length of dumpJson(value) when no text in it needs an escape; -1 for
+// a value holding a real number or anything else not written here.
+qsizetype plainSize(const Json& value) {
+    qsizetype size = 0;
+    switch (value.type()) {
+    case Json::value_t::object:
+        size = value.empty() ? 2 : qsizetype(value.size()) + 1; // braces and commas
+        for (auto it = value.cbegin(); it != value.cend(); ++it) {
+            const qsizetype member = plainSize(it.value());
+            if (member < 0) return -1;
+            size += qsizetype(it.key().size()) + 3 + member; // quotes and colon
+        }
+        return size;
+    case Json::value_t::array:
+        size = value.empty() ? 2 : qsizetype(value.size()) + 1;
+        for (const Json& item : value) {
+            const qsizetype one = plainSize(item);
+            if (one < 0) return -1;
+            size += one;
+        }
+        return size;
+    case Json::value_t::string:
+        return qsizetype(value.get_ref<const std::string&>().size()) + 2;
+    case Json::value_t::boolean:
+        return value.get<bool>() ? 4 : 5;
+    case Json::value_t::null:
+        return 4;
+    case Json::value_t::number_integer:
+        return qsizetype(std::to_string(value.get<std::int64_t>()).size());
+    case Json::value_t::number_unsigned:
+        return qsizetype(std::to_string(value.get<std::uint64_t>()).size());
+    default:
+        return -1;
+    }
+}
+
 } // namespace
+
+bool isDumpOf(QByteArrayView text, const Json& value) {
+    // Without a backslash every text in it is its own written form (the parser
+    // takes no raw control character nor bad UTF-8), and all that sets it
+    // apart from what dumpJson writes (spaces, a repeated key, "-0") only
+    // lengthens it: then the same length is the same bytes.
+    if (text.isEmpty() || std::memchr(text.data(), '\\', std::size_t(text.size()))) return false;
+    return plainSize(value) == text.size();
+}
 
 QByteArray dumpJson(const Json& value) {
     std::string out;

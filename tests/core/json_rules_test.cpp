@@ -148,6 +148,38 @@ TEST(JsonRules, DumpWritesTheLibrarysBytes) {
               all.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+// A received text stands for its value's written form only when it is it.
+TEST(JsonRules, ATextIsTheDumpOfItsValueOnlyWhenItsBytesAre) {
+    struct Row {
+        const char* text;
+        bool same;
+    };
+    const std::vector<Row> rows{
+        {R"({"id":"m1","author":{"uid":"u","name":"Ana"},"text":"ședință"})", true},
+        {R"({"a":[1,-2,true,false,null,{},[]],"b":18446744073709551615})", true},
+        {R"("text")", true},
+        {R"({"id": "m1"})", false},                 // a space
+        {R"({"id":"m1"} )", false},                 // a space after
+        {R"({"a":"x","a":"y"})", false},            // a repeated key, its last value kept
+        {R"({"a":"xxxxxxxxxxxx","a":"y"})", false}, // the same with a longer first
+        {R"({"a":-0})", false},                     // written as 0
+        {R"({"a":1.5})", false},                    // a real number, not told
+        {R"({"a":1e2})", false},
+        {R"({"a":"\u0061"})", false}, // an escape that is written otherwise
+        {R"({"a":"\n"})", false},     // one written alike, still not told
+        {R"({"a":"x"})", true},
+    };
+    for (const Row& row : rows) {
+        const QByteArray text(row.text);
+        const Json value = Json::parse(row.text);
+        EXPECT_EQ(isDumpOf(text, value), row.same) << row.text;
+        if (row.same) {
+            EXPECT_EQ(dumpJson(value), text) << row.text;
+        }
+    }
+    EXPECT_FALSE(isDumpOf(QByteArray(), Json()));
+}
+
 TEST(JsonRules, ParseIsStrictUtf8) {
     EXPECT_THROW(parseJson(QByteArray("\xff\xfe{}", 4)), JsonFormatError);
     EXPECT_THROW(parseJson("not json"), JsonFormatError);

@@ -691,9 +691,12 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
                               << "lăsat deoparte: nu sunt în grupul" << message.groupId;
             co_return true;
         }
-        // A body that is exactly the stored form is kept as its own text,
-        // without writing the message again; any other goes through the message.
-        QByteArray line = ChatMessage::isWrittenForm(body) ? dumpJson(body) : QByteArray();
+        // A body that is exactly the stored form is kept as its own text (the
+        // node's bytes when they are that text), without writing the message
+        // again; any other goes through the message.
+        QByteArray line;
+        if (ChatMessage::isWrittenForm(body))
+            line = isDumpOf(item.bodyText, body) ? item.bodyText : dumpJson(body);
         if (batched && m_chat.loaded())
             m_chat.keepFromStoreNow(std::move(message), std::move(line));
         else
