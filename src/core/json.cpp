@@ -1,10 +1,13 @@
 #include "json.h"
 
+#include <QByteArrayView>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace quorvane {
 
@@ -31,25 +34,28 @@ namespace {
 // limit both make the body malformed. The same pass counts the values for a
 // caller that caps them.
 void prescan(const QByteArray& bytes, qint64 maxValues) {
+    const auto malformed = [] {
+        return JsonFormatError(QStringLiteral("Răspunsul serverului nu este JSON valid."));
+    };
     int depth = 0;
     qint64 values = 1;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : bytes) {
-        if (c == '\0')
-            throw JsonFormatError(QStringLiteral("Răspunsul serverului nu este JSON valid."));
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
+    const char* at = bytes.constData();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        switch (*at++) {
+        case '\0':
+            throw malformed();
         case '"':
-            inString = true;
+            // To the closing quote; an escaped character is skipped whole.
+            while (at < end) {
+                const char c = *at++;
+                if (c == '"') break;
+                if (c == '\0') throw malformed();
+                if (c == '\\' && at < end) {
+                    if (*at == '\0') throw malformed();
+                    ++at;
+                }
+            }
             break;
         case ',':
             ++values;
@@ -99,8 +105,133 @@ Json parseJson(const QByteArray& bytes, qint64 maxValues) {
     }
 }
 
+namespace {
+
+void writeByLibrary(std::string& out, const Json& value) {
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The library writes a text byte for byte when it is valid UTF-8 with no
+// quote, backslash or control character: then it is copied at once, where
+// the library decodes and copies it a character at a time.
+void writeText(std::string& out, const std::string& text) {
+    bool special = false;
+    unsigned char high = 0;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        special |= u < 0x20 || c == '"' || c == '\\';
+        high |= u;
+    }
+    if (special ||
+        (high >= 0x80 && !QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8())) {
+        writeByLibrary(out, Json(text));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+// The library's compact form; numbers other than whole ones keep its own
+// writing.
+void writeValue(std::string& out, const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (auto it = value.cbegin(); it != value.cend(); ++it) {
+            if (!first) out += ',';
+            first = false;
+            writeText(out, it.key());
+            out += ':';
+            writeValue(out, it.value());
+        }
+        out += '}';
+        return;
+    }
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const Json& item : value) {
+            if (!first) out += ',';
+            first = false;
+            writeValue(out, item);
+        }
+        out += ']';
+        return;
+    }
+    case Json::value_t::string:
+        writeText(out, value.get_ref<const std::string&>());
+        return;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        return;
+    case Json::value_t::null:
+        out += "null";
+        return;
+    case Json::value_t::number_integer:
+        out += std::to_string(value.get<std::int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        out += std::to_string(value.get<std::uint64_t>());
+        return;
+    default:
+        writeByLibrary(out, value);
+        return;
+    }
+}
+
+// The length of dumpJson(value) when no text in it needs an escape; -1 for
+// a value holding a real number or anything else not written here.
+qsizetype plainSize(const Json& value) {
+    qsizetype size = 0;
+    switch (value.type()) {
+    case Json::value_t::object:
+        size = value.empty() ? 2 : qsizetype(value.size()) + 1; // braces and commas
+        for (auto it = value.cbegin(); it != value.cend(); ++it) {
+            const qsizetype member = plainSize(it.value());
+            if (member < 0) return -1;
+            size += qsizetype(it.key().size()) + 3 + member; // quotes and colon
+        }
+        return size;
+    case Json::value_t::array:
+        size = value.empty() ? 2 : qsizetype(value.size()) + 1;
+        for (const Json& item : value) {
+            const qsizetype one = plainSize(item);
+            if (one < 0) return -1;
+            size += one;
+        }
+        return size;
+    case Json::value_t::string:
+        return qsizetype(value.get_ref<const std::string&>().size()) + 2;
+    case Json::value_t::boolean:
+        return value.get<bool>() ? 4 : 5;
+    case Json::value_t::null:
+        return 4;
+    case Json::value_t::number_integer:
+        return qsizetype(std::to_string(value.get<std::int64_t>()).size());
+    case Json::value_t::number_unsigned:
+        return qsizetype(std::to_string(value.get<std::uint64_t>()).size());
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+bool isDumpOf(QByteArrayView text, const Json& value) {
+    // Without a backslash every text in it is its own written form (the parser
+    // takes no raw control character nor bad UTF-8), and all that sets it
+    // apart from what dumpJson writes (spaces, a repeated key, "-0") only
+    // lengthens it: then the same length is the same bytes.
+    if (text.isEmpty() || std::memchr(text.data(), '\\', std::size_t(text.size()))) return false;
+    return plainSize(value) == text.size();
+}
+
 QByteArray dumpJson(const Json& value) {
-    return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    std::string out;
+    writeValue(out, value);
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QString jsonText(const Json& value) {

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -76,6 +77,10 @@ Json parseJson(const QByteArray& bytes, qint64 maxValues);
 // for a reader that parses them by other means.
 void checkJsonBytes(const QByteArray& bytes, qint64 maxValues);
 QByteArray dumpJson(const Json& value);
+// Whether text, which parses to value, is already byte for byte what
+// dumpJson(value) writes; cheap against writing it (false for any text with
+// an escape or a real number, which it does not try to tell).
+bool isDumpOf(QByteArrayView text, const Json& value);
 
 // The text form of any JSON value: a string as itself, others as their JSON text.
 QString jsonText(const Json& value);

@@ -104,6 +104,82 @@ TEST(JsonRules, WritingKeepsInsertionOrderAndFractions) {
     EXPECT_EQ(j.dump(), R"({"z":1,"a":2.0,"m":"x"})");
 }
 
+// Stored files and peers take dumpJson's bytes: they are the library's own.
+TEST(JsonRules, DumpWritesTheLibrarysBytes) {
+    const std::vector<std::string> texts{
+        "",
+        "plain",
+        "ședință la școală",
+        "quote \" and backslash \\",
+        "line\nbreak\ttab\r\b\f",
+        std::string("nul \0 inside", 13),
+        "\x01\x1f control",
+        "\x7f delete",
+        "\xf0\x9f\x98\x80 emoji",
+        "\xef\xbf\xbe noncharacter",
+        "\xef\xbb\xbf leading mark",
+        "\xff\xfe bad bytes",
+        "\xc0\xaf overlong",
+        "\xed\xa0\x80 surrogate",
+        "\xf4\x90\x80\x80 beyond U+10FFFF",
+        "\xe2\x82 cut short",
+        "cut at the end \xe2",
+    };
+    Json all = Json::array();
+    for (const std::string& text : texts) {
+        const Json one(text);
+        EXPECT_EQ(dumpJson(one).toStdString(),
+                  one.dump(-1, ' ', false, Json::error_handler_t::replace))
+            << text;
+        Json keyed = Json::object();
+        keyed[text] = text;
+        EXPECT_EQ(dumpJson(keyed).toStdString(),
+                  keyed.dump(-1, ' ', false, Json::error_handler_t::replace))
+            << text;
+        all.push_back(keyed);
+    }
+    const Json nested = Json::parse(R"({"z":1,"a":[true,false,null,-0,0.5,1e300,-7,{}],)"
+                                    R"("b":{"c":[],"d":{"e":"f"}},"u":18446744073709551615,)"
+                                    R"("i":-9223372036854775808,"r":2.0,"s":-1.25e-7})");
+    all.push_back(nested);
+    all.push_back(Json::array());
+    all.push_back(Json::object());
+    EXPECT_EQ(dumpJson(all).toStdString(),
+              all.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// A received text stands for its value's written form only when it is it.
+TEST(JsonRules, ATextIsTheDumpOfItsValueOnlyWhenItsBytesAre) {
+    struct Row {
+        const char* text;
+        bool same;
+    };
+    const std::vector<Row> rows{
+        {R"({"id":"m1","author":{"uid":"u","name":"Ana"},"text":"ședință"})", true},
+        {R"({"a":[1,-2,true,false,null,{},[]],"b":18446744073709551615})", true},
+        {R"("text")", true},
+        {R"({"id": "m1"})", false},                 // a space
+        {R"({"id":"m1"} )", false},                 // a space after
+        {R"({"a":"x","a":"y"})", false},            // a repeated key, its last value kept
+        {R"({"a":"xxxxxxxxxxxx","a":"y"})", false}, // the same with a longer first
+        {R"({"a":-0})", false},                     // written as 0
+        {R"({"a":1.5})", false},                    // a real number, not told
+        {R"({"a":1e2})", false},
+        {R"({"a":"\u0061"})", false}, // an escape that is written otherwise
+        {R"({"a":"\n"})", false},     // one written alike, still not told
+        {R"({"a":"x"})", true},
+    };
+    for (const Row& row : rows) {
+        const QByteArray text(row.text);
+        const Json value = Json::parse(row.text);
+        EXPECT_EQ(isDumpOf(text, value), row.same) << row.text;
+        if (row.same) {
+            EXPECT_EQ(dumpJson(value), text) << row.text;
+        }
+    }
+    EXPECT_FALSE(isDumpOf(QByteArray(), Json()));
+}
+
 TEST(JsonRules, ParseIsStrictUtf8) {
     EXPECT_THROW(parseJson(QByteArray("\xff\xfe{}", 4)), JsonFormatError);
     EXPECT_THROW(parseJson("not json"), JsonFormatError);

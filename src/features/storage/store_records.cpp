@@ -1,5 +1,7 @@
 #include "store_records.h"
 
+#include <cstddef>
+#include <iterator>
 #include <nlohmann/detail/input/json_sax.hpp>
 #include <string>
 #include <utility>
@@ -113,6 +115,34 @@ StoreItemsPage StoreItemsPage::fromJson(Json&& j) {
 
 namespace {
 
+// A page's bytes, read one at a time, keeping where the reading is: the
+// parser reads no further than the end of the token it reports.
+class Reading final {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    Reading(const char* at, const char** read) : m_at(at), m_read(read) {}
+    reference operator*() const { return *m_at; }
+    Reading& operator++() {
+        *m_read = ++m_at;
+        return *this;
+    }
+    Reading operator++(int) {
+        Reading before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const Reading& other) const { return m_at == other.m_at; }
+
+private:
+    const char* m_at;
+    const char** m_read;
+};
+
 // Parser events of a page: its own members and each item's are taken here,
 // every value under them is built by the library's own builder, and an item
 // is read into its record at its end. Any event of another shape stops the
@@ -121,7 +151,8 @@ class PageEvents final {
 public:
     using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
 
-    explicit PageEvents(StoreItemsPage& page) : m_page(page) {}
+    // `read` is where the parser's reading is.
+    PageEvents(StoreItemsPage& page, const char* const* read) : m_page(page), m_read(read) {}
 
     bool null() {
         return scalar([](Builder& b) { return b.null(); });
@@ -145,17 +176,24 @@ public:
         return scalar([&v](Builder& b) { return b.binary(v); });
     }
     bool start_object(std::size_t n) {
-        if (m_value) return ++m_depth, m_value->start_object(n);
+        if (m_value) {
+            if (m_inBody && m_depth == 0) m_bodyFrom = *m_read - 1; // its "{"
+            return ++m_depth, m_value->start_object(n);
+        }
         if (m_at == At::start) return m_at = At::page, true;
         if (m_at != At::items) return false;
         m_at = At::item;
         m_item = Json::object();
         m_body = Json();
         m_hasBody = false;
+        m_bodyFrom = m_bodyTo = nullptr;
         return true;
     }
     bool end_object() {
-        if (m_value) return closed(m_value->end_object());
+        if (m_value) {
+            if (m_inBody && m_depth == 1 && m_bodyFrom) m_bodyTo = *m_read; // past its "}"
+            return closed(m_value->end_object());
+        }
         if (m_at == At::item) return m_at = At::items, take();
         if (m_at == At::page) return m_at = At::end, true;
         return false;
@@ -192,7 +230,9 @@ public:
             if (k != "body") return build(m_item[k]); // twice: the last, as parsed whole
             if (m_hasBody) return false;
             m_hasBody = true;
-            return build(m_body);
+            build(m_body);
+            m_inBody = true;
+            return true;
         }
         return false;
     }
@@ -210,6 +250,7 @@ private:
     bool build(Json& into) {
         m_value.emplace(into, false);
         m_depth = 0;
+        m_inBody = false;
         return true;
     }
     template <typename F> bool scalar(F&& event) {
@@ -228,6 +269,8 @@ private:
         try {
             StoreItem item = StoreItem::fromJson(std::as_const(m_item));
             item.body = std::move(m_body);
+            if (m_bodyFrom && m_bodyTo)
+                item.bodyText = QByteArray(m_bodyFrom, qsizetype(m_bodyTo - m_bodyFrom));
             m_page.items.push_back(std::move(item));
         } catch (const std::exception&) {
             return false;
@@ -236,19 +279,25 @@ private:
     }
 
     StoreItemsPage& m_page;
+    const char* const* m_read;
     At m_at = At::start;
     std::optional<Builder> m_value; // the value being built, with its depth
     int m_depth = 0;
     Json m_item, m_body, m_next, m_other;
     bool m_hasItems = false, m_hasNext = false, m_hasBody = false;
+    bool m_inBody = false; // the value being built is the item's body
+    const char* m_bodyFrom = nullptr;
+    const char* m_bodyTo = nullptr;
 };
 
 } // namespace
 
 std::optional<StoreItemsPage> StoreItemsPage::fromText(const QByteArray& text) {
     StoreItemsPage page;
-    PageEvents events(page);
-    if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &events) ||
+    const char* read = text.constData();
+    PageEvents events(page, &read);
+    const char* const end = text.constData() + text.size();
+    if (!Json::sax_parse(Reading(text.constData(), &read), Reading(end, &read), &events) ||
         !events.whole())
         return std::nullopt;
     if (!events.next().is_null()) {

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -50,6 +51,9 @@ struct StoreItem {
     std::optional<qint64> seq;
     Json body; // null when absent
     std::vector<StoreBlobRef> blobs;
+    // The body object's text as the node sent it, when read by
+    // StoreItemsPage::fromText; never written.
+    QByteArray bodyText;
 
     static StoreItem fromJson(const Json& j);
     // The same, taking the body over instead of copying it.

@@ -54,19 +54,25 @@ QString hashStart(const QString& hash) {
 }
 
 // The group whose members an item's body is shown to, when it is a group's.
-std::optional<QString> groupShown(const StoreItem& item) {
-    if (!item.body.is_object()) return std::nullopt;
+const std::string* groupText(const StoreItem& item) {
+    if (!item.body.is_object()) return nullptr;
     if (item.kind == StoreKind::chat) {
         const auto group = item.body.find("groupId");
-        if (group != item.body.end() && group->is_string()) return qs(group->get<std::string>());
+        if (group != item.body.end() && group->is_string())
+            return &group->get_ref<const std::string&>();
     } else if (item.kind == StoreKind::post) {
         const Json& visibility = read::object(item.body, "visibility");
         const auto group = visibility.find("groupId");
         if (textOf(visibility, "type") == "group" && group != visibility.end() &&
             group->is_string())
-            return qs(group->get<std::string>());
+            return &group->get_ref<const std::string&>();
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<QString> groupShown(const StoreItem& item) {
+    const std::string* group = groupText(item);
+    return group ? std::optional<QString>(qs(*group)) : std::nullopt;
 }
 
 // Appends every entry of a stored outbox that reads and is not there yet;
@@ -685,9 +691,12 @@ QCoro::Task<bool> StoreSync::handle(QString node, const StoreItem& item,
                               << "lăsat deoparte: nu sunt în grupul" << message.groupId;
             co_return true;
         }
-        // A body that is exactly the stored form is kept as its own text,
-        // without writing the message again; any other goes through the message.
-        QByteArray line = ChatMessage::isWrittenForm(body) ? dumpJson(body) : QByteArray();
+        // A body that is exactly the stored form is kept as its own text (the
+        // node's bytes when they are that text), without writing the message
+        // again; any other goes through the message.
+        QByteArray line;
+        if (ChatMessage::isWrittenForm(body))
+            line = isDumpOf(item.bodyText, body) ? item.bodyText : dumpJson(body);
         if (batched && m_chat.loaded())
             m_chat.keepFromStoreNow(std::move(message), std::move(line));
         else
@@ -832,9 +841,26 @@ QCoro::Task<bool> StoreSync::commit(QString node, qint64 cursor, std::shared_ptr
     co_return true;
 }
 
-// One request for all the receipts; a node that finds it too large gets
-// them in halves.
+// The receipts in requests of at most kAckBytes of text each, one after the
+// other; a node that finds one too large gets it in halves.
 QCoro::Task<> StoreSync::ackAll(QString node, QStringList items) {
+    QPointer<StoreSync> self(this);
+    qsizetype size = 0;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const qsizetype one = items[i].size() + 3; // quoted, with its comma
+        if (i > from && size + one > kAckBytes) {
+            co_await ackPart(node, items.sliced(from, i - from));
+            if (!self) co_return;
+            from = i;
+            size = 0;
+        }
+        size += one;
+    }
+    if (from < items.size()) co_await ackPart(node, items.sliced(from));
+}
+
+QCoro::Task<> StoreSync::ackPart(QString node, QStringList items) {
     QPointer<StoreSync> self(this);
     const QStringList noBlobs;
     try {
@@ -845,9 +871,9 @@ QCoro::Task<> StoreSync::ackAll(QString node, QStringList items) {
     }
     if (!self) co_return;
     const qsizetype half = items.size() / 2;
-    co_await ackAll(node, items.first(half));
+    co_await ackPart(node, items.first(half));
     if (!self) co_return;
-    co_await ackAll(node, items.sliced(half));
+    co_await ackPart(node, items.sliced(half));
 }
 
 // A group missing from the user's list may be one just joined: the list is
@@ -856,9 +882,13 @@ QCoro::Task<> StoreSync::ackAll(QString node, QStringList items) {
 QCoro::Task<bool> StoreSync::groupsKnown(QString node, std::shared_ptr<const StoreItemsPage> page,
                                          quint64 generation) {
     QPointer<StoreSync> self(this);
+    // A page's items are mostly of one group: each group is looked up once in a row.
+    const std::string* checked = nullptr;
     if (std::none_of(page->items.begin(), page->items.end(), [&](const StoreItem& item) {
-            const std::optional<QString> group = groupShown(item);
-            return group && !m_groupIds.contains(*group);
+            const std::string* group = groupText(item);
+            if (!group || (checked && *checked == *group)) return false;
+            checked = group;
+            return !m_groupIds.contains(qs(*group));
         }))
         co_return true;
     co_await m_groups.refresh();

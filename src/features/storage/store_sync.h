@@ -65,6 +65,11 @@ public:
     // Items of one node read before the chat, the cursor and the receipts are
     // written; a shorter read writes them once at its end.
     static constexpr std::size_t kItemsPerWrite = 10000;
+    // The most text of receipts sent in one request. Qt hands a request body
+    // to the socket in 16 KiB pieces and never turns Nagle off, so a longer
+    // body's second piece waits for the node's delayed acknowledgement (40 ms
+    // on Linux) before it leaves; ids are counted as ASCII, hence the margin.
+    static constexpr qsizetype kAckBytes = 15 * 1024;
     // The longest pull period taken from the server, in seconds.
     static constexpr qint64 kMaxPullSec = 3600;
 
@@ -119,6 +124,7 @@ private:
     QCoro::Task<bool> commit(QString node, qint64 cursor, std::shared_ptr<QStringList> acks,
                              std::shared_ptr<std::vector<StoreItem>> fetch, quint64 generation);
     QCoro::Task<> ackAll(QString node, QStringList items);
+    QCoro::Task<> ackPart(QString node, QStringList items);
     QCoro::Task<bool> groupsKnown(QString node, std::shared_ptr<const StoreItemsPage> page,
                                   quint64 generation);
     QCoro::Task<bool> pullPage(QString node, quint64 generation);

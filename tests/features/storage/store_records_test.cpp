@@ -113,5 +113,32 @@ TEST(StoreRecords, APageReadAsParsedIsThePageReadWhole) {
     }
 }
 
+// Each body object keeps its bytes as sent, whatever comes around or inside it.
+TEST(StoreRecords, APageReadAsParsedKeepsEachBodysText) {
+    const std::vector<const char*> bodies{
+        R"({"id":"m","text":"ș\u0103 \"}\""})",
+        R"({ "a" : [1, {"b":{}}], "n":-12 })",
+        R"({"n":3})",
+        R"({"t":true,"f":false,"z":null})",
+        R"({})",
+    };
+    QByteArray text = R"({"items":[)";
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (i) text += ',';
+        text += R"({"id":"i)" + QByteArray::number(qsizetype(i)) + R"(","body": )" + bodies[i] +
+                R"( ,"seq":)" + QByteArray::number(qsizetype(i)) + '}';
+    }
+    text += R"(,{"id":"s","body":"text"},{"id":"l","body":[{"a":1}]},{"id":"none"}],"next":9})";
+    const std::optional<StoreItemsPage> page = StoreItemsPage::fromText(text);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->items.size(), bodies.size() + 3);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        EXPECT_EQ(page->items[i].bodyText, QByteArray(bodies[i])) << i;
+        EXPECT_EQ(parseJson(page->items[i].bodyText), page->items[i].body) << i;
+    }
+    for (std::size_t i = bodies.size(); i < page->items.size(); ++i)
+        EXPECT_TRUE(page->items[i].bodyText.isEmpty()) << page->items[i].id.toStdString();
+}
+
 } // namespace
 } // namespace quorvane

@@ -664,13 +664,13 @@ TEST_F(StoreSyncTest, PulledPagesKeepAckAndMoveTheCursor) {
     EXPECT_EQ(platform.storage.store.calls.value("GET /api/store/items"), asked + 1);
 }
 
-TEST_F(StoreSyncTest, APullOfManyPagesWritesAndAcknowledgesOnce) {
+TEST_F(StoreSyncTest, APullOfManyPagesWritesOnceAndAcknowledgesInShortRequests) {
     dan->begin();
     auto& store = platform.storage.store;
-    const auto add = [&](int from, int count) {
+    const auto add = [&](int from, int count, const QString& prefix = "m") {
         for (int i = from; i < from + count; ++i) {
             ChatMessage m;
-            m.id = "m" + QString::number(i);
+            m.id = prefix + QString::number(i);
             m.groupId = "g1";
             m.author.uid = "u-ana";
             m.author.name = "Ana";
@@ -715,10 +715,29 @@ TEST_F(StoreSyncTest, APullOfManyPagesWritesAndAcknowledgesOnce) {
     run(dan->sync->pull());
     EXPECT_EQ(store.acks.value(dan->uid()).size(), 20);
     EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
+
+    // Receipts of a long read go in requests short enough to leave the socket
+    // in one write, each receipt in exactly one of them.
+    std::vector<qsizetype> bodies;
+    store.knob = [&](const QString& route, int,
+                     const fake::Request& r) -> std::optional<fake::Reply> {
+        if (route == "POST /api/store/acks") bodies.push_back(r.body.size());
+        return std::nullopt;
+    };
+    store.pageSize = 400;
+    add(20, 1200, "msg_20261227_a1b2c3d4e5f6_");
+    run(dan->sync->pull());
+    EXPECT_GT(bodies.size(), 2u);
+    for (const qsizetype size : bodies)
+        EXPECT_LE(size, 16 * 1024);
+    const QStringList acked = store.acks.value(dan->uid());
+    EXPECT_EQ(acked.size(), 1220);
+    EXPECT_EQ(QSet<QString>(acked.begin(), acked.end()).size(), 1220);
+    EXPECT_EQ(dan->sync->cursors().value(platform.storage.node.url()), store.seq);
     store.knob = nullptr;
     dan->make();
     run(dan->chat->load());
-    EXPECT_EQ(dan->chat->messages("g1").size(), 20u); // in the file, not only in memory
+    EXPECT_EQ(dan->chat->messages("g1").size(), 1220u); // in the file, not only in memory
 }
 
 TEST_F(StoreSyncTest, ReceivedChatTextIsCutToTheSendingLimit) {
