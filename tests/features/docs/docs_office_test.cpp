@@ -194,6 +194,16 @@ TEST_F(DocViewTest, EachSourceGivesTheBytesAndTheNameItShould) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(frames.last()->sentOf("load")[0]["name"], "anexa.pdf");
     EXPECT_EQ(nodeRequests("GET", "/api/docs/files/pf-1"), 0);
+
+    // A live's shared file comes by its link, under the name the live gave.
+    DocView* shared = view(DocViewSource::live("f-docx", "Statut.docx", "live 7"));
+    ASSERT_TRUE(waitUntil([&] { return shared->frame() != nullptr; }));
+    frames.last()->post(msg("ready"));
+    EXPECT_EQ(frames.last()->sentOf("load")[0]["name"], "Statut.docx");
+    const auto asked = platform.storage.node.requestsTo("GET", "/api/docs/files/f-docx/content");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].queryValue("link"), "live 7");
+    EXPECT_EQ(nodeRequests("GET", "/api/docs/files/f-docx"), 0);
 }
 
 TEST_F(DocViewTest, EveryReadyGetsTheDocumentAgainAndNothingGoesBeforeIt) {

@@ -111,6 +111,14 @@ TEST_F(OfficeFrameTest, AnyTextReachesThePageExactlyAndObjectsComeBackAsText) {
     EXPECT_EQ(heard->ofType("count")[0]["n"], std::size(texts) + 2);
 }
 
+TEST_F(OfficeFrameTest, EveryReadyOfThePageReachesItsHost) {
+    open("twice-ready.html");
+    ASSERT_TRUE(heard->waitFor("ready", 2));
+    frame->send(encode({{"type", "count"}}));
+    ASSERT_TRUE(heard->waitFor("count"));
+    EXPECT_EQ(heard->ofType("count")[0]["n"], 1);
+}
+
 TEST_F(OfficeFrameTest, APageThatNeverSaysReadyGetsNothing) {
     open("never-ready.html");
     auto* host = frame->findChild<web::WebHost*>();
