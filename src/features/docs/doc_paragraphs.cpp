@@ -1,10 +1,10 @@
 #include "doc_paragraphs.h"
 
+#include "doc_zip.h"
 #include "docs_error.h"
 
 #include <QStringView>
 #include <memory>
-#include <zip.h>
 
 namespace quorvane {
 
@@ -39,9 +39,6 @@ QStringList txtParagraphs(const QByteArray& bytes) {
     return out;
 }
 
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
 struct EntryCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
@@ -49,20 +46,8 @@ struct EntryCloser {
 // The inflated "word/document.xml", or none when the archive or entry is
 // missing or unreadable. Throws when it inflates past the cap.
 std::optional<QByteArray> documentXml(const QByteArray& bytes) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    if (!source) {
-        zip_error_fini(&error);
-        return std::nullopt;
-    }
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(source);
-        return std::nullopt;
-    }
+    const ZipArchive archive = openZip(bytes);
+    if (!archive) return std::nullopt;
     const zip_int64_t index = zip_name_locate(archive.get(), "word/document.xml", 0);
     if (index < 0) return std::nullopt;
     zip_stat_t stat;

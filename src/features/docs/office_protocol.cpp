@@ -1,6 +1,6 @@
 #include "office_protocol.h"
 
-#include <zip.h>
+#include "doc_zip.h"
 
 #include <array>
 #include <memory>
@@ -431,28 +431,10 @@ std::optional<QByteArray> strictBase64(QByteArrayView text) {
 
 namespace {
 
-struct ZipDiscard {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-
 bool zipWithEntries(const QByteArray& bytes) {
     if (bytes.isEmpty()) return false;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    if (!source) {
-        zip_error_fini(&error);
-        return false;
-    }
-    std::unique_ptr<zip_t, ZipDiscard> archive(
-        zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(source);
-        return false;
-    }
-    return zip_get_num_entries(archive.get(), 0) > 0;
+    const ZipArchive archive = openZip(bytes, ZIP_CHECKCONS);
+    return archive && zip_get_num_entries(archive.get(), 0) > 0;
 }
 
 } // namespace

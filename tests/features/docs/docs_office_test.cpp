@@ -1,12 +1,12 @@
 // The document viewer and the editor screen over pages the test speaks for.
 #include "../groups/screens/groups_screens_fixture.h"
+#include "ask_dialogs.h"
 #include "fake_office_frame.h"
 #include "features/docs/docs_service.h"
 #include "features/docs/screens/doc_view.h"
 #include "features/docs/screens/docs_editor_screen.h"
 #include "features/docs/screens/docs_kit.h"
 #include "sample_documents.h"
-#include "ui/kit/ask_dialog.h"
 #include "ui/kit/top_bar.h"
 
 #include <QApplication>
@@ -69,32 +69,15 @@ protected:
         DocsFileDialog::set(&fileDialog);
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<AskDialog*>(w); d && d->isVisible()) d->reject();
+        dismissAskDialogs();
         DocsFileDialog::set(nullptr);
         GroupsScreensFixture::TearDown();
         docs.reset();
     }
 
-    static AskDialog* dialog(const QString& key) {
-        AskDialog* found = nullptr;
-        waitUntil([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<AskDialog*>(w);
-                    d && d->isVisible() && d->objectName() == key)
-                    found = d;
-            return found != nullptr;
-        });
-        return found;
-    }
+    static AskDialog* dialog(const QString& key) { return waitAskDialog(key); }
     static void answer(const QString& dialogKey, const QString& choice) {
-        AskDialog* d = dialog(dialogKey);
-        ASSERT_NE(d, nullptr) << dialogKey.toStdString();
-        auto* b = d->findChild<QAbstractButton*>(choice);
-        ASSERT_NE(b, nullptr) << choice.toStdString();
-        b->click();
-        waitUntil([&] { return !d->isVisible(); });
-        settle();
+        answerAskDialog(dialogKey, choice);
     }
 
     // Opens the editor on a file and waits until its page is made.
@@ -120,6 +103,16 @@ protected:
     // Requests to the storage node, which serves the documents.
     int nodeRequests(const QByteArray& method, const QString& path) const {
         return int(platform.storage.node.requestsTo(method, path).size());
+    }
+    // The editor on a file, shown, writing, with a change made.
+    std::pair<DocsEditorScreen*, FakeOfficeFrame*> changed(const QString& location) {
+        DocsEditorScreen* s = open(location);
+        FakeOfficeFrame* page = s ? shown(s) : nullptr;
+        if (!page) return {s, page};
+        click("editor-edit");
+        page->post({{"type", "mode"}, {"edit", true}});
+        page->post(msg("changed"));
+        return {s, page};
     }
     bool visible(const QString& key) const { return find(key) != nullptr; }
     int saves(const QString& id) const {
@@ -378,11 +371,8 @@ TEST_F(DocsOfficeTest, SavingAsksHowAndSaysWhatTheServerKept) {
         f->versions[1].bytes = txt2;
         router->go("/home");
         flush();
-        DocsEditorScreen* s = open("/docs/files/f-txt/edit");
-        FakeOfficeFrame* page = shown(s);
-        click("editor-edit");
-        page->post({{"type", "mode"}, {"edit", true}});
-        page->post(msg("changed"));
+        auto [s, page] = changed("/docs/files/f-txt/edit");
+        ASSERT_NE(page, nullptr) << r.what;
         click("editor-save");
         AskDialog* how = dialog("save");
         ASSERT_NE(how, nullptr) << r.what;
@@ -416,11 +406,8 @@ TEST_F(DocsOfficeTest, WhatThePageSendsBackIsStoredOnlyWhenItIsADocument) {
     for (const auto& r : rows) {
         router->go("/home");
         flush();
-        DocsEditorScreen* s = open(QStringLiteral("/docs/files/%1/edit").arg(r.file));
-        FakeOfficeFrame* page = shown(s);
-        click("editor-edit");
-        page->post({{"type", "mode"}, {"edit", true}});
-        page->post(msg("changed"));
+        auto [s, page] = changed(QStringLiteral("/docs/files/%1/edit").arg(r.file));
+        ASSERT_NE(page, nullptr) << r.what;
         click("editor-save");
         answer("save", "save-new");
         Json answerJson = r.answer;
@@ -435,11 +422,8 @@ TEST_F(DocsOfficeTest, WhatThePageSendsBackIsStoredOnlyWhenItIsADocument) {
 }
 
 TEST_F(DocsOfficeTest, APageThatNeverAnswersFreesTheEditorAfterAMinute) {
-    DocsEditorScreen* s = open("/docs/files/f-txt/edit");
-    FakeOfficeFrame* page = shown(s);
-    click("editor-edit");
-    page->post({{"type", "mode"}, {"edit", true}});
-    page->post(msg("changed"));
+    auto [s, page] = changed("/docs/files/f-txt/edit");
+    ASSERT_NE(page, nullptr);
     click("editor-save");
     answer("save", "save-new");
     EXPECT_TRUE(s->busy());
@@ -483,11 +467,8 @@ TEST_F(DocsOfficeTest, LeavingWithUnsavedChangesAsks) {
     flush();
     EXPECT_EQ(router->depth(), depth - 1);
 
-    s = open("/docs/files/f-txt/edit");
-    page = shown(s);
-    click("editor-edit");
-    page->post({{"type", "mode"}, {"edit", true}});
-    page->post(msg("changed"));
+    std::tie(s, page) = changed("/docs/files/f-txt/edit");
+    ASSERT_NE(page, nullptr);
     click("back");
     click("back"); // a second press does not open a second question
     EXPECT_EQ(router->depth(), depth);

@@ -4,46 +4,21 @@
 #include "features/docs/docs_service.h"
 #include "features/storage/store_client.h"
 #include "platform_fixture.h"
+#include "sample_documents.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using namespace quorvane;
 using namespace quorvane::test;
 
 namespace {
 
-// A zip archive in memory with the given entries, deflated.
-QByteArray zipOf(const std::vector<std::pair<std::string, QByteArray>>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(out);
-    zip_t* archive = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-    for (const auto& [name, data] : entries) {
-        zip_source_t* s =
-            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t i = zip_file_add(archive, name.c_str(), s, ZIP_FL_OVERWRITE);
-        zip_set_file_compression(archive, zip_uint64_t(i), ZIP_CM_DEFLATE, 0);
-    }
-    zip_close(archive);
-    zip_error_fini(&error);
-    QByteArray bytes;
-    zip_source_open(out);
-    zip_source_seek(out, 0, SEEK_END);
-    bytes.resize(qsizetype(zip_source_tell(out)));
-    zip_source_seek(out, 0, SEEK_SET);
-    zip_source_read(out, bytes.data(), zip_uint64_t(bytes.size()));
-    zip_source_close(out);
-    zip_source_free(out);
-    return bytes;
-}
-
 QByteArray docx(const QByteArray& body) {
-    return zipOf({{"[Content_Types].xml", "<Types/>"},
-                  {"word/document.xml", R"(<?xml version="1.0"?><w:document xmlns:w="x"><w:body>)" +
-                                            body + "</w:body></w:document>"}});
+    return fake::zipArchive(
+        {{"[Content_Types].xml", "<Types/>"},
+         {"word/document.xml", R"(<?xml version="1.0"?><w:document xmlns:w="x"><w:body>)" + body +
+                                   "</w:body></w:document>"}});
 }
 
 } // namespace
@@ -106,7 +81,7 @@ TEST(DocsService, ParagraphsOfAWordDocument) {
          docx("<w:p><w:r><w:t>unu</w:t></w:r></w:p><w:p><w:r><w:t>doi</w:t>"),
          {"unu"}},
         {"not a zip archive", "PK\x03\x04 not really", {}},
-        {"no document body", zipOf({{"word/other.xml", "<w:p><w:t>x</w:t></w:p>"}}), {}},
+        {"no document body", fake::zipArchive({{"word/other.xml", "<w:p><w:t>x</w:t></w:p>"}}), {}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(DocsService::paragraphs(DocFormat::docx, row.bytes), row.paragraphs) << row.name;
@@ -120,7 +95,7 @@ TEST(DocsService, HostileWordDocumentsGiveAClearErrorNotAHang) {
     };
     const QByteArray zeros(kMaxInflatedBytes + 1, ' ');
     const std::vector<Row> rows{
-        {"a body that inflates past the cap", zipOf({{"word/document.xml", zeros}}),
+        {"a body that inflates past the cap", fake::zipArchive({{"word/document.xml", zeros}}),
          "Documentul este prea mare pentru a fi citit."},
         {"a paragraph longer than the cap",
          docx("<w:p><w:r><w:t>" + QByteArray(kMaxParagraphChars + 1, 'a') + "</w:t></w:r></w:p>"),

@@ -1,13 +1,13 @@
 // The office frame on the real web host: scripted pages first, then the
 // viewer and the editor on the bundled office pages.
 #include "../groups/screens/groups_screens_fixture.h"
+#include "ask_dialogs.h"
 #include "core/json.h"
 #include "features/docs/docs_service.h"
 #include "features/docs/screens/doc_view.h"
 #include "features/docs/screens/docs_editor_screen.h"
 #include "features/docs/screens/office_frame.h"
 #include "sample_documents.h"
-#include "ui/kit/ask_dialog.h"
 #include "ui/router/page_history.h"
 #include "web/web_host.h"
 
@@ -180,17 +180,6 @@ protected:
         GroupsScreensFixture::TearDown();
         docs.reset();
     }
-    static AskDialog* dialog(const QString& key) {
-        AskDialog* found = nullptr;
-        waitUntil([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<AskDialog*>(w);
-                    d && d->isVisible() && d->objectName() == key)
-                    found = d;
-            return found != nullptr;
-        });
-        return found;
-    }
     void shot(const char* name) {
         settle(300);
         const QString path = QDir(outDir()).filePath(name);
@@ -234,9 +223,7 @@ TEST_F(OfficePagesScreens, ATextIsEditedSavedAndExportedByteForByte) {
     ASSERT_TRUE(waitUntil([&] { return screen->unsaved(); }, kWaitMs));
     shot("doc-editor.png");
     click("editor-save");
-    AskDialog* how = dialog("save");
-    ASSERT_NE(how, nullptr);
-    how->findChild<QAbstractButton*>("save-new")->click();
+    answerAskDialog("save", "save-new");
     auto* f = platform.docs.file("f-txt");
     ASSERT_TRUE(waitUntil([&] { return f->versions.size() == 2; }, kWaitMs));
     EXPECT_EQ(f->versions.back().bytes, text + "2. Sala");

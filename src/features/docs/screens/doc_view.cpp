@@ -38,20 +38,6 @@ DocViewSource DocViewSource::live(QString id, QString name, QString link) {
 
 namespace {
 
-QWidget* whiteProgress(const QString& key) {
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    auto* bar = new QProgressBar;
-    bar->setObjectName(key);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(120);
-    layout->addStretch(1);
-    layout->addWidget(bar, 0, Qt::AlignCenter);
-    layout->addStretch(1);
-    return holder;
-}
-
 QToolButton* zoomButton(const QString& key, const QString& tip, const QIcon& icon) {
     auto* b = new QToolButton;
     b->setObjectName(key);
@@ -73,7 +59,7 @@ DocView::DocView(DocsService& docs, DocViewSource source, OfficeFrameMaker frame
     : QWidget(parent), m_docs(docs), m_source(std::move(source)), m_frames(std::move(frames)) {
     setObjectName(QStringLiteral("doc-view"));
     m_stack = new QStackedLayout(this);
-    m_stack->addWidget(whiteProgress(QStringLiteral("doc-view-loading")));
+    m_stack->addWidget(officeProgress(QStringLiteral("doc-view-loading")));
     load();
 }
 
@@ -138,7 +124,7 @@ void DocView::loadedDocument(QString name, QByteArray bytes) {
     fill->addWidget(m_frame);
     connect(m_frame, &OfficeFrame::message, this, &DocView::onPageMessage);
 
-    m_pageLoading = whiteProgress(QStringLiteral("doc-view-page-loading"));
+    m_pageLoading = officeProgress(QStringLiteral("doc-view-page-loading"));
     m_pageLoading->setParent(m_pageArea);
     m_zoom = new QWidget(m_pageArea);
     auto* column = new QVBoxLayout(m_zoom);

@@ -54,15 +54,6 @@ QLabel* bodyText(const QString& text, const QString& key, QRgb color) {
     return label;
 }
 
-QProgressBar* spinner(const QString& key) {
-    auto* bar = new QProgressBar;
-    bar->setObjectName(key);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(120);
-    return bar;
-}
-
 } // namespace
 
 DocsEditorScreen::DocsEditorScreen(DocsService& docs, Timers& timers, DocsEditorArgs args,
@@ -102,7 +93,7 @@ DocsEditorScreen::DocsEditorScreen(DocsService& docs, Timers& timers, DocsEditor
 
     auto* body = new QWidget;
     m_body = new QStackedLayout(body);
-    m_body->addWidget(centred(spinner(QStringLiteral("editor-progress"))));
+    m_body->addWidget(officeProgress(QStringLiteral("editor-progress")));
     column->addWidget(body, 1);
     refreshBar();
     load();
@@ -238,7 +229,7 @@ void DocsEditorScreen::showBody() {
     m_loadingLayer->setPalette(palette);
     auto* layer = new QVBoxLayout(m_loadingLayer);
     layer->addStretch(1);
-    layer->addWidget(spinner(QStringLiteral("editor-loading-progress")), 0, Qt::AlignCenter);
+    layer->addWidget(officeProgress(QStringLiteral("editor-loading-progress")));
     layer->addWidget(bodyText(QStringLiteral("Se încarcă documentul…"),
                               QStringLiteral("editor-loading-text"), Palette::muted),
                      0, Qt::AlignCenter);

@@ -28,13 +28,7 @@ QWidget* officeNotice(const QString& text, const QString& key) {
     return label;
 }
 
-namespace {
-
-QString startFailedText(const QString& reason) {
-    return QStringLiteral("Cadrul web nu a pornit: ") + reason;
-}
-
-QWidget* progress(const QString& key) {
+QWidget* officeProgress(const QString& key) {
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     auto* bar = new QProgressBar;
@@ -48,6 +42,12 @@ QWidget* progress(const QString& key) {
     return holder;
 }
 
+namespace {
+
+QString startFailedText(const QString& reason) {
+    return QStringLiteral("Cadrul web nu a pornit: ") + reason;
+}
+
 #ifdef QUORVANE_HAS_WEB
 
 class WebOfficeFrame final : public OfficeFrame {
@@ -56,7 +56,7 @@ public:
         setObjectName(QStringLiteral("office-frame"));
         m_url = web::bundledUrl(QStringLiteral("office/") + page);
         m_stack = new QStackedLayout(this);
-        m_stack->addWidget(progress(QStringLiteral("office-frame-starting")));
+        m_stack->addWidget(officeProgress(QStringLiteral("office-frame-starting")));
         web::WebHostConfig config;
         config.url = m_url;
         config.profile = web::WebProfile::offTheRecord;

@@ -35,5 +35,7 @@ OfficeFrameMaker webOfficeFrames(Timers* timers = nullptr);
 
 // The centred light text a frame or a viewer shows on its dark ground.
 QWidget* officeNotice(const QString& text, const QString& key);
+// A centred running bar, the bar itself under the key.
+QWidget* officeProgress(const QString& key);
 
 } // namespace quorvane
