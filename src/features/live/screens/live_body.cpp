@@ -11,6 +11,7 @@
 #include "ui/kit/ask_dialog.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/cached_look.h"
+#include "ui/kit/flow_layout.h"
 #include "ui/kit/formatters.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/phone_body.h"
@@ -401,8 +402,9 @@ void LiveBody::buildTop() {
 
     m_tiles = new QWidget(m_top);
     m_tiles->setObjectName(QStringLiteral("live-speakers"));
-    auto* tiles = new QHBoxLayout(m_tiles);
-    tiles->setContentsMargins(0, 0, 0, 0);
+    // Rows against the right edge, like the chip above them.
+    auto* tiles = new FlowLayout(m_tiles);
+    tiles->setRightAligned(true);
     col->addWidget(m_tiles, 0, Qt::AlignRight);
 }
 
@@ -472,7 +474,7 @@ void LiveBody::rebuildTiles() {
     QList<qint64> order;
     for (const auto& e : entries)
         order << e.id;
-    auto* layout = static_cast<QHBoxLayout*>(m_tiles->layout());
+    auto* layout = static_cast<FlowLayout*>(m_tiles->layout());
     if (order != m_tileOrder) {
         while (layout->count() > 0)
             delete layout->takeAt(0);
@@ -634,7 +636,11 @@ void LiveBody::place() {
     m_center->setGeometry(area);
     m_status->adjustSize();
     m_status->move(w - 12 - m_status->width(), m_main == Main::screen ? 128 : 92);
-    m_top->setGeometry(12, 10, qMax(0, w - 24), m_top->sizeHint().height());
+    // The speaker tiles wrap: the row's height follows its width.
+    const int topW = qMax(0, w - 24);
+    m_top->setGeometry(12, 10, topW,
+                       m_top->hasHeightForWidth() ? m_top->heightForWidth(topW)
+                                                  : m_top->sizeHint().height());
     m_chat->adjustSize();
     const int chatW = qMin(m_chat->sizeHint().width(), qMax(0, w - 132));
     m_chat->setGeometry(12, h - 12 - m_chat->sizeHint().height(), chatW,
