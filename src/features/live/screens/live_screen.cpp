@@ -80,7 +80,7 @@ LiveScreen::LiveScreen(AppContext& context, Timers& timers, QString liveId,
             if (self) co_await self->quit();
         },
         this);
-    show(View::loading, loadingView());
+    showView(View::loading, loadingView());
     start();
 }
 
@@ -184,7 +184,7 @@ void LiveScreen::onChange() {
     rebuild();
 }
 
-void LiveScreen::show(View view, QWidget* content, const QString& endedKey) {
+void LiveScreen::showView(View view, QWidget* content, const QString& endedKey) {
     m_view = view;
     m_endedKey = endedKey;
     QWidget* old = m_content;
@@ -202,7 +202,7 @@ void LiveScreen::rebuild() {
         if (m_view == View::ended && m_endedKey == key) return;
         auto* view = new EndedView(title, *m_failure, false, m_liveId);
         m_ended = view;
-        show(View::ended, view, key);
+        showView(View::ended, view, key);
         return;
     }
     if (!m_live) return; // still loading
@@ -217,13 +217,13 @@ void LiveScreen::rebuild() {
         if (m_view == View::ended && m_endedKey == key) return;
         auto* view = new EndedView(title, QString(), s.isSource(), m_liveId);
         m_ended = view;
-        show(View::ended, view, key);
+        showView(View::ended, view, key);
         return;
     }
     if (!m_callId) {
         if (m_view != View::live || !m_body) {
             m_body = new LiveBody(s, screenPick(), m_context.config);
-            show(View::live, new PhoneBody(m_body, 720));
+            showView(View::live, new PhoneBody(m_body, 720));
         } else {
             m_body->rebuild();
         }
@@ -231,7 +231,7 @@ void LiveScreen::rebuild() {
     }
     if (m_view != View::call || !m_callVideo) {
         m_callVideo = new CallVideo(s, m_context.config);
-        show(View::call, new PhoneBody(m_callVideo, 720));
+        showView(View::call, new PhoneBody(m_callVideo, 720));
     } else {
         m_callVideo->rebuild();
     }

@@ -55,7 +55,7 @@ private:
     QCoro::Task<> start();
     void onChange();
     void rebuild();
-    void show(View view, QWidget* content, const QString& endedKey = {});
+    void showView(View view, QWidget* content, const QString& endedKey = {});
 
     AppContext& m_context;
     Timers& m_timers;
