@@ -20,9 +20,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLoggingCategory>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -33,26 +31,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcEditor, "quorvane.docs.editor")
 
 const QString kStillLoading = QStringLiteral("Documentul încă se încarcă");
-
-QWidget* centred(QWidget* child) {
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    layout->addStretch(1);
-    layout->addWidget(child, 0, Qt::AlignCenter);
-    layout->addStretch(1);
-    return holder;
-}
-
-QLabel* bodyText(const QString& text, const QString& key, QRgb color) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(key);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; padding: 24px;").arg(QColor::fromRgba(color).name()));
-    return label;
-}
 
 } // namespace
 
@@ -179,13 +157,6 @@ void DocsEditorScreen::loaded(DocFile file, QByteArray bytes) {
     giveToPage();
 }
 
-bool DocsEditorScreen::mayEdit() const {
-    if (!m_file || !m_file->canEdit) return false;
-    const DocFormat f =
-        m_file->format != DocFormat::unknown ? m_file->format : DocsService::formatOf(m_file->name);
-    return f == DocFormat::docx || f == DocFormat::txt || f == DocFormat::xlsx;
-}
-
 namespace {
 
 DocFormat formatOfFile(const DocFile& file) {
@@ -194,27 +165,32 @@ DocFormat formatOfFile(const DocFile& file) {
 
 } // namespace
 
+bool DocsEditorScreen::mayEdit() const {
+    if (!m_file || !m_file->canEdit) return false;
+    const DocFormat f = formatOfFile(*m_file);
+    return f == DocFormat::docx || f == DocFormat::txt || f == DocFormat::xlsx;
+}
+
 void DocsEditorScreen::showBody() {
     if (m_loadError) {
-        m_body->addWidget(
-            centred(bodyText(*m_loadError, QStringLiteral("editor-error"), Palette::red)));
+        m_body->addWidget(officeNotice(*m_loadError, QStringLiteral("editor-error"), Palette::red));
         m_body->setCurrentIndex(m_body->count() - 1);
         return;
     }
     if (!m_file || m_pageArea) return;
     const std::optional<QString> page = office::pageOf(formatOfFile(*m_file));
     if (!page) {
-        m_body->addWidget(centred(bodyText(
+        m_body->addWidget(officeNotice(
             QStringLiteral("Acest fel de fișier nu se deschide în aplicație. Exportă-l din pagina "
                            "fișierului."),
-            QStringLiteral("editor-unsupported"), Palette::muted)));
+            QStringLiteral("editor-unsupported"), Palette::muted));
         m_body->setCurrentIndex(m_body->count() - 1);
         return;
     }
     if (m_tooLarge) {
-        m_body->addWidget(centred(bodyText(
-            QStringLiteral("Documentul nu se poate deschide aici: ") + office::tooLargeText(),
-            QStringLiteral("editor-too-large"), Palette::muted)));
+        m_body->addWidget(officeNotice(QStringLiteral("Documentul nu se poate deschide aici: ") +
+                                           office::tooLargeText(),
+                                       QStringLiteral("editor-too-large"), Palette::muted));
         m_body->setCurrentIndex(m_body->count() - 1);
         return;
     }
@@ -230,8 +206,8 @@ void DocsEditorScreen::showBody() {
     auto* layer = new QVBoxLayout(m_loadingLayer);
     layer->addStretch(1);
     layer->addWidget(officeProgress(QStringLiteral("editor-loading-progress")));
-    layer->addWidget(bodyText(QStringLiteral("Se încarcă documentul…"),
-                              QStringLiteral("editor-loading-text"), Palette::muted),
+    layer->addWidget(officeNotice(QStringLiteral("Se încarcă documentul…"),
+                                  QStringLiteral("editor-loading-text"), Palette::muted),
                      0, Qt::AlignCenter);
     layer->addStretch(1);
     m_frame = m_frames(*page);
@@ -463,7 +439,7 @@ QCoro::Task<> DocsEditorScreen::store(QByteArray bytes) {
                                                                       : QStringLiteral("nouă")));
         const bool leave = m_leaveAfterSave;
         endPending();
-        if (leave) close();
+        if (leave) closeEditor();
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -488,7 +464,7 @@ QCoro::Task<> DocsEditorScreen::askLeave() {
     m_leaving = false;
     if (answer == 1) {
         m_unsaved = false;
-        close();
+        closeEditor();
     } else if (answer == 2) {
         m_leaveAfterSave = true;
         co_await saveOrExport(false);
@@ -497,7 +473,7 @@ QCoro::Task<> DocsEditorScreen::askLeave() {
     }
 }
 
-void DocsEditorScreen::close() {
+void DocsEditorScreen::closeEditor() {
     if (m_closingWindow && m_window) {
         m_closingWindow = false;
         QPointer<QWidget> window = m_window;

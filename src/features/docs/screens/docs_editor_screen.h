@@ -73,7 +73,8 @@ private:
     QCoro::Task<> store(QByteArray bytes);
     void endPending();
     QCoro::Task<> askLeave();
-    void close();
+    // Leaves the editor, or closes the window when its close asked.
+    void closeEditor();
     void refreshBar();
     void showBody();
 

@@ -18,13 +18,14 @@
 
 namespace quorvane {
 
-QWidget* officeNotice(const QString& text, const QString& key) {
+QWidget* officeNotice(const QString& text, const QString& key, QRgb color) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(key);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: #C8CCD2; padding: 24px;"));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; padding: 24px;").arg(QColor::fromRgba(color).name()));
     return label;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -33,8 +34,9 @@ using OfficeFrameMaker = std::function<OfficeFrame*(const QString& page)>;
 // timers when given.
 OfficeFrameMaker webOfficeFrames(Timers* timers = nullptr);
 
-// The centred light text a frame or a viewer shows on its dark ground.
-QWidget* officeNotice(const QString& text, const QString& key);
+// A centred text in place of a document: light grey on a viewer's dark
+// ground unless another colour is given.
+QWidget* officeNotice(const QString& text, const QString& key, QRgb color = 0xFFC8CCD2);
 // A centred running bar, the bar itself under the key.
 QWidget* officeProgress(const QString& key);
 
