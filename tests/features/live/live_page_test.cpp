@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -464,6 +465,35 @@ TEST_F(LiveBodyTest, TheTopRowByRoleAndTheSpeakerTiles) {
         EXPECT_EQ(body().tiles()[0]->look().name, "Creator");
         leave();
     }
+}
+
+// What a viewer types in the chat, with its caret and the focus, stays through
+// rebuilds and realtime messages, and so do the overlays.
+TEST_F(LiveBodyTest, TypedChatAndFocusSurviveRebuildsAndRealtimeMessages) {
+    addLive();
+    LiveSession& s = joined();
+    s.toggleBar();
+    rebuild();
+    auto* input = page()->findChild<QLineEdit*>("chat-input");
+    ASSERT_NE(input, nullptr);
+    input->setFocus();
+    QTest::keyClicks(input, "Buna seara");
+    input->setCursorPosition(4);
+    QWidget* top = body().topOverlay();
+    for (int i = 1; i <= 4; ++i) {
+        deliver(
+            Json{{"type", "chat"}, {"id", i}, {"userId", 7}, {"name", "Bea"}, {"text", "salut"}});
+        deliver(Json{{"type", "viewers"}, {"count", 10 + i}});
+        deliver(Json{{"type", "likes"}, {"count", i}});
+        settle();
+        rebuild();
+    }
+    EXPECT_EQ(page()->findChild<QLineEdit*>("chat-input"), input);
+    EXPECT_EQ(input->text(), "Buna seara");
+    EXPECT_EQ(input->cursorPosition(), 4);
+    EXPECT_EQ(router->window()->focusWidget(), input);
+    EXPECT_EQ(body().topOverlay(), top);
+    EXPECT_EQ(body().chatLines().size(), 4);
 }
 
 TEST_F(LiveBodyTest, DecliningTheEndLeavesTheLiveRunning) {

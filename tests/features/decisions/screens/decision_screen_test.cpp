@@ -13,6 +13,9 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 #include <iostream>
 
@@ -843,6 +846,30 @@ TEST_F(DecisionScreenTest, TheProposalCardShowsTheFieldsAndOpensItsFiles) {
     flush();
     EXPECT_EQ(find("prop-card"), card);
     EXPECT_EQ(requests("GET", "/api/decisions/d-fields/fields"), asked);
+
+    // Scrolled, with a control in focus: a refresh and a change of the group
+    // leave the screen as it stands.
+    auto* scroll = s->findChild<QScrollArea*>("vote-scroll");
+    ASSERT_NE(scroll, nullptr);
+    router->resize(520, 360);
+    flush();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QWidget* row = find("prop-card-file-aviz");
+    row->setFocusPolicy(Qt::StrongFocus);
+    row->setFocus();
+    const int before = requests("GET", "/api/groups/g1/decisions");
+    QTest::keyClick(s, Qt::Key_F5);
+    emit groups->changes(QStringLiteral("g1"));
+    ASSERT_TRUE(waitUntil([&] { return requests("GET", "/api/groups/g1/decisions") > before; }));
+    flush();
+    EXPECT_EQ(find("prop-card"), card);
+    EXPECT_EQ(find("prop-card-file-aviz"), row);
+    EXPECT_EQ(router->window()->focusWidget(), row);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    router->resize(520, 900);
+    flush();
 
     tap("prop-card-file-plan");
     ASSERT_TRUE(waitUntil([&] { return router->topScreen()->findChild<DocView*>() != nullptr; }));
