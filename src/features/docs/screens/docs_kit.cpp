@@ -50,6 +50,31 @@ QIcon docIcon(DocFormat format, QColor color) {
     return Icons::document(color);
 }
 
+QColor docFormatColor(DocFormat format) {
+    switch (format) {
+    case DocFormat::docx:
+        return QColor(0x25, 0x63, 0xEB);
+    case DocFormat::xlsx:
+        return QColor(0x16, 0xA3, 0x4A);
+    case DocFormat::pptx:
+        return QColor(0xEA, 0x58, 0x0C);
+    case DocFormat::pdf:
+        return Palette::of(Palette::red);
+    case DocFormat::txt:
+    case DocFormat::other:
+    case DocFormat::unknown:
+        break;
+    }
+    return Palette::of(Palette::muted);
+}
+
+const QString kTopicFoldersInfo = QStringLiteral(
+    "Draft: fiecare creator lucrează în folderul lui; îl vede numai el, până îl publică. Draft "
+    "validat: după observațiile validatorilor. Draft al grupului: îl discută grupul, apoi îl "
+    "votează. Documente finale ale grupului: au trecut votul (jumătate plus unu). Documente "
+    "externe: primite de la alte grupuri, pe același topic. Documente de intrare și Bibliografie: "
+    "materiale de pornire, nu se modifică.");
+
 bool DoubleTap::second(const QString& key) {
     const qint64 now = m_clock.nowMs();
     const bool pair = m_last && *m_last == key && now - m_lastMs < kWindowMs;

@@ -23,6 +23,13 @@ class Timers;
 QString sizeLabel(qint64 bytes);
 
 QIcon docIcon(DocFormat format, QColor color);
+// The colour a format's icon is drawn in: Word blue, Excel green, PowerPoint
+// orange, PDF red, anything else grey.
+QColor docFormatColor(DocFormat format);
+
+// The information paragraph on a topic's folders, shown by the topic and
+// file screens alike.
+extern const QString kTopicFoldersInfo;
 
 // Tells a second tap on the same thing from a first one.
 class DoubleTap final {
