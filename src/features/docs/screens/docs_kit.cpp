@@ -88,8 +88,8 @@ namespace {
 class TextDialog final : public QDialog {
 public:
     TextDialog(const QString& label, const QString& title, const QString& initial,
-               const QString& ok, QWidget* parent)
-        : QDialog(parent) {
+               const QString& ok, TextCheck check, QWidget* parent)
+        : QDialog(parent), m_check(std::move(check)) {
         setObjectName(QStringLiteral("docs-ask-text"));
         setWindowTitle(title);
         setModal(true);
@@ -110,6 +110,16 @@ public:
         m_field->selectAll();
         column->addWidget(m_field);
         connect(m_field, &QLineEdit::returnPressed, this, &TextDialog::submit);
+        m_problem = new QLabel(this);
+        m_problem->setObjectName(QStringLiteral("docs-name-problem"));
+        m_problem->setTextFormat(Qt::PlainText);
+        m_problem->setWordWrap(true);
+        m_problem->setFont(kitFont(-1));
+        QPalette red = m_problem->palette();
+        red.setColor(QPalette::WindowText, Palette::of(Palette::red));
+        m_problem->setPalette(red);
+        m_problem->hide();
+        column->addWidget(m_problem);
 
         auto* row = new QHBoxLayout;
         row->addStretch(1);
@@ -128,10 +138,19 @@ public:
 
 private:
     void submit() {
-        m_answer = m_field->text().trimmed();
+        const QString text = m_field->text().trimmed();
+        if (m_check) {
+            const QString problem = m_check(text);
+            m_problem->setText(problem);
+            m_problem->setVisible(!problem.isEmpty());
+            if (!problem.isEmpty()) return;
+        }
+        m_answer = text;
         accept();
     }
     QLineEdit* m_field;
+    QLabel* m_problem = nullptr;
+    TextCheck m_check;
     std::optional<QString> m_answer;
 };
 
@@ -159,10 +178,10 @@ DocsFileDialog* g_dialog = nullptr;
 } // namespace
 
 QCoro::Task<std::optional<QString>> askText(QWidget* context, QString label, QString title,
-                                            QString initial, QString ok) {
+                                            QString initial, QString ok, TextCheck check) {
     QWidget* window = context ? context->window() : nullptr;
     if (!window) co_return std::nullopt;
-    auto* dialog = new TextDialog(label, title, initial, ok, window);
+    auto* dialog = new TextDialog(label, title, initial, ok, std::move(check), window);
     PushResult closed;
     const auto state = closed.state();
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, state](int) {
@@ -328,6 +347,21 @@ void DocsBarButton::paintIcon() {
     case Glyph::menu:
         icon = Icons::menu(color);
         break;
+    case Glyph::ballot:
+        icon = Icons::ballot(color);
+        break;
+    case Glyph::archive:
+        icon = Icons::briefcase(color);
+        break;
+    case Glyph::restore:
+        icon = Icons::back(color);
+        break;
+    case Glyph::versions:
+        icon = Icons::branch(color);
+        break;
+    case Glyph::live:
+        icon = Icons::broadcast(color);
+        break;
     }
     // Drawn in its own colour when disabled too, so the grey is ours.
     QIcon fixed;
@@ -398,7 +432,10 @@ QWidget* docsSection(const QString& title, const QString& key, QWidget* parent) 
 }
 
 QWidget* docsChip(const QString& text, QColor color, QWidget* parent) {
-    auto* chip = new QLabel(text, parent);
+    auto* chip = new QLabel(parent);
+    // Chips carry codes and names from the node.
+    chip->setTextFormat(Qt::PlainText);
+    chip->setText(text);
     chip->setFont(kitFont(-2, QFont::Bold));
     QColor fill = color;
     fill.setAlphaF(0.12);

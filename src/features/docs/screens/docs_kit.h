@@ -47,10 +47,14 @@ private:
 };
 
 // Asks for one line of text; the answer comes back trimmed (possibly empty),
-// none when the dialog was cancelled or dismissed.
+// none when the dialog was cancelled or dismissed. With `check`, a trimmed
+// text it finds a problem with (a non-empty reason) is not given back: the
+// dialog shows the reason and stays open.
+using TextCheck = std::function<QString(const QString& trimmed)>;
 QCoro::Task<std::optional<QString>> askText(QWidget* context, QString label, QString title,
                                             QString initial = {},
-                                            QString ok = QStringLiteral("Creează"));
+                                            QString ok = QStringLiteral("Creează"),
+                                            TextCheck check = {});
 // True only when the user pressed `yes`.
 QCoro::Task<bool> askYes(QWidget* context, QString title, QString text,
                          QString yes = QStringLiteral("Da"));
@@ -102,7 +106,24 @@ QString shownPath(const QString& path);
 class DocsBarButton final : public QToolButton {
     Q_OBJECT
 public:
-    enum class Glyph { add, rename, remove, newFolder, lock, open, cut, copy, paste, close, menu };
+    enum class Glyph {
+        add,
+        rename,
+        remove,
+        newFolder,
+        lock,
+        open,
+        cut,
+        copy,
+        paste,
+        close,
+        menu,
+        ballot,
+        archive,
+        restore,
+        versions,
+        live
+    };
     DocsBarButton(Glyph glyph, const QString& label, std::function<void()> action, bool destructive,
                   const QString& key, QWidget* parent = nullptr);
     // Gives the button a new label and action in place.

@@ -3,6 +3,7 @@
 #include "docs_archive_screen.h"
 #include "docs_roles_sheet.h"
 #include "docs_screen.h"
+#include "docs_topic_screen.h"
 #include "ui/app_context.h"
 #include "ui/router/router.h"
 
@@ -25,6 +26,12 @@ void registerDocsRoutes(Router& router, Timers& timers) {
                         }
                         screen->treeInfo = &docsTreeInfo;
                         return screen;
+                    });
+    router.addRoute(routeRow("/docs/topics/:id", "Topic", Route::Key::Location),
+                    [&timers](const RouteMatch& m) -> QWidget* {
+                        AppContext& c = m.context();
+                        if (!c.docs) return nullptr;
+                        return new DocsTopicScreen(*c.docs, timers, m.param("id"));
                     });
 }
 
