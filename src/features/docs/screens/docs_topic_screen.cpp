@@ -324,7 +324,7 @@ void DocsTopicScreen::rebuildTopBar() {
     auto* bar = new TopBar(std::move(args), this);
     if (m_bar) {
         // The new bar took the trailing buttons over.
-        m_column->replaceWidget(m_bar, bar);
+        delete m_column->replaceWidget(m_bar, bar);
         delete m_bar;
     } else {
         m_column->insertWidget(0, bar);
