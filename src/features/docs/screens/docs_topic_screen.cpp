@@ -146,10 +146,14 @@ QString withFormatEnding(const QString& name, DocFormat format) {
 
 // The screen.
 
-DocsTopicScreen::DocsTopicScreen(DocsService& docs, Timers& timers, QString topicId,
+DocsTopicScreen::DocsTopicScreen(DocsService& docs, Timers& timers, QString topicId, Read read,
                                  QWidget* parent)
     : QWidget(parent), RefreshOnReturn(this), m_docs(docs), m_id(std::move(topicId)),
-      m_doubleTap(timers) {
+      m_read(std::move(read)), m_doubleTap(timers) {
+    if (!m_read) {
+        DocsApi& api = m_docs.api();
+        m_read = [&api](QString id) { return api.topic(std::move(id)); };
+    }
     setObjectName(QStringLiteral("topic-screen"));
     m_busy = new SendAction(this);
     // While a command runs its buttons are disabled; presses meanwhile send nothing.
@@ -262,9 +266,8 @@ void DocsTopicScreen::reload() {
 }
 
 QCoro::Task<> DocsTopicScreen::load() {
-    DocsApi& api = m_docs.api();
     // Named apart from the wait: g++ 12 mishandles temporaries inside co_await.
-    ScreenLoader<DocTopicView>::Call call = [&api, id = m_id]() { return api.topic(id); };
+    ScreenLoader<DocTopicView>::Call call = [read = m_read, id = m_id]() { return read(id); };
     co_await m_loader.load(std::move(call));
 }
 
@@ -574,15 +577,14 @@ void DocsTopicScreen::command(std::function<QCoro::Task<>()> body) {
 
 QCoro::Task<> DocsTopicScreen::act(std::function<QCoro::Task<>()> request, QString done,
                                    std::function<void()> after) {
-    DocsApi& api = m_docs.api();
     const std::optional<DocTopicView> before = view();
-    ScreenLoader<DocTopicView>::Call call = [&api, id = m_id, request,
+    ScreenLoader<DocTopicView>::Call call = [readTopic = m_read, id = m_id, request,
                                              before]() -> QCoro::Task<DocTopicView> {
         co_await request();
         bool read = false;
         DocTopicView fresh;
         try {
-            fresh = co_await api.topic(id);
+            fresh = co_await readTopic(id);
             read = true;
         } catch (const std::exception&) {
             // The request went through; a failed read keeps what is shown.

@@ -54,7 +54,12 @@ QString withFormatEnding(const QString& name, DocFormat format);
 class DocsTopicScreen final : public QWidget, public RefreshOnReturn {
     Q_OBJECT
 public:
-    DocsTopicScreen(DocsService& docs, Timers& timers, QString topicId, QWidget* parent = nullptr);
+    // Where the topic is read from: the node through the documents client,
+    // unless given (a benchmark reads a recorded reply).
+    using Read = std::function<QCoro::Task<DocTopicView>(QString topicId)>;
+
+    DocsTopicScreen(DocsService& docs, Timers& timers, QString topicId, Read read = {},
+                    QWidget* parent = nullptr);
     ~DocsTopicScreen() override;
 
     const std::optional<DocTopicView>& view() const { return m_loader.value; }
@@ -105,6 +110,7 @@ private:
 
     DocsService& m_docs;
     QString m_id;
+    Read m_read;
     std::optional<QString> m_selected;
     DoubleTap m_doubleTap;
     ScreenLoader<DocTopicView> m_loader{*this, [this] { rebuild(); }};
