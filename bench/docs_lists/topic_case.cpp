@@ -1,0 +1,187 @@
+// A topic of 5,000 files spread over its seven folders, its reply already in
+// memory as the node sends it: read into the documents records by the topic
+// screen and painted once offscreen (top bar, tool bars, folders and rows),
+// against the same bytes parsed with the JSON library and the file names
+// shown in a QListView over a QStringListModel. Runs alternate between the
+// two, so a busy machine weighs on both alike; the figure is the ratio of the
+// medians.
+
+#include "cases.h"
+#include "core/app_config.h"
+#include "core/secret_store.h"
+#include "core/session.h"
+#include "core/timers.h"
+#include "features/docs/docs_service.h"
+#include "features/docs/screens/docs_topic_screen.h"
+#include "features/storage/store_client.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QPixmap>
+#include <QSettings>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int kFiles = 5000;
+const char* const kFolders[] = {"draft",    "validated", "groupDraft",  "finals",
+                                "external", "input",     "bibliography"};
+const char* const kFormats[] = {"docx", "xlsx", "pptx", "txt", "pdf"};
+
+QByteArray reply() {
+    Json folders = Json::array();
+    for (int f = 0; f < 7; ++f) {
+        Json files = Json::array();
+        for (int i = f; i < kFiles; i += 7) {
+            const std::string n = std::to_string(i);
+            const char* format = kFormats[i % 5];
+            Json file = {{"id", "f" + n},
+                         {"topicId", "t1"},
+                         {"groupId", "g1"},
+                         {"folder", kFolders[f]},
+                         {"ownerUid", "u" + std::to_string(i % 13)},
+                         {"ownerCode", "M" + std::to_string(i % 13)},
+                         {"name", "Document de lucru " + n + "." + format},
+                         {"format", format},
+                         {"lineage", "f" + n},
+                         {"version", 1 + i % 9},
+                         {"hash", "sha256:" + QCryptographicHash::hash(QByteArray::fromStdString(n),
+                                                                       QCryptographicHash::Sha256)
+                                                  .toHex()
+                                                  .toStdString()},
+                         {"size", 1024 * (1 + i % 300)},
+                         {"authorCode", "M" + std::to_string(i % 13)},
+                         {"createdAt", "2026-11-02T09:30:00Z"},
+                         {"updatedAt", "2026-12-01T10:00:00Z"},
+                         {"canEdit", true},
+                         {"canDelete", i % 2 == 0},
+                         {"onStorage", true}};
+            if (i % 11 == 0) file["validation"] = {{"open", true}, {"validators", {"M1", "M2"}}};
+            if (i % 17 == 0)
+                file["vote"] = {{"open", true}, {"members", 9}, {"majority", 5}, {"yes", 2}};
+            files.push_back(std::move(file));
+        }
+        Json folder = {{"folder", kFolders[f]}, {"canAdd", f < 2}, {"files", std::move(files)}};
+        if (f == 0) {
+            folder["ownerCode"] = "M1";
+            folder["ownerName"] = "Ana Pop";
+        }
+        folders.push_back(std::move(folder));
+    }
+    const Json view = {{"topic",
+                        {{"id", "t1"},
+                         {"groupId", "g1"},
+                         {"caen", "0111"},
+                         {"name", "Bugetul cartierului"},
+                         {"scope", "local"},
+                         {"docs", kFiles}}},
+                       {"groupCode", "G1"},
+                       {"path",
+                        {{{"code", "01"}, {"label", "01"}, {"name", "Agricultură"}},
+                         {{"code", "0111"}, {"label", "0111"}, {"name", "Cereale"}}}},
+                       {"folders", std::move(folders)},
+                       {"canDelete", true},
+                       {"canPropose", true},
+                       {"canArchive", true},
+                       {"canMove", true}};
+    return QByteArray::fromStdString(view.dump());
+}
+
+struct Sample {
+    double readMs = 0, paintMs = 0;
+    int rows = 0;
+};
+
+Sample screen(DocsService& docs, const QByteArray& bytes) {
+    Sample out;
+    QElapsedTimer t;
+    t.start();
+    // The screen's own read, from the recorded bytes instead of the node.
+    DocsTopicScreen::Read read = [&bytes](QString) -> QCoro::Task<DocTopicView> {
+        co_return DocTopicView::fromJson(
+            Json::parse(bytes.constData(), bytes.constData() + bytes.size()));
+    };
+    auto* s = new DocsTopicScreen(docs, Timers::system(), QStringLiteral("t1"), std::move(read));
+    s->resize(520, 900);
+    out.readMs = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    s->show();
+    const QPixmap first = s->grab();
+    out.paintMs = double(t.nsecsElapsed()) / 1e6;
+    out.rows = s->view() ? int(s->view()->folders.size()) : -1;
+    delete s;
+    return out;
+}
+
+Sample reference(const QByteArray& bytes) {
+    Sample out;
+    QElapsedTimer t;
+    t.start();
+    const Json view = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    QStringList names;
+    for (const auto& folder : view["folders"])
+        for (const auto& file : folder["files"])
+            names << QString::fromStdString(file["name"].get<std::string>());
+    auto* model = new QStringListModel(names);
+    auto* list = new QListView;
+    list->setModel(model);
+    list->resize(520, 900);
+    out.readMs = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    list->show();
+    const QPixmap first = list->grab();
+    out.paintMs = double(t.nsecsElapsed()) / 1e6;
+    out.rows = int(names.size());
+    delete list;
+    delete model;
+    return out;
+}
+
+bool run(int runs) {
+    QTemporaryDir dir;
+    AppConfig config(std::make_unique<QSettings>(dir.filePath("prefs.ini"), QSettings::IniFormat),
+                     std::make_shared<MemorySecretStore>());
+    config.setServerUrl(QStringLiteral("http://127.0.0.1:9"));
+    Session session(config);
+    StoreClient store(session);
+    DocsService docs(store);
+    const QByteArray bytes = reply();
+
+    // Warms both paths once (fonts, styles, icons).
+    reference(bytes);
+    screen(docs, bytes);
+    std::vector<double> refRead, refPaint, refAll, scrRead, scrPaint, scrAll;
+    for (int i = 0; i < runs; ++i) {
+        const Sample r = reference(bytes);
+        const Sample s = screen(docs, bytes);
+        if (s.rows != 7) {
+            std::printf("  the screen did not show the topic\n");
+            return false;
+        }
+        refRead.push_back(r.readMs);
+        refPaint.push_back(r.paintMs);
+        refAll.push_back(r.readMs + r.paintMs);
+        scrRead.push_back(s.readMs);
+        scrPaint.push_back(s.paintMs);
+        scrAll.push_back(s.readMs + s.paintMs);
+    }
+    std::printf("  topic of %d files in 7 folders, %lld bytes\n", kFiles, (long long)bytes.size());
+    bench::printRow("reference: parse + names", refRead);
+    bench::printRow("reference: first paint", refPaint);
+    bench::printRow("reference: total", refAll);
+    bench::printRow("topic screen: read + rows", scrRead);
+    bench::printRow("topic screen: first paint", scrPaint);
+    bench::printRow("topic screen: total", scrAll);
+    const double ratio = bench::median(scrAll) / bench::median(refAll);
+    std::printf("  time %.2f× (goal ≤ 3): %s\n", ratio, ratio <= 3 ? "met" : "MISSED");
+    return ratio <= 3;
+}
+
+const bench::Register topic({QStringLiteral("topic"), &run});
+
+} // namespace
