@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "core/timers.h"
 #include "features/docs/docs_service.h"
+#include "features/docs/screens/docs_list.h"
 #include "features/docs/screens/docs_topic_screen.h"
 #include "features/storage/store_client.h"
 
@@ -33,6 +34,17 @@ const char* const kFolders[] = {"draft",    "validated", "groupDraft",  "finals"
                                 "external", "input",     "bibliography"};
 const char* const kFormats[] = {"docx", "xlsx", "pptx", "txt", "pdf"};
 
+// Joined by append: g++ 12 warns falsely on "text" + std::string.
+std::string cat(const char* head, const std::string& tail) {
+    return std::string(head).append(tail);
+}
+
+std::string digest(const std::string& text) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
 QByteArray reply() {
     Json folders = Json::array();
     for (int f = 0; f < 7; ++f) {
@@ -40,22 +52,19 @@ QByteArray reply() {
         for (int i = f; i < kFiles; i += 7) {
             const std::string n = std::to_string(i);
             const char* format = kFormats[i % 5];
-            Json file = {{"id", "f" + n},
+            Json file = {{"id", cat("f", n)},
                          {"topicId", "t1"},
                          {"groupId", "g1"},
                          {"folder", kFolders[f]},
-                         {"ownerUid", "u" + std::to_string(i % 13)},
-                         {"ownerCode", "M" + std::to_string(i % 13)},
-                         {"name", "Document de lucru " + n + "." + format},
+                         {"ownerUid", cat("u", std::to_string(i % 13))},
+                         {"ownerCode", cat("M", std::to_string(i % 13))},
+                         {"name", cat("Document de lucru ", n).append(".").append(format)},
                          {"format", format},
-                         {"lineage", "f" + n},
+                         {"lineage", cat("f", n)},
                          {"version", 1 + i % 9},
-                         {"hash", "sha256:" + QCryptographicHash::hash(QByteArray::fromStdString(n),
-                                                                       QCryptographicHash::Sha256)
-                                                  .toHex()
-                                                  .toStdString()},
+                         {"hash", cat("sha256:", digest(n))},
                          {"size", 1024 * (1 + i % 300)},
-                         {"authorCode", "M" + std::to_string(i % 13)},
+                         {"authorCode", cat("M", std::to_string(i % 13))},
                          {"createdAt", "2026-11-02T09:30:00Z"},
                          {"updatedAt", "2026-12-01T10:00:00Z"},
                          {"canEdit", true},
@@ -113,7 +122,7 @@ Sample screen(DocsService& docs, const QByteArray& bytes) {
     s->show();
     const QPixmap first = s->grab();
     out.paintMs = double(t.nsecsElapsed()) / 1e6;
-    out.rows = s->view() ? int(s->view()->folders.size()) : -1;
+    out.rows = s->list()->items().rowCount();
     delete s;
     return out;
 }
@@ -159,7 +168,7 @@ bool run(int runs) {
     for (int i = 0; i < runs; ++i) {
         const Sample r = reference(bytes);
         const Sample s = screen(docs, bytes);
-        if (s.rows != 7) {
+        if (s.rows != kFiles + 7) { // a section title per folder
             std::printf("  the screen did not show the topic\n");
             return false;
         }
