@@ -235,11 +235,12 @@ TEST_F(DocsTopicTest, TheTopicBarFollowsTheNodesFlagsAndTheArchive) {
          {"topic-rename", "topic-move", "topic-propose", "topic-archive", "topic-delete"}},
     };
     for (const Case& c : cases) {
-        override(topicViewJson({{"canMove", c.canMove},
-                                {"canPropose", c.canPropose},
-                                {"canArchive", c.canArchive},
-                                {"canDelete", c.canDelete}},
-                               Json::array(), {{"archived", c.archived}}));
+        fake::FakeDocs::Topic& t = *platform.docs.topic("t1");
+        t.canMove = c.canMove;
+        t.canPropose = c.canPropose;
+        t.canArchive = c.canArchive;
+        t.canDelete = c.canDelete;
+        t.archived = c.archived;
         DocsTopicScreen* s = open();
         ASSERT_TRUE(s && s->view());
         EXPECT_EQ(shownButtons(s, "topic-"), c.shown) << c.shown.join(',').toStdString();
@@ -293,9 +294,7 @@ TEST_F(DocsTopicTest, RowsChipsAndTheFilesBarBySelection) {
 
 TEST_F(DocsTopicTest, ANewDocumentTakesOneFileNameAndOpensInTheEditor) {
     // Only the draft takes files: no folder sheet.
-    Json folders = Json::array({{{"folder", "draft"}, {"canAdd", true}, {"files", Json::array()}},
-                                {{"folder", "finals"}, {"files", Json::array()}}});
-    override(topicViewJson({}, folders));
+    platform.docs.topic("t1")->addable = QStringList{"draft"};
     struct Case {
         const char* typed;
         const char* sent; // "" when the dialog refuses the name
@@ -323,6 +322,7 @@ TEST_F(DocsTopicTest, ANewDocumentTakesOneFileNameAndOpensInTheEditor) {
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return router->location().endsWith("/edit"); })) << c.typed;
+        EXPECT_TRUE(s->list()->items().item(QString("file-draft-") + c.sent));
         const auto posts = platform.storage.node.requestsTo("POST", "/api/docs/topics/t1/files");
         ASSERT_EQ(posts.size(), 1);
         EXPECT_EQ(posts[0].queryValue("name").value_or(""), c.sent);
@@ -376,6 +376,30 @@ TEST_F(DocsTopicTest, DeletingTheSelectedFileLeavesNothingSelected) {
     for (const char* key : {"files-open", "files-versions", "files-rename", "files-delete"})
         EXPECT_FALSE(s->findChild<DocsBarButton*>(key)->isEnabled()) << key;
     EXPECT_EQ(platform.docs.file("f1"), nullptr);
+}
+
+TEST_F(DocsTopicTest, RenamingAFileTakesOneNewFileName) {
+    DocsTopicScreen* s = open();
+    ASSERT_TRUE(s && s->view());
+    select(s, "file-draft-Plan.docx");
+    struct Case {
+        const char* typed;
+        bool sent;
+    };
+    for (const Case& c :
+         {Case{"Plan.docx", false}, Case{"../Plan.docx", false}, Case{" Plan final.docx ", true}}) {
+        platform.storage.node.clearRequests();
+        press(s, "files-rename");
+        QDialog* d = textDialog();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->findChild<QLineEdit*>("docs-name")->text(), "Plan.docx");
+        answerText(d, c.typed);
+        if (d->isVisible()) d->reject();
+        settle(50);
+        EXPECT_EQ(writes().size(), c.sent ? 1 : 0) << c.typed;
+    }
+    ASSERT_TRUE(waitUntil([&] { return s->list()->items().item("file-draft-Plan final.docx"); }));
+    EXPECT_TRUE(selected(s, "file-draft-Plan final.docx")); // the same file, renamed
 }
 
 TEST_F(DocsTopicTest, ADoubleClickOnACommandSendsOnce) {
@@ -570,6 +594,24 @@ TEST_F(DocsTopicTest, AFailedFirstLoadShowsItsTextAndAFailedActionToasts) {
     press(s, "topic-restore");
     EXPECT_TRUE(waitUntil([&] { return visibleToast() == "Nu merge."; }));
     EXPECT_TRUE(s->view()->topic.archived);
+}
+
+TEST_F(DocsTopicTest, TheProposalVoteShowsTheMembersOwnChoice) {
+    fake::FakeDocs::Topic& t = *platform.docs.topic("t1");
+    t.proposal = Json{{"open", true}, {"members", 5}, {"majority", 3}, {"yes", 0}, {"no", 0}};
+    t.proposalVotes.insert("bob-uid", "no");
+    DocsTopicScreen* s = open();
+    ASSERT_TRUE(s && s->view());
+    EXPECT_EQ(text("topic-vote-counts"), "Da: 0 · Nu: 1 · trebuie 3 din 5");
+    auto* yes = s->findChild<QPushButton*>("topic-vote-yes");
+    EXPECT_EQ(yes->text(), "Da");
+    yes->click();
+    yes->click();
+    ASSERT_TRUE(waitUntil([&] { return yes->text() == "✓ Da"; }));
+    EXPECT_EQ(text("topic-vote-counts"), "Da: 1 · Nu: 1 · trebuie 3 din 5");
+    EXPECT_EQ(s->findChild<QPushButton*>("topic-vote-no")->text(), "Nu");
+    EXPECT_EQ(platform.storage.node.requestsTo("POST", "/api/docs/topics/t1/vote").size(), 1);
+    EXPECT_TRUE(yes->isEnabled());
 }
 
 TEST_F(DocsTopicTest, Screenshot) {
