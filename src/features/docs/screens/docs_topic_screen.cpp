@@ -224,6 +224,7 @@ DocsTopicScreen::DocsTopicScreen(DocsService& docs, Timers& timers, QString topi
 
     m_list = new DocsListView(inner);
     m_list->setObjectName(QStringLiteral("topic-list"));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // long names are elided
     connect(m_list, &DocsListView::tapped, this, &DocsTopicScreen::onTapped);
     m_inner->addWidget(m_list, 1);
 
