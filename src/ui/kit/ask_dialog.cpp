@@ -32,12 +32,15 @@ AskDialog::AskDialog(const QString& key, const QString& title, const QString& te
     heading->setObjectName(key + QStringLiteral("-title"));
     heading->setFont(kitFont(3, QFont::Bold));
     heading->setWordWrap(true);
+    // Questions quote names from the server and from other members.
+    heading->setTextFormat(Qt::PlainText);
     column->addWidget(heading);
 
     auto* body = new QLabel(text, this);
     body->setObjectName(key + QStringLiteral("-text"));
     body->setFont(kitFont(0));
     body->setWordWrap(true);
+    body->setTextFormat(Qt::PlainText);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette ink = body->palette();
     ink.setColor(QPalette::WindowText, Palette::of(Palette::text));
