@@ -295,6 +295,8 @@ void DocsTopicScreen::rebuild() {
             m_state = loadStateView(error(), QStringLiteral("topic-error"),
                                     QStringLiteral("topic-loading"));
             m_inner->insertWidget(m_inner->indexOf(m_list), m_state, 1);
+            // Shown at once, not on the layout's next turn.
+            m_state->show();
             m_stateShown = error();
         }
         return;
@@ -333,6 +335,8 @@ void DocsTopicScreen::rebuildTopBar() {
     } else {
         m_column->insertWidget(0, bar);
     }
+    // Shown at once, so its buttons follow the router's readiness now.
+    bar->show();
     m_bar = bar;
     m_barGroup = group;
 }
@@ -347,6 +351,7 @@ void DocsTopicScreen::rebuildInfo() {
     m_info = new InfoButton(QStringLiteral("Topicul"), infoViews(), m_trailing);
     m_info->setObjectName(QStringLiteral("topic-info"));
     m_trailing->layout()->addWidget(m_info);
+    m_info->show();
     m_infoShown = shown;
 }
 
@@ -390,6 +395,8 @@ void DocsTopicScreen::rebuildHead() {
             row->addWidget(mustMove);
         }
         row->addStretch(1);
+        for (QWidget* chip : m_chips->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            chip->show();
         m_chipsShown = chips;
     }
 
