@@ -369,6 +369,7 @@ TEST_F(DocsTopicTest, DeletingTheSelectedFileLeavesNothingSelected) {
     AskDialog* d = waitAskDialog("docs-ask");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->text(), "Plan.docx, cu toate versiunile lui.");
+    EXPECT_EQ(d->findChild<QLabel*>("docs-ask-text")->textFormat(), Qt::PlainText);
     answerAskDialog("docs-ask", "docs-yes");
     ASSERT_TRUE(waitUntil([&] { return !s->list()->items().item("file-draft-Plan.docx"); }));
     EXPECT_FALSE(s->selectedId());
@@ -400,6 +401,24 @@ TEST_F(DocsTopicTest, RenamingAFileTakesOneNewFileName) {
     }
     ASSERT_TRUE(waitUntil([&] { return s->list()->items().item("file-draft-Plan final.docx"); }));
     EXPECT_TRUE(selected(s, "file-draft-Plan final.docx")); // the same file, renamed
+}
+
+TEST_F(DocsTopicTest, DeletingTheTopicClosesItsScreenAndAFailureKeepsIt) {
+    platform.storage.node.setReply("DELETE", "/api/docs/topics/t1",
+                                   fake::Reply::error(500, "Nu merge."));
+    DocsTopicScreen* s = open();
+    ASSERT_TRUE(s && s->view());
+    press(s, "topic-delete");
+    answerAskDialog("docs-ask", "docs-yes");
+    EXPECT_TRUE(waitUntil([&] { return visibleToast() == "Nu merge."; }));
+    EXPECT_EQ(router->location(), "/docs/topics/t1");
+
+    platform.storage.node.clearReply("DELETE", "/api/docs/topics/t1");
+    ASSERT_TRUE(waitUntil([&] { return !s->busy(); }));
+    press(s, "topic-delete");
+    answerAskDialog("docs-ask", "docs-yes");
+    EXPECT_TRUE(waitUntil([&] { return router->location() == "/home"; }));
+    EXPECT_EQ(platform.docs.topic("t1"), nullptr);
 }
 
 TEST_F(DocsTopicTest, ADoubleClickOnACommandSendsOnce) {
