@@ -7,6 +7,7 @@
 #include "features/docs/screens/docs_topic_screen.h"
 #include "ui/kit/info_button.h"
 #include "ui/kit/sheet.h"
+#include "ui/kit/top_bar.h"
 
 #include <QDialog>
 #include <QDir>
@@ -419,6 +420,22 @@ TEST_F(DocsTopicTest, DeletingTheTopicClosesItsScreenAndAFailureKeepsIt) {
     answerAskDialog("docs-ask", "docs-yes");
     EXPECT_TRUE(waitUntil([&] { return router->location() == "/home"; }));
     EXPECT_EQ(platform.docs.topic("t1"), nullptr);
+}
+
+TEST_F(DocsTopicTest, RenamingTheTopicSendsOnlyANewName) {
+    DocsTopicScreen* s = open();
+    ASSERT_TRUE(s && s->view());
+    for (const char* typed : {"Buget", "", "Buget 2027"}) {
+        platform.storage.node.clearRequests();
+        press(s, "topic-rename");
+        QDialog* d = textDialog();
+        ASSERT_TRUE(d);
+        answerText(d, typed);
+        settle(50);
+        EXPECT_EQ(writes().size(), QString(typed) == "Buget 2027" ? 1 : 0) << typed;
+    }
+    ASSERT_TRUE(waitUntil([&] { return s->findChild<TopBar*>()->title() == "Buget 2027"; }));
+    EXPECT_EQ(platform.docs.topic("t1")->name, "Buget 2027");
 }
 
 TEST_F(DocsTopicTest, ADoubleClickOnACommandSendsOnce) {
