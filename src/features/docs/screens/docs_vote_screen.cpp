@@ -75,7 +75,7 @@ DocsVoteChip::DocsVoteChip(const QString& key, QWidget* parent) : QPushButton(pa
     setAccessibleName(key);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D0D5DD; border-radius: 14px;"
+    setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D0D5DD; border-radius: 10px;"
                                  " padding: 4px 14px; background: white; color: #101828; }"
                                  "QPushButton:checked { background: #E0E7FF;"
                                  " border-color: #6366F1; color: #3730A3; font-weight: bold; }"
