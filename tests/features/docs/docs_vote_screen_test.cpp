@@ -15,27 +15,31 @@ using namespace quorvane::test;
 
 namespace {
 
-// The file's votes as the node reports them.
-Json voteJson(qint64 version, bool open = true, std::optional<bool> passed = std::nullopt) {
-    Json v = {{"open", open}, {"version", version},    {"members", 5}, {"majority", 3}, {"yes", 1},
-              {"no", 0},      {"parts", Json::array()}};
-    if (passed) v["passed"] = *passed;
-    return v;
+// A vote exactly as a node may report it.
+Json voteJson(qint64 version) {
+    return {{"open", true}, {"version", version},    {"members", 5}, {"majority", 3}, {"yes", 1},
+            {"no", 0},      {"parts", Json::array()}};
 }
 
-// ana, a member of g1, and the plan of its topic: version 2 is put to the
-// vote, version 3 is the text saved since, with other paragraphs.
+// ana and bob, members of g1, and the plan of its topic: version 2 is put to
+// the vote, version 3 is the text saved since, with other paragraphs. Bob
+// voted "Da" on the whole document.
 class DocsVoteTest : public RouterFixture {
 protected:
     void SetUp() override {
         RouterFixture::SetUp();
         fake::FakeUser& ana = signInWith();
         platform.docs.addGroup("g1", "Cartierul Florilor", ana.uid);
+        platform.docs.addMember("g1", "bob-uid", "Bob");
         platform.docs.addTopic("g1", "t1", "Buget");
         fake::FakeDocs::File& f = platform.docs.addFile("t1", "f1", "Plan.txt", "Ciorna");
         f.versions.push_back({2, "Art. 1 <b>Scop</b> & co\n\n  Art. 2 Durata\r\n", {}});
         f.versions.push_back({3, "Art. 1 Scop nou\nArt. 2 Durata\nArt. 3 Buget", {}});
-        f.vote = voteJson(2);
+        f.ballot.emplace();
+        f.ballot->version = 2;
+        f.ballot->members = 5;
+        f.ballot->majority = 3;
+        f.ballot->whole.insert("bob-uid", "yes");
         store = std::make_unique<StoreClient>(*session);
         docs = std::make_unique<DocsService>(*store);
         context.docs = docs.get();
@@ -48,6 +52,7 @@ protected:
     }
 
     fake::FakeDocs::File& file() { return *platform.docs.file("f1"); }
+    fake::FakeDocs::Ballot& ballot() { return *file().ballot; }
     DocsVoteScreen* screen() const { return qobject_cast<DocsVoteScreen*>(router->topScreen()); }
     // Opens the ballot and waits for its first load to end.
     DocsVoteScreen* open() {
@@ -109,7 +114,7 @@ TEST_F(DocsVoteTest, TheParagraphsAreThoseOfTheVotedVersion) {
          "Se votează · versiunea 3 · trebuie 3 din 5 membri"},
     };
     for (const Row& row : rows) {
-        file().vote = voteJson(row.voted);
+        ballot().version = row.voted;
         platform.storage.node.clearRequests();
         router->go("/home");
         ASSERT_TRUE(open()) << row.name;
@@ -168,21 +173,21 @@ TEST_F(DocsVoteTest, ADroppedConnectionWhileReadingTheTextFailsTheLoad) {
 TEST_F(DocsVoteTest, TheStatusLineNamesTheOutcome) {
     struct Row {
         const char* name;
-        Json vote;
+        bool open;
+        std::optional<bool> passed;
         const char* status;
     };
     const Row rows[] = {
-        {"open", voteJson(2, true), "Se votează · versiunea 2 · trebuie 3 din 5 membri"},
-        {"closed and passed", voteJson(2, false, true),
-         "A trecut · versiunea 2 · trebuie 3 din 5 membri"},
-        {"closed, not passed", voteJson(2, false, false),
-         "Nu a trecut · versiunea 2 · trebuie 3 din 5 membri"},
-        {"closed, outcome unknown", voteJson(2, false),
+        {"open", true, std::nullopt, "Se votează · versiunea 2 · trebuie 3 din 5 membri"},
+        {"closed and passed", false, true, "A trecut · versiunea 2 · trebuie 3 din 5 membri"},
+        {"closed, not passed", false, false, "Nu a trecut · versiunea 2 · trebuie 3 din 5 membri"},
+        {"closed, outcome unknown", false, std::nullopt,
          "Nu a trecut · versiunea 2 · trebuie 3 din 5 membri"},
     };
     for (const Row& row : rows) {
         router->go("/home");
-        file().vote = row.vote;
+        ballot().open = row.open;
+        ballot().passed = row.passed;
         ASSERT_TRUE(open()) << row.name;
         EXPECT_EQ(text("docs-vote-status"), row.status) << row.name;
     }
@@ -197,7 +202,6 @@ TEST_F(DocsVoteTest, ChipsShowTheCountsAndChoicesOfTheirParagraph) {
     vote["parts"] = {{{"index", 1}, {"yes", 9}, {"no", 9}},
                      {{"index", 1}, {"yes", 3}, {"no", 1}, {"mine", "yes"}},
                      {{"index", 7}, {"yes", 5}}};
-    file().vote = vote;
     struct Row {
         const char* name;
         bool canVote;
@@ -243,6 +247,9 @@ TEST_F(DocsVoteTest, EachChipSendsItsPartAndChoiceOnce) {
         {"vote-global-yes", {{"part", -1}, {"choice", "yes"}}, "Da · 2 [x]"},
         {"vote-0-no", {{"part", 0}, {"choice", "no"}}, "Nu · 1 [x]"},
         {"vote-1-yes", {{"part", 1}, {"choice", "yes"}}, "Da · 1 [x]"},
+        // A change of mind, then the same choice again: both are sent.
+        {"vote-global-no", {{"part", -1}, {"choice", "no"}}, "Nu · 1 [x]"},
+        {"vote-global-no", {{"part", -1}, {"choice", "no"}}, "Nu · 1 [x]"},
     };
     // Slow enough that a second press lands while the first is on its way.
     platform.docs.delayMs.insert("POST /files/:f/vote", 100);
@@ -260,6 +267,8 @@ TEST_F(DocsVoteTest, EachChipSendsItsPartAndChoiceOnce) {
         EXPECT_TRUE(contentReads().isEmpty()) << row.chip; // the text is not read again
     }
     EXPECT_TRUE(waitUntil([&] { return chip("vote-global-no")->isEnabled(); }));
+    EXPECT_EQ(look("vote-global-yes"), "Da · 1");
+    EXPECT_EQ(ballot().whole.value(platform.docs.group("g1")->members[0].uid), "no");
 }
 
 TEST_F(DocsVoteTest, AFailedVoteIsAToastAndTheCountsStay) {
@@ -292,7 +301,7 @@ TEST_F(DocsVoteTest, AnOlderLoadsReplyAfterAVotesReplyIsNotShown) {
 
 TEST_F(DocsVoteTest, AVoteMovedToAnotherVersionReadsThatText) {
     ASSERT_TRUE(open());
-    file().vote = voteJson(3); // reopened on the newer text meanwhile
+    ballot().version = 3; // reopened on the newer text meanwhile
     platform.storage.node.clearRequests();
     QTest::mouseClick(chip("vote-global-yes"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return paragraphTexts().size() == 3; }));
@@ -301,7 +310,7 @@ TEST_F(DocsVoteTest, AVoteMovedToAnotherVersionReadsThatText) {
 }
 
 TEST_F(DocsVoteTest, AFileWithoutAVoteShowsOnlyThatLine) {
-    file().vote.reset();
+    file().ballot.reset();
     ASSERT_TRUE(open());
     EXPECT_EQ(rowKeys(), QStringList{"docs-vote-none"});
     EXPECT_EQ(text("docs-vote-none"), "Pe acest document nu se votează.");
