@@ -91,7 +91,6 @@ public:
 
     ScreenFrame* frame() const { return m_frame; }
     KeyedRows* rows() const { return m_rows; }
-    const std::optional<DocsVoteState>& state() const { return m_loader.value; }
     void reload() { m_reloads.now(); }
 
 protected:
