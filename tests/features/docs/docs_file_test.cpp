@@ -468,6 +468,19 @@ TEST_F(DocsFileTest, DeletingVersions) {
     EXPECT_FALSE(s->selected().has_value());
     EXPECT_FALSE(enabled(s, "version-delete"));
     EXPECT_EQ(platform.docs.file("f1")->versions.size(), 1u);
+
+    // The current one: the file goes back to the one before it.
+    DocsFileScreen* slides = open("f-pptx");
+    ASSERT_NE(slides, nullptr);
+    select(slides, "version-2");
+    press(slides, "version-delete");
+    AskDialog* ask = waitAskDialog("docs-ask");
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->text(), "E versiunea curentă: fișierul se întoarce la cea dinaintea ei.");
+    answerAskDialog("docs-ask", "docs-yes");
+    ASSERT_TRUE(waitUntil([&] { return versionKeys(slides) == QStringList{"version-1"}; }));
+    EXPECT_TRUE(label(slides, "file-meta").startsWith("versiunea 1 · "));
+    EXPECT_EQ(slides->list()->items().item("version-1")->title, "Versiunea 1 (curentă)");
 }
 
 TEST_F(DocsFileTest, ASelectionWhoseVersionWentAwayStopsCounting) {
@@ -574,13 +587,12 @@ TEST_F(DocsFileTest, AnActionFailureIsAToastAndKeepsTheView) {
 
 TEST_F(DocsFileTest, ADoubleClickSendsOnce) {
     platform.docs.file("f1")->vote = Json{{"open", true}};
-    platform.docs.file("f1")->folder = "finals";
     DocsFileScreen* s = open("f1");
     ASSERT_NE(s, nullptr);
     for (const char* key : {"file-vote-yes", "file-publish-group"}) {
         SCOPED_TRACE(key);
         auto* b = at<QPushButton>(s, key);
-        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b && b->isVisibleTo(s));
         b->click();
         b->click();
         EXPECT_FALSE(b->isEnabled());
@@ -602,38 +614,58 @@ TEST_F(DocsFileTest, ADoubleClickSendsOnce) {
     EXPECT_EQ(open, 1);
 }
 
-TEST_F(DocsFileTest, PublishingReportsAndReloads) {
-    struct Case {
-        const char* key;
-        const char* toast;
-    };
-    for (const Case& c : {Case{"file-publish-validators", "Publicat către validatori"},
-                          Case{"file-publish-group", "Publicat: e draft al grupului"}}) {
-        SCOPED_TRACE(c.key);
-        platform.docs.file("f1")->folder = "draft";
-        DocsFileScreen* s = open("f1");
-        ASSERT_NE(s, nullptr);
-        const int loads = nodeRequests("GET", "/api/docs/files/f1");
-        press(s, c.key);
-        ASSERT_TRUE(waitToast(c.toast));
-        EXPECT_TRUE(waitUntil([&] { return !s->busy(); }));
-        EXPECT_GT(nodeRequests("GET", "/api/docs/files/f1"), loads);
-    }
-    EXPECT_EQ(platform.docs.file("f1")->folder, "groupDraft");
+TEST_F(DocsFileTest, PublishingAndClosingTheValidation) {
+    auto& d = platform.docs;
+    d.group("g1")->members[0].name = "Ana";
+    d.group("g1")->members[0].validator = false;
+    d.addMember("g1", "bob-uid", "Bob").validator = true;
+
+    // To the validators: the validation period opens with Bob, whom ana cannot close for.
+    DocsFileScreen* s = open("f1");
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(visible(s, "file-publish-validators"));
+    press(s, "file-publish-validators");
+    ASSERT_TRUE(waitToast("Publicat către validatori"));
+    ASSERT_TRUE(waitUntil([&] { return !s->busy(); }));
+    EXPECT_EQ(label(s, "file-where"), "Draft validat");
+    EXPECT_FALSE(visible(s, "file-publish"));
+    EXPECT_EQ(label(s, "file-validation"), "Perioada de validare e deschisă. Validatori: Bob.");
+    EXPECT_FALSE(visible(s, "file-close-validation"));
+
+    // Ana closes her part; Bob's is still open.
+    d.file("f1")->validation->validators = QStringList{"Ana", "Bob"};
+    s->reload();
+    ASSERT_TRUE(waitUntil([&] { return visible(s, "file-close-validation"); }));
+    press(s, "file-close-validation");
+    ASSERT_TRUE(waitToast("Ai închis perioada de validare"));
+    ASSERT_TRUE(waitUntil([&] { return !s->busy(); }));
+    EXPECT_EQ(label(s, "file-validation"),
+              "Perioada de validare e deschisă. Validatori: Ana, Bob. Au închis: Ana.");
+    EXPECT_FALSE(visible(s, "file-close-validation"));
+
+    // Straight to the group.
+    d.addFile("t1", "f2", "alt.docx", "alt");
+    DocsFileScreen* direct = open("f2");
+    ASSERT_NE(direct, nullptr);
+    press(direct, "file-publish-group");
+    ASSERT_TRUE(waitToast("Publicat: e draft al grupului"));
+    ASSERT_TRUE(waitUntil([&] { return label(direct, "file-where") == "Draft al grupului"; }));
+    EXPECT_FALSE(visible(direct, "file-publish"));
 }
 
 TEST_F(DocsFileTest, SendReportsTheCodeInCapitals) {
+    platform.docs.addGroup("g2", "Tiram", "bob-uid").code = "TIRAM";
     DocsFileScreen* s = open("f1");
     ASSERT_NE(s, nullptr);
-    platform.storage.node.setReply("POST", "/api/docs/files/f1/send", fake::Reply::empty(204));
     press(s, "file-send");
     QDialog* d = textDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->findChild<QLineEdit*>("docs-name")->text().isEmpty());
     answerText(d, "tiram");
     ASSERT_TRUE(waitToast("Trimis grupului TIRAM"));
-    EXPECT_EQ(platform.storage.node.last("POST", "/api/docs/files/f1/send")->json()["groupCode"],
-              "tiram");
+    ASSERT_EQ(platform.docs.sent.size(), 1u);
+    EXPECT_EQ(platform.docs.sent[0].fileId, "f1");
+    EXPECT_EQ(platform.docs.sent[0].groupCode, "tiram");
 
     // An empty code sends nothing.
     ASSERT_TRUE(waitUntil([&] { return !s->busy(); }));
