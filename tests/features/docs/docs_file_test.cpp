@@ -698,6 +698,8 @@ TEST_F(DocsFileTest, TheNewestLoadWinsAndAnActionBeatsAnOlderLoad) {
     s->reload();
     settle(30);
     platform.docs.delayMs.clear();
+    // The reload after the vote fails, so only the vote's reply speaks for it.
+    platform.storage.node.setReply("GET", "/api/docs/files/f1", fake::Reply::error(503, "Ocupat."));
     press(s, "file-vote-yes");
     ASSERT_TRUE(waitUntil([&] { return label(s, "file-vote-state").contains("Da: 1"); }));
     settle(400);
@@ -723,7 +725,7 @@ TEST_F(DocsFileTest, ARefreshKeepsScrollFocusAndSelection) {
     ASSERT_TRUE(exportButton->hasFocus());
 
     versions.push_back({61, "61", ana->uid});
-    QTest::keyClick(s, Qt::Key_F5);
+    QTest::keyClick(exportButton, Qt::Key_F5); // unhandled there, it reaches the screen
     ASSERT_TRUE(waitUntil([&] { return versionKeys(s).contains("version-61"); }));
     EXPECT_EQ(bar->value(), scrolled);
     EXPECT_EQ(s->selected(), 40);
