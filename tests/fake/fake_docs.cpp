@@ -843,7 +843,9 @@ void FakeDocs::installNode() {
             const QString circuit = q(r.json(), "circuit");
             if (circuit != "group" && circuit != "validators")
                 return Reply::error(400, QStringLiteral("Circuit necunoscut."));
-            if (!publishTo(f, uid).contains(s(circuit)))
+            // An array's contains() looks for an object key: search the elements.
+            const Json offered = publishTo(f, uid);
+            if (std::find(offered.begin(), offered.end(), s(circuit)) == offered.end())
                 return forbidden(QStringLiteral("Nu poți publica acest fișier."));
             if (circuit == "group") {
                 f.folder = QStringLiteral("groupDraft");

@@ -1,6 +1,7 @@
 #include "../groups/screens/groups_screens_fixture.h"
 #include "ask_dialogs.h"
 #include "features/docs/docs_service.h"
+#include "features/docs/screens/docs_file_screen.h"
 #include "features/docs/screens/docs_list.h"
 #include "features/docs/screens/docs_pick.h"
 #include "features/docs/screens/docs_routes.h"

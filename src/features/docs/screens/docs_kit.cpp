@@ -88,7 +88,7 @@ namespace {
 class TextDialog final : public QDialog {
 public:
     TextDialog(const QString& label, const QString& title, const QString& initial,
-               const QString& ok, TextCheck check, QWidget* parent)
+               const QString& ok, std::function<QString(const QString&)> check, QWidget* parent)
         : QDialog(parent), m_check(std::move(check)) {
         setObjectName(QStringLiteral("docs-ask-text"));
         setWindowTitle(title);
@@ -114,7 +114,6 @@ public:
         m_problem->setObjectName(QStringLiteral("docs-name-problem"));
         m_problem->setTextFormat(Qt::PlainText);
         m_problem->setWordWrap(true);
-        m_problem->setFont(kitFont(-1));
         QPalette red = m_problem->palette();
         red.setColor(QPalette::WindowText, Palette::of(Palette::red));
         m_problem->setPalette(red);
@@ -139,18 +138,18 @@ public:
 private:
     void submit() {
         const QString text = m_field->text().trimmed();
-        if (m_check) {
-            const QString problem = m_check(text);
+        const QString problem = m_check ? m_check(text) : QString();
+        if (!problem.isEmpty()) {
             m_problem->setText(problem);
-            m_problem->setVisible(!problem.isEmpty());
-            if (!problem.isEmpty()) return;
+            m_problem->show();
+            return;
         }
         m_answer = text;
         accept();
     }
+    std::function<QString(const QString&)> m_check;
     QLineEdit* m_field;
-    QLabel* m_problem = nullptr;
-    TextCheck m_check;
+    QLabel* m_problem;
     std::optional<QString> m_answer;
 };
 
@@ -178,7 +177,8 @@ DocsFileDialog* g_dialog = nullptr;
 } // namespace
 
 QCoro::Task<std::optional<QString>> askText(QWidget* context, QString label, QString title,
-                                            QString initial, QString ok, TextCheck check) {
+                                            QString initial, QString ok,
+                                            std::function<QString(const QString&)> check) {
     QWidget* window = context ? context->window() : nullptr;
     if (!window) co_return std::nullopt;
     auto* dialog = new TextDialog(label, title, initial, ok, std::move(check), window);
@@ -295,7 +295,8 @@ DocsBarButton::DocsBarButton(Glyph glyph, const QString& label, std::function<vo
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QToolButton::clicked, this, [this] {
-        if (m_action) m_action();
+        // A copy runs: the action may give the button a new one meanwhile.
+        if (const std::function<void()> action = m_action) action();
     });
     set(label, std::move(action));
 }
@@ -347,6 +348,12 @@ void DocsBarButton::paintIcon() {
     case Glyph::menu:
         icon = Icons::menu(color);
         break;
+    case Glyph::exportTo:
+        icon = Icons::download(color);
+        break;
+    case Glyph::importFrom:
+        icon = Icons::upload(color);
+        break;
     case Glyph::ballot:
         icon = Icons::ballot(color);
         break;
@@ -357,7 +364,7 @@ void DocsBarButton::paintIcon() {
         icon = Icons::back(color);
         break;
     case Glyph::versions:
-        icon = Icons::branch(color);
+        icon = Icons::history(color);
         break;
     case Glyph::live:
         icon = Icons::broadcast(color);

@@ -47,14 +47,12 @@ private:
 };
 
 // Asks for one line of text; the answer comes back trimmed (possibly empty),
-// none when the dialog was cancelled or dismissed. With `check`, a trimmed
-// text it finds a problem with (a non-empty reason) is not given back: the
-// dialog shows the reason and stays open.
-using TextCheck = std::function<QString(const QString& trimmed)>;
+// none when the dialog was cancelled or dismissed. With `check`, an answer it
+// finds fault with (a non-empty text) keeps the dialog open and shows why.
 QCoro::Task<std::optional<QString>> askText(QWidget* context, QString label, QString title,
                                             QString initial = {},
                                             QString ok = QStringLiteral("Creează"),
-                                            TextCheck check = {});
+                                            std::function<QString(const QString&)> check = {});
 // True only when the user pressed `yes`.
 QCoro::Task<bool> askYes(QWidget* context, QString title, QString text,
                          QString yes = QStringLiteral("Da"));
@@ -118,6 +116,8 @@ public:
         paste,
         close,
         menu,
+        exportTo,
+        importFrom,
         ballot,
         archive,
         restore,

@@ -5,8 +5,8 @@ namespace quorvane {
 class Router;
 class Timers;
 
-// Registers the documents tree ("/groups/:id/docs"), one page per level, and
-// the topic screen ("/docs/topics/:id").
+// Registers the documents tree ("/groups/:id/docs"), one page per level, the
+// topic screen ("/docs/topics/:id") and the file screen ("/docs/files/:id").
 void registerDocsRoutes(Router& router, Timers& timers);
 
 } // namespace quorvane

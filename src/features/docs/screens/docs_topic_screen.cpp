@@ -1,5 +1,6 @@
 #include "docs_topic_screen.h"
 
+#include "docs_file_screen.h"
 #include "docs_leaf_picker.h"
 #include "docs_list.h"
 #include "docs_pick.h"
@@ -128,15 +129,6 @@ QString topicPathText(const DocTopicView& view) {
     if (view.project) parts << view.project->name;
     parts << view.topic.name << view.groupCode;
     return parts.join(QStringLiteral(" › "));
-}
-
-QString fileNameProblem(const QString& name) {
-    if (name.isEmpty()) return QStringLiteral("Scrie numele fișierului.");
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return QStringLiteral("Numele e al unui singur fișier: fără „/” sau „\\”.");
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("„%1” nu poate fi numele unui fișier.").arg(name);
-    return {};
 }
 
 QString withFormatEnding(const QString& name, DocFormat format) {
@@ -748,7 +740,9 @@ QCoro::Task<> DocsTopicScreen::newFile() {
     const QString label = QStringLiteral("Numele documentului");
     const QString title = QStringLiteral("Document nou");
     const QString initial, ok = QStringLiteral("Creează");
-    const TextCheck check = [](const QString& text) { return fileNameProblem(text); };
+    const std::function<QString(const QString&)> check = [](const QString& text) {
+        return fileNameProblem(text);
+    };
     const std::optional<QString> typed = co_await askText(this, label, title, initial, ok, check);
     if (!self || !typed || typed->isEmpty()) co_return;
     const QString name = withFormatEnding(*typed, format);
@@ -773,7 +767,9 @@ QCoro::Task<> DocsTopicScreen::renameFile() {
     const QString label = QStringLiteral("Numele nou");
     const QString title = QStringLiteral("Redenumește fișierul");
     const QString ok = QStringLiteral("Redenumește");
-    const TextCheck check = [](const QString& text) { return fileNameProblem(text); };
+    const std::function<QString(const QString&)> check = [](const QString& text) {
+        return fileNameProblem(text);
+    };
     const std::optional<QString> name = co_await askText(this, label, title, old, ok, check);
     if (!self || !name || name->isEmpty() || *name == old) co_return;
     DocsApi& api = m_docs.api();

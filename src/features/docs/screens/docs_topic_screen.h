@@ -39,9 +39,6 @@ QString topicFileSubtitle(const DocFile& file);
 QString topicFileStatus(const DocFile& file);
 // The codes from the root, the project, the topic and the group, joined by " › ".
 QString topicPathText(const DocTopicView& view);
-// Why the trimmed `name` is not the name of one file ("" when it is): the node
-// and the working copy take it as one path segment.
-QString fileNameProblem(const QString& name);
 // The new document's name: as typed when it already ends in ".<format>" in any
 // case, else with that ending appended.
 QString withFormatEnding(const QString& name, DocFormat format);
