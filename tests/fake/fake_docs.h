@@ -61,6 +61,8 @@ public:
         std::optional<Json> listedSize;      // or about its size
         std::optional<qint64> recordSize;    // a record that says the file is this large
         std::optional<Json> vote;
+        // When it last changed, as the domains listing dates and orders it.
+        QString updatedAt = QStringLiteral("2026-12-01T10:00:00Z");
     };
     struct ProposalFile {
         QString id, groupId, proposalId, name, byUid;
