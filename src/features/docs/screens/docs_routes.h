@@ -5,7 +5,8 @@ namespace quorvane {
 class Router;
 class Timers;
 
-// Registers the documents tree ("/groups/:id/docs"), one page per level.
+// Registers the documents tree ("/groups/:id/docs"), one page per level, and
+// the final documents by activity code ("/domenii/documente").
 void registerDocsRoutes(Router& router, Timers& timers);
 
 } // namespace quorvane
