@@ -257,6 +257,30 @@ TEST_F(DomeniiDocsTest, AnOlderLoadThatAnswersLastIsNotShown) {
     EXPECT_TRUE(docRows().contains("f-new"));
 }
 
+TEST_F(DomeniiDocsTest, AFailedLoadShowsInPlaceOnlyUntilALevelLanded) {
+    auto& node = platform.storage.node;
+    node.setReply("GET", "/api/docs/domains",
+                  fake::Reply::error(500, QStringLiteral("Serverul de documente nu răspunde.")));
+    DomeniiDocsScreen* s = open(domainDocsRoute());
+    ASSERT_TRUE(s && s->error());
+    EXPECT_EQ(text("domdoc-error"), "Serverul de documente nu răspunde.");
+    EXPECT_FALSE(shows("domdoc-heading"));
+    EXPECT_EQ(shownToast(), QString());
+
+    node.clearReply("GET", "/api/docs/domains");
+    returnTo(s);
+    ASSERT_TRUE(waitUntil([&] { return s->level().has_value(); }));
+    flush();
+    EXPECT_FALSE(shows("domdoc-error"));
+    // A later failure is kept, not shown: the level stays.
+    node.setReply("GET", "/api/docs/domains", fake::Reply::error(500, QStringLiteral("Iar nu.")));
+    returnTo(s);
+    ASSERT_TRUE(waitUntil([&] { return s->error().has_value(); }));
+    flush();
+    EXPECT_FALSE(shows("domdoc-error"));
+    EXPECT_EQ(docRows(), (QStringList{"f-pptx", "f-pdf", "f-docx"}));
+}
+
 TEST_F(DomeniiDocsTest, TheRouteReadsCodeGroupsAndTitle) {
     struct Row {
         const char* name;
