@@ -18,10 +18,12 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -62,6 +64,20 @@ QString detailsOf(const DocDomainDoc& d) {
     return out;
 }
 
+// Drawn once per format: a level may list many rows of the same few formats.
+QPixmap formatPixmap(DocFormat format) {
+    static QHash<int, QPixmap> drawn;
+    auto it = drawn.find(int(format));
+    if (it == drawn.end())
+        it = drawn.insert(int(format), docIcon(format, docFormatColor(format)).pixmap(22, 22));
+    return *it;
+}
+
+QPixmap chevronPixmap() {
+    static const QPixmap drawn = Icons::chevronRight(Palette::of(Palette::muted)).pixmap(18, 18);
+    return drawn;
+}
+
 } // namespace
 
 DomeniiDocRow::DomeniiDocRow(QWidget* parent) : QAbstractButton(parent) {
@@ -82,7 +98,7 @@ DomeniiDocRow::DomeniiDocRow(QWidget* parent) : QAbstractButton(parent) {
     row->addLayout(texts, 1);
     auto* chevron = new QLabel;
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    chevron->setPixmap(Icons::chevronRight(Palette::of(Palette::muted)).pixmap(18, 18));
+    chevron->setPixmap(chevronPixmap());
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (auto tap = m_onTap) tap();
@@ -94,7 +110,7 @@ void DomeniiDocRow::set(const DocDomainDoc& doc, std::function<void()> onTap) {
     // A reload mostly brings the same document: its icon is not drawn again.
     if (m_doc && *m_doc == doc) return;
     m_doc = doc;
-    m_icon->setPixmap(docIcon(doc.format, docFormatColor(doc.format)).pixmap(22, 22));
+    m_icon->setPixmap(formatPixmap(doc.format));
     m_name->setText(doc.name);
     m_details->setText(detailsOf(doc));
     setAccessibleName(doc.name);
@@ -258,13 +274,18 @@ void DomeniiDocsScreen::shown() {
                                             "citi oricine are cont."),
                              Palette::muted, -1));
     }
-    parts.push_back({QStringLiteral("domdoc-all"), [this] {
+    parts.push_back({QStringLiteral("domdoc-all"),
+                     [this] {
                          auto* box =
                              new QCheckBox(QStringLiteral("Arată și domeniile fără documente"));
                          box->setObjectName(QStringLiteral("domdoc-all"));
-                         box->setChecked(m_showAll);
                          connect(box, &QCheckBox::toggled, this, &DomeniiDocsScreen::setShowAll);
                          return box;
+                     },
+                     [this](QWidget* w) {
+                         auto* box = static_cast<QCheckBox*>(w);
+                         const QSignalBlocker quiet(box);
+                         box->setChecked(m_showAll);
                      }});
 
     const DomainDocsMatch match = m_index.match(m_query, m_showAll);
