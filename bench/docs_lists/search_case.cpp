@@ -3,7 +3,8 @@
 // landed, then the folded query looked for in each) against the plainest scan
 // of the same joined texts: QString::contains, case-sensitive, unfolded.
 // Then, timed apart, the list taking the keystroke's result by key: the rows
-// that stay are updated in place, the others made or dropped.
+// that stay are updated in place, the others made or dropped; for the 50
+// documents a level lists, and for more.
 
 #include "bench_case.h"
 #include "features/docs/domain_docs_index.h"
@@ -91,9 +92,35 @@ double showMs(KeyedRows& rows, const std::vector<KeyedRows::Part>& next) {
     QElapsedTimer t;
     t.start();
     rows.show(next);
-    // The dropped rows go too: they are part of the keystroke's cost.
+    // What the event loop does before the next keystroke belongs to this
+    // one: the layout requests of the rows, the dropped rows' deletion.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One keystroke after another on a list of at most `docs` documents: the
+// first fill, a narrowing ("p" → "pasun"), a narrowing that keeps rows
+// ("pasun" → "pasunat 1"), and the query erased again.
+void listByKey(const DocDomainLevel& all, int docs) {
+    DocDomainLevel lv;
+    lv.docs.assign(all.docs.begin(), all.docs.begin() + docs);
+    const DomainDocsIndex index(lv);
+    KeyedRows rows(8);
+    rows.resize(520, 900);
+    const auto step = [&](const char* query) {
+        return showMs(rows, parts(lv, index.match(QString::fromUtf8(query), false)));
+    };
+    const double first = step("");
+    std::vector<double> narrow, keep, widen;
+    for (int r = 0; r < 5; ++r) {
+        step("p");
+        narrow.push_back(step("pasun"));
+        keep.push_back(step("pasunat 1"));
+        widen.push_back(step(""));
+    }
+    std::printf("  %6d %12.1f %12.1f %12.1f %12.1f\n", docs, first, median(narrow), median(keep),
+                median(widen));
 }
 
 int run() {
@@ -143,30 +170,22 @@ int run() {
         const double ratio = matchUs / refUs;
         worst = std::max(worst, ratio);
         met = met && ratio <= 2;
-        std::printf("  %-14s %8lld %12.0f %12.0f %6.2f×%s\n", q.typed, (long long)shown, refUs,
-                    matchUs, ratio, refCount == shown ? "" : "  (reference finds another count)");
+        // Padded by letters, not bytes.
+        const QByteArray label = QString::fromUtf8(q.typed).leftJustified(14).toUtf8();
+        std::printf("  %s %8lld %12.0f %12.0f %6.2f×%s\n", label.constData(), (long long)shown,
+                    refUs, matchUs, ratio,
+                    refCount == shown ? "" : "  (reference finds another count)");
     }
     std::printf("  matching, worst %.2f× (goal ≤ 2): %s\n", worst, met ? "met" : "MISSED");
 
-    // The list by key, one keystroke at a time: everything, a narrowing
-    // ("p" → "pasun"), a narrowing that keeps rows ("pasun" → "pasunat 1"),
-    // and the query erased again.
-    KeyedRows rows(8);
-    rows.resize(520, 900);
-    const auto step = [&](const char* query) {
-        return showMs(rows, parts(lv, index.match(QString::fromUtf8(query), false)));
-    };
-    const double first = step("");
-    std::vector<double> narrow, keep, widen;
-    for (int r = 0; r < 5; ++r) {
-        step("p");
-        narrow.push_back(step("pasun"));
-        keep.push_back(step("pasunat 1"));
-        widen.push_back(step(""));
-    }
-    std::printf("  list by key (%d rows at most): first fill %.0f ms; keystrokes: narrowing "
-                "%.0f ms, narrowing further %.0f ms, erased back to all %.0f ms\n",
-                kDocs, first, median(narrow), median(keep), median(widen));
+    // The list by key, timed apart: the server lists 50 documents a level;
+    // the whole 10,000 shows where the rows' own cost goes.
+    std::printf("  list by key, ms (median of 5):\n");
+    std::printf("  %6s %12s %12s %12s %12s\n", "rows", "first fill", "narrowing", "narrower",
+                "erased");
+    listByKey(lv, 50);
+    listByKey(lv, 1000);
+    listByKey(lv, kDocs);
     return met ? 0 : 1;
 }
 
