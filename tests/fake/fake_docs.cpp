@@ -1,5 +1,8 @@
 #include "fake_docs.h"
 
+#include <algorithm>
+#include <map>
+
 namespace quorvane::fake {
 
 namespace {
@@ -27,6 +30,13 @@ Reply leaderOnly() {
 }
 Reply notYours() {
     return forbidden(QStringLiteral("Topicul nu e al tău."));
+}
+
+Json names(const QStringList& list) {
+    Json out = Json::array();
+    for (const QString& n : list)
+        out.push_back(s(n));
+    return out;
 }
 
 using NodeHandler = std::function<Reply(Request&, const QString& uid)>;
@@ -248,7 +258,7 @@ Json FakeDocs::projectJson(const Project& p) {
     return j;
 }
 
-Json FakeDocs::topicJson(const Topic& t) {
+Json FakeDocs::topicJson(const Topic& t, const QString& uid) {
     int docs = 0;
     for (const auto& f : files)
         if (f.topicId == t.id) ++docs;
@@ -268,8 +278,52 @@ Json FakeDocs::topicJson(const Topic& t) {
     j["updatedAt"] = "2026-12-01T10:00:00Z";
     j["archived"] = t.archived;
     j["docs"] = docs;
-    if (t.proposal) j["proposal"] = *t.proposal;
+    if (t.proposal || !t.proposalVotes.isEmpty()) {
+        Json p = t.proposal.value_or(Json{{"open", true}, {"yes", 0}, {"no", 0}});
+        for (auto it = t.proposalVotes.cbegin(); it != t.proposalVotes.cend(); ++it)
+            p[s(it.value())] = p.value(s(it.value()), 0) + 1;
+        if (t.proposalVotes.contains(uid)) p["mine"] = s(t.proposalVotes.value(uid));
+        j["proposal"] = p;
+    }
+    if (t.paragrafe) j["paragrafe"] = *t.paragrafe;
     return j;
+}
+
+Json FakeDocs::ballotJson(const Ballot& b, const QString& uid) const {
+    qint64 yes = 0, no = 0;
+    for (const QString& c : b.whole)
+        (c == QLatin1String("yes") ? yes : no) += 1;
+    Json j = {{"open", b.open},         {"version", b.version}, {"members", b.members},
+              {"majority", b.majority}, {"yes", yes},           {"no", no}};
+    if (b.whole.contains(uid)) j["mine"] = s(b.whole.value(uid));
+    if (b.passed) j["passed"] = *b.passed;
+    std::map<qint64, std::pair<qint64, qint64>> counts;
+    for (const auto& byPart : b.parts)
+        for (auto it = byPart.cbegin(); it != byPart.cend(); ++it)
+            (it.value() == QLatin1String("yes") ? counts[it.key()].first
+                                                : counts[it.key()].second) += 1;
+    Json parts = Json::array();
+    for (const auto& [index, yesNo] : counts) {
+        Json part = {{"index", index}, {"yes", yesNo.first}, {"no", yesNo.second}};
+        if (b.parts.value(uid).contains(index)) part["mine"] = s(b.parts.value(uid).value(index));
+        parts.push_back(part);
+    }
+    j["parts"] = parts;
+    return j;
+}
+
+Json FakeDocs::publishTo(const File& f, const QString& uid) {
+    Json out = Json::array();
+    const Member* m = memberOf(f.groupId, uid);
+    if (!m || f.folder != QLatin1String("draft")) return out;
+    const QString author = f.versions.front().authorUid;
+    if (!author.isEmpty() && author != uid && !m->leader) return out;
+    const Group* g = group(f.groupId);
+    if (g && std::any_of(g->members.begin(), g->members.end(),
+                         [](const Member& x) { return x.validator; }))
+        out.push_back("validators");
+    out.push_back("group");
+    return out;
 }
 
 Json FakeDocs::fileJson(const File& f, const QString& uid) {
@@ -292,7 +346,14 @@ Json FakeDocs::fileJson(const File& f, const QString& uid) {
               {"canEdit", memberOf(f.groupId, uid) != nullptr},
               {"canDelete", memberOf(f.groupId, uid) != nullptr},
               {"onStorage", f.onStorage}};
-    if (f.vote) j["vote"] = *f.vote;
+    if (f.validation)
+        j["validation"] = {{"open", f.validation->open},
+                           {"validators", names(f.validation->validators)},
+                           {"closedBy", names(f.validation->closedBy)}};
+    if (f.ballot)
+        j["vote"] = ballotJson(*f.ballot, uid);
+    else if (f.vote)
+        j["vote"] = *f.vote;
     return j;
 }
 
@@ -305,13 +366,18 @@ Json FakeDocs::fileViewJson(const File& f, const QString& uid) {
                             {"authorUid", s(v.authorUid)},
                             {"authorCode", s(v.authorUid.left(4).toUpper())},
                             {"createdAt", "2026-12-01T10:00:00Z"}});
+    const Member* m = memberOf(f.groupId, uid);
+    const bool canClose = m && f.validation && f.validation->open &&
+                          !f.validation->closedBy.contains(m->name) &&
+                          (f.validation->validators.contains(m->name) ||
+                           (f.validation->validators.isEmpty() && m->leader));
     return {{"file", fileJson(f, uid)},
             {"versions", versions},
             {"diskPath", s(pathOf(f))},
-            {"publishTo", {"validators", "group"}},
-            {"canCloseValidation", false},
-            {"canVote", f.vote.has_value()},
-            {"canSend", true}};
+            {"publishTo", publishTo(f, uid)},
+            {"canCloseValidation", canClose},
+            {"canVote", f.ballot ? f.ballot->open && m : f.vote.has_value()},
+            {"canSend", m != nullptr}};
 }
 
 Json FakeDocs::topicViewJson(const Topic& t, const QString& uid) {
@@ -322,19 +388,27 @@ Json FakeDocs::topicViewJson(const Topic& t, const QString& uid) {
         for (const auto& f : files)
             if (f.topicId == t.id && f.folder == QLatin1String(folder))
                 list.push_back(fileJson(f, uid));
-        folders.push_back({{"folder", folder}, {"canAdd", true}, {"files", list}});
+        Json entry = {{"folder", folder}};
+        if (t.folderOwners.contains(folder)) {
+            entry["ownerCode"] = s(t.folderOwners.value(folder).code);
+            if (!t.folderOwners.value(folder).name.isEmpty())
+                entry["ownerName"] = s(t.folderOwners.value(folder).name);
+        }
+        entry["canAdd"] = !t.addable || t.addable->contains(QLatin1String(folder));
+        entry["files"] = list;
+        folders.push_back(entry);
     }
     const Group* g = group(t.groupId);
-    Json j = {{"topic", topicJson(t)},
+    Json j = {{"topic", topicJson(t, uid)},
               {"groupCode", s(g ? g->code : QString())},
-              {"path", Json::array()}};
+              {"path", t.caen.isEmpty() ? Json::array() : pathJson(t.groupId, t.caen)}};
     if (Project* p = project(t.projectId)) j["project"] = projectJson(*p);
     j["folders"] = folders;
-    j["canDelete"] = true;
-    j["canPropose"] = true;
-    j["canArchive"] = true;
-    j["canMove"] = true;
-    j["mustMove"] = false;
+    j["canDelete"] = t.canDelete;
+    j["canPropose"] = t.canPropose;
+    j["canArchive"] = t.canArchive;
+    j["canMove"] = t.canMove;
+    j["mustMove"] = t.mustMove;
     return j;
 }
 
@@ -400,7 +474,7 @@ void FakeDocs::installNode() {
                     projectList.push_back(projectJson(p));
             for (const auto& t : topics)
                 if (t.groupId == g.id && t.caen == caen && t.projectId.isEmpty() && !t.archived)
-                    topicList.push_back(topicJson(t));
+                    topicList.push_back(topicJson(t, uid));
             return Reply::json({{"path", pathJson(g.id, caen)},
                                 {"children", children},
                                 {"projects", projectList},
@@ -411,7 +485,7 @@ void FakeDocs::installNode() {
         return inGroup(r.param("g"), uid, [&](Group& g) {
             Json list = Json::array();
             for (const auto& t : topics)
-                if (t.groupId == g.id && t.archived) list.push_back(topicJson(t));
+                if (t.groupId == g.id && t.archived) list.push_back(topicJson(t, uid));
             return Reply::json({{"topics", list}});
         });
     });
@@ -513,7 +587,7 @@ void FakeDocs::installNode() {
         return withProject(r.param("p"), uid, [&](Project& p) {
             Json topicList = Json::array(), inner = Json::array();
             for (const auto& t : topics)
-                if (t.projectId == p.id && !t.archived) topicList.push_back(topicJson(t));
+                if (t.projectId == p.id && !t.archived) topicList.push_back(topicJson(t, uid));
             for (const auto& c : projects)
                 if (c.parentId == p.id) inner.push_back(projectJson(c));
             Json parents = Json::array();
@@ -593,14 +667,14 @@ void FakeDocs::installNode() {
             t.projectId = q(body, "projectId");
             t.scope = scope;
             if (scope == "private") t.ownerUid = uid;
-            return Reply::json(topicJson(t));
+            return Reply::json(topicJson(t, uid));
         });
     });
     on("POST", "/topics/:t/rename", [=, this](Request& r, const QString& uid) {
         return withTopic(r.param("t"), uid, [&](Topic& t) {
             if (!mine(t, uid)) return notYours();
             t.name = q(r.json(), "name");
-            return Reply::json(topicJson(t));
+            return Reply::json(topicJson(t, uid));
         });
     });
     for (const char* verb : {"copy", "move"}) {
@@ -616,10 +690,10 @@ void FakeDocs::installNode() {
                 target.projectId = q(body, "projectId");
                 if (move) {
                     t = target;
-                    return Reply::json(topicJson(t));
+                    return Reply::json(topicJson(t, uid));
                 }
                 topics.push_back(target);
-                return Reply::json(topicJson(topics.back()));
+                return Reply::json(topicJson(topics.back(), uid));
             });
         });
     }
@@ -643,13 +717,10 @@ void FakeDocs::installNode() {
     }
     on("POST", "/topics/:t/vote", [=, this](Request& r, const QString& uid) {
         return withTopic(r.param("t"), uid, [&](Topic& t) {
-            Json vote = t.proposal.value_or(Json{{"open", true}, {"yes", 0}, {"no", 0}});
             const QString choice = q(r.json(), "choice");
-            if (choice == "yes" || choice == "no") {
-                vote[s(choice)] = vote.value(s(choice), 0) + 1;
-                vote["mine"] = s(choice);
-            }
-            t.proposal = vote;
+            if (choice != "yes" && choice != "no")
+                return Reply::error(400, QStringLiteral("Alegere necunoscută."));
+            t.proposalVotes[uid] = choice;
             return Reply::json(topicViewJson(t, uid));
         });
     });
@@ -719,6 +790,20 @@ void FakeDocs::installNode() {
     });
     on("POST", "/files/:f/vote", [=, this](Request& r, const QString& uid) {
         return withFile(r.param("f"), uid, [&](File& f) {
+            if (f.ballot) {
+                const Json body = r.json();
+                const QString choice = q(body, "choice");
+                const Json part = body.is_object() ? body.value("part", Json()) : Json();
+                if ((choice != "yes" && choice != "no") || !part.is_number_integer())
+                    return Reply::error(400, QStringLiteral("Vot nevalid."));
+                if (!f.ballot->open)
+                    return Reply::error(409, QStringLiteral("Votul s-a încheiat."));
+                if (part.get<qint64>() < 0)
+                    f.ballot->whole[uid] = choice;
+                else
+                    f.ballot->parts[uid][part.get<qint64>()] = choice;
+                return Reply::json(fileViewJson(f, uid));
+            }
             Json vote = f.vote.value_or(
                 Json{{"open", true}, {"yes", 0}, {"no", 0}, {"parts", Json::array()}});
             const Json body = r.json();
@@ -737,25 +822,51 @@ void FakeDocs::installNode() {
         });
     });
     on("POST", "/files/:f/close-validation", [=, this](Request& r, const QString& uid) {
-        return withFile(r.param("f"), uid,
-                        [&](File& f) { return Reply::json(fileViewJson(f, uid)); });
+        return withFile(r.param("f"), uid, [&](File& f) {
+            if (!f.validation || !f.validation->open)
+                return Reply::error(409, QStringLiteral("Perioada de validare nu e deschisă."));
+            const Member* m = memberOf(f.groupId, uid);
+            Validation& v = *f.validation;
+            if (!v.validators.contains(m->name) && !(v.validators.isEmpty() && m->leader))
+                return forbidden(QStringLiteral("Nu ești validator al acestui document."));
+            if (!v.closedBy.contains(m->name)) v.closedBy << m->name;
+            if (std::all_of(v.validators.begin(), v.validators.end(),
+                            [&](const QString& n) { return v.closedBy.contains(n); })) {
+                v.open = false;
+                f.folder = QStringLiteral("groupDraft");
+            }
+            return Reply::json(fileViewJson(f, uid));
+        });
     });
     on("POST", "/files/:f/publish", [=, this](Request& r, const QString& uid) {
         return withFile(r.param("f"), uid, [&](File& f) {
             const QString circuit = q(r.json(), "circuit");
-            if (circuit == "group")
-                f.folder = QStringLiteral("groupDraft");
-            else if (circuit == "validators")
-                f.folder = QStringLiteral("validated");
-            else
+            if (circuit != "group" && circuit != "validators")
                 return Reply::error(400, QStringLiteral("Circuit necunoscut."));
+            // An array's contains() looks for an object key: search the elements.
+            const Json offered = publishTo(f, uid);
+            if (std::find(offered.begin(), offered.end(), s(circuit)) == offered.end())
+                return forbidden(QStringLiteral("Nu poți publica acest fișier."));
+            if (circuit == "group") {
+                f.folder = QStringLiteral("groupDraft");
+            } else {
+                f.folder = QStringLiteral("validated");
+                Validation v;
+                for (const auto& m : group(f.groupId)->members)
+                    if (m.validator) v.validators << m.name;
+                f.validation = v;
+            }
             return Reply::json(fileViewJson(f, uid));
         });
     });
     on("POST", "/files/:f/send", [=, this](Request& r, const QString& uid) {
-        return withFile(r.param("f"), uid, [&](File&) {
+        return withFile(r.param("f"), uid, [&](File& f) {
+            const QString code = q(r.json(), "groupCode");
             for (const auto& g : groups)
-                if (g.code == q(r.json(), "groupCode")) return Reply::empty(204);
+                if (g.code.compare(code, Qt::CaseInsensitive) == 0) {
+                    sent.push_back(Sent{f.id, code});
+                    return Reply::empty(204);
+                }
             return Reply::error(404, QStringLiteral("Grupul nu există."));
         });
     });

@@ -39,17 +39,40 @@ public:
     struct Project {
         QString id, groupId, caen, name, parentId;
     };
+    struct FolderOwner {
+        QString code, name;
+    };
     struct Topic {
         QString id, groupId, caen, projectId, name;
         QString scope = QStringLiteral("local");
         QString ownerUid; // a private topic's author
         bool archived = false;
-        std::optional<Json> proposal;
+        std::optional<Json> proposal;          // the proposal vote's own figures
+        QHash<QString, QString> proposalVotes; // uid → "yes"/"no", counted on top
+        std::optional<bool> paragrafe;         // voted paragraph by paragraph
+        bool canDelete = true, canPropose = true, canArchive = true, canMove = true;
+        bool mustMove = false;
+        std::optional<QStringList> addable;       // folders taking new files; none: all
+        QHash<QString, FolderOwner> folderOwners; // by folder wire name
     };
     struct Version {
         qint64 n = 0;
         QByteArray bytes;
         QString authorUid;
+    };
+    // A validation period: validators by member name, those who closed it.
+    struct Validation {
+        bool open = true;
+        QStringList validators, closedBy;
+    };
+    // The group's vote on a file, ballot by ballot.
+    struct Ballot {
+        bool open = true;
+        qint64 version = 1;
+        qint64 members = 3, majority = 2;
+        std::optional<bool> passed;
+        QHash<QString, QString> whole;                // uid → "yes"/"no"
+        QHash<QString, QHash<qint64, QString>> parts; // uid → paragraph → choice
     };
     struct File {
         QString id, topicId, groupId, name;
@@ -60,9 +83,14 @@ public:
         std::optional<QString> hashOverride; // a listing that lies about the content
         std::optional<Json> listedSize;      // or about its size
         std::optional<qint64> recordSize;    // a record that says the file is this large
-        std::optional<Json> vote;
+        std::optional<Json> vote;            // sent as it stands, when there is no ballot
+        std::optional<Ballot> ballot;
+        std::optional<Validation> validation;
         // When it last changed, as the domains listing dates and orders it.
         QString updatedAt = QStringLiteral("2026-12-01T10:00:00Z");
+    };
+    struct Sent {
+        QString fileId, groupCode;
     };
     struct ProposalFile {
         QString id, groupId, proposalId, name, byUid;
@@ -87,6 +115,7 @@ public:
     std::deque<File> files;
     std::deque<ProposalFile> proposalFiles;
     QHash<QString, QByteArray> blobs; // handed back, by hex digest
+    std::vector<Sent> sent;           // files sent to another group
     // The n-th proposal file upload (counted from 1 over the fake's life)
     // is refused with a 500; 0: none is.
     int failUploadAt = 0;
@@ -108,7 +137,9 @@ private:
     QString pathOf(const File& f);
     Json groupJson(const Group& g, const QString& uid);
     Json projectJson(const Project& p);
-    Json topicJson(const Topic& t);
+    Json topicJson(const Topic& t, const QString& uid = {});
+    Json ballotJson(const Ballot& b, const QString& uid) const;
+    Json publishTo(const File& f, const QString& uid);
     Json fileJson(const File& f, const QString& uid);
     Json fileViewJson(const File& f, const QString& uid);
     Json topicViewJson(const Topic& t, const QString& uid);

@@ -197,6 +197,62 @@ void FakePlatform::seedDocs(const QString& ana, const QString& dan, const QStrin
                             QStringLiteral("Pagina 2: anexa")}));
     docs.addFile("t-banci", "f-harta", "Harta.png", "\x89PNG harta");
 
+    // The group's rules, voted paragraph by paragraph on version 2 while version
+    // 3 (a later edit) is current: the ballot shows version 2's text.
+    docs.group("g-ana")->members.front().name = QStringLiteral("Ana Popescu");
+    for (auto& m : docs.group("g-ana")->members)
+        if (m.uid == elena) m.validator = true;
+    FakeDocs::Topic& rules =
+        docs.addTopic("g-ana", "t-regulament", "Regulamentul grădinii", "0113");
+    rules.paragrafe = true;
+    rules.folderOwners.insert("draft", {QStringLiteral("ANA"), QStringLiteral("Ana Popescu")});
+    FakeDocs::File& ruleFile =
+        docs.addFile("t-regulament", "f-regulament", "Regulament.docx",
+                     sampleDocx(QStringLiteral("Regulament"),
+                                {QStringLiteral("Grădina se deschide la 8."),
+                                 QStringLiteral("Fiecare strat are un îngrijitor.")}),
+                     "validated");
+    ruleFile.versions.push_back({2,
+                                 sampleDocx(QStringLiteral("Regulament"),
+                                            {QStringLiteral("Grădina se deschide la 7."),
+                                             QStringLiteral("Fiecare strat are un îngrijitor."),
+                                             QStringLiteral("Uneltele se pun la loc în magazie.")}),
+                                 ana});
+    ruleFile.versions.push_back(
+        {3,
+         sampleDocx(QStringLiteral("Regulament"),
+                    {QStringLiteral("Grădina se deschide la 7 și se închide la 21."),
+                     QStringLiteral("Uneltele se pun la loc în magazie.")}),
+         ana});
+    FakeDocs::Ballot rulesVote;
+    rulesVote.version = 2;
+    rulesVote.whole.insert(elena, QStringLiteral("yes"));
+    rulesVote.parts[elena].insert(0, QStringLiteral("yes"));
+    rulesVote.parts[elena].insert(2, QStringLiteral("no"));
+    ruleFile.ballot = rulesVote;
+    // A group draft waiting for its final vote, and a draft in validation that
+    // one of its two validators has closed.
+    FakeDocs::File& statute = docs.addFile(
+        "t-regulament", "f-statut", "Statutul grădinii.docx",
+        sampleDocx(QStringLiteral("Statut"), {QStringLiteral("Grădina e a tuturor vecinilor.")}),
+        "groupDraft");
+    statute.ballot = FakeDocs::Ballot{};
+    FakeDocs::File& schedule =
+        docs.addFile("t-regulament", "f-program", "Programul de udare.txt",
+                     "Luni: Ana\nMiercuri: Elena\nVineri: oricine\n", "validated");
+    schedule.validation =
+        FakeDocs::Validation{true,
+                             {QStringLiteral("Ana Popescu"), QStringLiteral("Elena Dobre")},
+                             {QStringLiteral("Elena Dobre")}};
+    // Final documents of three groups under several codes, for the documents
+    // by activity domain.
+    docs.addFile("t-plan", "f-plan-final", "Planul aprobat.pdf",
+                 samplePdf({QStringLiteral("Planul gradinii, aprobat")}), "finals");
+    docs.addFile(
+        "t-rasaduri", "f-rasad-final", "Calendarul răsadurilor.docx",
+        sampleDocx(QStringLiteral("Calendar"), {QStringLiteral("Roșiile se seamănă în martie.")}),
+        "finals");
+
     docs.addGroup("g-florilor", "Cartierul Florilor", dan);
     docs.addMember("g-florilor", ana, "Ana Popescu");
     docs.addTopic("g-florilor", "t-florilor", "Statutul asociației", "0111");
@@ -204,6 +260,16 @@ void FakePlatform::seedDocs(const QString& ana, const QString& dan, const QStrin
     dans.scope = "private";
     dans.ownerUid = dan;
     docs.addFile("t-dan", "f-dan", "Ciorna.docx", "PK\x03\x04 ciorna");
+    docs.addFile("t-florilor", "f-statut-florilor", "Statutul asociației.docx",
+                 sampleDocx(QStringLiteral("Statut"),
+                            {QStringLiteral("Asociația reprezintă locatarii cartierului.")}),
+                 "finals");
+    docs.addGroup("g-vecini", "Vecinii din Mărăști", dan);
+    docs.addMember("g-vecini", ana, "Ana Popescu");
+    docs.addTopic("g-vecini", "t-piata", "Piața de cartier", "10");
+    docs.addFile("t-piata", "f-piata", "Regulamentul pieței.pdf",
+                 samplePdf({QStringLiteral("Regulamentul pietei de cartier")}), "finals");
+    docs.addFile("t-piata", "f-piata-prez", "Piața în imagini.pptx", "PK\x03\x04 piata", "finals");
 
     // A proposal of the neighbourhood with its fields and two attached files.
     Json& rally = groups.addDecision("g-florilor", "d-florilor-miting",

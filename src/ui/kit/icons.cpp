@@ -660,6 +660,44 @@ QIcon Icons::openInto(QColor color) {
     });
 }
 
+QIcon Icons::download(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawLine(QPointF(12, 4), QPointF(12, 15));
+        QPainterPath head;
+        head.moveTo(7.5, 10.5);
+        head.lineTo(12, 15);
+        head.lineTo(16.5, 10.5);
+        p.drawPath(head);
+        p.drawLine(QPointF(5, 19.5), QPointF(19, 19.5));
+    });
+}
+
+QIcon Icons::upload(QColor color) {
+    return make(color, [](QPainter& p) {
+        p.drawLine(QPointF(12, 15), QPointF(12, 4));
+        QPainterPath head;
+        head.moveTo(7.5, 8.5);
+        head.lineTo(12, 4);
+        head.lineTo(16.5, 8.5);
+        p.drawPath(head);
+        p.drawLine(QPointF(5, 19.5), QPointF(19, 19.5));
+    });
+}
+
+QIcon Icons::history(QColor color) {
+    return make(color, [](QPainter& p) {
+        // A clock face open on its left, with the arrow that turns it back.
+        p.drawArc(QRectF(4, 4, 16, 16), 200 * 16, -310 * 16);
+        QPainterPath head;
+        head.moveTo(3, 9.5);
+        head.lineTo(4.6, 13);
+        head.lineTo(8, 11.4);
+        p.drawPath(head);
+        p.drawLine(QPointF(12, 8), QPointF(12, 12));
+        p.drawLine(QPointF(12, 12), QPointF(15, 14));
+    });
+}
+
 QIcon Icons::folderPlus(QColor color) {
     return make(color, [](QPainter& p) {
         folderOutline(p);

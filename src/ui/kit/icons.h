@@ -52,6 +52,9 @@ struct Icons {
     static QIcon scissors(QColor color);
     static QIcon clipboard(QColor color);
     static QIcon openInto(QColor color);
+    static QIcon download(QColor color);
+    static QIcon upload(QColor color);
+    static QIcon history(QColor color);
     static QIcon folderPlus(QColor color);
     static QIcon folderStar(QColor color);
     static QIcon topic(QColor color);

@@ -574,6 +574,37 @@ TEST_F(DocsScreenTest, EachCommandSendsItsRequest) {
     }
 }
 
+TEST_F(DocsScreenTest, AGroupTopicIsProposedToTheGroupAndTheLevelReloadsOnReturn) {
+    struct Row {
+        const char* name;
+        const char* level;
+        const char* proposal;
+        const char* project; // where the topic the group adopted meanwhile lives
+        const char* row;
+    };
+    const Row rows[] = {
+        {"at a code", "/groups/g1/docs?caen=0111",
+         "/groups/g1/votes/new?kind=document&sub=topicNew&cod=0111", "", "topic-adoptat"},
+        {"in a project", "/groups/g1/docs?project=p1",
+         "/groups/g1/votes/new?kind=document&sub=topicNew&cod=0111&proiect=p1&proiectNume=Parc",
+         "p1", "topic-în parc"},
+    };
+    for (const Row& row : rows) {
+        DocsScreen* s = open(row.level);
+        ASSERT_NE(s, nullptr) << row.name;
+        platform.storage.node.clearRequests();
+        press(s, "docs-new-topic");
+        ASSERT_TRUE(waitUntil([&] { return router->location() == row.proposal; }))
+            << row.name << ": " << router->location().toStdString();
+        EXPECT_TRUE(writes().isEmpty()) << row.name; // the group decides, nothing is made here
+        fake::FakeDocs::Topic& adopted = platform.docs.addTopic("g1", QString("t-%1").arg(row.row),
+                                                                QString(row.row).mid(6), "0111");
+        adopted.projectId = row.project;
+        ASSERT_TRUE(router->pop()) << row.name;
+        EXPECT_TRUE(waitFor(s, row.row)) << row.name;
+    }
+}
+
 TEST_F(DocsScreenTest, RenamingToTheSameNameOrBlanksSendsNothing) {
     DocsScreen* s = open("/groups/g1/docs?caen=0111");
     ASSERT_NE(s, nullptr);

@@ -88,8 +88,8 @@ namespace {
 class TextDialog final : public QDialog {
 public:
     TextDialog(const QString& label, const QString& title, const QString& initial,
-               const QString& ok, QWidget* parent)
-        : QDialog(parent) {
+               const QString& ok, std::function<QString(const QString&)> check, QWidget* parent)
+        : QDialog(parent), m_check(std::move(check)) {
         setObjectName(QStringLiteral("docs-ask-text"));
         setWindowTitle(title);
         setModal(true);
@@ -110,6 +110,15 @@ public:
         m_field->selectAll();
         column->addWidget(m_field);
         connect(m_field, &QLineEdit::returnPressed, this, &TextDialog::submit);
+        m_problem = new QLabel(this);
+        m_problem->setObjectName(QStringLiteral("docs-name-problem"));
+        m_problem->setTextFormat(Qt::PlainText);
+        m_problem->setWordWrap(true);
+        QPalette red = m_problem->palette();
+        red.setColor(QPalette::WindowText, Palette::of(Palette::red));
+        m_problem->setPalette(red);
+        m_problem->hide();
+        column->addWidget(m_problem);
 
         auto* row = new QHBoxLayout;
         row->addStretch(1);
@@ -128,10 +137,19 @@ public:
 
 private:
     void submit() {
-        m_answer = m_field->text().trimmed();
+        const QString text = m_field->text().trimmed();
+        const QString problem = m_check ? m_check(text) : QString();
+        if (!problem.isEmpty()) {
+            m_problem->setText(problem);
+            m_problem->show();
+            return;
+        }
+        m_answer = text;
         accept();
     }
+    std::function<QString(const QString&)> m_check;
     QLineEdit* m_field;
+    QLabel* m_problem;
     std::optional<QString> m_answer;
 };
 
@@ -159,10 +177,11 @@ DocsFileDialog* g_dialog = nullptr;
 } // namespace
 
 QCoro::Task<std::optional<QString>> askText(QWidget* context, QString label, QString title,
-                                            QString initial, QString ok) {
+                                            QString initial, QString ok,
+                                            std::function<QString(const QString&)> check) {
     QWidget* window = context ? context->window() : nullptr;
     if (!window) co_return std::nullopt;
-    auto* dialog = new TextDialog(label, title, initial, ok, window);
+    auto* dialog = new TextDialog(label, title, initial, ok, std::move(check), window);
     PushResult closed;
     const auto state = closed.state();
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, state](int) {
@@ -276,7 +295,8 @@ DocsBarButton::DocsBarButton(Glyph glyph, const QString& label, std::function<vo
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QToolButton::clicked, this, [this] {
-        if (m_action) m_action();
+        // A copy runs: the action may give the button a new one meanwhile.
+        if (const std::function<void()> action = m_action) action();
     });
     set(label, std::move(action));
 }
@@ -327,6 +347,12 @@ void DocsBarButton::paintIcon() {
         break;
     case Glyph::menu:
         icon = Icons::menu(color);
+        break;
+    case Glyph::exportTo:
+        icon = Icons::download(color);
+        break;
+    case Glyph::importFrom:
+        icon = Icons::upload(color);
         break;
     }
     // Drawn in its own colour when disabled too, so the grey is ours.

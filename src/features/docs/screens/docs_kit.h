@@ -47,10 +47,12 @@ private:
 };
 
 // Asks for one line of text; the answer comes back trimmed (possibly empty),
-// none when the dialog was cancelled or dismissed.
+// none when the dialog was cancelled or dismissed. With `check`, an answer it
+// finds fault with (a non-empty text) keeps the dialog open and shows why.
 QCoro::Task<std::optional<QString>> askText(QWidget* context, QString label, QString title,
                                             QString initial = {},
-                                            QString ok = QStringLiteral("Creează"));
+                                            QString ok = QStringLiteral("Creează"),
+                                            std::function<QString(const QString&)> check = {});
 // True only when the user pressed `yes`.
 QCoro::Task<bool> askYes(QWidget* context, QString title, QString text,
                          QString yes = QStringLiteral("Da"));
@@ -102,7 +104,21 @@ QString shownPath(const QString& path);
 class DocsBarButton final : public QToolButton {
     Q_OBJECT
 public:
-    enum class Glyph { add, rename, remove, newFolder, lock, open, cut, copy, paste, close, menu };
+    enum class Glyph {
+        add,
+        rename,
+        remove,
+        newFolder,
+        lock,
+        open,
+        cut,
+        copy,
+        paste,
+        close,
+        menu,
+        exportTo,
+        importFrom
+    };
     DocsBarButton(Glyph glyph, const QString& label, std::function<void()> action, bool destructive,
                   const QString& key, QWidget* parent = nullptr);
     // Gives the button a new label and action in place.

@@ -1,8 +1,10 @@
 #include "docs_routes.h"
 
 #include "docs_archive_screen.h"
+#include "docs_file_screen.h"
 #include "docs_roles_sheet.h"
 #include "docs_screen.h"
+#include "docs_vote_screen.h"
 #include "domenii_docs_screen.h"
 #include "ui/app_context.h"
 #include "ui/router/router.h"
@@ -10,6 +12,8 @@
 namespace quorvane {
 
 void registerDocsRoutes(Router& router, Timers& timers) {
+    registerDocsVoteRoute(router);
+    registerDocsFileRoute(router, timers);
     // Without the services the route keeps its placeholder.
     router.addRoute(routeRow("/groups/:id/docs", "Documente", Route::Key::Location),
                     [&timers](const RouteMatch& m) -> QWidget* {

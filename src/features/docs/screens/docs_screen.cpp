@@ -4,6 +4,7 @@
 #include "docs_list.h"
 #include "docs_pick.h"
 #include "docs_pick_banner.h"
+#include "features/docs/doc_routes.h"
 #include "features/docs/docs_prefs.h"
 #include "features/docs/docs_service.h"
 #include "ui/kit/icons.h"
@@ -672,7 +673,14 @@ QCoro::Task<> DocsScreen::newProject() {
 QCoro::Task<> DocsScreen::newTopic(bool privateScope) {
     QPointer<DocsScreen> self(this);
     if (!privateScope) {
-        showToast(this, QStringLiteral("Topicurile grupului se propun grupului spre vot."));
+        // A group topic is the group's decision: its proposal screen puts it to
+        // a vote, and this level reloads when that screen closes.
+        std::optional<QString> projectId, projectName;
+        if (level() && level()->current) {
+            projectId = level()->current->id;
+            projectName = level()->current->name;
+        }
+        open(topicProposalRoute(m_gid, caenHere(), projectId, projectName));
         co_return;
     }
     const QString label = QStringLiteral("Numele topicului");
