@@ -1,29 +1,18 @@
-// Runs the documents lists cases offscreen: bench_docs_lists [runs] [case…].
+// Runs the cases named on the command line, or every case, one after the
+// other in this process (offscreen), and fails when a goal was missed.
 
-#include "cases.h"
+#include "bench_case.h"
 
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace quorvane::bench {
 
-std::vector<Case>& cases() {
-    static std::vector<Case> all;
-    return all;
-}
-
-double median(std::vector<double> samples) {
-    if (samples.empty()) return 0;
-    std::sort(samples.begin(), samples.end());
-    const size_t n = samples.size();
-    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
-
-void printRow(const char* label, const std::vector<double>& samples) {
-    const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
-    std::printf("  %-34s %9.1f ms  (%.1f … %.1f)\n", label, median(samples),
-                samples.empty() ? 0 : *lo, samples.empty() ? 0 : *hi);
+std::vector<BenchCase>& benchCases() {
+    static std::vector<BenchCase> cases;
+    return cases;
 }
 
 } // namespace quorvane::bench
@@ -31,21 +20,27 @@ void printRow(const char* label, const std::vector<double>& samples) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int runs = 7;
-    QStringList wanted;
-    for (int i = 1; i < argc; ++i) {
-        bool number = false;
-        const int n = QString::fromLocal8Bit(argv[i]).toInt(&number);
-        if (number && n > 0)
-            runs = n;
-        else
-            wanted << QString::fromLocal8Bit(argv[i]);
+    auto& cases = quorvane::bench::benchCases();
+    std::sort(cases.begin(), cases.end(),
+              [](const auto& a, const auto& b) { return std::strcmp(a.name, b.name) < 0; });
+    int failed = 0;
+    int ran = 0;
+    for (const auto& c : cases) {
+        bool wanted = argc < 2;
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], c.name) == 0) wanted = true;
+        if (!wanted) continue;
+        ++ran;
+        std::printf("== %s\n", c.name);
+        if (c.run() != 0) ++failed;
+        std::printf("\n");
     }
-    bool met = true;
-    for (const auto& c : quorvane::bench::cases()) {
-        if (!wanted.isEmpty() && !wanted.contains(c.name)) continue;
-        std::printf("%s, %d runs (median, range)\n", qPrintable(c.name), runs);
-        met = c.run(runs) && met;
+    if (ran == 0) {
+        std::fprintf(stderr, "no such case; cases:");
+        for (const auto& c : cases)
+            std::fprintf(stderr, " %s", c.name);
+        std::fprintf(stderr, "\n");
+        return 2;
     }
-    return met ? 0 : 1;
+    return failed == 0 ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 // two, so a busy machine weighs on both alike; the figure is the ratio of the
 // medians.
 
-#include "cases.h"
+#include "bench_case.h"
 #include "core/app_config.h"
 #include "core/secret_store.h"
 #include "core/session.h"
@@ -23,13 +23,16 @@
 #include <QSettings>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace quorvane;
 
 namespace {
 
 constexpr int kFiles = 5000;
+constexpr int kRuns = 7;
 const char* const kFolders[] = {"draft",    "validated", "groupDraft",  "finals",
                                 "external", "input",     "bibliography"};
 const char* const kFormats[] = {"docx", "xlsx", "pptx", "txt", "pdf"};
@@ -101,6 +104,18 @@ QByteArray reply() {
     return QByteArray::fromStdString(view.dump());
 }
 
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const size_t n = samples.size();
+    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+// The label, the median and the range of the samples.
+void printRow(const char* label, const std::vector<double>& samples) {
+    const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
+    std::printf("  %-30s %8.1f ms  (%.1f … %.1f)\n", label, median(samples), *lo, *hi);
+}
+
 struct Sample {
     double readMs = 0, paintMs = 0;
     int rows = 0;
@@ -151,7 +166,7 @@ Sample reference(const QByteArray& bytes) {
     return out;
 }
 
-bool run(int runs) {
+int run() {
     QTemporaryDir dir;
     AppConfig config(std::make_unique<QSettings>(dir.filePath("prefs.ini"), QSettings::IniFormat),
                      std::make_shared<MemorySecretStore>());
@@ -165,12 +180,12 @@ bool run(int runs) {
     reference(bytes);
     screen(docs, bytes);
     std::vector<double> refRead, refPaint, refAll, scrRead, scrPaint, scrAll;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
         const Sample r = reference(bytes);
         const Sample s = screen(docs, bytes);
         if (s.rows != kFiles + 7) { // a section title per folder
             std::printf("  the screen did not show the topic\n");
-            return false;
+            return 1;
         }
         refRead.push_back(r.readMs);
         refPaint.push_back(r.paintMs);
@@ -179,18 +194,19 @@ bool run(int runs) {
         scrPaint.push_back(s.paintMs);
         scrAll.push_back(s.readMs + s.paintMs);
     }
-    std::printf("  topic of %d files in 7 folders, %lld bytes\n", kFiles, (long long)bytes.size());
-    bench::printRow("reference: parse + names", refRead);
-    bench::printRow("reference: first paint", refPaint);
-    bench::printRow("reference: total", refAll);
-    bench::printRow("topic screen: read + rows", scrRead);
-    bench::printRow("topic screen: first paint", scrPaint);
-    bench::printRow("topic screen: total", scrAll);
-    const double ratio = bench::median(scrAll) / bench::median(refAll);
+    std::printf("  topic of %d files in 7 folders, %lld bytes; median of %d runs (range)\n", kFiles,
+                (long long)bytes.size(), kRuns);
+    printRow("reference: parse + names", refRead);
+    printRow("reference: first paint", refPaint);
+    printRow("reference: total", refAll);
+    printRow("topic screen: read + rows", scrRead);
+    printRow("topic screen: first paint", scrPaint);
+    printRow("topic screen: total", scrAll);
+    const double ratio = median(scrAll) / median(refAll);
     std::printf("  time %.2f× (goal ≤ 3): %s\n", ratio, ratio <= 3 ? "met" : "MISSED");
-    return ratio <= 3;
+    return ratio <= 3 ? 0 : 1;
 }
 
-const bench::Register topic({QStringLiteral("topic"), &run});
+const bench::AddCase topic("topic", &run);
 
 } // namespace

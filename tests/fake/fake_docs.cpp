@@ -902,29 +902,67 @@ void FakeDocs::installNode() {
         return notFound();
     });
 
-    // Domains: the final documents of every group.
+    // Domains: the final documents of every group, each under the code of
+    // its topic and every code above it.
     const auto finals = [this](const QString& caen, const std::optional<QStringList>& only) {
         std::vector<const File*> out;
         for (const auto& f : files) {
             const Topic* t = topic(f.topicId);
-            if (f.folder != "finals" || !t || (!caen.isEmpty() && t->caen != caen)) continue;
+            if (f.folder != "finals" || !t) continue;
+            if (!caen.isEmpty() && !underCode(f.groupId, t->caen, caen)) continue;
             if (only && !only->contains(f.groupId)) continue;
             out.push_back(&f);
         }
         return out;
     };
+    const auto domainNode = [=, this](const FakeDomenii::Node& n,
+                                      const std::optional<QStringList>& only) {
+        bool leaf = true;
+        for (const auto& c : m_domenii.nodes)
+            if (c.parinte == n.cod) leaf = false;
+        Json j = {{"code", s(n.cod)}};
+        if (!n.parinte.isEmpty()) j["parent"] = s(n.parinte);
+        j["name"] = s(n.nume);
+        j["label"] = s(n.eticheta);
+        j["leaf"] = leaf;
+        j["docs"] = finals(n.cod, only).size();
+        return j;
+    };
+    // The level of "caen": the codes from the root down to it, the codes below
+    // it with their documents counted, its documents newest first, at most
+    // 50; "groups" narrows to those ids (present but empty: to none).
     on("GET", "/domains", [=, this](Request& r, const QString& uid) {
         std::optional<QStringList> only;
-        if (const auto g = r.queryValue("groups")) only = g->split(',');
+        if (const auto g = r.queryValue("groups")) only = g->split(',', Qt::SkipEmptyParts);
+        const QString caen = r.queryValue("caen").value_or("");
+        const auto nodeOf = [this](const QString& code) -> const FakeDomenii::Node* {
+            for (const auto& n : m_domenii.nodes)
+                if (n.cod == code) return &n;
+            return nullptr;
+        };
+        if (!caen.isEmpty() && !nodeOf(caen))
+            return Reply::error(404, QStringLiteral("Codul CAEN nu există."));
+        Json path = Json::array();
+        for (const FakeDomenii::Node* n = nodeOf(caen); n && path.size() < 64;
+             n = nodeOf(n->parinte))
+            path.insert(path.begin(), domainNode(*n, only));
+        Json children = Json::array();
+        for (const auto& n : m_domenii.nodes)
+            if (n.parinte == caen) children.push_back(domainNode(n, only));
+        std::vector<const File*> found = finals(caen, only);
+        std::stable_sort(found.begin(), found.end(),
+                         [](const File* a, const File* b) { return a->updatedAt > b->updatedAt; });
+        constexpr size_t kListed = 50;
         Json docs = Json::array();
-        for (const File* f : finals(r.queryValue("caen").value_or(""), only)) {
+        for (size_t i = 0; i < found.size() && i < kListed; ++i) {
+            const File* f = found[i];
             const Group* g = group(f->groupId);
             const Json j = fileJson(*f, uid);
             docs.push_back({{"id", j["id"]},
                             {"name", j["name"]},
                             {"format", j["format"]},
                             {"version", j["version"]},
-                            {"updatedAt", j["updatedAt"]},
+                            {"updatedAt", s(f->updatedAt)},
                             {"caen", s(topic(f->topicId)->caen)},
                             {"groupId", s(f->groupId)},
                             {"groupCode", s(g ? g->code : QString())},
@@ -932,10 +970,10 @@ void FakeDocs::installNode() {
                             {"topicId", s(f->topicId)},
                             {"where", s(pathOf(*f))}});
         }
-        return Reply::json({{"path", Json::array()},
-                            {"children", Json::array()},
+        return Reply::json({{"path", path},
+                            {"children", children},
                             {"docs", docs},
-                            {"more", false}});
+                            {"more", found.size() > kListed}});
     });
     on("GET", "/domains/counts", [=](Request&, const QString&) {
         Json counts = Json::object();

@@ -86,6 +86,8 @@ public:
         std::optional<Json> vote;            // sent as it stands, when there is no ballot
         std::optional<Ballot> ballot;
         std::optional<Validation> validation;
+        // When it last changed, as the domains listing dates and orders it.
+        QString updatedAt = QStringLiteral("2026-12-01T10:00:00Z");
     };
     struct Sent {
         QString fileId, groupCode;

@@ -63,4 +63,13 @@ QString adoptProposalRoute(const QString& groupId, const QString& topicId,
         .query(QStringLiteral("topicNume"), topicName);
 }
 
+QString domainDocsRoute(const QString& code, const std::optional<QStringList>& groupIds,
+                        const std::optional<QString>& title) {
+    RoutePath path(QStringLiteral("/domenii/documente"));
+    if (!code.isEmpty()) path.query(QStringLiteral("cod"), code);
+    if (groupIds) path.query(QStringLiteral("grupuri"), groupIds->join(QLatin1Char(',')));
+    if (title) path.query(QStringLiteral("titlu"), *title);
+    return path;
+}
+
 } // namespace quorvane

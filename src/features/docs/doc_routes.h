@@ -3,6 +3,7 @@
 #include "doc_enums.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace quorvane {
@@ -31,5 +32,12 @@ QString topicProposalRoute(const QString& groupId, const QString& code,
                            const std::optional<QString>& projectName = std::nullopt);
 QString adoptProposalRoute(const QString& groupId, const QString& topicId,
                            const QString& topicName);
+
+// "/domenii/documente": the final documents at a code ("cod", none for the
+// root), of some groups only ("grupuri", the ids joined by ","; an empty
+// list is still sent) and under a title ("titlu").
+QString domainDocsRoute(const QString& code = {},
+                        const std::optional<QStringList>& groupIds = std::nullopt,
+                        const std::optional<QString>& title = std::nullopt);
 
 } // namespace quorvane

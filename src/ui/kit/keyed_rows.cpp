@@ -20,21 +20,31 @@ void KeyedRows::show(const std::vector<Part>& entries) {
         order << e.key;
     }
     // Rows whose key went first, so that the layout holds only rows that stay.
+    // They leave the column at once, so that a search of the column finds
+    // only rows that stay, and are deleted later, as a row's own callback may
+    // have brought us here. They gather in one holder inside the window and
+    // leave it together: taking each row out of the window on its own walks
+    // the window's whole focus chain every time.
+    QWidget* gone = nullptr;
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (seen.contains(it.key()) && it.value()) {
             ++it;
             continue;
         }
         if (QWidget* w = it.value()) {
-            // Out of the column at once, so that a search of the column finds
-            // only rows that stay; deleted later, as its own callback may have
-            // brought us here.
+            if (!gone) {
+                gone = new QWidget(this);
+                gone->hide();
+            }
             m_layout->removeWidget(w);
             w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
+            w->setParent(gone);
         }
         it = m_rows.erase(it);
+    }
+    if (gone) {
+        gone->setParent(nullptr);
+        gone->deleteLater();
     }
     seen.clear();
     int index = 0;

@@ -93,6 +93,10 @@ TEST_F(KeyedRowsTest, RemovesRowsOfKeysThatWentAndMakesNewOnes) {
     QPointer<QWidget> a = rows->row("a");
     QPointer<QWidget> b = rows->row("b");
     rows->show(std::vector<Item>{{"b", ""}, {"d", ""}}, spec);
+    // Out of the column at once, before it is deleted.
+    ASSERT_FALSE(a.isNull());
+    EXPECT_FALSE(rows->isAncestorOf(a));
+    EXPECT_FALSE(a->isVisible());
     settle();
     EXPECT_TRUE(a.isNull());
     EXPECT_EQ(rows->row("b"), b.data());

@@ -6,6 +6,7 @@
 #include "docs_screen.h"
 #include "docs_topic_screen.h"
 #include "docs_vote_screen.h"
+#include "domenii_docs_screen.h"
 #include "ui/app_context.h"
 #include "ui/router/router.h"
 
@@ -37,6 +38,20 @@ void registerDocsRoutes(Router& router, Timers& timers) {
                         if (!c.docs) return nullptr;
                         return new DocsTopicScreen(*c.docs, timers, m.param("id"));
                     });
+    // The final documents by activity code: "cod" (the root when absent),
+    // "grupuri" (ids joined by ","; empty is no group, absent every group),
+    // "titlu".
+    router.setScreen(
+        QStringLiteral("/domenii/documente"), [&timers](const RouteMatch& m) -> QWidget* {
+            AppContext& c = m.context();
+            if (!c.docs) return nullptr;
+            DomeniiDocsArgs args{.code = m.queryOr("cod", QString()), .title = m.query("titlu")};
+            if (const auto ids = m.query("grupuri"))
+                args.groups = ids->split(QLatin1Char(','), Qt::SkipEmptyParts);
+            OfficeFrameMaker frames = c.officeFrames;
+            if (!frames) frames = webOfficeFrames();
+            return new DomeniiDocsScreen(*c.docs, timers, std::move(args), std::move(frames));
+        });
 }
 
 } // namespace quorvane
