@@ -8,6 +8,8 @@
 #include "ui/router/router_fixture.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace quorvane;
@@ -348,4 +350,27 @@ TEST_F(DocsVoteTest, AFailedFirstLoadShowsItsTextAndAFailedReloadKeepsTheBallot)
     settle(50);
     EXPECT_EQ(screen()->frame()->state(), ScreenFrame::State::content);
     EXPECT_EQ(look("vote-0-yes"), "Da · 0");
+}
+
+TEST_F(DocsVoteTest, AReloadAndAnotherMembersVoteLeaveScrollFocusAndChipsInPlace) {
+    QString text;
+    for (int i = 1; i <= 30; ++i)
+        text += QStringLiteral("Articolul %1\n").arg(i);
+    file().versions[1].bytes = text.toUtf8();
+    ASSERT_TRUE(open());
+    QScrollBar* bar = screen()->frame()->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    DocsVoteChip* last = chip("vote-29-no");
+    ASSERT_TRUE(last);
+    last->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return last->hasFocus(); }));
+
+    ballot().parts["bob-uid"].insert(29, "no"); // bob votes meanwhile
+    screen()->reload();
+    ASSERT_TRUE(waitUntil([&] { return look("vote-29-no") == "Nu · 1"; }));
+    EXPECT_EQ(chip("vote-29-no"), last); // the same widget, updated
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_EQ(bar->value(), scrolled);
 }
