@@ -53,7 +53,9 @@ const QByteArray kTwoRuns =
     "<w:p><w:pPr><w:jc w:val=\"both\"/><w:spacing w:after=\"120\"/></w:pPr>"
     "<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Gras </w:t></w:r>"
     "<w:bookmarkStart w:id=\"0\" w:name=\"semn\"/><w:bookmarkEnd w:id=\"0\"/>"
-    "<w:r><w:rPr><w:i/></w:rPr><w:t>cursiv</w:t></w:r></w:p>";
+    "<w:r><w:rPr><w:i/></w:rPr><w:t>cursiv</w:t></w:r>"
+    "<w:r><w:rPr><w:noProof/></w:rPr><w:drawing><wp:inline><wp:extent cx=\"9525\" "
+    "cy=\"9525\"/><wp:docPr id=\"1\" name=\"punct\"/></wp:inline></w:drawing></w:r></w:p>";
 const QByteArray kQuoted = "<w:p><w:pPr><w:ind w:left=\"720\"/></w:pPr><w:r><w:rPr><w:u "
                            "w:val=\"single\"/></w:rPr><w:t>Spune &quot;da&quot;</w:t></w:r></w:p>";
 const QByteArray kTable =
@@ -231,10 +233,10 @@ QByteArray documentOf(const std::optional<QByteArray>& exported) {
 TEST(OfficeDocx, EditingOneParagraphRewritesOnlyIt) {
     Writing w;
     ASSERT_TRUE(w.open(fixture()));
-    ASSERT_TRUE(w.caret("Gras cursiv", 2));
+    ASSERT_TRUE(w.caret("Gras cursiv[imagine]", 2));
     const QJsonObject changed = w.page.next({"changed"}, [&] { QTest::keyClicks(w.keys, "xx"); });
     ASSERT_EQ(changed.value("type"), "changed");
-    ASSERT_TRUE(w.caret("Grxxas cursiv", 13)); // at the end of the italic run
+    ASSERT_TRUE(w.caret("Grxxas cursiv[imagine]", 13)); // at the end of the italic run
     QTest::keyClicks(w.keys, " nou");
     ASSERT_TRUE(w.page.evalUntil("document.getElementById('write').textContent.indexOf("
                                  "'cursiv nou') >= 0"));
@@ -261,12 +263,15 @@ TEST(OfficeDocx, EditingOneParagraphRewritesOnlyIt) {
     EXPECT_TRUE(edited.contains("<w:bookmarkStart w:id=\"0\" w:name=\"semn\"/><w:bookmarkEnd "
                                 "w:id=\"0\"/>"))
         << edited.toStdString();
+    EXPECT_TRUE(edited.contains("<w:r><w:rPr><w:noProof/></w:rPr><w:drawing><wp:inline>"))
+        << edited.toStdString();
 
     const auto paragraphs = readParagraphs(doc);
     ASSERT_TRUE(paragraphs);
     const Paragraph& p = paragraphs->at(1);
     EXPECT_EQ(p.runs, (std::vector<XmlRun>{{"<rPr><b></b></rPr>", "Grxxas "},
-                                           {"<rPr><i></i></rPr>", "cursiv nou"}}));
+                                           {"<rPr><i></i></rPr>", "cursiv nou"},
+                                           {"<rPr><noProof></noProof></rPr>", ""}}));
 
     const QStringList text =
         quorvane::DocsService::paragraphs(quorvane::DocFormat::docx, *exported);
@@ -284,11 +289,11 @@ TEST(OfficeDocx, EnterThenBackspaceKeepsParagraphAndRunProperties) {
     ASSERT_TRUE(w.page.evalUntil("Array.from(document.querySelectorAll('#write p.block'))."
                                  "some(function (b) { return b.textContent === 'X \"da\"'; })"));
     // The title and the two-run paragraph joined: Backspace at the start of the second.
-    ASSERT_TRUE(w.caret("Gras cursiv", 0));
+    ASSERT_TRUE(w.caret("Gras cursiv[imagine]", 0));
     QTest::keyClick(w.keys, Qt::Key_Backspace);
-    ASSERT_TRUE(
-        w.page.evalUntil("Array.from(document.querySelectorAll('#write p.block'))."
-                         "some(function (b) { return b.textContent === 'TitluGras cursiv'; })"));
+    ASSERT_TRUE(w.page.evalUntil(
+        "Array.from(document.querySelectorAll('#write p.block'))."
+        "some(function (b) { return b.textContent === 'TitluGras cursiv[imagine]'; })"));
 
     const auto paragraphs = readParagraphs(documentOf(w.page.exportBytes()));
     ASSERT_TRUE(paragraphs);
@@ -298,7 +303,8 @@ TEST(OfficeDocx, EnterThenBackspaceKeepsParagraphAndRunProperties) {
     EXPECT_EQ(joined.pPr, "<pPr><pStyle val=Heading1></pStyle></pPr>");
     EXPECT_EQ(joined.runs, (std::vector<XmlRun>{{"", "Titlu"},
                                                 {"<rPr><b></b></rPr>", "Gras "},
-                                                {"<rPr><i></i></rPr>", "cursiv"}}));
+                                                {"<rPr><i></i></rPr>", "cursiv"},
+                                                {"<rPr><noProof></noProof></rPr>", ""}}));
     const QString indented = "<pPr><ind left=720></ind></pPr>";
     EXPECT_EQ(paragraphs->at(1).text(), "Spune");
     EXPECT_EQ(paragraphs->at(1).pPr, indented);
