@@ -247,7 +247,8 @@ TEST(OfficeDocx, EditingOneParagraphRewritesOnlyIt) {
     const Parts before = fixtureParts();
     ASSERT_EQ(parts.size(), before.size());
     for (const auto& [name, data] : before) {
-        if (name != "word/document.xml") EXPECT_EQ(parts[name], data) << name;
+        if (name == "word/document.xml") continue;
+        EXPECT_EQ(parts[name], data) << name;
     }
 
     // Outside the paragraph, the part is byte-identical.
@@ -414,4 +415,34 @@ TEST(OfficeDocx, OpeningIsNoChangeAndTrackedChangesStayReadOnly) {
     const auto [mode, errors] = readOnly.askToEdit();
     EXPECT_EQ(mode.value("edit"), false);
     EXPECT_EQ(errors, QStringList{QStringLiteral("documentul e deschis doar pentru citire")});
+}
+
+// The development data's document: a list item edited keeps its numbering,
+// the header and the image come back as they were.
+TEST(OfficeDocx, RichSampleKeepsListHeaderAndImage) {
+    Writing w;
+    const QByteArray bytes = quorvane::fake::richSampleDocx();
+    ASSERT_TRUE(w.open(bytes));
+    EXPECT_TRUE(w.blocks().contains(QStringLiteral("Frunza noastră: [imagine]")))
+        << w.blocks().join('|').toStdString();
+    ASSERT_TRUE(w.caret("Udatul de dimineață", 6));
+    QTest::keyClicks(w.keys, " zilnic");
+    ASSERT_TRUE(w.page.evalUntil("document.getElementById('write').textContent.indexOf("
+                                 "'Udatul zilnic de') >= 0"));
+    const std::optional<QByteArray> exported = w.page.exportBytes();
+    ASSERT_TRUE(exported);
+    Parts after = unzip(*exported);
+    Parts before = unzip(bytes);
+    for (const char* name : {"word/header1.xml", "word/media/frunza.png", "word/numbering.xml",
+                             "word/styles.xml", "word/_rels/document.xml.rels"})
+        EXPECT_EQ(after[name], before[name]) << name;
+    const auto paragraphs = readParagraphs(after["word/document.xml"]);
+    ASSERT_TRUE(paragraphs);
+    const auto item = std::find_if(paragraphs->begin(), paragraphs->end(), [](const Paragraph& p) {
+        return p.text().startsWith(QStringLiteral("Udatul zilnic"));
+    });
+    ASSERT_NE(item, paragraphs->end());
+    EXPECT_EQ(item->pPr, "<pPr><pStyle val=ListParagraph></pStyle><numPr><ilvl val=0></ilvl>"
+                         "<numId val=1></numId></numPr></pPr>");
+    EXPECT_TRUE(after["word/document.xml"].contains("<a:blip r:embed=\"rId4\"/>"));
 }
