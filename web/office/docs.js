@@ -20,6 +20,7 @@
     var mainPath = '';
     var mainText = null;
     var editor = null;    // docxEdit's view of the main part once writing
+    var opening = 0;      // a package read that ends after a newer load is dropped
 
     var zoomText = office.cssZoom(textArea);
     var zoomDocx = office.cssZoom(docxBox);
@@ -65,6 +66,7 @@
     }
 
     function closeWriting() {
+        opening++;
         editor = null;
         pkg = null;
         mainText = null;
@@ -91,9 +93,10 @@
         }, function () { return 'word/document.xml'; });
     }
 
-    // The text of the main part for writing; a part that is not UTF-8 stays
-    // as it is (writable false).
+    // The text of the main part for writing; a part that is not UTF-8 leaves
+    // mainText null and the document read only.
     function readPackage(bytes, readOnly) {
+        var mine = ++opening;
         if (readOnly) return Promise.resolve();
         return JSZip.loadAsync(bytes).then(function (zip) {
             return mainPart(zip).then(function (path) {
@@ -106,10 +109,10 @@
                     } catch (e) {
                         return;
                     }
+                    if (mine !== opening) return;
                     pkg = zip;
                     mainPath = path;
                     mainText = text;
-                    writable = true;
                 });
             });
         }).catch(function (e) { console.error(e); });
@@ -117,7 +120,7 @@
 
     function openDocx(bytes, readOnly) {
         kind = 'docx';
-        writable = false;
+        writable = !readOnly;
         editing = false;
         textArea.hidden = true;
         textArea.value = '';
@@ -169,8 +172,13 @@
 
     function editDocx() {
         if (editing) return true;
-        if (!writable || mainText === null) {
+        if (!writable) {
             office.pageError('documentul e deschis doar pentru citire');
+            return false;
+        }
+        if (mainText === null) {
+            office.pageError('documentul Word nu se poate modifica aici: textul lui nu e UTF-8 ' +
+                             'sau pachetul nu se poate citi');
             return false;
         }
         try {
