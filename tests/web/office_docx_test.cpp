@@ -211,6 +211,26 @@ struct Writing {
                        .arg(jsString(blockText))
                        .arg(offset)) == QJsonValue(true);
     }
+    // Selects from offset a in the block holding textA to offset b in the one
+    // holding textB.
+    bool select(const QString& textA, int a, const QString& textB, int b) {
+        return page.eval(QStringLiteral(
+                             "(function () { function at(t, k) { var bl = Array.from("
+                             "document.querySelectorAll('#write p.block')).filter(function (x) { "
+                             "return x.textContent === t; })[0]; if (!bl) return null; var w = "
+                             "document.createTreeWalker(bl, NodeFilter.SHOW_TEXT); for (var n = "
+                             "w.nextNode(); n; n = w.nextNode()) { if (k <= n.data.length) return "
+                             "[n, k]; k -= n.data.length; } return null; } var x = at(%1, %2), y "
+                             "= at(%3, %4); if (!x || !y) return false; var r = "
+                             "document.createRange(); r.setStart(x[0], x[1]); r.setEnd(y[0], "
+                             "y[1]); document.getElementById('write').focus(); var s = "
+                             "getSelection(); s.removeAllRanges(); s.addRange(r); return true; "
+                             "})()")
+                             .arg(jsString(textA))
+                             .arg(a)
+                             .arg(jsString(textB))
+                             .arg(b)) == QJsonValue(true);
+    }
     QStringList blocks() {
         return page
             .eval("Array.from(document.querySelectorAll('#write p.block')).map(function (b) { "
@@ -445,4 +465,31 @@ TEST(OfficeDocx, RichSampleKeepsListHeaderAndImage) {
     EXPECT_EQ(item->pPr, "<pPr><pStyle val=ListParagraph></pStyle><numPr><ilvl val=0></ilvl>"
                          "<numId val=1></numId></numPr></pPr>");
     EXPECT_TRUE(after["word/document.xml"].contains("<a:blip r:embed=\"rId4\"/>"));
+}
+
+// A selection across paragraphs joins them when typed over; one that crosses
+// a table cell or reaches a read-only paragraph changes nothing.
+TEST(OfficeDocx, SelectionsJoinParagraphsButNeverCrossACell) {
+    Writing w;
+    const QByteArray bytes = fixture();
+    ASSERT_TRUE(w.open(bytes));
+    ASSERT_TRUE(w.select("A1", 1, "B1", 1));
+    QTest::keyClicks(w.keys, "q");
+    QTest::keyClick(w.keys, Qt::Key_Backspace);
+    ASSERT_TRUE(w.select("Spune \"da\"", 2, "A1", 1));
+    QTest::keyClick(w.keys, Qt::Key_Delete);
+    EXPECT_EQ(w.page.exportBytes(), bytes);
+    EXPECT_TRUE(w.page.ofType("changed").isEmpty());
+
+    ASSERT_TRUE(w.select("Titlu", 2, "Gras cursiv[imagine]", 2));
+    QTest::keyClicks(w.keys, "Z");
+    ASSERT_TRUE(w.page.evalUntil("Array.from(document.querySelectorAll('#write p.block'))."
+                                 "some(function (b) { return b.textContent === "
+                                 "'TiZas cursiv[imagine]'; })"));
+    EXPECT_FALSE(w.page.ofType("changed").isEmpty());
+    const auto paragraphs = readParagraphs(documentOf(w.page.exportBytes()));
+    ASSERT_TRUE(paragraphs);
+    EXPECT_EQ(paragraphs->at(0).pPr, "<pPr><pStyle val=Heading1></pStyle></pPr>");
+    EXPECT_EQ(paragraphs->at(0).text(), "TiZas cursiv");
+    EXPECT_EQ(paragraphs->at(1).text(), "Spune \"da\"");
 }
