@@ -211,12 +211,9 @@
     // entry's data as it read it.
     function exportDocx() {
         if (!editor) return opened;
+        // serialize() throws when what it wrote does not parse.
         var text = editor.serialize();
         if (text === mainText) return opened;
-        var check = new DOMParser().parseFromString(text, 'application/xml');
-        if (check.getElementsByTagName('parsererror').length)
-            throw office.failure('Documentul modificat nu mai e un document Word valid; ' +
-                                 'nu s-a salvat nimic.');
         pkg.file(mainPath, new TextEncoder().encode(text), { binary: true, createFolders: false });
         return pkg.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
     }

@@ -214,6 +214,15 @@
         blocks = walk(body);
 
         var view = null;
+        var observer = null;
+        var touched = new Set();
+        function note(records) {
+            records.forEach(function (r) {
+                var el = r.target.nodeType === 1 ? r.target : r.target.parentElement;
+                var block = el && el.closest('p.block');
+                if (block) touched.add(block);
+            });
+        }
 
         function pieceNodes(p, block) {
             p.pieces.forEach(function (piece) {
@@ -311,6 +320,33 @@
 
         function signature(items) { return JSON.stringify(items); }
 
+        // The rest of the part parsed when it was opened, so the new text is
+        // well-formed when each paragraph written in it is, parsed with the
+        // namespaces in scope where it goes.
+        function wellFormed(xml, at) {
+            var scope = [];
+            for (var el = at.parentNode; el && el.nodeType === 1; el = el.parentNode)
+                for (var k = 0; k < el.attributes.length; k++) {
+                    var a = el.attributes[k];
+                    if (a.name === 'xmlns' || a.name.indexOf('xmlns:') === 0)
+                        scope.push(a.name + '="' + a.value.replace(/&/g, '&amp;')
+                            .replace(/"/g, '&quot;').replace(/</g, '&lt;') + '"');
+                }
+            var check = new DOMParser().parseFromString(
+                '<check ' + scope.join(' ') + '>' + xml + '</check>', 'application/xml');
+            return check.getElementsByTagName('parsererror').length === 0;
+        }
+
+        // The paragraph as it was read, in read()'s terms.
+        function original(p) {
+            return signature(p.pieces.filter(function (piece) {
+                return piece.keep !== undefined || piece.text;
+            }).map(function (piece) {
+                return piece.keep !== undefined ? { keep: piece.keep }
+                                                : { seg: piece.seg, text: piece.text };
+            }));
+        }
+
         function write(block, src) {
             var from = paragraphs[Number(block.dataset.ppr)];
             var q = from.q;
@@ -344,14 +380,15 @@
                 view = document.createElement('div');
                 view.className = 'write-page';
                 buildBlocks(blocks, view);
-                view.querySelectorAll('p.block[data-src]').forEach(function (block) {
-                    if (block.classList.contains('fixed')) return;
-                    paragraphs[Number(block.dataset.src)].signature = signature(read(block));
-                });
+                // Only the blocks whose content changed are read again at
+                // export; blocks added or removed show in the grouping.
+                observer = new MutationObserver(note);
+                observer.observe(view, { subtree: true, childList: true, characterData: true });
                 return view;
             },
             serialize: function () {
                 if (!view) return text;
+                note(observer.takeRecords());
                 // Each source paragraph gives way to its block and the new
                 // blocks split from it, in order; a paragraph whose block
                 // is gone (joined to another) gives way to nothing.
@@ -373,11 +410,15 @@
                     if (p.readOnly) return;
                     var g = groups[index];
                     if (g && g.length === 1 && g[0].dataset.ppr === String(index) &&
-                        signature(read(g[0])) === p.signature)
+                        (!touched.has(g[0]) || signature(read(g[0])) === original(p)))
                         return;
                     edited = true;
+                    var written = g ? g.map(function (b) { return write(b); }).join('') : '';
+                    if (!wellFormed(written, p.el))
+                        throw office.failure('Documentul modificat nu mai e un document Word ' +
+                                             'valid; nu s-a salvat nimic.');
                     parts.push(text.substring(at, p.range.start));
-                    parts.push(g ? g.map(function (b) { return write(b); }).join('') : '');
+                    parts.push(written);
                     at = p.range.end;
                 });
                 if (!edited) return text;
