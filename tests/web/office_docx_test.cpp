@@ -493,3 +493,58 @@ TEST(OfficeDocx, SelectionsJoinParagraphsButNeverCrossACell) {
     EXPECT_EQ(paragraphs->at(0).text(), "TiZas cursiv");
     EXPECT_EQ(paragraphs->at(1).text(), "Spune \"da\"");
 }
+
+// Typing and deleting it again leaves the package as opened; a part whose
+// namespace is the default one, or declared on the body with another
+// prefix, is written with its own names.
+TEST(OfficeDocx, WritesInTheDocumentsOwnNamesAndUndoneTypingIsNoRewrite) {
+    const QByteArray w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    struct Case {
+        const char* what;
+        QByteArray document;
+        QByteArray written;
+    };
+    const std::vector<Case> cases{
+        {"w prefix", documentXml(), "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr>"},
+        {"default namespace",
+         "<?xml version=\"1.0\"?>\n<document xmlns=\"" + w +
+             "\"><body><p><pPr><ind left=\"720\"/></pPr><r><rPr><u val=\"single\"/></rPr><t>Spune "
+             "\"da\"</t></r></p></body></document>",
+         "<r><rPr><u val=\"single\"/></rPr><t xml:space=\"preserve\">Spune \"da\"!</t></r>"},
+        {"prefix declared on the body",
+         "<?xml version=\"1.0\"?>\n<x:document xmlns:x=\"" + w + "\"><y:body xmlns:y=\"" + w +
+             "\"><y:p><y:pPr><y:ind y:left=\"720\"/></y:pPr><y:r><y:rPr><y:u y:val=\"single\"/>"
+             "</y:rPr><y:t>Spune \"da\"</y:t></y:r></y:p></y:body></x:document>",
+         "<y:r><y:rPr><y:u y:val=\"single\"/></y:rPr><y:t xml:space=\"preserve\">Spune "
+         "\"da\"!</y:t></y:r>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Parts parts = fixtureParts();
+        parts["word/document.xml"] = c.document;
+        std::vector<std::pair<std::string, QByteArray>> entries(parts.begin(), parts.end());
+        const QByteArray bytes = quorvane::fake::zipArchive(entries);
+        Writing page;
+        ASSERT_TRUE(page.open(bytes));
+        ASSERT_TRUE(page.caret("Spune \"da\"", 10));
+        QTest::keyClicks(page.keys, "ab");
+        QTest::keyClick(page.keys, Qt::Key_Backspace);
+        QTest::keyClick(page.keys, Qt::Key_Backspace);
+        ASSERT_TRUE(page.page.evalUntil("document.getElementById('write').textContent.indexOf("
+                                        "'\"da\"a') < 0"));
+        EXPECT_EQ(page.page.exportBytes(), bytes);
+
+        QTest::keyClicks(page.keys, "!");
+        ASSERT_TRUE(page.page.evalUntil("document.getElementById('write').textContent.indexOf("
+                                        "'\"da\"!') >= 0"));
+        const QByteArray doc = documentOf(page.page.exportBytes());
+        EXPECT_TRUE(doc.contains(c.written)) << doc.toStdString();
+        const auto paragraphs = readParagraphs(doc);
+        ASSERT_TRUE(paragraphs) << doc.toStdString();
+        QStringList texts;
+        for (const Paragraph& p : *paragraphs)
+            texts << p.text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Spune \"da\"!")))
+            << texts.join('|').toStdString();
+    }
+}
