@@ -352,6 +352,7 @@ TEST(OfficeDocx, TypedTextIsEscapedAndTablesKeepTheirStructure) {
         {"diacritics in a paragraph", "Titlu", 0, QStringLiteral("ăâîșț "),
          QStringLiteral("ăâîșț Titlu")},
         {"a table cell", "B1", 2, QStringLiteral(" și <b>"), QStringLiteral("B1 și <b>")},
+        {"a tab", "Titlu", 2, QStringLiteral("\t"), QStringLiteral("Ti\ttlu")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,6 +360,10 @@ TEST(OfficeDocx, TypedTextIsEscapedAndTablesKeepTheirStructure) {
         ASSERT_TRUE(w.open(fixture()));
         ASSERT_TRUE(w.caret(c.block, c.offset));
         for (const QChar ch : c.typed) {
+            if (ch == '\t') {
+                QTest::keyClick(w.keys, Qt::Key_Tab);
+                continue;
+            }
             // keyClicks takes ASCII only; other letters come as key events with their text.
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
             QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
@@ -375,6 +380,7 @@ TEST(OfficeDocx, TypedTextIsEscapedAndTablesKeepTheirStructure) {
         for (const Paragraph& p : *paragraphs)
             texts << p.text();
         EXPECT_TRUE(texts.contains(c.expected)) << texts.join('|').toStdString();
+        EXPECT_EQ(doc.contains("<w:tab/>"), c.typed == "\t") << doc.toStdString();
         const int tableStart = doc.indexOf("<w:tbl>");
         const int tableEnd = doc.indexOf("</w:tbl>") + 8;
         ASSERT_GE(tableStart, 0);

@@ -431,6 +431,12 @@
         if (editing) office.changed();
     });
     writeBox.addEventListener('dragstart', function (e) { e.preventDefault(); });
+    // A tab key writes a tab (a w:tab in the run), as in the text editor.
+    writeBox.addEventListener('keydown', function (e) {
+        if (e.key !== 'Tab' || !editing || e.ctrlKey || e.altKey || e.metaKey || e.shiftKey) return;
+        e.preventDefault();
+        document.execCommand('insertText', false, '\t');
+    });
 
     office.start({
         name: 'docx-preview',
