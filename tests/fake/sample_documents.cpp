@@ -150,10 +150,10 @@ QByteArray richSampleDocx() {
              R"(<w:style w:type="paragraph" w:styleId="ListParagraph"><w:name w:val="List )"
              R"(Paragraph"/><w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="720"/></w:pPr>)"
              R"(</w:style><w:style w:type="table" w:styleId="TableGrid"><w:name w:val="Table )"
-             R"(Grid"/><w:tblPr><w:tblBorders><w:top w:val="single" w:sz="4"/><w:left )"
-             R"(w:val="single" w:sz="4"/><w:bottom w:val="single" w:sz="4"/><w:right )"
-             R"(w:val="single" w:sz="4"/><w:insideH w:val="single" w:sz="4"/><w:insideV )"
-             R"(w:val="single" w:sz="4"/></w:tblBorders></w:tblPr></w:style></w:styles>)"},
+             R"(Grid"/><w:tblPr><w:tblBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:left )"
+             R"(w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:bottom w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:right )"
+             R"(w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:insideH w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:insideV )"
+             R"(w:val="single" w:sz="4" w:space="0" w:color="auto"/></w:tblBorders></w:tblPr></w:style></w:styles>)"},
         {"word/numbering.xml",
          declaration + "<w:numbering " + ns +
              R"(><w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>)"

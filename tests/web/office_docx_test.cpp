@@ -455,6 +455,7 @@ TEST(OfficeDocx, RichSampleKeepsListHeaderAndImage) {
     QTest::keyClicks(w.keys, " zilnic");
     ASSERT_TRUE(w.page.evalUntil("document.getElementById('write').textContent.indexOf("
                                  "'Udatul zilnic de') >= 0"));
+    w.page.screenshot("office-docx-sample-writing.png");
     const std::optional<QByteArray> exported = w.page.exportBytes();
     ASSERT_TRUE(exported);
     Parts after = unzip(*exported);
