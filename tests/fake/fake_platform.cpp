@@ -196,6 +196,9 @@ void FakePlatform::seedDocs(const QString& ana, const QString& dan, const QStrin
                  samplePdf({QStringLiteral("Certificat de productie ecologica"),
                             QStringLiteral("Pagina 2: anexa")}));
     docs.addFile("t-banci", "f-harta", "Harta.png", "\x89PNG harta");
+    // A Word document with styles, a list, a table, a header and an image, for
+    // writing in the office page.
+    docs.addFile("t-plan", "f-ghid", "Ghidul grădinii.docx", richSampleDocx());
 
     // The group's rules, voted paragraph by paragraph on version 2 while version
     // 3 (a later edit) is current: the ballot shows version 2's text.

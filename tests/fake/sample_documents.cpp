@@ -67,6 +67,112 @@ QByteArray sampleDocx(const QString& title, const QStringList& paragraphs) {
     });
 }
 
+QByteArray richSampleDocx() {
+    const QByteArray ns =
+        R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    const QByteArray declaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                                   "\r\n";
+    const auto item = [](const char* text) {
+        return QByteArray(R"(<w:p><w:pPr><w:pStyle w:val="ListParagraph"/><w:numPr>)"
+                          R"(<w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr>)"
+                          "<w:r><w:t>") +
+               text + "</w:t></w:r></w:p>";
+    };
+    const auto cell = [](const char* text) {
+        return QByteArray(R"(<w:tc><w:tcPr><w:tcW w:w="4500" w:type="dxa"/></w:tcPr><w:p><w:r>)"
+                          "<w:t>") +
+               text + "</w:t></w:r></w:p></w:tc>";
+    };
+    const QByteArray image =
+        R"(<w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0" )"
+        R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing">)"
+        R"(<wp:extent cx="457200" cy="457200"/><wp:docPr id="1" name="Frunza"/>)"
+        R"(<a:graphic xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">)"
+        R"(<a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+        R"(<pic:pic xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+        R"(<pic:nvPicPr><pic:cNvPr id="1" name="frunza.png"/><pic:cNvPicPr/></pic:nvPicPr>)"
+        R"(<pic:blipFill><a:blip r:embed="rId4"/><a:stretch><a:fillRect/></a:stretch>)"
+        R"(</pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="457200" )"
+        R"(cy="457200"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr>)"
+        R"(</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>)";
+    const QByteArray body =
+        R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:t>)" +
+        xmlText(QStringLiteral("Ghidul grădinii")) + "</w:t></w:r></w:p>" +
+        R"(<w:p><w:r><w:rPr><w:b/><w:i/></w:rPr><w:t xml:space="preserve">)" +
+        xmlText(QStringLiteral("Fiecare vecin are un strat ")) + "</w:t></w:r><w:r><w:t>" +
+        xmlText(QStringLiteral("și îl îngrijește pe rând.")) + "</w:t></w:r></w:p>" +
+        item("Udatul de dimineață") + item("Plivitul de sâmbătă") +
+        item("Culesul la sfârșit de lună") +
+        R"(<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/><w:tblW w:w="0" w:type="auto"/>)"
+        R"(</w:tblPr><w:tblGrid><w:gridCol w:w="4500"/><w:gridCol w:w="4500"/></w:tblGrid>)"
+        "<w:tr>" +
+        cell("Strat") + cell("Vecin") + "</w:tr><w:tr>" + cell("Nord") + cell("Ana") +
+        "</w:tr><w:tr>" + cell("Sud") + cell("Elena") + "</w:tr></w:tbl>" +
+        R"(<w:p><w:r><w:t xml:space="preserve">Frunza noastră: </w:t></w:r>)" + image + "</w:p>" +
+        R"(<w:sectPr><w:headerReference w:type="default" r:id="rId3"/><w:pgSz w:w="11906" )"
+        R"(w:h="16838"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" )"
+        R"(w:header="708" w:footer="708" w:gutter="0"/></w:sectPr>)";
+    const QByteArray wordType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    return zipArchive({
+        {"[Content_Types].xml",
+         declaration +
+             R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType=")" +
+             kRelsType +
+             R"("/><Default Extension="xml" ContentType="application/xml"/>)"
+             R"(<Default Extension="png" ContentType="image/png"/>)"
+             R"(<Override PartName="/word/document.xml" ContentType=")" +
+             wordType +
+             R"(document.main+xml"/><Override PartName="/word/styles.xml" )"
+             R"(ContentType=")" +
+             wordType + R"(styles+xml"/><Override PartName="/word/numbering.xml" ContentType=")" +
+             wordType + R"(numbering+xml"/><Override PartName="/word/header1.xml" ContentType=")" +
+             wordType + R"(header+xml"/></Types>)"},
+        {"_rels/.rels", rootRels("word/document.xml")},
+        {"word/_rels/document.xml.rels",
+         declaration +
+             R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+             R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+             R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering" Target="numbering.xml"/>)"
+             R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+             R"(<Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/frunza.png"/>)"
+             R"(</Relationships>)"},
+        {"word/document.xml",
+         declaration + "<w:document " + ns + "><w:body>" + body + "</w:body></w:document>"},
+        {"word/styles.xml",
+         declaration + "<w:styles " + ns +
+             R"(><w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name )"
+             R"(w:val="Normal"/><w:rPr><w:sz w:val="22"/></w:rPr></w:style>)"
+             R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/>)"
+             R"(<w:basedOn w:val="Normal"/><w:pPr><w:spacing w:before="240" w:after="120"/>)"
+             R"(</w:pPr><w:rPr><w:b/><w:color w:val="2E7D32"/><w:sz w:val="36"/></w:rPr></w:style>)"
+             R"(<w:style w:type="paragraph" w:styleId="ListParagraph"><w:name w:val="List )"
+             R"(Paragraph"/><w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="720"/></w:pPr>)"
+             R"(</w:style><w:style w:type="table" w:styleId="TableGrid"><w:name w:val="Table )"
+             R"(Grid"/><w:tblPr><w:tblBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:left )"
+             R"(w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:bottom w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:right )"
+             R"(w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:insideH w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:insideV )"
+             R"(w:val="single" w:sz="4" w:space="0" w:color="auto"/></w:tblBorders></w:tblPr></w:style></w:styles>)"},
+        {"word/numbering.xml",
+         declaration + "<w:numbering " + ns +
+             R"(><w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>)"
+             R"(<w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/><w:lvlJc w:val="left"/>)"
+             R"(<w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl></w:abstractNum>)"
+             R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num></w:numbering>)"},
+        {"word/header1.xml", declaration + "<w:hdr " + ns + "><w:p><w:r><w:t>" +
+                                 xmlText(QStringLiteral("Grădina comună · uz intern")) +
+                                 "</w:t></w:r></w:p></w:hdr>"},
+        {"word/media/frunza.png",
+         QByteArray("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00"
+                    "\x08\x00\x00\x00\x08\x08\x02\x00\x00\x00\x4b\x6d\x29\xdc\x00\x00\x00\x1d\x49"
+                    "\x44\x41\x54\x78\xda\x63\x38\xf1\xec\xa4\x5e\xad\x11\x10\xa1\x31\x18\xb0\x8a"
+                    "\x42\x25\xb0\x6a\x62\x18\x48\xa3\x00\xfd\x91\x58\xe3\x03\x3b\xf3\xd0\x00\x00"
+                    "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                    86)},
+    });
+}
+
 QByteArray sampleXlsx(const QString& sheet, const std::vector<std::pair<QString, int>>& rows) {
     const auto cellText = [](const char* ref, const QString& text) {
         return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + xmlText(text) +

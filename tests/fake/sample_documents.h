@@ -17,6 +17,9 @@ QByteArray zipArchive(const std::vector<std::pair<std::string, QByteArray>>& ent
 
 // A Word document: a bold title, then one paragraph per line.
 QByteArray sampleDocx(const QString& title, const QStringList& paragraphs);
+// A Word document with what writing must keep: a heading style, a bold and
+// italic paragraph, a numbered list, a table, a header and a small image.
+QByteArray richSampleDocx();
 // A workbook of one sheet: a header row, rows of a text and an amount, and a
 // total with its formula and stored result.
 QByteArray sampleXlsx(const QString& sheet, const std::vector<std::pair<QString, int>>& rows);

@@ -206,14 +206,16 @@
                               : haystack.indexOf(needle, from);
         if (index < 0) index = backwards ? haystack.lastIndexOf(needle) : haystack.indexOf(needle);
         if (index < 0) return false;
-        function place(offset) {
+        // A match's end on a node's edge stays in the node it ends, or the
+        // selection would run into the next paragraph.
+        function place(offset, end) {
             var lo = 0;
             for (var k = 0; k < nodes.length; k++)
-                if (starts[k] <= offset) lo = k;
+                if (end ? starts[k] < offset : starts[k] <= offset) lo = k;
             return { node: nodes[lo], offset: offset - starts[lo] };
         }
-        var a = place(index);
-        var b = place(index + needle.length);
+        var a = place(index, false);
+        var b = place(index + needle.length, true);
         var range = document.createRange();
         range.setStart(a.node, a.offset);
         range.setEnd(b.node, Math.min(b.offset, b.node.data.length));
