@@ -306,6 +306,7 @@
         var cols = Math.max(Math.min(ws.columnCount, kMaxColumns), 1);
         if (ws.rowCount > kMaxRows || ws.columnCount > kMaxColumns) cut = true;
         var values = [], formats = [], styles = {};
+        var right = []; // per unaligned cell with a value: whether it is a number
         var formulas = new Map();
         for (var r = 1; r <= rows; r++) {
             var line = new Array(cols), fline = new Array(cols);
@@ -324,18 +325,37 @@
                     line[c - 1] = plain(value);
                 }
                 var style = css(cell.style);
-                // Unaligned numbers and dates sit on the right, as in a spreadsheet.
-                var v = line[c - 1];
-                var aligned = cell.style && cell.style.alignment && cell.style.alignment.horizontal;
-                if (!aligned && (typeof v === 'number' || v instanceof Date || formulas.has(key(r, c))))
-                    style = (style ? style + '; ' : '') + 'text-align: right';
                 if (style) styles[letters(c - 1) + r] = style;
+                var v = line[c - 1];
+                if (v !== null && v !== '' &&
+                    !(cell.style && cell.style.alignment && cell.style.alignment.horizontal))
+                    (right[r - 1] = right[r - 1] || [])[c - 1] =
+                        typeof v === 'number' || v instanceof Date || formulas.has(key(r, c));
             }
             values.push(line);
             formats.push(fline);
         }
+        // Unaligned numbers and dates sit on the right, as in a spreadsheet: a
+        // column takes the side of most of its cells, a style only the others
+        // (one style per cell would take the grid seconds to lay out).
+        var sides = [];
+        for (var k = 0; k < cols; k++) {
+            var numbers = 0, texts = 0;
+            for (var y = 0; y < rows; y++) {
+                if (!right[y] || right[y][k] === undefined) continue;
+                if (right[y][k]) numbers++; else texts++;
+            }
+            sides.push(numbers > texts ? 'right' : 'left');
+            for (var z = 0; z < rows; z++) {
+                if (!right[z] || right[z][k] === undefined) continue;
+                var side = right[z][k] ? 'right' : 'left';
+                if (side === sides[k]) continue;
+                var name = letters(k) + (z + 1);
+                styles[name] = (styles[name] ? styles[name] + '; ' : '') + 'text-align: ' + side;
+            }
+        }
         return { ws: ws, name: ws.name, rows: rows, cols: cols, values: values, formats: formats,
-                 styles: styles, formulas: formulas };
+                 styles: styles, formulas: formulas, sides: sides };
     }
 
     function textAt(s, r, c) {
@@ -354,7 +374,7 @@
         var columns = [];
         for (var k = 1; k <= s.cols; k++) {
             var width = ws.getColumn(k).width;
-            columns.push({ type: 'text', title: letters(k - 1), align: 'left',
+            columns.push({ type: 'text', title: letters(k - 1), align: s.sides[k - 1],
                            width: width ? Math.round(width * 7 + 5) : 100 });
         }
         var rowsOptions = {};
