@@ -1,5 +1,6 @@
 // Runs the cases named on the command line, or every case, one after the
-// other in this process (offscreen), and fails when a goal was missed.
+// other in this process (offscreen, one web engine), and fails when a goal
+// was missed.
 
 #include "bench_case.h"
 #include "web/web_prepare.h"
