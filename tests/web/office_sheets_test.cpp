@@ -450,6 +450,43 @@ TEST(OfficeSheets, EditingACellRecomputesTheFormulasAndKeepsTheRestOfTheWorkbook
     EXPECT_EQ(attributeOf(workbook, "calcPr", "fullCalcOnLoad"), "1");
 }
 
+// What a member types is stored as the spreadsheet reads it: numbers as
+// numbers however the grid wrote them, dates as day numbers, the rest as text.
+TEST(OfficeSheets, TypedValuesAreStoredAsTheirKind) {
+    struct Case {
+        const char* ref;
+        const char* typed;
+        QString type; // of the stored cell: "" a number, "s" a shared string
+        QString value;
+    };
+    const std::vector<Case> cases{
+        {"C3", "12,5", "", "12.5"},
+        {"C4", "1,234.50", "", "1234.5"},
+        {"C5", "15%", "", "0.15"},
+        {"C6", "16.05.2026", "", "46158"},
+        {"C7", "31.02.2026", "s", "31.02.2026"},
+        {"B7", "12 mere", "s", "12 mere"},
+    };
+    SheetsPage page;
+    ASSERT_TRUE(page.ready()) << page.error.toStdString();
+    ASSERT_EQ(page.load(sampleWorkbook()).value("type"), "loaded");
+    ASSERT_TRUE(page.askToEdit().first);
+    for (const Case& c : cases)
+        page.next({"changed"}, [&] { page.type(c.ref, c.typed); });
+    EXPECT_EQ(page.count("changed"), qsizetype(cases.size()));
+
+    const std::optional<QByteArray> out = page.exportBytes();
+    ASSERT_TRUE(out.has_value());
+    const QMap<QString, QByteArray> parts = unzip(*out);
+    const Sheet budget = readSheet(parts.value("xl/worksheets/sheet1.xml"));
+    const QStringList strings = readStrings(parts.value("xl/sharedStrings.xml"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref);
+        EXPECT_EQ(budget.cells.value(c.ref).type, c.type);
+        EXPECT_EQ(textOf(budget, strings, c.ref), c.value);
+    }
+}
+
 // Cell text is data: a typed formula stays text and a function the parser
 // does not know shows an error, keeping the file's result; nothing runs.
 TEST(OfficeSheets, CellTextNeverRuns) {

@@ -427,13 +427,20 @@
         return i < 0 ? null : shownSheets[i];
     }
 
-    // The value a typed text stands for: a number (with a point or a comma),
-    // a day.month.year date, or the text itself.
+    // The value a typed text stands for: a number (a decimal point or comma,
+    // thousands as the grid shows them, a percent), a day.month.year date, or
+    // the text itself.
     function typed(text) {
         var t = String(text === null || text === undefined ? '' : text);
         var trimmed = t.trim();
         if (trimmed === '') return null;
-        if (/^[-+]?\d+([.,]\d+)?$/.test(trimmed)) return Number(trimmed.replace(',', '.'));
+        var percent = /%$/.test(trimmed);
+        var digits = percent ? trimmed.slice(0, -1).trim() : trimmed;
+        if (/^[-+]?\d{1,3}(,\d{3})+(\.\d+)?$/.test(digits)) digits = digits.replace(/,/g, '');
+        if (/^[-+]?\d+([.,]\d+)?$/.test(digits)) {
+            var n = Number(digits.replace(',', '.'));
+            return percent ? n / 100 : n;
+        }
         var d = /^(\d{1,2})\.(\d{1,2})\.(\d{4})$/.exec(trimmed);
         if (d) {
             var date = new Date(Date.UTC(+d[3], +d[2] - 1, +d[1]));
