@@ -494,6 +494,10 @@ TEST(OfficeSheets, CellTextNeverRuns) {
     ASSERT_TRUE(page.ready()) << page.error.toStdString();
     WorkbookExtras extras;
     extras.row7 = R"(<c r="B7" s="2"><f>ALERT(B2)</f><v>7</v></c>)";
+    // The page's policy forbids eval: a formula engine that tried would show here.
+    page.eval("(function () { window.violations = []; "
+              "document.addEventListener('securitypolicyviolation', function (e) { "
+              "window.violations.push(e.violatedDirective); }); return true; })()");
     ASSERT_EQ(page.load(sampleWorkbook(extras)).value("type"), "loaded");
     page.eval("(function () { window.ran = 0; window.alert = function () { window.ran++; }; "
               "return true; })()");
@@ -522,6 +526,7 @@ TEST(OfficeSheets, CellTextNeverRuns) {
     EXPECT_EQ(budget.cells.value("B7").formula, "ALERT(B2)");
     EXPECT_EQ(budget.cells.value("B7").value, "7");
     EXPECT_EQ(page.eval("window.ran"), 0);
+    EXPECT_EQ(page.eval("window.violations.join(' ')"), QString());
 }
 
 // What exceljs would lose keeps the workbook read only, and so does a load
