@@ -409,6 +409,10 @@ TEST(OfficeSheets, EditingACellRecomputesTheFormulasAndKeepsTheRestOfTheWorkbook
                                ".textContent === '102.50'"));
     EXPECT_EQ(page.shown("B3"), "250.00");
     EXPECT_EQ(page.shown("B4"), "370.00");
+    // The grid's undo would change the cells behind the page's back: it is off.
+    QTest::keyClick(page.keys(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(page.shown("B3"), "250.00");
+    EXPECT_EQ(page.shown("B4"), "370.00");
 
     const std::optional<QByteArray> out = page.exportBytes();
     ASSERT_TRUE(out.has_value());

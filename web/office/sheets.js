@@ -618,6 +618,16 @@
         }
     }
 
+    // The grid's undo and redo set cells without telling the page (its events
+    // are off meanwhile), so what it showed and what export writes would part;
+    // they stay off. Inside a cell's editor the browser's own undo still works.
+    window.addEventListener('keydown', function (e) {
+        if (!(e.ctrlKey || e.metaKey) || !/^[zy]$/i.test(e.key)) return;
+        if (e.target && e.target.closest && e.target.closest('td.editor')) return;
+        e.preventDefault();
+        e.stopPropagation();
+    }, true);
+
     document.addEventListener('keydown', function (e) {
         if ((e.ctrlKey || e.metaKey) && (e.key === 'f' || e.key === 'F')) {
             e.preventDefault();
