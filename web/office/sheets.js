@@ -514,7 +514,9 @@
         jspreadsheet.destroyAll();
         box.textContent = '';
         var next = new ExcelJS.Workbook();
-        var zipped = JSZip.loadAsync(bytes).then(refusalOf, function () { return 'arhiva'; });
+        var zipped = JSZip.loadAsync(bytes).then(refusalOf, function () {
+            return 'o arhivă pe care editorul nu o poate citi întreagă';
+        });
         return Promise.all([next.xlsx.load(bytes.slice().buffer), zipped]).then(function (both) {
             if (mine !== loading) return null;
             book = next;
