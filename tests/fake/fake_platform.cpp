@@ -186,10 +186,9 @@ void FakePlatform::seedDocs(const QString& ana, const QString& dan, const QStrin
                  sampleDocx(QStringLiteral("Planul grădinii"),
                             {QStringLiteral("Straturile de legume stau pe latura de sud."),
                              QStringLiteral("Compostul rămâne lângă gard.")}));
-    docs.addFile("t-plan", "f-buget", "Buget.xlsx",
-                 sampleXlsx(QStringLiteral("Buget"), {{QStringLiteral("Semințe"), 320},
-                                                      {QStringLiteral("Unelte"), 540},
-                                                      {QStringLiteral("Apă"), 180}}));
+    // The workbook has two sheets, styles, merged cells, a date and a chain
+    // of formulas, for the spreadsheet editor.
+    docs.addFile("t-plan", "f-buget", "Buget.xlsx", sampleWorkbook());
     docs.addFile("t-plan", "f-prez", "Prezentare.pptx", "PK\x03\x04 prezentare");
     docs.addFile("t-plan", "f-note", "Note.txt", "Udăm marțea și vinerea.\n");
     docs.addFile("t-bio", "f-cert", "Certificat.pdf",

@@ -135,7 +135,7 @@ TEST(OfficePages, DocxShowsReadOnlyAndExportsTheOpenedBytes) {
     EXPECT_FALSE(broken.value("text").toString().isEmpty());
 }
 
-TEST(OfficePages, XlsxShowsItsCellsReadOnlyAndExportsTheOpenedBytes) {
+TEST(OfficePages, XlsxShowsItsCellsAndExportsTheOpenedBytesUntilAnEdit) {
     OfficePage page("sheets.html");
     ASSERT_TRUE(page.ready()) << page.error.toStdString();
     EXPECT_EQ(page.ofType("ready").value(0).value("engine").toString(), "jspreadsheet");
@@ -150,8 +150,8 @@ TEST(OfficePages, XlsxShowsItsCellsReadOnlyAndExportsTheOpenedBytes) {
     page.screenshot("office-xlsx.png");
 
     const auto [mode, errors] = page.askToEdit();
-    EXPECT_EQ(mode.value("edit"), false);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("se poate doar citi aici deocamdată")});
+    EXPECT_EQ(mode.value("edit"), true);
+    EXPECT_EQ(errors, QStringList{});
     EXPECT_EQ(page.exportBytes(), xlsx);
 
     page.host->send(encode({{"type", "find"}}));
