@@ -1,18 +1,12 @@
 // The spreadsheet page (office/sheets.html) in writing mode, through a real
 // web host: keys typed into the view edit the workbook, and the exported bytes
 // keep what the edit did not touch.
-#include "manual_timers.h"
+#include "office_page.h"
 #include "sample_documents.h"
-#include "web/web_host.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMap>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -24,23 +18,11 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libQt6WebEngineCore.so\n";
 }
 
-using namespace quorvane::web;
 using quorvane::fake::sampleWorkbook;
 using quorvane::fake::WorkbookExtras;
-using quorvane::test::waitUntil;
+using namespace quorvane::test;
 
 namespace {
-
-// Chromium's first start under the sanitizer takes a while.
-constexpr int kWaitMs = 90000;
-
-QJsonObject parse(const QString& text) {
-    return QJsonDocument::fromJson(text.toUtf8()).object();
-}
-
-QString encode(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
 
 // The entries of a zip archive by name.
 QMap<QString, QByteArray> unzip(const QByteArray& bytes) {
@@ -193,123 +175,22 @@ QString attributeOf(const QByteArray& xml, const char* element, const char* attr
 }
 
 // The sheet page in a shown host, with what it posted.
-class SheetsPage {
+// The spreadsheet page, with the grid's own ways in: a cell's shown text and
+// clicks and keys on a cell.
+class SheetsPage : public OfficePage {
 public:
-    SheetsPage() {
-        WebHostConfig config;
-        config.url = bundledUrl(QStringLiteral("office/sheets.html"));
-        host = std::make_unique<WebHost>(std::move(config));
-        host->resize(900, 700);
-        QObject::connect(host.get(), &WebHost::message, host.get(),
-                         [this](const QString& text) { messages.push_back(text); });
-        QObject::connect(host.get(), &WebHost::startFailed, host.get(),
-                         [this](const QString& text) { error = text; });
-        host->show();
-    }
+    SheetsPage() : OfficePage(QStringLiteral("sheets.html")) {}
 
-    bool ready() {
-        return waitUntil([&] { return host->isReady() || !error.isEmpty(); }, kWaitMs) &&
-               host->isReady();
-    }
-
-    qsizetype count(const QString& type) const {
-        return std::count_if(messages.begin(), messages.end(), [&](const QString& text) {
-            return parse(text).value("type").toString() == type;
-        });
-    }
-
-    QJsonObject next(const QStringList& types, const std::function<void()>& send) {
-        const qsizetype from = messages.size();
-        send();
-        QJsonObject found;
-        waitUntil(
-            [&] {
-                for (qsizetype i = from; i < messages.size(); ++i) {
-                    const QJsonObject object = parse(messages[i]);
-                    if (types.contains(object.value("type").toString())) {
-                        found = object;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            kWaitMs);
-        return found;
-    }
+    qsizetype count(const QString& type) const { return ofType(type).size(); }
 
     QJsonObject load(const QByteArray& bytes, bool readOnly = false) {
-        return next({"loaded", "error"}, [&] {
-            host->send(encode({{"type", "load"},
-                               {"name", "Buget.xlsx"},
-                               {"b64", QString::fromLatin1(bytes.toBase64())},
-                               {"readOnly", readOnly}}));
-        });
+        return OfficePage::load(QStringLiteral("Buget.xlsx"), bytes, readOnly);
     }
 
-    // The "mode" answer and the page errors posted before it.
+    // Whether "mode" allowed writing, and the page errors posted before it.
     std::pair<bool, QStringList> askToEdit() {
-        const qsizetype from = messages.size();
-        const QJsonObject mode = next({"mode"}, [&] {
-            host->send(encode({{"type", "mode"}, {"edit", true}}));
-        });
-        QStringList errors;
-        for (qsizetype i = from; i < messages.size(); ++i)
-            if (const QJsonObject m = parse(messages[i]); m.value("type") == "page-error")
-                errors << m.value("text").toString();
+        const auto [mode, errors] = OfficePage::askToEdit();
         return {mode.value("edit").toBool(), errors};
-    }
-
-    std::optional<QByteArray> exportBytes() {
-        const int id = ++m_exports;
-        QJsonObject answer;
-        const qsizetype from = messages.size();
-        host->send(encode({{"type", "export"}, {"id", id}}));
-        waitUntil(
-            [&] {
-                for (qsizetype i = from; i < messages.size(); ++i) {
-                    const QJsonObject m = parse(messages[i]);
-                    if (m.value("id").toInt() == id) {
-                        answer = m;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            kWaitMs);
-        if (answer.value("type") != "exported") return std::nullopt;
-        return QByteArray::fromBase64(answer.value("b64").toString().toLatin1());
-    }
-
-    QJsonValue eval(const QString& expression) {
-        const int n = ++m_probes;
-        const qsizetype from = messages.size();
-        host->runScript(QStringLiteral("quorvane.post({type: 'probe', n: %1, value: (function () "
-                                       "{ try { return (%2); } catch (e) { return 'threw ' + e; } "
-                                       "})()})")
-                            .arg(n)
-                            .arg(expression));
-        QJsonValue value;
-        waitUntil(
-            [&] {
-                for (qsizetype i = from; i < messages.size(); ++i) {
-                    const QJsonObject m = parse(messages[i]);
-                    if (m.value("type") == "probe" && m.value("n").toInt() == n) {
-                        value = m.value("value");
-                        return true;
-                    }
-                }
-                return false;
-            },
-            kWaitMs);
-        return value;
-    }
-
-    bool evalUntil(const QString& expression) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kWaitMs)
-            if (eval(expression) == QJsonValue(true)) return true;
-        return false;
     }
 
     // The text the grid shows in a cell of the sheet on show.
@@ -322,11 +203,7 @@ public:
             .toString();
     }
 
-    QWidget* keys() const {
-        for (QWidget* child : host->findChildren<QWidget*>())
-            if (child->inherits("QWebEngineView")) return child->focusProxy();
-        return nullptr;
-    }
+    QWidget* keys() const { return keyTarget(*host); }
 
     // Clicks a cell of the sheet on show and types the text into the view, as
     // the user does, ending with Enter (which moves the selection down).
@@ -351,31 +228,6 @@ public:
         const QPoint point(qRound(at[0].toDouble()), qRound(at[1].toDouble()));
         QTest::mouseClick(target, Qt::LeftButton, {}, point);
     }
-
-    void screenshot(const QString& file) {
-        QImage image;
-        waitUntil(
-            [&] {
-                image = host->grab().toImage();
-                for (int y = 0; y < image.height(); y += 2)
-                    for (int x = 0; x < image.width(); x += 2)
-                        if (qGray(image.pixel(x, y)) < 80) return true;
-                return false;
-            },
-            kWaitMs);
-        const QString dir = qEnvironmentVariable("QUORVANE_TEST_OUT");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        image.save(dir + QLatin1Char('/') + file);
-    }
-
-    std::unique_ptr<WebHost> host;
-    QStringList messages;
-    QString error;
-
-private:
-    int m_exports = 0;
-    int m_probes = 0;
 };
 
 } // namespace
