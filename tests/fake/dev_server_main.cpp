@@ -38,19 +38,35 @@ void quitOnSignals(QCoreApplication& app) {
 }
 
 // dan, the seeded live's creator, sends it from quorvane-live-node (a test
-// pattern and a tone); none when the node is not built beside this program.
-std::unique_ptr<QProcess> startLiveNode(quorvane::fake::FakePlatform& platform, QTextStream& out) {
+// pattern and a tone), and a viewer's node watches it; none when the node is
+// not built beside this program.
+std::unique_ptr<QProcess> startLiveNode(quorvane::fake::FakePlatform& platform, QTextStream& out,
+                                        const QString& login, bool creator) {
     const QString program = QCoreApplication::applicationDirPath() + "/quorvane-live-node";
-    quorvane::fake::FakeUser* dan = platform.accounts.byLogin("dan");
-    if (!QFileInfo(program).isExecutable() || !dan) {
-        out << "  (quorvane-live-node lipsește: live-ul lui dan rulează fără imagine)" << Qt::endl;
+    quorvane::fake::FakeUser* user = platform.accounts.byLogin(login);
+    if (!QFileInfo(program).isExecutable() || !user) {
+        if (creator)
+            out << "  (quorvane-live-node lipsește: live-ul lui dan rulează fără imagine)"
+                << Qt::endl;
         return nullptr;
     }
     auto node = std::make_unique<QProcess>();
     node->setProgram(program);
-    node->setArguments({"--server", platform.url(), "--token",
-                        platform.accounts.issueToken(dan->id), "--live", platform.demoLiveId,
-                        "--creator", "--children", "4", "--camera", "pattern", "--tone", "440"});
+    QStringList args{"--server", platform.url(),
+                     "--token",  platform.accounts.issueToken(user->id),
+                     "--live",   platform.demoLiveId};
+    if (creator)
+        args << "--creator"
+             << "--children"
+             << "4"
+             << "--camera"
+             << "pattern"
+             << "--tone"
+             << "440";
+    else
+        args << "--children"
+             << "2";
+    node->setArguments(args);
     node->setStandardOutputFile(QProcess::nullDevice()); // its reports, one a second
     node->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const pid_t parent = ::getpid();
@@ -59,12 +75,15 @@ std::unique_ptr<QProcess> startLiveNode(quorvane::fake::FakePlatform& platform, 
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(1);
     });
-    QObject::connect(node.get(), &QProcess::finished, [&out](int code, QProcess::ExitStatus) {
-        out << "[dev] nodul live-ului lui dan s-a oprit (cod " << code << ")" << Qt::endl;
-    });
+    QObject::connect(node.get(), &QProcess::finished,
+                     [&out, login](int code, QProcess::ExitStatus) {
+                         out << "[dev] nodul live al lui " << login << " s-a oprit (cod " << code
+                             << ")" << Qt::endl;
+                     });
     node->start();
-    out << "  Live-ul „Ședința de cartier” e transmis de nodul lui dan (imagine de test, ton)"
-        << Qt::endl;
+    if (creator)
+        out << "  Live-ul „Ședința de cartier” e transmis de nodul lui dan (imagine de test, ton)"
+            << Qt::endl;
     return node;
 }
 
@@ -100,8 +119,12 @@ int main(int argc, char** argv) {
     if (!platform.nat.listen(3478)) out << "  (testul de rețea: UDP 3478 ocupat)" << Qt::endl;
     for (const QString& line : lines)
         out << "  " << line << Qt::endl;
-    const std::unique_ptr<QProcess> node = startLiveNode(platform, out);
+    const std::unique_ptr<QProcess> node = startLiveNode(platform, out, "dan", true);
+    // A viewer beside the one who opens the live, so its audience lists people.
+    const std::unique_ptr<QProcess> viewer =
+        node ? startLiveNode(platform, out, "vlad", false) : nullptr;
     const int code = app.exec();
+    if (viewer) stopLiveNode(*viewer);
     if (node) stopLiveNode(*node);
     return code;
 }

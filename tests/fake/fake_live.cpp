@@ -2,6 +2,7 @@
 
 #include "core/timers.h"
 #include "fake_accounts.h"
+#include "fake_channels.h"
 #include "fake_lives.h"
 #include "fake_server.h"
 
@@ -30,8 +31,9 @@ std::optional<qint64> userIdOf(const Json& m) {
 
 } // namespace
 
-FakeLive::FakeLive(FakeServer& server, FakeAccounts& accounts, FakeLives& lives)
-    : m_server(server), m_accounts(accounts), m_lives(lives) {
+FakeLive::FakeLive(FakeServer& server, FakeAccounts& accounts, FakeLives& lives,
+                   FakeChannels& channels)
+    : m_server(server), m_accounts(accounts), m_lives(lives), m_channels(channels) {
     auto previous = m_server.onSocketMessage;
     m_server.onSocketMessage = [this, previous](QWebSocket* ws, const Json& message) {
         if (previous) previous(ws, message);
@@ -94,7 +96,7 @@ void FakeLive::onMessage(QWebSocket* ws, const Json& message) {
     }
     Room& room = roomOf(from->liveId);
     if (type == "chat") {
-        onChat(room, *from, message);
+        if (!from->chatMuted) onChat(room, *from, message);
         return;
     }
     if (type == "like") {
@@ -136,6 +138,11 @@ void FakeLive::onMessage(QWebSocket* ws, const Json& message) {
                             {"order", (*room.layout)["order"]}});
         return;
     }
+    if (type == "getParticipants") {
+        sendTo(from->node, Json{{"type", "participants"}, {"items", participantsJson(room)}});
+        return;
+    }
+    if (onModeration(*from, qs(type), message)) return;
     onStage(*from, qs(type), message);
     // Tree and link messages; the tree server passes over the rest.
     room.tree->receive(from->node, message);
@@ -179,8 +186,19 @@ void FakeLive::onJoin(QWebSocket* ws, const Json& message) {
         if (FakeUser* u = m_accounts.userOfToken(origin->queryValue("token").value_or(QString()))) {
             m.userId = u->id;
             m.name = u->displayName;
+            m.guest = u->guest;
         }
     Room& room = roomOf(m.liveId);
+    const qint64 owner = creator ? m.userId : ownerOf(room);
+    if (!creator && m.userId != 0 && m_channels.isBanned(owner, m.userId)) {
+        m_nodes.remove(node);
+        write(ws, Json{{"type", "error"},
+                       {"code", "banned"},
+                       {"message", "Ai fost exclus din live-urile acestui canal."}});
+        return;
+    }
+    if (!creator && m.userId != 0 && m_channels.isModerator(owner, m.userId))
+        m.role = QStringLiteral("moderator");
     // The same user from another window: the older one leaves.
     if (Member* older = m.userId != 0 ? memberOf(room, m.userId) : nullptr) {
         write(older->ws, Json{{"type", "replaced"}});
@@ -309,7 +327,8 @@ void FakeLive::onStage(Member& from, const QString& type, const Json& message) {
         room.screen = Json{{"userId", me}, {"name", ss(from.name)}, {"slot", slot}};
         sendStage(room);
     } else if (type == "acceptRequest" || type == "rejectRequest" || type == "removeSpeaker") {
-        if (!from.source) {
+        const bool moderates = from.source || (type != "removeSpeaker" && from.role == "moderator");
+        if (!moderates) {
             refuse(from, "forbidden", QStringLiteral("Doar creatorul live-ului poate face asta."));
             return;
         }
@@ -330,6 +349,94 @@ void FakeLive::onStage(Member& from, const QString& type, const Json& message) {
             endSpeaker(room, *user, "removed");
         }
     }
+}
+
+qint64 FakeLive::ownerOf(const Room& room) const {
+    const qint64 listed = room.live.value("creatorId", qint64(0));
+    if (listed != 0) return listed;
+    const auto source = m_members.constFind(room.sourceNode);
+    return source == m_members.cend() ? 0 : source->userId;
+}
+
+bool FakeLive::mayModerate(const Member& from, const Member* target) const {
+    if (from.source) return true;
+    if (from.role != QLatin1String("moderator")) return false;
+    return !target || (!target->source && target->role != QLatin1String("moderator"));
+}
+
+bool FakeLive::onModeration(Member& from, const QString& type, const Json& message) {
+    static const QStringList kTypes{"kick", "ban", "muteChat", "addModerator", "removeModerator"};
+    if (!kTypes.contains(type)) return false;
+    Room& room = roomOf(from.liveId);
+    const auto user = userIdOf(message);
+    Member* target = user ? memberOf(room, *user) : nullptr;
+    const bool creatorOnly =
+        type == QLatin1String("addModerator") || type == QLatin1String("removeModerator");
+    if (!user || (creatorOnly ? !from.source : !mayModerate(from, target))) {
+        refuse(from, "forbidden", QStringLiteral("Nu ai dreptul să faci asta."));
+        return true;
+    }
+    const qint64 owner = ownerOf(room);
+    if (type == QLatin1String("kick") || type == QLatin1String("ban")) {
+        if (type == QLatin1String("ban"))
+            m_channels.ban(owner, *user, message.value("duration", Json()) == "permanent");
+        if (!target) return true;
+        write(target->ws, Json{{"type", "kicked"},
+                               {"reason", type == QLatin1String("ban") ? "banned" : "kicked"}});
+        closeMember(target->node);
+    } else if (type == QLatin1String("muteChat")) {
+        if (!target) return true;
+        target->chatMuted = message.value("muted", Json()) == true;
+        sendTo(target->node, Json{{"type", "chatMuted"}, {"muted", target->chatMuted}});
+    } else {
+        const bool add = type == QLatin1String("addModerator");
+        if (add ? !m_channels.addModerator(owner, *user)
+                : !m_channels.removeModerator(owner, *user))
+            return true;
+        if (!target || target->source) return true;
+        target->role = add ? QStringLiteral("moderator") : QStringLiteral("viewer");
+        sendTo(target->node, Json{{"type", "role"}, {"role", ss(target->role)}});
+    }
+    return true;
+}
+
+void FakeLive::closeMember(const QString& node) {
+    const QPointer<QWebSocket> ws = m_nodes.value(node);
+    onGone(node);
+    if (ws) ws->close();
+}
+
+Json FakeLive::participantsJson(const Room& room) const {
+    Json list = Json::array();
+    const auto onStage = [&room](qint64 userId) {
+        return std::any_of(room.speakers.cbegin(), room.speakers.cend(),
+                           [userId](const Speaker& s) { return s.userId == userId; });
+    };
+    const bool unplacedLeft = !room.unplaced.isEmpty();
+    for (const Member& m : m_members) {
+        if (m.liveId != room.liveId) continue;
+        const FakeUser* u = m.userId ? m_accounts.byId(m.userId) : nullptr;
+        Json p{{"userId", m.userId},
+               {"name", ss(m.name)},
+               {"username", u ? ss(u->username) : std::string()},
+               {"role", ss(m.role)},
+               {"guest", m.guest},
+               {"onStage", onStage(m.userId)},
+               {"chatMuted", m.chatMuted},
+               {"quality", "auto"},
+               {"nodeId", ss(m.node)}};
+        const bool placed =
+            !(unplacedLeft && std::any_of(room.unplaced.cbegin(), room.unplaced.cend(),
+                                          [&m](const auto& w) { return w.first == m.node; }));
+        if (placed && !m.source) {
+            p["depth"] = room.tree->depthOf(m.node);
+            const QString branch = room.tree->branchOf(m.node);
+            if (!branch.isEmpty()) p["treeId"] = ss(QStringLiteral("T-") + branch);
+        }
+        p["children"] = room.tree->childrenOf(m.node).size();
+        list.push_back(p);
+    }
+    return list;
 }
 
 void FakeLive::acceptSpeaker(Room& room, qint64 userId) {

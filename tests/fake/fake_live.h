@@ -23,6 +23,7 @@ class Timers;
 namespace quorvane::fake {
 
 class FakeAccounts;
+class FakeChannels;
 class FakeLives;
 class FakeServer;
 
@@ -40,20 +41,28 @@ class FakeServer;
 // members but the source); the source's join and leave give them
 // "sourceState". "chat" goes back to the whole live with an id, the sender
 // and its role; "like" gives it the new "likes" count; "endLive" from the
-// source gives it "liveEnded" and marks the listed live "ENDED". The stage:
+// source gives it "liveEnded" and marks the listed live "ENDED". The audience:
+// "getParticipants" gives the asker "participants" (role, guest, stage, chat
+// mute, quality, and the node's depth, branch and children in the tree); the
+// creator's or a moderator's "kick" closes the target's socket after
+// "kicked", "ban" {duration} does so with the reason "banned" and keeps the
+// ban on the creator's channel (a banned user's later join gets "error"
+// "banned"), "muteChat" gives the target "chatMuted" and drops its chat; the
+// creator's "addModerator" and "removeModerator" change the channel's list
+// and give the target "role". A moderator cannot act on the creator or on
+// another moderator. The stage:
 // "raiseHand" and "cancelRequest" give the creator "requests" and the asker
 // "requestState"; the creator's "acceptRequest" puts the asker on the first
 // free slot and opens a stage link between the speaker and the source;
 // "rejectRequest", "removeSpeaker" and "leaveStage" end a request or a
-// speaker. "screenShare" {on} from the source or a speaker makes it the
-// presenter (slot 0 for the source, else the speaker's), named in the
-// "screen" map of "stage" and later "joined"; a newer presenter replaces the
-// older, off or leaving clears it, anyone else's is ignored. Only the
-// source's node (the creator) may accept, reject, remove or end the live. A
-// test may also send any message to one node or to every socket.
+// speaker (accepting and rejecting are also a moderator's). "screenShare" {on} from the source or a
+// speaker makes it the presenter (slot 0 for the source, else the speaker's), named in the "screen"
+// map of "stage" and later "joined"; a newer presenter replaces the older, off or leaving clears
+// it, anyone else's is ignored. Only the source's node (the creator) may remove a speaker or end
+// the live. A test may also send any message to one node or to every socket.
 class FakeLive final {
 public:
-    FakeLive(FakeServer& server, FakeAccounts& accounts, FakeLives& lives);
+    FakeLive(FakeServer& server, FakeAccounts& accounts, FakeLives& lives, FakeChannels& channels);
 
     // Keys added to every "joined" last; a test may change any.
     Json joinedExtra = Json::object();
@@ -90,8 +99,10 @@ private:
         QString liveId;
         qint64 userId = 0;
         QString name;
-        QString role; // as its "joined" said
+        QString role; // as its "joined" said, then as "role" changed it
         bool source = false;
+        bool guest = false;
+        bool chatMuted = false;
         QPointer<QWebSocket> ws;
     };
     struct Speaker {
@@ -126,6 +137,14 @@ private:
     void onMessage(QWebSocket* ws, const Json& message);
     void onJoin(QWebSocket* ws, const Json& message);
     void onStage(Member& from, const QString& type, const Json& message);
+    // Kick, ban, chat mute and moderators; false when the type is none of them.
+    bool onModeration(Member& from, const QString& type, const Json& message);
+    // The creator, or a moderator acting on someone who is neither.
+    bool mayModerate(const Member& from, const Member* target) const;
+    // Whose channel the live is: the listed creator, else the source's user.
+    qint64 ownerOf(const Room& room) const;
+    Json participantsJson(const Room& room) const;
+    void closeMember(const QString& node);
     // Quiet: the node comes straight back (a rejoin, a newer socket), so the
     // others hear nothing of it.
     void onGone(QString node, bool quiet = false);
@@ -151,6 +170,7 @@ private:
     FakeServer& m_server;
     FakeAccounts& m_accounts;
     FakeLives& m_lives;
+    FakeChannels& m_channels;
     QList<Json> m_joins;
     QList<Json> m_relayed;
     QHash<QString, QPointer<QWebSocket>> m_nodes;

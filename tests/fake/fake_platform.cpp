@@ -92,6 +92,14 @@ QStringList FakePlatform::seedDemo() {
         lives.addLive("g-florilor", "Ședința de cartier", dan, 4,
                       QDateTime::currentDateTimeUtc().addSecs(-25 * 60).toString(Qt::ISODate));
     demoLiveId = qs(meeting.value("id", std::string()));
+    // The live's audience beside whoever opens it: vlad's node watches it.
+    FakeUser& vlad = accounts.addUser("vlad", "vlad@quorvane.test", "parola123");
+    vlad.displayName = "Vlad Pop";
+    lines << "Vlad Pop (vlad@quorvane.test / parola123) urmărește live-ul lui dan";
+    // Ana's channel: elena moderates it and mihai is banned for a day.
+    channels.addModerator(ana.id, elena.id);
+    channels.ban(ana.id, mihai.id, false);
+    lines << "Canalul anei: elena e moderatoare, mihai are ban 24h";
     groups.seedDecisionStages("g-florilor", elena.uid);
     lines << "Cartierul Florilor are câte o decizie în fiecare etapă";
     groups.addGroup("g-vecini", "Vecinii din Mărăști", dan.uid, "primary");

@@ -3,6 +3,7 @@
 #include "fake_accounts.h"
 #include "fake_calendar.h"
 #include "fake_calls.h"
+#include "fake_channels.h"
 #include "fake_docs.h"
 #include "fake_domenii.h"
 #include "fake_evenimente.h"
@@ -51,7 +52,8 @@ public:
     // Before the lives: its "/lives/groups" route must come before "/lives/:id".
     FakeShell shell{server, accounts};
     FakeLives lives{server, accounts};
-    FakeLive live{server, accounts, lives};
+    FakeChannels channels{server, accounts};
+    FakeLive live{server, accounts, lives, channels};
     FakeStorage storage{server, accounts}; // its node listens on a port of its own
     FakeDocs docs{storage, domenii};
     FakePosts posts{storage};

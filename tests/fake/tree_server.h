@@ -92,6 +92,8 @@ public:
     std::optional<QString> standbyParentOf(const QString& id) const;
     QStringList childrenOf(const QString& id) const;
     int depthOf(const QString& id) const;
+    // The child of the source whose branch holds the node; empty when none.
+    QString branchOf(const QString& id) const;
     QStringList waiting() const { return m_waiting; }
     qint64 messagesSent() const { return m_sent; }
     int leavesMoved() const { return m_moves; }
@@ -141,7 +143,6 @@ private:
     int freeSlots(const Node& n) const;
     bool inSubtree(const QString& node, const QString& root) const;
     bool followsParent(const Node& n) const;
-    QString branchOf(const QString& id) const;
     // Nodes in breadth-first order from the source, skipping cut-off subtrees and skip's.
     QStringList reachable(const QString& skip) const;
     std::optional<QString> topSlot(const QString& skip, bool needConnected) const;
