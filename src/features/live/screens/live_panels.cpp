@@ -33,10 +33,49 @@ QString livePanelTitle(LivePanel panel) {
     return {};
 }
 
-void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
-    Q_UNUSED(session); // the panels' own screens will work on it
+namespace {
+// A panel that has no screen of its own yet: the router's placeholder page.
+void openSoon(QWidget* from, LivePanel panel) {
     if (Router* router = Router::forNavigation(from))
         router->push(RoutePath(QStringLiteral("/soon")).id(livePanelTitle(panel)));
+}
+} // namespace
+
+void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
+    Q_UNUSED(session);
+    switch (panel) {
+    case LivePanel::requests:
+        openSoon(from, panel);
+        return;
+    case LivePanel::speakers:
+        openSoon(from, panel);
+        return;
+    case LivePanel::spectators:
+        openSoon(from, panel);
+        return;
+    case LivePanel::moderators:
+        openSoon(from, panel);
+        return;
+    case LivePanel::bans:
+        openSoon(from, panel);
+        return;
+    case LivePanel::stats:
+        openSoon(from, panel);
+        return;
+    case LivePanel::failover:
+        openSoon(from, panel);
+        return;
+    case LivePanel::drawer:
+        openSoon(from, panel);
+        return;
+    case LivePanel::speakerRequest:
+        openSoon(from, panel);
+        return;
+    case LivePanel::document:
+    case LivePanel::screenLayout:
+        openSoon(from, panel);
+        return;
+    }
 }
 
 } // namespace quorvane
