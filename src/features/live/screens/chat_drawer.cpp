@@ -175,7 +175,7 @@ ParticipantsChatDrawer::ParticipantsChatDrawer(LiveSession& session, Timers& tim
     });
     session.refreshParticipants();
 
-    m_focusBefore = QApplication::focusWidget();
+    m_focusBefore = window()->focusWidget();
     redraw();
     place();
     show();

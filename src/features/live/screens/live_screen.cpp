@@ -113,7 +113,7 @@ ParticipantsChatDrawer* LiveScreen::drawer() const {
 }
 
 void LiveScreen::toggleDrawer() {
-    if (m_drawer) {
+    if (m_drawer && !m_drawer->closing()) {
         m_drawer->dismiss();
         return;
     }
