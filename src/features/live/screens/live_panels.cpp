@@ -1,6 +1,8 @@
 #include "live_panels.h"
 
+#include "chat_drawer.h"
 #include "core/route_path.h"
+#include "live_screen.h"
 #include "ui/router/router.h"
 
 namespace quorvane {
@@ -39,10 +41,19 @@ void openSoon(QWidget* from, LivePanel panel) {
     if (Router* router = Router::forNavigation(from))
         router->push(RoutePath(QStringLiteral("/soon")).id(livePanelTitle(panel)));
 }
+
+// The drawer belongs to the live page that `from` is on, which keeps it.
+void toggleDrawer(QWidget* from) {
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (auto* page = qobject_cast<LiveScreen*>(w)) {
+            page->toggleDrawer();
+            return;
+        }
+    qWarning("the side drawer needs the live page");
+}
 } // namespace
 
 void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
-    Q_UNUSED(session);
     switch (panel) {
     case LivePanel::requests:
         openSoon(from, panel);
@@ -66,10 +77,10 @@ void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
         openSoon(from, panel);
         return;
     case LivePanel::drawer:
-        openSoon(from, panel);
+        toggleDrawer(from);
         return;
     case LivePanel::speakerRequest:
-        openSoon(from, panel);
+        showSpeakerRequestSheet(from, session);
         return;
     case LivePanel::document:
     case LivePanel::screenLayout:
