@@ -3,6 +3,8 @@
 #include "chat_drawer.h"
 #include "core/route_path.h"
 #include "live_screen.h"
+#include "panel_frame.h"
+#include "stats_pages.h"
 #include "ui/router/router.h"
 
 namespace quorvane {
@@ -71,10 +73,10 @@ void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
         openSoon(from, panel);
         return;
     case LivePanel::stats:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) { return new P2PStatsScreen(s); });
         return;
     case LivePanel::failover:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) { return new FailoverScreen(s); });
         return;
     case LivePanel::drawer:
         toggleDrawer(from);
