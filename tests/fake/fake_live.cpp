@@ -433,7 +433,8 @@ Json FakeLive::participantsJson(const Room& room) const {
             const QString branch = room.tree->branchOf(m.node);
             if (!branch.isEmpty()) p["treeId"] = ss(QStringLiteral("T-") + branch);
         }
-        p["children"] = room.tree->childrenOf(m.node).size();
+        // A node still waiting for the source is not in the tree yet.
+        p["children"] = placed ? room.tree->childrenOf(m.node).size() : 0;
         list.push_back(p);
     }
     return list;
