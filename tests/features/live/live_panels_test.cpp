@@ -550,6 +550,50 @@ TEST_F(LivePanelsTest, TheAddDialogOffersViewersWithAnAccountAndAddsThePickedOne
     EXPECT_TRUE(d->findChildren<SmallAction*>().isEmpty());
 }
 
+TEST_F(LivePanelsTest, OfOverlappingModeratorLoadsTheNewestReplyWins) {
+    fake::FakeUser& ioana = user("ioana");
+    fake::FakeUser& mara = user("mara");
+    fake::FakeUser& nou = user("nou");
+    join(true);
+    platform.channels.addModerator(me->id, ioana.id);
+    platform.channels.addModerator(me->id, mara.id);
+    open<LiveModeratorsPanel>(LivePanel::moderators);
+    awaitParticipants();
+    const QString i = QString::number(ioana.id), m = QString::number(mara.id),
+                  n = QString::number(nou.id);
+    ASSERT_TRUE(waitUntil([&] { return keys() == QStringList{i, m}; }));
+    feedParticipants(Json::array({participant(nou.id, "Nou")}));
+    const auto listOf = [](std::initializer_list<std::pair<qint64, const char*>> people) {
+        Json list = Json::array();
+        for (const auto& [id, name] : people)
+            list.push_back({{"userId", id}, {"username", name}});
+        return list;
+    };
+
+    // The reload after a removal is slow and, when it comes, out of date.
+    fake::Reply stale = fake::Reply::json(listOf({{ioana.id, "ioana"}, {mara.id, "mara"}}));
+    stale.delayMs = 800;
+    platform.server.setReply("GET", "/api/channel/moderators", stale);
+    press("remove-" + i);
+    ASSERT_TRUE(waitSent("removeModerator"));
+    clock.advance(LiveModeratorsPanel::kSettleMs);
+    ASSERT_TRUE(waitUntil([&] { return gets("/api/channel/moderators") == 2; }));
+
+    // The reload after an addition starts later and answers at once.
+    platform.server.setReply("GET", "/api/channel/moderators",
+                             fake::Reply::json(listOf({{ioana.id, "ioana"}, {nou.id, "nou"}})));
+    press("add-moderator");
+    answerAskDialog("moderator-candidates", "candidate-" + n);
+    ASSERT_TRUE(waitSent("addModerator"));
+    clock.advance(LiveModeratorsPanel::kSettleMs);
+    ASSERT_TRUE(waitUntil([&] { return keys() == QStringList{i, n}; }));
+    // The removal's slow reload is still out; once it is back, it is dropped.
+    ASSERT_FALSE(button("remove-" + i)->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return button("remove-" + i)->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return button("add-moderator")->isEnabled(); }));
+    EXPECT_EQ(keys(), (QStringList{i, n}));
+}
+
 TEST_F(LivePanelsTest, AFailedFirstLoadOfModeratorsShowsTheFailureWithRetry) {
     join(true);
     platform.server.setReply("GET", "/api/channel/moderators", fake::Reply::json(Json::object()));
