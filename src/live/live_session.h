@@ -167,6 +167,10 @@ public:
     int guessPending() const { return m_guessPending; }
 
     qint64 myUserId() const;
+    // The signed-in account and the clock the session runs on; its panels
+    // load the channel's lists and time their polls with them.
+    Session& account() const { return m_session; }
+    Timers& timers() const { return m_deps.timers; }
     std::optional<StageSpeaker> myStage() const;
     bool onStage() const { return myStage().has_value(); }
 

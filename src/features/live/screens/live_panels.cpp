@@ -1,9 +1,13 @@
 #include "live_panels.h"
 
+#include "audience_panels.h"
 #include "chat_drawer.h"
 #include "core/route_path.h"
+#include "core/session.h"
+#include "live/live_session.h"
 #include "live_screen.h"
 #include "panel_frame.h"
+#include "stage_panels.h"
 #include "stats_pages.h"
 #include "ui/router/router.h"
 
@@ -58,19 +62,22 @@ void toggleDrawer(QWidget* from) {
 void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
     switch (panel) {
     case LivePanel::requests:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) { return new RequestsPanel(s); });
         return;
     case LivePanel::speakers:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) { return new SpeakersPanel(s); });
         return;
     case LivePanel::spectators:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) { return new SpectatorsPanel(s, s.timers()); });
         return;
     case LivePanel::moderators:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) {
+            return new LiveModeratorsPanel(s, s.account().api(), s.timers());
+        });
         return;
     case LivePanel::bans:
-        openSoon(from, panel);
+        openPanel(from, session,
+                  [](LiveSession& s) { return new LiveBanListPanel(s.account().api()); });
         return;
     case LivePanel::stats:
         openPanel(from, session, [](LiveSession& s) { return new P2PStatsScreen(s); });
