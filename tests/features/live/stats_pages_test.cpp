@@ -341,7 +341,7 @@ TEST_F(StatsPagesTest, TheCandidateTypeInWords) {
         {"", ""},
     };
     for (const auto& [type, text] : cases)
-        EXPECT_EQ(connectionText(type), QString::fromUtf8(text)) << type;
+        EXPECT_EQ(candidateText(type), QString::fromUtf8(text)) << type;
 }
 
 TEST_F(StatsPagesTest, TheLogShowsTheNewestThirtyAndTheCopyHoldsAllEighty) {

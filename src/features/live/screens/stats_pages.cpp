@@ -103,7 +103,7 @@ QList<StatRow> nodeRows(const P2PEngine& e) {
         {QStringLiteral("Jitter"), whole(m.jitterMs) + QStringLiteral(" ms")},
         {QStringLiteral("Children"),
          children(e) + (e.relayDisabled() ? QStringLiteral(" (releu dezactivat)") : QString())},
-        {QStringLiteral("Conexiune"), connectionText(m.candidateType)},
+        {QStringLiteral("Conexiune"), candidateText(m.candidateType)},
         {QStringLiteral("Video"), video},
         {QStringLiteral("Stare"), state},
         {QStringLiteral("Failover-uri"), failovers},
@@ -165,7 +165,7 @@ private:
 
 } // namespace
 
-QString connectionText(const QString& candidateType) {
+QString candidateText(const QString& candidateType) {
     if (candidateType == QLatin1String("host")) return QStringLiteral("directa (LAN)");
     if (candidateType == QLatin1String("srflx") || candidateType == QLatin1String("prflx"))
         return QStringLiteral("directa prin NAT");
@@ -289,25 +289,25 @@ QStringList LogLines::lines() const {
 
 // ---- following the engine ----
 
-EnginePage::EnginePage(LiveSession& session, const QString& title, const QString& key,
-                       QWidget* parent)
+LiveEnginePage::LiveEnginePage(LiveSession& session, const QString& title, const QString& key,
+                               QWidget* parent)
     : QWidget(parent), m_session(&session) {
     setObjectName(key + QStringLiteral("-page"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_scaffold = new PanelScaffold(title, key, this);
     layout->addWidget(m_scaffold);
-    connect(&session, &LiveSession::changed, this, &EnginePage::refresh);
+    connect(&session, &LiveSession::changed, this, &LiveEnginePage::refresh);
 }
 
-void EnginePage::refresh() {
+void LiveEnginePage::refresh() {
     // The session makes its engine on joining and a new one when the server
     // gives this client another node id; the old one may still be closing.
     P2PEngine* now = m_session ? m_session->engine() : nullptr;
     if (now != m_engine.data()) {
         if (m_engine) disconnect(m_engine, nullptr, this, nullptr);
         m_engine = now;
-        if (now) connect(now, &P2PEngine::changed, this, &EnginePage::refresh);
+        if (now) connect(now, &P2PEngine::changed, this, &LiveEnginePage::refresh);
     }
     draw();
 }
@@ -315,7 +315,8 @@ void EnginePage::refresh() {
 // ---- statistics ----
 
 P2PStatsScreen::P2PStatsScreen(LiveSession& session, QWidget* parent)
-    : EnginePage(session, QStringLiteral("Statistici P2P"), QStringLiteral("p2p-stats"), parent) {
+    : LiveEnginePage(session, QStringLiteral("Statistici P2P"), QStringLiteral("p2p-stats"),
+                     parent) {
     refresh();
 }
 
@@ -463,8 +464,8 @@ private:
 } // namespace
 
 FailoverScreen::FailoverScreen(LiveSession& session, QWidget* parent)
-    : EnginePage(session, QStringLiteral("Reconectare / Failover"), QStringLiteral("failover"),
-                 parent) {
+    : LiveEnginePage(session, QStringLiteral("Reconectare / Failover"), QStringLiteral("failover"),
+                     parent) {
     refresh();
 }
 

@@ -26,7 +26,7 @@ struct StatRow {
 };
 
 // The candidate type of the upstream's route, in words; an unknown type as it stands.
-QString connectionText(const QString& candidateType);
+QString candidateText(const QString& candidateType);
 // The statistics table of the engine: the source's rows or a viewer's, then
 // the route rows every node has.
 QList<StatRow> statsRows(const P2PEngine& engine);
@@ -77,7 +77,7 @@ private:
 // A page that shows the engine of a session: it follows the session, takes up
 // the engine once there is one (or a new one), and draws again on every
 // notification of either.
-class EnginePage : public QWidget {
+class LiveEnginePage : public QWidget {
     Q_OBJECT
 public:
     PanelScaffold* scaffold() const { return m_scaffold; }
@@ -85,7 +85,7 @@ public:
     P2PEngine* engine() const { return m_engine; }
 
 protected:
-    EnginePage(LiveSession& session, const QString& title, const QString& key, QWidget* parent);
+    LiveEnginePage(LiveSession& session, const QString& title, const QString& key, QWidget* parent);
     // Follows the session's engine, then draws.
     void refresh();
     virtual void draw() = 0;
@@ -98,7 +98,7 @@ private:
 
 // "Statistici P2P": the engine's place in the tree, its links and media, and
 // its log, with a manual reattach and a copy of the log.
-class P2PStatsScreen final : public EnginePage {
+class P2PStatsScreen final : public LiveEnginePage {
     Q_OBJECT
 public:
     explicit P2PStatsScreen(LiveSession& session, QWidget* parent = nullptr);
@@ -117,7 +117,7 @@ private:
 
 // "Reconectare / Failover": whether this node has a working parent and the
 // step of the healing the engine is in.
-class FailoverScreen final : public EnginePage {
+class FailoverScreen final : public LiveEnginePage {
     Q_OBJECT
 public:
     explicit FailoverScreen(LiveSession& session, QWidget* parent = nullptr);
