@@ -12,6 +12,7 @@ FitLabel::FitLabel(const QString& text, Fit fit, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(fit == Fit::wrap);
     setSizePolicy(policy);
+    m_heights.fill({-1, 0});
 }
 
 QStringList FitLabel::linesFor(int width) const {
@@ -40,31 +41,57 @@ QStringList FitLabel::shownLines() const {
     return linesFor(contentsRect().width());
 }
 
+void FitLabel::checkMeasures() const {
+    if (m_measuredText == text() && m_measuredFont == font() &&
+        m_measuredMargins == contentsMargins())
+        return;
+    m_measuredText = text();
+    m_measuredFont = font();
+    m_measuredMargins = contentsMargins();
+    m_hint = {};
+    m_minimumHint = {};
+    m_heights.fill({-1, 0});
+}
+
 QSize FitLabel::sizeHint() const {
+    checkMeasures();
+    if (m_hint.isValid()) return m_hint;
     const QFontMetrics fm = fontMetrics();
     const QMargins m = contentsMargins();
     int widest = 0;
     for (const QString& paragraph : text().split(QLatin1Char('\n')))
         widest = qMax(widest, fm.horizontalAdvance(paragraph));
-    if (m_fit != Fit::wrap)
-        return {widest + m.left() + m.right(), fm.height() + m.top() + m.bottom()};
+    if (m_fit != Fit::wrap) {
+        m_hint = {widest + m.left() + m.right(), fm.height() + m.top() + m.bottom()};
+        return m_hint;
+    }
     // As wide as the text wants, within a reading width; as high as that makes it.
     const int width = qMin(widest, fm.averageCharWidth() * 60) + m.left() + m.right();
-    return {width, heightForWidth(width)};
+    m_hint = {width, heightForWidth(width)};
+    return m_hint;
 }
 
 QSize FitLabel::minimumSizeHint() const {
+    checkMeasures();
+    if (m_minimumHint.isValid()) return m_minimumHint;
     const QFontMetrics fm = fontMetrics();
     const QMargins m = contentsMargins();
     // Room for a letter and the ellipsis: the rest of the text gives way.
     const int least = fm.horizontalAdvance(QStringLiteral("W…")) + m.left() + m.right();
-    return {least, fm.height() + m.top() + m.bottom()};
+    m_minimumHint = {least, fm.height() + m.top() + m.bottom()};
+    return m_minimumHint;
 }
 
 int FitLabel::heightForWidth(int width) const {
+    checkMeasures();
+    for (const auto& [w, h] : m_heights)
+        if (w == width) return h;
     const QMargins m = contentsMargins();
     const int lines = m_fit == Fit::wrap ? int(linesFor(width - m.left() - m.right()).size()) : 1;
-    return lines * fontMetrics().lineSpacing() + m.top() + m.bottom();
+    const int height = lines * fontMetrics().lineSpacing() + m.top() + m.bottom();
+    m_heights[m_nextHeight] = {width, height};
+    m_nextHeight = (m_nextHeight + 1) % int(m_heights.size());
+    return height;
 }
 
 void FitLabel::resizeEvent(QResizeEvent* event) {

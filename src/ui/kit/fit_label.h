@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLabel>
+#include <array>
+#include <utility>
 
 namespace quorvane {
 
@@ -32,8 +34,20 @@ protected:
 
 private:
     QStringList linesFor(int width) const;
+    // Drops the measures once the text, font or margins are no longer what they were taken for.
+    void checkMeasures() const;
 
     Fit m_fit;
+    // Measuring shapes the text: a long list of cards asks for the same
+    // measures at every layout pass, so they are kept until the text changes.
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable QMargins m_measuredMargins;
+    mutable QSize m_hint;
+    mutable QSize m_minimumHint;
+    // The last few widths asked for and their heights: layouts ask at more than one.
+    mutable std::array<std::pair<int, int>, 4> m_heights{};
+    mutable int m_nextHeight = 0;
 };
 
 } // namespace quorvane

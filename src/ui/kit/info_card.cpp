@@ -39,10 +39,8 @@ InfoCard::InfoCard(Args args, QWidget* parent)
     m_title->setPalette(ink);
     texts->addWidget(m_title);
     if (!args.subtitle.isEmpty()) {
-        m_subtitle = new QLabel(args.subtitle, this);
-        m_subtitle->setTextFormat(Qt::PlainText);
+        m_subtitle = new FitLabel(args.subtitle, FitLabel::Fit::wrap, this);
         m_subtitle->setObjectName(QStringLiteral("info-card-subtitle"));
-        m_subtitle->setWordWrap(true);
         QPalette muted = palette();
         muted.setColor(QPalette::WindowText, Palette::of(Palette::muted));
         m_subtitle->setPalette(muted);

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace quorvane {
 
@@ -13,10 +14,16 @@ KeyedRows::KeyedRows(int spacing, QWidget* parent) : QWidget(parent) {
 
 void KeyedRows::show(const std::vector<Part>& entries) {
     QStringList order;
+    order.reserve(qsizetype(entries.size()));
     QSet<QString> seen;
-    for (const Part& e : entries) {
+    seen.reserve(qsizetype(entries.size()));
+    // The first of each key, found once for both passes below.
+    std::vector<bool> first(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Part& e = entries[i];
         if (seen.contains(e.key)) continue;
         seen.insert(e.key);
+        first[i] = true;
         order << e.key;
     }
     // Rows whose key went first, so that the layout holds only rows that stay.
@@ -46,11 +53,10 @@ void KeyedRows::show(const std::vector<Part>& entries) {
         gone->setParent(nullptr);
         gone->deleteLater();
     }
-    seen.clear();
     int index = 0;
-    for (const Part& e : entries) {
-        if (seen.contains(e.key)) continue;
-        seen.insert(e.key);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!first[i]) continue;
+        const Part& e = entries[i];
         QWidget* w = m_rows.value(e.key);
         if (!w) {
             w = e.make();
@@ -62,7 +68,9 @@ void KeyedRows::show(const std::vector<Part>& entries) {
         // A new row too, once it is in place: the update may hide it.
         if (e.update) e.update(w);
         // Moving a row within the layout leaves the widget and its focus alone.
-        if (m_layout->indexOf(w) != index) {
+        // The slot is looked at, not searched: a long list would search it for every row.
+        QLayoutItem* slot = m_layout->itemAt(index);
+        if (!slot || slot->widget() != w) {
             m_layout->removeWidget(w);
             m_layout->insertWidget(index, w);
         }
