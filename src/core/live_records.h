@@ -68,6 +68,7 @@ struct LiveParticipant {
     qint64 children = 0;
 
     static LiveParticipant fromJson(const Json& obj);
+    bool operator==(const LiveParticipant&) const = default;
 };
 
 // An ISO 8601 date and time, or none when it does not parse.

@@ -5,6 +5,7 @@
 #include "features/creator/screens/ban_list_body.h"
 #include "features/live/screens/audience_panels.h"
 #include "features/live/screens/live_panels.h"
+#include "features/live/screens/panel_card.h"
 #include "features/live/screens/panel_frame.h"
 #include "features/live/screens/stage_panels.h"
 #include "features/live/stage_layouts.h"
@@ -47,11 +48,16 @@ std::ostream& operator<<(std::ostream& os, const Card& c) {
 
 Card cardOf(QWidget* row) {
     Card c;
-    auto* card = qobject_cast<InfoCard*>(row);
-    if (!card) return c;
-    c.title = card->titleLabel()->text();
-    if (card->subtitleLabel()) c.text = card->subtitleLabel()->text();
-    for (auto* a : card->findChildren<SmallAction*>())
+    if (auto* card = qobject_cast<PanelCard*>(row)) {
+        c.title = card->titleLabel()->text();
+        if (!card->textLabel()->isHidden()) c.text = card->textLabel()->text();
+    } else if (auto* card = qobject_cast<InfoCard*>(row)) {
+        c.title = card->titleLabel()->text();
+        if (card->subtitleLabel()) c.text = card->subtitleLabel()->text();
+    } else {
+        return c;
+    }
+    for (auto* a : row->findChildren<SmallAction*>())
         if (!a->isHidden()) c.actions << a->text();
     return c;
 }
@@ -385,6 +391,43 @@ TEST_F(LivePanelsTest, SpectatorActionsByRoleAndNeverTheCreator) {
     feedParticipants(Json::array({participant(100, "Dan", "creator")}));
     EXPECT_EQ(keys(), QStringList{"none"});
     EXPECT_EQ(card("none").title, "Niciun spectator inca");
+}
+
+// A refresh touches only the cards of people who changed: the others stay the
+// same widgets, with the focus where it was, also when the order changes.
+TEST_F(LivePanelsTest, ASpectatorsRefreshUpdatesWhoChangedAndKeepsTheRest) {
+    join(true);
+    open<SpectatorsPanel>(LivePanel::spectators);
+    awaitParticipants();
+    Json ioana = participant(7, "Ioana");
+    Json mara = participant(8, "Mara");
+    Json gigi = participant(9, "Gigi");
+    feedParticipants(Json::array({participant(100, "Dan", "creator"), ioana, mara, gigi}));
+    ASSERT_EQ(keys(), (QStringList{"7", "8", "9"}));
+    QWidget* const ioanaCard = rows()->row("7");
+    QWidget* const maraCard = rows()->row("8");
+    QAbstractButton* kick = button("kick-7");
+    ASSERT_NE(kick, nullptr);
+    kick->setFocus();
+
+    gigi["chatMuted"] = true;
+    gigi["depth"] = 2;
+    gigi["treeId"] = "T-n3";
+    feedParticipants(Json::array({participant(100, "Dan", "creator"), gigi, mara, ioana}));
+    EXPECT_EQ(keys(), (QStringList{"9", "8", "7"}));
+    EXPECT_EQ(card("9"),
+              (Card{"Gigi", "Watching now · auto · T-n3 nivel 2", {"Kick", "Ban", "Unmute"}}));
+    EXPECT_EQ(card("7"), (Card{"Ioana", "Watching now · auto", {"Kick", "Ban", "Mute"}}));
+    EXPECT_EQ(rows()->row("7"), ioanaCard);
+    EXPECT_EQ(rows()->row("8"), maraCard);
+    EXPECT_EQ(button("kick-7"), kick);
+    EXPECT_TRUE(kick->hasFocus());
+
+    // A name change on a kept card shows too.
+    mara["name"] = "Mara Pop";
+    feedParticipants(Json::array({participant(100, "Dan", "creator"), gigi, mara, ioana}));
+    EXPECT_EQ(card("8").title, "Mara Pop");
+    EXPECT_EQ(rows()->row("8"), maraCard);
 }
 
 TEST_F(LivePanelsTest, SpectatorActionsSendKickBanAndMute) {

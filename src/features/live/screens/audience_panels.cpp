@@ -66,46 +66,70 @@ SpectatorsPanel::SpectatorsPanel(LiveSession& session, Timers& timers, QWidget* 
     });
 }
 
+PanelEntry SpectatorsPanel::entryOf(const LiveParticipant& p) {
+    const qint64 id = p.userId;
+    PanelEntry entry{.key = QString::number(id), .title = p.name, .text = spectatorText(p)};
+    if (!m_session || !mayModerate(m_session->role(), p)) return entry;
+    QPointer<LiveSession> s = m_session;
+    QPointer<SpectatorsPanel> self(this);
+    const bool muted = p.chatMuted;
+    const QString name = p.name;
+    entry.actions = {
+        {.label = QStringLiteral("Kick"),
+         .key = QStringLiteral("kick-%1").arg(id),
+         .tap =
+             [s, id] {
+                 if (s) s->kick(id);
+             }},
+        {.label = QStringLiteral("Ban"),
+         .key = QStringLiteral("ban-%1").arg(id),
+         .tap =
+             [self, id, name] {
+                 if (self) self->askBan(id, name);
+             }},
+        {.label = muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"),
+         .key = QStringLiteral("mute-%1").arg(id),
+         .tap =
+             [s, id, muted] {
+                 if (s) s->muteChat(id, !muted);
+             }},
+    };
+    return entry;
+}
+
 void SpectatorsPanel::draw() {
     if (!m_session) return;
     const LiveSession& live = *m_session;
-    QPointer<LiveSession> s = m_session;
-    QPointer<SpectatorsPanel> self(this);
+    const QList<LiveParticipant>& now = live.participants();
+    const bool sameRole = live.role() == m_shownRole;
+    // What a card showed last, found by place when the order held, else by id.
+    QHash<qint64, qsizetype> placeOf;
+    const auto shownBefore = [&](qsizetype i, const LiveParticipant& p) -> const LiveParticipant* {
+        if (i < m_shown.size() && m_shown[i].userId == p.userId) return &m_shown[i];
+        if (placeOf.isEmpty())
+            for (qsizetype k = 0; k < m_shown.size(); ++k)
+                placeOf.insert(m_shown[k].userId, k);
+        const auto at = placeOf.constFind(p.userId);
+        return at == placeOf.cend() ? nullptr : &m_shown[*at];
+    };
     std::vector<KeyedRows::Part> parts;
-    for (const LiveParticipant& p : live.participants()) {
+    parts.reserve(size_t(now.size()));
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const LiveParticipant& p = now[i];
         if (p.role == QLatin1String("creator")) continue;
-        const qint64 id = p.userId;
-        PanelEntry entry{.key = QString::number(id), .title = p.name, .text = spectatorText(p)};
-        if (mayModerate(live.role(), p)) {
-            const bool muted = p.chatMuted;
-            const QString name = p.name;
-            entry.actions = {
-                {.label = QStringLiteral("Kick"),
-                 .key = QStringLiteral("kick-%1").arg(id),
-                 .tap =
-                     [s, id] {
-                         if (s) s->kick(id);
-                     }},
-                {.label = QStringLiteral("Ban"),
-                 .key = QStringLiteral("ban-%1").arg(id),
-                 .tap =
-                     [self, id, name] {
-                         if (self) self->askBan(id, name);
-                     }},
-                {.label = muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"),
-                 .key = QStringLiteral("mute-%1").arg(id),
-                 .tap =
-                     [s, id, muted] {
-                         if (s) s->muteChat(id, !muted);
-                     }},
-            };
-        }
-        parts.push_back(panelPart(std::move(entry)));
+        const LiveParticipant* before = sameRole ? shownBefore(i, p) : nullptr;
+        const bool same = before && *before == p;
+        parts.push_back({QString::number(p.userId), [this, &p] { return panelCard(entryOf(p)); },
+                         same ? std::function<void(QWidget*)>()
+                              : [this, &p](QWidget* w) { updatePanelCard(w, entryOf(p)); }});
     }
     if (parts.empty())
         parts.push_back(
             noneCard(QStringLiteral("spectators-none"), QStringLiteral("Niciun spectator inca")));
     m_frame->showEntries(parts);
+    // The session's list is shared, not copied.
+    m_shown = now;
+    m_shownRole = live.role();
 }
 
 QCoro::Task<> SpectatorsPanel::askBan(qint64 userId, QString name) {

@@ -3,9 +3,11 @@
 #include "core/live_records.h"
 #include "core/timers.h"
 #include "features/creator/channel_lists.h"
+#include "panel_card.h"
 #include "ui/kit/screen_loader.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -36,11 +38,16 @@ public:
 
 private:
     void draw();
+    PanelEntry entryOf(const LiveParticipant& p);
     QCoro::Task<> askBan(qint64 userId, QString name);
 
     QPointer<LiveSession> m_session;
     PanelScaffold* m_frame = nullptr;
     Timer m_poll;
+    // What each card shows, and under which role of this user: a refresh
+    // of a long audience touches only the cards of people who changed.
+    QList<LiveParticipant> m_shown;
+    QString m_shownRole;
 };
 
 // "Moderators": the channel's moderators as the server lists them. The

@@ -1,11 +1,15 @@
 #include "panel_card.h"
 
-#include "ui/kit/info_card.h"
+#include "ui/kit/fit_label.h"
 #include "ui/kit/send_action.h"
 #include "ui/kit/small_action.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/top_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <memory>
 
 namespace quorvane {
 
@@ -15,10 +19,9 @@ QCoro::Task<> nothing() {
     co_return;
 }
 
-QString shapeOf(const PanelAction& a) {
-    return a.key + QLatin1Char('|') + a.label + (a.primary ? QStringLiteral("|p") : QString()) +
-           (a.send ? QStringLiteral("|s") : QString());
-}
+constexpr QMargins kPadding{16, 12, 14, 12};
+constexpr int kGap = 10;
+constexpr int kLineGap = 2;
 
 } // namespace
 
@@ -35,14 +38,23 @@ const PanelAction* PanelActions::find(const QString& key) const {
     return nullptr;
 }
 
+bool PanelActions::sameShape(const QList<PanelAction>& actions) const {
+    if (actions.size() != m_actions.size()) return false;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const PanelAction& a = actions[i];
+        const PanelAction& b = m_actions[i];
+        if (a.key != b.key || a.label != b.label || a.primary != b.primary ||
+            bool(a.send) != bool(b.send))
+            return false;
+    }
+    return true;
+}
+
 void PanelActions::set(const QList<PanelAction>& actions) {
+    m_reshaped = !sameShape(actions) || m_row->count() != actions.size();
     m_actions = actions;
-    QStringList shape;
-    for (const PanelAction& a : actions)
-        shape << shapeOf(a);
     setVisible(!actions.isEmpty());
-    if (shape == m_shape) return;
-    m_shape = shape;
+    if (!m_reshaped) return;
     while (QLayoutItem* item = m_row->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -67,21 +79,129 @@ void PanelActions::set(const QList<PanelAction>& actions) {
     }
 }
 
+PanelCard::PanelCard(const PanelEntry& entry, QWidget* parent) : QFrame(parent) {
+    setObjectName(entry.key);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_title = new FitLabel(entry.title, FitLabel::Fit::elide, this);
+    m_title->setObjectName(QStringLiteral("info-card-title"));
+    m_title->setFont(kitFont(0, QFont::Bold));
+    QPalette ink = palette();
+    ink.setColor(QPalette::WindowText, Palette::of(Palette::text));
+    m_title->setPalette(ink);
+    m_text = new FitLabel(entry.text, FitLabel::Fit::wrap, this);
+    m_text->setObjectName(QStringLiteral("info-card-subtitle"));
+    QPalette muted = palette();
+    muted.setColor(QPalette::WindowText, Palette::of(Palette::muted));
+    m_text->setPalette(muted);
+    m_text->setVisible(!entry.text.isEmpty());
+    m_actions = new PanelActions(this);
+    m_actions->set(entry.actions);
+    remeasure();
+}
+
+void PanelCard::set(const PanelEntry& entry) {
+    bool resized = false;
+    if (m_title->text() != entry.title) {
+        m_title->setText(entry.title);
+        m_title->update();
+    }
+    if (m_text->text() != entry.text) {
+        m_text->setText(entry.text);
+        m_text->setVisible(!entry.text.isEmpty());
+        resized = true;
+    }
+    m_actions->set(entry.actions);
+    if (resized || m_actions->changedShape()) {
+        remeasure();
+        updateGeometry();
+        place();
+    }
+}
+
+void PanelCard::remeasure() {
+    m_heights.fill({-1, 0});
+    m_minimumHint = {};
+}
+
+int PanelCard::textWidth(int width) const {
+    const int actions = m_actions->isHidden() ? 0 : m_actions->sizeHint().width() + kGap;
+    return qMax(1, width - kPadding.left() - kPadding.right() - actions);
+}
+
+int PanelCard::heightForWidth(int width) const {
+    for (const auto& [w, h] : m_heights)
+        if (w == width) return h;
+    const int inner = textWidth(width);
+    int texts = m_title->heightForWidth(inner);
+    if (texts < 0) texts = m_title->sizeHint().height();
+    if (!m_text->isHidden()) texts += kLineGap + m_text->heightForWidth(inner);
+    const int actions = m_actions->isHidden() ? 0 : m_actions->sizeHint().height();
+    const int height = qMax(texts, actions) + kPadding.top() + kPadding.bottom();
+    m_heights[m_nextHeight] = {width, height};
+    m_nextHeight = (m_nextHeight + 1) % int(m_heights.size());
+    return height;
+}
+
+QSize PanelCard::sizeHint() const {
+    const int width = TopBar::rowWidth;
+    return {width, heightForWidth(width)};
+}
+
+QSize PanelCard::minimumSizeHint() const {
+    if (m_minimumHint.isValid()) return m_minimumHint;
+    const int actions = m_actions->isHidden() ? 0 : m_actions->sizeHint().width() + kGap;
+    const int width =
+        kPadding.left() + kPadding.right() + actions + m_title->minimumSizeHint().width();
+    m_minimumHint = {width, heightForWidth(width)};
+    return m_minimumHint;
+}
+
+void PanelCard::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    place();
+}
+
+void PanelCard::place() {
+    const QRect area = rect().marginsRemoved(kPadding);
+    const int inner = textWidth(width());
+    const int titleHeight = m_title->sizeHint().height();
+    const int textHeight = m_text->isHidden() ? 0 : m_text->heightForWidth(inner);
+    const int texts = titleHeight + (m_text->isHidden() ? 0 : kLineGap + textHeight);
+    const int top = area.top() + qMax(0, (area.height() - texts) / 2);
+    m_title->setGeometry(area.left(), top, inner, titleHeight);
+    if (!m_text->isHidden())
+        m_text->setGeometry(area.left(), top + titleHeight + kLineGap, inner, textHeight);
+    if (!m_actions->isHidden()) {
+        const QSize hint = m_actions->sizeHint();
+        m_actions->setGeometry(area.right() - hint.width() + 1,
+                               area.top() + (area.height() - hint.height()) / 2, hint.width(),
+                               hint.height());
+    }
+}
+
+void PanelCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Palette::of(Palette::border), 1));
+    p.setBrush(Palette::of(Palette::white));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+QWidget* panelCard(const PanelEntry& entry) {
+    return new PanelCard(entry);
+}
+
+void updatePanelCard(QWidget* card, const PanelEntry& entry) {
+    static_cast<PanelCard*>(card)->set(entry);
+}
+
 KeyedRows::Part panelPart(PanelEntry entry) {
-    return {entry.key,
-            [entry] {
-                auto* actions = new PanelActions;
-                return new InfoCard({.title = entry.title,
-                                     .subtitle = entry.text,
-                                     .trailing = actions,
-                                     .key = entry.key});
-            },
-            [entry](QWidget* w) {
-                auto* card = static_cast<InfoCard*>(w);
-                card->titleLabel()->setText(entry.title);
-                if (QLabel* text = card->subtitleLabel()) text->setText(entry.text);
-                if (auto* actions = card->findChild<PanelActions*>()) actions->set(entry.actions);
-            }};
+    // Shared by the two steps: each row of a long list would copy it twice.
+    auto shared = std::make_shared<const PanelEntry>(std::move(entry));
+    return {shared->key, [shared] { return panelCard(*shared); },
+            [shared](QWidget* w) { updatePanelCard(w, *shared); }};
 }
 
 } // namespace quorvane
