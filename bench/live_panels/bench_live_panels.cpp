@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     runTask(live.start());
     waitFor([&] { return live.joined(); });
 
-    const int rounds = 22;
+    const int rounds =
+        qEnvironmentVariableIntValue("ROUNDS") ? qEnvironmentVariableIntValue("ROUNDS") : 22;
     std::printf("spectators refresh, %d participants, %d changed (goal: ratio ≤ 3)\n", kPeople,
                 kChanged);
     const double aloneUs = bestRefresh(live, rounds, false);
@@ -140,8 +141,8 @@ int main(int argc, char** argv) {
         panelUs = bestRefresh(live, rounds, true);
     }
     const double ratio = panelUs / aloneUs;
-    std::printf("  message alone %8.0f µs, with the panel %8.0f µs, ratio %.2f\n", aloneUs,
-                panelUs, ratio);
+    std::printf("  message alone %8.0f µs, with the panel %8.0f µs, ratio %.2f\n", aloneUs, panelUs,
+                ratio);
     runTask(live.leave());
     live.dispose();
     return ratio <= 3.0 ? 0 : 1;
