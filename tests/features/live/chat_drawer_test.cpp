@@ -4,6 +4,7 @@
 #include "features/live/screens/live_body.h"
 #include "features/live/screens/live_routes.h"
 #include "features/live/screens/live_screen.h"
+#include "features/live/screens/panel_frame.h"
 #include "live_room_fixture.h"
 #include "router_fixture.h"
 #include "ui/kit/big_button.h"
@@ -204,10 +205,10 @@ TEST_F(ChatDrawerTest, TypedTextFocusAndScrollSurviveNotifications) {
                   {{"userId", 8}, {"name", QStringLiteral("Cip %1").arg(round).toStdString()}}})}});
         deliver(Json{{"type", "viewers"}, {"count", 10 + round}});
         settle();
-        if (!firstPerson) firstPerson = d.findChild<DrawerLines*>("drawer-people")->line(0);
+        if (!firstPerson) firstPerson = d.findChild<TextLines*>("drawer-people")->line(0);
     }
     EXPECT_EQ(d.participantLines(), (QStringList{"• Bea", "• Cip 2"}));
-    EXPECT_EQ(d.findChild<DrawerLines*>("drawer-people")->line(0), firstPerson)
+    EXPECT_EQ(d.findChild<TextLines*>("drawer-people")->line(0), firstPerson)
         << "lines are updated in place";
     EXPECT_EQ(d.field(), field);
     EXPECT_EQ(field->text(), "Buna seara");

@@ -355,7 +355,7 @@ TEST_F(StatsPagesTest, TheLogShowsTheNewestThirtyAndTheCopyHoldsAllEighty) {
     ASSERT_EQ(shown.size(), 30);
     EXPECT_TRUE(shown.first().endsWith(" linia 100")) << shown.first().toStdString();
     EXPECT_TRUE(shown.last().endsWith(" linia 71")) << shown.last().toStdString();
-    auto* line = page.findChild<LogLines*>()->findChild<QLabel*>();
+    auto* line = page.findChild<TextLines*>("stats-log")->findChild<QLabel*>();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->textFormat(), Qt::PlainText);
     EXPECT_TRUE(line->font().fixedPitch() || QFontInfo(line->font()).fixedPitch());

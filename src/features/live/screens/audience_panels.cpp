@@ -20,25 +20,10 @@ namespace quorvane {
 
 namespace {
 
-QVBoxLayout* bareColumn(QWidget* owner) {
-    auto* column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    return column;
-}
-
-KeyedRows::Part noneCard(const QString& key, const QString& title) {
-    return {QStringLiteral("none"),
-            [key, title] { return new InfoCard({.title = title, .key = key}); }};
-}
-
 // The creator acts on anyone listed; a moderator on anyone but another moderator.
 bool mayModerate(const QString& myRole, const LiveParticipant& p) {
     if (myRole == QLatin1String("creator")) return true;
     return myRole == QLatin1String("moderator") && p.role != QLatin1String("moderator");
-}
-
-QCoro::Task<> nothing() {
-    co_return;
 }
 
 } // namespace
@@ -56,7 +41,7 @@ SpectatorsPanel::SpectatorsPanel(LiveSession& session, Timers& timers, QWidget* 
     : QWidget(parent), m_session(&session) {
     setObjectName(QStringLiteral("spectators-panel"));
     m_frame = new PanelScaffold(QStringLiteral("Spectators"), QStringLiteral("spectators"), this);
-    bareColumn(this)->addWidget(m_frame);
+    fillWith(this, m_frame);
     connect(&session, &LiveSession::changed, this, &SpectatorsPanel::draw);
     draw();
     session.refreshParticipants();
@@ -125,7 +110,7 @@ void SpectatorsPanel::draw() {
     }
     if (parts.empty())
         parts.push_back(
-            noneCard(QStringLiteral("spectators-none"), QStringLiteral("Niciun spectator inca")));
+            noneEntry(QStringLiteral("spectators-none"), QStringLiteral("Niciun spectator inca")));
     m_frame->showEntries(parts);
     // The session's list is shared, not copied.
     m_shown = now;
@@ -153,7 +138,7 @@ LiveModeratorsPanel::LiveModeratorsPanel(LiveSession& session, Api& api, Timers&
     : QWidget(parent), m_session(&session), m_api(api), m_timers(timers) {
     setObjectName(QStringLiteral("moderators-panel"));
     m_frame = new PanelScaffold(QStringLiteral("Moderators"), QStringLiteral("moderators"), this);
-    bareColumn(this)->addWidget(m_frame);
+    fillWith(this, m_frame);
     connect(&session, &LiveSession::changed, this, &LiveModeratorsPanel::draw);
     draw();
     // The add dialog offers the spectators as the server knows them now.
@@ -207,7 +192,7 @@ void LiveModeratorsPanel::draw() {
         auto* addButton = new BigButton(
             {.label = QStringLiteral("Add moderator"), .key = QStringLiteral("add-moderator")});
         QPointer<LiveModeratorsPanel> self(this);
-        bindSend(addButton, [self] { return self ? self->add() : nothing(); });
+        bindSend(addButton, [self] { return self ? self->add() : nothingToSend(); });
         m_frame->setBottom(addButton);
     } else if (!creator && m_frame->bottom()) {
         m_frame->setBottom(nullptr);
@@ -240,22 +225,22 @@ void LiveModeratorsPanel::draw() {
             entry.actions.push_back(
                 {.label = QStringLiteral("Remove"),
                  .key = QStringLiteral("remove-%1").arg(id),
-                 .send = [self, id] { return self ? self->remove(id) : nothing(); }});
+                 .send = [self, id] { return self ? self->remove(id) : nothingToSend(); }});
         }
         parts.push_back(panelPart(std::move(entry)));
     }
     if (parts.empty())
         parts.push_back(
-            noneCard(QStringLiteral("moderators-none"), QStringLiteral("Niciun moderator")));
+            noneEntry(QStringLiteral("moderators-none"), QStringLiteral("Niciun moderator")));
     m_frame->showEntries(parts);
 }
 
 LiveBanListPanel::LiveBanListPanel(Api& api, QWidget* parent) : QWidget(parent), m_api(api) {
     setObjectName(QStringLiteral("bans-panel"));
     QPointer<LiveBanListPanel> self(this);
-    m_body = new BanListBody([self](qint64 banId) { return self ? self->unban(banId) : nothing(); },
-                             this);
-    bareColumn(this)->addWidget(m_body);
+    m_body = new BanListBody(
+        [self](qint64 banId) { return self ? self->unban(banId) : nothingToSend(); }, this);
+    fillWith(this, m_body);
     draw();
     load();
 }

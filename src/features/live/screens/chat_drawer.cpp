@@ -1,5 +1,7 @@
 #include "chat_drawer.h"
 
+#include "panel_frame.h"
+
 #include "core/live_records.h"
 #include "live/live_session.h"
 #include "ui/kit/big_button.h"
@@ -20,6 +22,11 @@
 namespace quorvane {
 
 namespace {
+
+// A line of the drawer's two boxes.
+void drawerLine(QLabel* label) {
+    label->setStyleSheet(QStringLiteral("color: #111827; background: transparent;"));
+}
 
 QLabel* heading(const QString& text, int px, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -59,42 +66,6 @@ QString drawerLabel(const LiveParticipant& p, qint64 myUserId) {
     return p.name;
 }
 
-// ---- lines ----
-
-DrawerLines::DrawerLines(const QString& key, QWidget* parent) : QWidget(parent) {
-    setObjectName(key);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(4);
-}
-
-void DrawerLines::set(const QStringList& lines) {
-    while (m_labels.size() > lines.size())
-        delete m_labels.takeLast();
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i == m_labels.size()) {
-            auto* label = new QLabel(this);
-            label->setTextFormat(Qt::PlainText);
-            label->setWordWrap(true);
-            label->setStyleSheet(QStringLiteral("color: #111827; background: transparent;"));
-            m_column->addWidget(label);
-            m_labels << label;
-        }
-        if (m_labels[i]->text() != lines[i]) m_labels[i]->setText(lines[i]);
-    }
-}
-
-QStringList DrawerLines::lines() const {
-    QStringList out;
-    for (const QLabel* label : m_labels)
-        out << label->text();
-    return out;
-}
-
-QLabel* DrawerLines::line(int i) const {
-    return i >= 0 && i < m_labels.size() ? m_labels[i] : nullptr;
-}
-
 // ---- the drawer ----
 
 ParticipantsChatDrawer::ParticipantsChatDrawer(LiveSession& session, Timers& timers, QWidget* page)
@@ -123,7 +94,7 @@ ParticipantsChatDrawer::ParticipantsChatDrawer(LiveSession& session, Timers& tim
     auto* peopleBody = new QWidget;
     auto* peopleCol = new QVBoxLayout(peopleBody);
     peopleCol->setContentsMargins(0, 0, 0, 0);
-    m_people = new DrawerLines(QStringLiteral("drawer-people"), peopleBody);
+    m_people = new TextLines(QStringLiteral("drawer-people"), 4, drawerLine, peopleBody);
     peopleCol->addWidget(m_people);
     peopleCol->addStretch(1);
     leftCol->addWidget(plainScroll(peopleBody, left), 1);
@@ -138,7 +109,7 @@ ParticipantsChatDrawer::ParticipantsChatDrawer(LiveSession& session, Timers& tim
     chatCol->setContentsMargins(0, 0, 0, 0);
     chatCol->addStretch(1);
     chatCol->addWidget(heading(QStringLiteral("Chat live"), 14, chatBody));
-    m_chat = new DrawerLines(QStringLiteral("drawer-chat"), chatBody);
+    m_chat = new TextLines(QStringLiteral("drawer-chat"), 4, drawerLine, chatBody);
     chatCol->addWidget(m_chat);
     m_chatScroll = plainScroll(chatBody, right);
     m_chatScroll->setObjectName(QStringLiteral("drawer-chat-scroll"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/timers.h"
+#include "panel_frame.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -15,26 +16,12 @@ class QVBoxLayout;
 namespace quorvane {
 
 class LiveSession;
+
 struct LiveParticipant;
 
 // How the drawer names one participant: the creator is "Principal", then a
 // speaker, then a relay (even one's own entry), then "You", else the name.
 QString drawerLabel(const LiveParticipant& p, qint64 myUserId);
-
-// Labels in a column, one per line of text, reused by position so a redraw
-// only changes the texts that changed.
-class DrawerLines final : public QWidget {
-    Q_OBJECT
-public:
-    explicit DrawerLines(const QString& key, QWidget* parent = nullptr);
-    void set(const QStringList& lines);
-    QStringList lines() const;
-    QLabel* line(int i) const;
-
-private:
-    QVBoxLayout* m_column = nullptr;
-    QList<QLabel*> m_labels;
-};
 
 // The live page's side drawer: 380 wide over the page's right edge, with the
 // participants and the live chat side by side and a line to write in. It
@@ -58,7 +45,7 @@ public:
 
     QStringList participantLines() const { return m_people->lines(); }
     QStringList chatLines() const { return m_chat->lines(); }
-    DrawerLines* chatColumn() const { return m_chat; }
+    TextLines* chatColumn() const { return m_chat; }
     QScrollArea* chatScroll() const { return m_chatScroll; }
     QLineEdit* field() const { return m_field; }
 
@@ -78,8 +65,8 @@ private:
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_focusBefore;
     Timer m_poll;
-    DrawerLines* m_people = nullptr;
-    DrawerLines* m_chat = nullptr;
+    TextLines* m_people = nullptr;
+    TextLines* m_chat = nullptr;
     QScrollArea* m_chatScroll = nullptr;
     QLineEdit* m_field = nullptr;
     bool m_atBottom = true;

@@ -1,5 +1,7 @@
 #include "panel_card.h"
 
+#include "panel_frame.h"
+
 #include "ui/kit/fit_label.h"
 #include "ui/kit/send_action.h"
 #include "ui/kit/small_action.h"
@@ -14,10 +16,6 @@
 namespace quorvane {
 
 namespace {
-
-QCoro::Task<> nothing() {
-    co_return;
-}
 
 constexpr QMargins kPadding{16, 12, 14, 12};
 constexpr int kGap = 10;
@@ -68,7 +66,7 @@ void PanelActions::set(const QList<PanelAction>& actions) {
         if (a.send)
             bindSend(button, [this, key] {
                 const PanelAction* now = find(key);
-                return now && now->send ? now->send() : nothing();
+                return now && now->send ? now->send() : nothingToSend();
             });
         else
             connect(button, &QAbstractButton::clicked, this, [this, key] {

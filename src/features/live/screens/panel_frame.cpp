@@ -1,12 +1,14 @@
 #include "panel_frame.h"
 
 #include "live/live_session.h"
+#include "ui/kit/info_card.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/kit/top_bar.h"
 #include "ui/router/page_history.h"
 #include "ui/router/route_page.h"
 #include "ui/router/router.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -40,6 +42,58 @@ void PanelScaffold::setBottom(QWidget* bottom) {
     m_bottom = bottom;
     // Right under the list, before the stretch that fills the rest.
     if (bottom) m_frame->column()->insertWidget(1, bottom);
+}
+
+void fillWith(QWidget* owner, QWidget* child) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(child);
+}
+
+KeyedRows::Part noneEntry(const QString& key, const QString& title, const QString& text) {
+    return {QStringLiteral("none"), [key, title, text] {
+                return new InfoCard({.title = title, .subtitle = text, .key = key});
+            }};
+}
+
+QCoro::Task<> nothingToSend() {
+    co_return;
+}
+
+TextLines::TextLines(const QString& key, int spacing, std::function<void(QLabel*)> style,
+                     QWidget* parent)
+    : QWidget(parent), m_style(std::move(style)) {
+    setObjectName(key);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(spacing);
+}
+
+void TextLines::set(const QStringList& lines) {
+    while (m_labels.size() > lines.size())
+        delete m_labels.takeLast();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i == m_labels.size()) {
+            auto* label = new QLabel(this);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            if (m_style) m_style(label);
+            m_column->addWidget(label);
+            m_labels << label;
+        }
+        if (m_labels[i]->text() != lines[i]) m_labels[i]->setText(lines[i]);
+    }
+}
+
+QStringList TextLines::lines() const {
+    QStringList out;
+    for (const QLabel* label : m_labels)
+        out << label->text();
+    return out;
+}
+
+QLabel* TextLines::line(int i) const {
+    return i >= 0 && i < m_labels.size() ? m_labels[i] : nullptr;
 }
 
 LivePanelPage::LivePanelPage(LiveSession& session, QWidget* content, QWidget* parent)

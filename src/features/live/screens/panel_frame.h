@@ -3,10 +3,14 @@
 #include "live/live_session.h"
 #include "ui/kit/keyed_rows.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <vector>
+
+class QLabel;
+class QVBoxLayout;
 
 namespace quorvane {
 
@@ -33,6 +37,32 @@ private:
     ScreenFrame* m_frame = nullptr;
     KeyedRows* m_rows = nullptr;
     QPointer<QWidget> m_bottom;
+};
+
+// Fills owner with child, edge to edge.
+void fillWith(QWidget* owner, QWidget* child);
+// The single card of a panel with nothing to list.
+KeyedRows::Part noneEntry(const QString& key, const QString& title, const QString& text = {});
+// For a busy action whose owner went away meanwhile.
+QCoro::Task<> nothingToSend();
+
+// A column of plain-text lines shown again in place: the labels of lines
+// that stay are kept (their text changes only when it differs), so a redraw
+// on every notification neither flickers nor loses a selection.
+class TextLines final : public QWidget {
+    Q_OBJECT
+public:
+    // `style` dresses each label as it is made.
+    TextLines(const QString& key, int spacing, std::function<void(QLabel*)> style,
+              QWidget* parent = nullptr);
+    void set(const QStringList& lines);
+    QStringList lines() const;
+    QLabel* line(int i) const;
+
+private:
+    std::function<void(QLabel*)> m_style;
+    QVBoxLayout* m_column = nullptr;
+    QList<QLabel*> m_labels;
 };
 
 // A page opened over the live page that works on its session. It holds the

@@ -12,18 +12,6 @@ namespace quorvane {
 
 namespace {
 
-QVBoxLayout* bareColumn(QWidget* owner) {
-    auto* column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    return column;
-}
-
-KeyedRows::Part noneCard(const QString& key, const QString& title, const QString& text = {}) {
-    return {QStringLiteral("none"), [key, title, text] {
-                return new InfoCard({.title = title, .subtitle = text, .key = key});
-            }};
-}
-
 bool moderates(const QString& role) {
     return role == QLatin1String("creator") || role == QLatin1String("moderator");
 }
@@ -34,7 +22,7 @@ RequestsPanel::RequestsPanel(LiveSession& session, QWidget* parent)
     : QWidget(parent), m_session(&session) {
     setObjectName(QStringLiteral("requests-panel"));
     m_frame = new PanelScaffold(QStringLiteral("Requests"), QStringLiteral("requests"), this);
-    bareColumn(this)->addWidget(m_frame);
+    fillWith(this, m_frame);
     connect(&session, &LiveSession::changed, this, &RequestsPanel::draw);
     draw();
 }
@@ -44,8 +32,8 @@ void RequestsPanel::draw() {
     const QList<SpeakerRequest>& requests = m_session->requests();
     std::vector<KeyedRows::Part> parts;
     if (requests.isEmpty())
-        parts.push_back(noneCard(QStringLiteral("requests-none"), QStringLiteral("Nicio cerere"),
-                                 QStringLiteral("Cererile de urcare pe scena apar aici.")));
+        parts.push_back(noneEntry(QStringLiteral("requests-none"), QStringLiteral("Nicio cerere"),
+                                  QStringLiteral("Cererile de urcare pe scena apar aici.")));
     QPointer<LiveSession> s = m_session;
     for (const SpeakerRequest& r : requests) {
         const qint64 id = r.userId;
@@ -73,7 +61,7 @@ SpeakersPanel::SpeakersPanel(LiveSession& session, QWidget* parent)
     : QWidget(parent), m_session(&session) {
     setObjectName(QStringLiteral("speakers-panel"));
     m_frame = new PanelScaffold(QStringLiteral("Speakers"), QStringLiteral("speakers"), this);
-    bareColumn(this)->addWidget(m_frame);
+    fillWith(this, m_frame);
     connect(&session, &LiveSession::changed, this, &SpeakersPanel::draw);
     draw();
 }

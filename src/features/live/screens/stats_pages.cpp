@@ -24,6 +24,18 @@ namespace quorvane {
 
 namespace {
 
+// A line of the engine's log: small grey monospace.
+void logLine(QLabel* label) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (const qreal size = label->font().pointSizeF(); size > 0)
+        mono.setPointSizeF(std::max<qreal>(7, size - 2));
+    label->setFont(mono);
+    QPalette muted = label->palette();
+    muted.setColor(QPalette::WindowText, Palette::of(Palette::muted));
+    label->setPalette(muted);
+}
+
 QString whole(double value) {
     return std::isfinite(value) ? QString::number(std::llround(value)) : QStringLiteral("0");
 }
@@ -250,43 +262,6 @@ QList<StatRow> StatRowsBox::rows() const {
     return out;
 }
 
-LogLines::LogLines(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("stats-log"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(2);
-}
-
-void LogLines::set(const QStringList& lines) {
-    while (m_labels.size() > lines.size())
-        delete m_labels.takeLast();
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i == m_labels.size()) {
-            auto* label = new QLabel(this);
-            label->setTextFormat(Qt::PlainText);
-            label->setWordWrap(true);
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            if (const qreal size = font().pointSizeF(); size > 0)
-                mono.setPointSizeF(std::max<qreal>(7, size - 2));
-            label->setFont(mono);
-            QPalette muted = label->palette();
-            muted.setColor(QPalette::WindowText, Palette::of(Palette::muted));
-            label->setPalette(muted);
-            m_column->addWidget(label);
-            m_labels << label;
-        }
-        if (m_labels[i]->text() != lines[i]) m_labels[i]->setText(lines[i]);
-    }
-}
-
-QStringList LogLines::lines() const {
-    QStringList out;
-    for (const QLabel* label : m_labels)
-        out << label->text();
-    return out;
-}
-
 // ---- following the engine ----
 
 LiveEnginePage::LiveEnginePage(LiveSession& session, const QString& title, const QString& key,
@@ -335,8 +310,9 @@ void P2PStatsScreen::draw() {
             {QStringLiteral("stats-box"), [] { return new StatRowsBox; },
              [rows](QWidget* w) { static_cast<StatRowsBox*>(w)->show(rows); }},
             {QStringLiteral("stats-log-heading"), [] { return heading(QStringLiteral("Jurnal")); }},
-            {QStringLiteral("stats-log"), [] { return new LogLines; },
-             [log](QWidget* w) { static_cast<LogLines*>(w)->set(log); }},
+            {QStringLiteral("stats-log"),
+             [] { return new TextLines(QStringLiteral("stats-log"), 2, logLine); },
+             [log](QWidget* w) { static_cast<TextLines*>(w)->set(log); }},
         });
     }
 
@@ -382,7 +358,7 @@ QList<StatRow> P2PStatsScreen::shownRows() const {
 
 QStringList P2PStatsScreen::shownLog() const {
     auto* log = scaffold()->rows()->row(QStringLiteral("stats-log"));
-    return log ? static_cast<LogLines*>(log)->lines() : QStringList();
+    return log ? static_cast<TextLines*>(log)->lines() : QStringList();
 }
 
 // ---- failover ----

@@ -61,19 +61,6 @@ private:
     KeyedRows* m_rows = nullptr;
 };
 
-// Lines of text reused by position, in a small grey monospace font.
-class LogLines final : public QWidget {
-    Q_OBJECT
-public:
-    explicit LogLines(QWidget* parent = nullptr);
-    void set(const QStringList& lines);
-    QStringList lines() const;
-
-private:
-    QVBoxLayout* m_column = nullptr;
-    QList<QLabel*> m_labels;
-};
-
 // A page that shows the engine of a session: it follows the session, takes up
 // the engine once there is one (or a new one), and draws again on every
 // notification of either.
