@@ -1,13 +1,16 @@
 #include "ban_list_body.h"
 
+#include "core/failure.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/kit/send_action.h"
 #include "ui/kit/small_action.h"
+#include "ui/kit/toast.h"
 #include "ui/kit/top_bar.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -83,6 +86,65 @@ void BanListBody::showFailure(const QString& text, std::function<void()> retry) 
                                                    return listFailureCard(text, retry);
                                                }}});
     m_frame->showContent();
+}
+
+ChannelBansView::ChannelBansView(Api& api, bool toastFailures, QWidget* parent)
+    : QWidget(parent), m_api(api), m_toastFailures(toastFailures) {
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    QPointer<ChannelBansView> self(this);
+    m_body = new BanListBody(
+        [self](qint64 banId) -> QCoro::Task<> {
+            if (self) co_await self->unban(banId);
+        },
+        this);
+    page->addWidget(m_body);
+    m_body->frame()->showLoading();
+}
+
+QCoro::Task<> ChannelBansView::load() {
+    Api* api = &m_api;
+    // A local, not a temporary of the awaited call (GCC 12 destroys a
+    // capturing temporary there twice).
+    ScreenLoader<QList<ChannelBan>>::Call call = [api] { return channel::bans(*api); };
+    co_await m_list.load(std::move(call));
+}
+
+void ChannelBansView::shown() {
+    if (m_list.error) {
+        const QString failure = *m_list.error;
+        if (m_toastFailures)
+            m_list.toastFailure();
+        else
+            m_list.error.reset();
+        // A list already shown stays as it was.
+        if (!m_list.value) {
+            QPointer<ChannelBansView> self(this);
+            m_body->showFailure(failure, [self] {
+                if (self) self->load();
+            });
+        }
+        return;
+    }
+    if (m_list.value) m_body->showBans(*m_list.value);
+}
+
+QCoro::Task<> ChannelBansView::unban(qint64 banId) {
+    QPointer<ChannelBansView> self(this);
+    Api* api = &m_api;
+    std::optional<QString> failed;
+    try {
+        co_await channel::unban(*api, banId);
+    } catch (const std::exception& e) {
+        failed = failureText(e);
+    }
+    if (!self) co_return;
+    // The list stays as it was until the next load.
+    if (failed) {
+        showToast(self, *failed);
+        co_return;
+    }
+    co_await self->load();
 }
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/creator/channel_lists.h"
+#include "ui/kit/screen_loader.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -36,6 +37,28 @@ private:
     Unban m_unban;
     ScreenFrame* m_frame = nullptr;
     KeyedRows* m_rows = nullptr;
+};
+
+// The channel's bans on the ban list body, loaded through the account's Api:
+// "Unban" lifts one and loads again, a failed unban is a toast and the list
+// stays. A failed load shows the failure with a retry while nothing was shown
+// yet, else keeps the list; with `toastFailures` it is a toast as well.
+class ChannelBansView final : public QWidget {
+    Q_OBJECT
+public:
+    ChannelBansView(Api& api, bool toastFailures, QWidget* parent = nullptr);
+
+    QCoro::Task<> load();
+    BanListBody* body() const { return m_body; }
+
+private:
+    void shown();
+    QCoro::Task<> unban(qint64 banId);
+
+    Api& m_api;
+    bool m_toastFailures;
+    BanListBody* m_body = nullptr;
+    ScreenLoader<QList<ChannelBan>> m_list{*this, [this] { shown(); }};
 };
 
 // The card that stands in a list's place when its first load failed: the

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "features/creator/channel_lists.h"
 #include "ui/kit/reload_queue.h"
-#include "ui/kit/screen_loader.h"
 #include "ui/router/refresh_on_return.h"
 
 #include <QCoroTask>
@@ -12,6 +10,7 @@
 namespace quorvane {
 
 class BanListBody;
+class ChannelBansView;
 class Session;
 
 // "/channel/bans": the bans of the signed-in user's channel on the ban list
@@ -29,13 +28,8 @@ protected:
     void refreshOnReturn() override;
 
 private:
-    QCoro::Task<> load();
-    void shown();
-    QCoro::Task<> unban(qint64 banId);
-
-    Session& m_session;
+    ChannelBansView* m_view = nullptr;
     BanListBody* m_body = nullptr;
-    ScreenLoader<QList<ChannelBan>> m_loader{*this, [this] { shown(); }};
     ReloadQueue m_reloads;
 };
 

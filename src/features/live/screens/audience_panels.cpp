@@ -235,49 +235,19 @@ void LiveModeratorsPanel::draw() {
     m_frame->showEntries(parts);
 }
 
-LiveBanListPanel::LiveBanListPanel(Api& api, QWidget* parent) : QWidget(parent), m_api(api) {
+LiveBanListPanel::LiveBanListPanel(Api& api, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("bans-panel"));
-    QPointer<LiveBanListPanel> self(this);
-    m_body = new BanListBody(
-        [self](qint64 banId) { return self ? self->unban(banId) : nothingToSend(); }, this);
-    fillWith(this, m_body);
-    draw();
-    load();
+    m_view = new ChannelBansView(api, false, this);
+    fillWith(this, m_view);
+    m_view->load();
+}
+
+BanListBody* LiveBanListPanel::body() const {
+    return m_view->body();
 }
 
 QCoro::Task<> LiveBanListPanel::load() {
-    Api* api = &m_api;
-    co_await m_list.load([api] { return channel::bans(*api); });
-}
-
-QCoro::Task<> LiveBanListPanel::unban(qint64 banId) {
-    QPointer<LiveBanListPanel> self(this);
-    Api* api = &m_api;
-    std::optional<QString> failed;
-    try {
-        co_await channel::unban(*api, banId);
-    } catch (const std::exception& e) {
-        failed = failureText(e);
-    }
-    if (!self) co_return;
-    if (failed) {
-        showToast(self, *failed);
-        co_return;
-    }
-    co_await self->load();
-}
-
-void LiveBanListPanel::draw() {
-    if (m_list.value) {
-        m_body->showBans(*m_list.value);
-    } else if (m_list.error) {
-        QPointer<LiveBanListPanel> self(this);
-        m_body->showFailure(*m_list.error, [self] {
-            if (self) self->load();
-        });
-    } else {
-        m_body->frame()->showLoading();
-    }
+    return m_view->load();
 }
 
 } // namespace quorvane

@@ -16,6 +16,7 @@ namespace quorvane {
 
 class Api;
 class BanListBody;
+class ChannelBansView;
 class LiveSession;
 class PanelScaffold;
 
@@ -84,16 +85,11 @@ class LiveBanListPanel final : public QWidget {
 public:
     explicit LiveBanListPanel(Api& api, QWidget* parent = nullptr);
 
-    BanListBody* body() const { return m_body; }
+    BanListBody* body() const;
     QCoro::Task<> load();
 
 private:
-    void draw();
-    QCoro::Task<> unban(qint64 banId);
-
-    Api& m_api;
-    BanListBody* m_body = nullptr;
-    ScreenLoader<QList<ChannelBan>> m_list{*this, [this] { draw(); }};
+    ChannelBansView* m_view = nullptr;
 };
 
 } // namespace quorvane
