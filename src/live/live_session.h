@@ -115,6 +115,8 @@ public:
     bool audioOnly() const { return m_params.audioOnly; }
     bool isCreator() const { return m_params.isCreator; }
     P2PEngine* engine() const { return m_engine; }
+    // The session's clock, for the views' own delays.
+    Timers& timers() const { return m_deps.timers; }
     SignalingClient* signaling() const { return m_signaling; }
     bool connected() const;
     bool joined() const { return m_joined; }
