@@ -1,6 +1,8 @@
 #include "live_panels.h"
 
 #include "core/route_path.h"
+#include "live_document.h"
+#include "live_screen.h"
 #include "ui/router/router.h"
 
 namespace quorvane {
@@ -39,10 +41,16 @@ void openSoon(QWidget* from, LivePanel panel) {
     if (Router* router = Router::forNavigation(from))
         router->push(RoutePath(QStringLiteral("/soon")).id(livePanelTitle(panel)));
 }
+
+// The live page's own screen pick, for a document that needs a source.
+ScreenPick pickOf(QWidget* from) {
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (auto* page = qobject_cast<LiveScreen*>(w)) return page->screenPick();
+    return []() -> QCoro::Task<std::optional<rtc::DesktopSource>> { co_return std::nullopt; };
+}
 } // namespace
 
 void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
-    Q_UNUSED(session);
     switch (panel) {
     case LivePanel::requests:
         openSoon(from, panel);
@@ -72,6 +80,8 @@ void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
         openSoon(from, panel);
         return;
     case LivePanel::document:
+        liveDocument(from, session, pickOf(from));
+        return;
     case LivePanel::screenLayout:
         openSoon(from, panel);
         return;
