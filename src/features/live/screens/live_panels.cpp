@@ -3,6 +3,7 @@
 #include "core/route_path.h"
 #include "live_document.h"
 #include "live_screen.h"
+#include "screen_layout_picker.h"
 #include "ui/router/router.h"
 
 namespace quorvane {
@@ -83,7 +84,7 @@ void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
         liveDocument(from, session, pickOf(from));
         return;
     case LivePanel::screenLayout:
-        openSoon(from, panel);
+        showScreenLayoutPicker(from, session);
         return;
     }
 }
