@@ -1,5 +1,7 @@
 #include "fake_office_frame.h"
+#include "features/docs/docs_api.h"
 #include "features/docs/docs_service.h"
+#include "features/docs/screens/doc_view.h"
 #include "features/live/screens/screen_stage.h"
 #include "features/live/screens/screen_tiles.h"
 #include "features/live/screens/stage_grid.h"
@@ -313,15 +315,24 @@ TEST_F(ScreenStageTest, ClosingThePresentedDocumentKeepsSending) {
 }
 
 TEST_F(ScreenStageTest, TheServersDocumentBarForItsPresenterAndForOthers) {
-    platform.docs.addGroup("g1", "Grădina", me->uid);
+    // A group this user is not in: the live's link alone opens the document.
+    platform.docs.addGroup("g1", QString::fromUtf8("Grădina"), "someone");
     platform.docs.addTopic("g1", "t1", "Buget", "0111");
     platform.docs.addFile("t1", "f1", "buget.txt", "o linie\n");
-    auto& s = source();
-    screen(Json{{"userId", 3},
-                {"name", "Bea"},
-                {"fileId", "f1"},
-                {"fileName", "Buget"},
-                {"link", "k/1?x"}});
+    platform.docs.liveLinks["f1"] = "k/1?x";
+    join(false);
+    const auto shows = [&](qint64 presenter, const char* link) {
+        platform.live.showDocument("live-1", Json{{"userId", presenter},
+                                                  {"name", "Bea"},
+                                                  {"fileId", "f1"},
+                                                  {"fileName", "Buget"},
+                                                  {"link", link}});
+        return waitUntil([&] {
+            return live->screenFileId() == "f1" && live->screenUserId() == presenter &&
+                   live->screenLink() == QString::fromLatin1(link);
+        });
+    };
+    ASSERT_TRUE(shows(3, "k/1?x"));
     auto* d = tile<DocArea>();
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->barRed());
@@ -329,35 +340,51 @@ TEST_F(ScreenStageTest, TheServersDocumentBarForItsPresenterAndForOthers) {
     EXPECT_FALSE(d->stopButton()->isVisibleTo(host.get()));
     EXPECT_GE(d->bar()->sizeHint().height(), d->stopButton()->sizeHint().height())
         << "others keep the button's height";
-    ASSERT_TRUE(d->document());
-    EXPECT_EQ(d->document()->objectName(), "live-doc-f1");
+    auto* view = qobject_cast<DocView*>(d->document());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->objectName(), "live-doc-f1");
     // The link reaches the documents client only as the live content's query.
-    ASSERT_TRUE(waitUntil([&] {
+    const auto asked = [&] {
         for (const auto& r : platform.storage.node.requests())
-            if (r.path.endsWith("/files/f1/content")) return true;
+            if (r.path.endsWith("/files/f1/content") && r.queryValue("link") == "k/1?x")
+                return true;
         return false;
-    }));
-    bool asked = false;
-    for (const auto& r : platform.storage.node.requests())
-        if (r.path.endsWith("/files/f1/content")) asked = r.queryValue("link") == "k/1?x";
-    EXPECT_TRUE(asked);
+    };
+    ASSERT_TRUE(waitUntil(asked));
+    settle(50);
+    EXPECT_FALSE(view->error()) << "served through the link to a non-member";
 
-    // This user's document: red, and "Oprește" asks the server to stop.
-    screen(Json{{"userId", me->id},
-                {"name", "ana"},
-                {"fileId", "f1"},
-                {"fileName", "Buget"},
-                {"link", "k/1?x"}});
+    // This user's document: red, and "Oprește" has the server clear it.
+    ASSERT_TRUE(shows(me->id, "k/1?x"));
     EXPECT_EQ(tile<DocArea>(), d) << "the same document keeps its view";
     EXPECT_TRUE(d->barRed());
     EXPECT_EQ(d->barText(), QString::fromUtf8("Arăți: Buget"));
     platform.server.clearReceived();
     shown<QPushButton>("doc-stop")->click();
-    ASSERT_TRUE(
-        waitUntil([&] { return !platform.server.receivedOfType("screenShare").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !live->screenFileId(); }));
     EXPECT_EQ(platform.server.receivedOfType("screenShare").first().dump(),
               R"({"type":"screenShare","on":false})");
-    (void)s;
+    EXPECT_EQ(stage().tile(), Tile::none);
+}
+
+TEST_F(ScreenStageTest, AnotherLinkIsRefusedInsideTheView) {
+    platform.docs.addGroup("g1", QString::fromUtf8("Grădina"), "someone");
+    platform.docs.addTopic("g1", "t1", "Buget", "0111");
+    platform.docs.addFile("t1", "f1", "buget.txt", "o linie\n");
+    platform.docs.liveLinks["f1"] = "k/1";
+    join(false);
+    platform.live.showDocument("live-1", Json{{"userId", 3},
+                                              {"name", "Bea"},
+                                              {"fileId", "f1"},
+                                              {"fileName", "Buget"},
+                                              {"link", "../../etc/passwd"}});
+    ASSERT_TRUE(waitUntil([&] { return live->screenFileId().has_value(); }));
+    auto* d = tile<DocArea>();
+    ASSERT_TRUE(d);
+    auto* view = qobject_cast<DocView*>(d->document());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return view->error().has_value(); }));
+    EXPECT_FALSE(view->documentLoaded());
 }
 
 TEST_F(ScreenStageTest, Screenshot) {
@@ -372,6 +399,54 @@ TEST_F(ScreenStageTest, Screenshot) {
     if (dir.isEmpty()) dir = QDir::temp().filePath(QStringLiteral("quorvane-test-out"));
     QDir().mkpath(dir);
     EXPECT_TRUE(host->grab().save(dir + "/screen_stage_received.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The development data: ana opens dan's second live and finds its document.
+class DemoDocumentLiveTest : public PlatformFixture {
+protected:
+    void TearDown() override {
+        if (live) {
+            run(live->leave());
+            live->dispose();
+        }
+        live.reset();
+    }
+    rtc::fake::FakeRtcStack stack;
+    AudioRecording audio{stack};
+    ManualTimers clock;
+    LaptopProbe probe;
+    std::unique_ptr<LiveSession> live;
+};
+
+TEST_F(DemoDocumentLiveTest, TheBudgetLiveShowsItsDocumentFromTheStart) {
+    platform.seedDemo();
+    ASSERT_FALSE(platform.demoDocLiveId.isEmpty());
+    fake::FakeUser* ana = platform.accounts.byEmail("ana@quorvane.test");
+    ASSERT_NE(ana, nullptr);
+    session->api().setToken(platform.accounts.issueToken(ana->id));
+    run(session->refreshMe());
+    run(StageLayouts::load());
+    LiveSession::Params p;
+    p.liveId = platform.demoDocLiveId;
+    live =
+        std::make_unique<LiveSession>(*session, p, LiveSession::Deps{stack, audio, clock, probe});
+    run(live->start());
+    ASSERT_TRUE(waitUntil([&] { return live->joined() && live->engine(); }));
+    EXPECT_EQ(live->screenFileId(), "f-buget-florilor");
+    EXPECT_EQ(live->screenName(), "Dan Stoica");
+    ASSERT_TRUE(live->screenLink());
+    EXPECT_EQ(ScreenStage::choose(*live), ScreenStage::Tile::doc);
+
+    // The documents server answers that link only.
+    StoreClient store(*session);
+    DocsApi api(store);
+    const QByteArray bytes = run(api.liveContent("f-buget-florilor", *live->screenLink()));
+    EXPECT_FALSE(bytes.isEmpty());
+    EXPECT_ANY_THROW(run(api.liveContent("f-buget-florilor", "alt-link")));
 }
 
 } // namespace
