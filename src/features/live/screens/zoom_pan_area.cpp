@@ -17,6 +17,9 @@ constexpr double kNotch = 1.25;
 
 ZoomPanArea::ZoomPanArea(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content) {
     setObjectName(QStringLiteral("screen-view"));
+    // The content always covers the area: nothing of the area's own shows.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     if (content) content->setParent(this);
     // The content only draws: the area takes every press and wheel.
     if (content) content->setAttribute(Qt::WA_TransparentForMouseEvents);
