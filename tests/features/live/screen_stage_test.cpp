@@ -2,6 +2,9 @@
 #include "features/docs/docs_api.h"
 #include "features/docs/docs_service.h"
 #include "features/docs/screens/doc_view.h"
+#include "features/live/screens/live_bar.h"
+#include "features/live/screens/live_body.h"
+#include "features/live/screens/screen_layout_picker.h"
 #include "features/live/screens/screen_stage.h"
 #include "features/live/screens/screen_tiles.h"
 #include "features/live/screens/stage_grid.h"
@@ -9,6 +12,7 @@
 #include "features/storage/store_client.h"
 #include "live_room_fixture.h"
 #include "ui/kit/elided_label.h"
+#include "ui/kit/sheet.h"
 #include "ui/kit/video_view.h"
 
 #include <QDir>
@@ -387,6 +391,42 @@ TEST_F(ScreenStageTest, AnotherLinkIsRefusedInsideTheView) {
     EXPECT_FALSE(view->documentLoaded());
 }
 
+// The live body shows the stage and its controls reach the pickers.
+TEST_F(ScreenStageTest, TheLiveBodyShowsTheStageAndItsControlsOpenThePickers) {
+    auto& s = source();
+    run(s.presentDoc("d1", "Buget", pick()));
+    screen(Json{{"userId", me->id}, {"name", "ana"}, {"slot", 0}});
+    QWidget window;
+    window.resize(900, 700);
+    auto* body = new LiveBody(s, pick(), config.get(), &window);
+    body->resize(900, 700);
+    window.show();
+    s.toggleBar();
+    body->rebuild();
+    ASSERT_EQ(body->main(), LiveBody::Main::screen);
+    ASSERT_TRUE(body->screenStage()->isVisibleTo(&window));
+    EXPECT_EQ(body->screenStage()->tile(), Tile::present);
+
+    // The top row's layout button: the screen layout picker.
+    auto* layout = window.findChild<QToolButton*>("stage-layout");
+    ASSERT_TRUE(layout);
+    layout->click();
+    ASSERT_TRUE(waitUntil([&] { return !Sheet::openOver(&window).isEmpty(); }));
+    EXPECT_EQ(Sheet::openOver(&window).first()->findChildren<ScreenLayoutPicker*>().size(), 1);
+    for (auto* sheet : Sheet::openOver(&window))
+        sheet->dismiss();
+    settle(10);
+
+    // The bar's document button while presenting: the document goes, the screen stays.
+    LiveBarButton* doc = body->bar()->button("live-doc");
+    ASSERT_TRUE(doc);
+    doc->click();
+    EXPECT_FALSE(s.presentDocId());
+    EXPECT_TRUE(s.sharingScreen());
+    body->rebuild();
+    EXPECT_EQ(body->screenStage()->tile(), Tile::own);
+}
+
 TEST_F(ScreenStageTest, Screenshot) {
     join(false);
     screen(kBeaShows);
@@ -399,6 +439,18 @@ TEST_F(ScreenStageTest, Screenshot) {
     if (dir.isEmpty()) dir = QDir::temp().filePath(QStringLiteral("quorvane-test-out"));
     QDir().mkpath(dir);
     EXPECT_TRUE(host->grab().save(dir + "/screen_stage_received.png"));
+
+    // The present area of a document this user presents, with its bar.
+    host.reset();
+    run(live->leave());
+    live->dispose();
+    live.reset();
+    auto& s = source();
+    run(s.presentDoc("d1", "Bugetul grădinii", pick()));
+    s.toggleBar();
+    stage(QSize(800, 450));
+    ASSERT_TRUE(tile<PresentArea>());
+    EXPECT_TRUE(host->grab().save(dir + "/screen_stage_present.png"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -111,10 +112,7 @@ void putDoc(QWidget* holder, QPointer<QWidget>& current, QWidget* view) {
 
 ScreenChip::ScreenChip(const QIcon& icon, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("screen-chip"));
-    setStyleSheet(QStringLiteral("#screen-chip { background: rgba(0,0,0,160);"
-                                 " border-radius: 8px; }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(6);
@@ -133,6 +131,14 @@ void ScreenChip::setText(const QString& text) {
 
 QString ScreenChip::text() const {
     return m_text->text();
+}
+
+void ScreenChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 160));
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
 // ---- received screen ----
@@ -162,12 +168,8 @@ ReceivedScreen::ReceivedScreen(P2PEngine* engine, Timers& timers, QWidget* paren
     m_zoom = new ZoomPanArea(m_video, this);
     m_chip = new ScreenChip(Icons::screen(Qt::white), this);
     m_chip->setObjectName(QStringLiteral("screen-name-chip"));
-    m_chip->setStyleSheet(QStringLiteral("#screen-name-chip { background: rgba(0,0,0,160);"
-                                         " border-radius: 8px; }"));
     m_hintChip = new ScreenChip({}, this);
     m_hintChip->setObjectName(QStringLiteral("screen-hint"));
-    m_hintChip->setStyleSheet(QStringLiteral("#screen-hint { background: rgba(0,0,0,160);"
-                                             " border-radius: 8px; }"));
     m_hintChip->setText(QStringLiteral("Două degete: mărești și muți · două atingeri: la loc"));
     // The hint goes 5 s after the tile first shows, and never comes back on it.
     m_hintTimer = timers.once(kHintMs, [this] {

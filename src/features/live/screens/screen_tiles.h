@@ -41,6 +41,9 @@ public:
     void setText(const QString& text);
     QString text() const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* m_text = nullptr;
 };
