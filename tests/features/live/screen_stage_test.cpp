@@ -269,6 +269,11 @@ TEST_F(ScreenStageTest, ThePresentAreaBarFollowsTheShareAndTheFullView) {
     EXPECT_FALSE(p->bar()->isVisibleTo(host.get()));
     ASSERT_TRUE(p->document());
     EXPECT_EQ(p->document()->objectName(), "present-d1");
+    // Read by its id, under the name it is presented with.
+    ASSERT_TRUE(waitUntil([&] {
+        return !platform.storage.node.requestsTo("GET", "/api/docs/files/d1/content").isEmpty();
+    }));
+    EXPECT_TRUE(platform.storage.node.requestsTo("GET", "/api/docs/files/d1").isEmpty());
     s.toggleBar();
     stage();
     EXPECT_TRUE(p->bar()->isVisibleTo(host.get()));

@@ -1,5 +1,7 @@
 #include "screen_tiles.h"
 
+#include "features/docs/docs_api.h"
+#include "features/docs/docs_service.h"
 #include "features/docs/screens/doc_view.h"
 #include "live/live_session.h"
 #include "live/p2p_engine.h"
@@ -76,15 +78,15 @@ void setBarLook(QWidget* bar, const QString& look) {
 }
 
 // The document viewer, or a notice where no documents service is reachable.
-QWidget* docView(const StageDocsSource& source, DocViewSource doc, const QString& key) {
+QWidget* docView(const StageDocsSource& source,
+                 const std::function<DocViewSource(DocsService&)>& doc, const QString& key) {
     const StageDocs docs = source ? source() : StageDocs{};
-    QWidget* view = nullptr;
     if (!docs.docs)
         // Keyed apart, so the viewer is made once the service is reachable.
         return officeNotice(QStringLiteral("Documentul nu poate fi deschis aici."),
                             key + QStringLiteral("-none"));
     OfficeFrameMaker frames = docs.frames ? docs.frames : webOfficeFrames();
-    view = new DocView(*docs.docs, std::move(doc), std::move(frames));
+    auto* view = new DocView(*docs.docs, doc(*docs.docs), std::move(frames));
     view->setObjectName(key);
     return view;
 }
@@ -334,7 +336,16 @@ void PresentArea::refresh() {
     // Another document gets a viewer of its own.
     const QString key = QStringLiteral("present-") + s.presentDocId().value_or(QString());
     if (s.presentDocId() && (!m_doc || m_doc->objectName() != key))
-        putDoc(m_holder, m_doc, docView(m_docs, DocViewSource::file(*s.presentDocId()), key));
+        putDoc(m_holder, m_doc,
+               docView(
+                   m_docs,
+                   [id = *s.presentDocId(), name = s.presentDocName()](DocsService& docs) {
+                       // By its id, under the name it is presented with.
+                       DocsApi* api = &docs.api();
+                       return DocViewSource::loaded(id, name,
+                                                    [api, id]() { return api->content(id); });
+                   },
+                   key));
 }
 
 // ---- document in place of a screen ----
@@ -382,10 +393,11 @@ void DocArea::refresh() {
     if (m_doc && m_doc->objectName() == key) return;
     // The server's link only ever reaches the documents client's live
     // content; without one the document is read by its id.
-    DocViewSource source =
-        s.screenLink() ? DocViewSource::live(*s.screenFileId(), s.screenFileName(), *s.screenLink())
-                       : DocViewSource::file(*s.screenFileId());
-    putDoc(m_holder, m_doc, docView(m_docs, std::move(source), key));
+    const auto source = [id = *s.screenFileId(), name = s.screenFileName(),
+                         link = s.screenLink()](DocsService&) {
+        return link ? DocViewSource::live(id, name, *link) : DocViewSource::file(id);
+    };
+    putDoc(m_holder, m_doc, docView(m_docs, source, key));
 }
 
 } // namespace quorvane
