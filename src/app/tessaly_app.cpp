@@ -6,6 +6,7 @@
 #include "features/auth/screens/auth_screens.h"
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/chat/screens/chat_routes.h"
+#include "features/creator/screens/creator_routes.h"
 #include "features/decisions/screens/decision_routes.h"
 #include "features/decisions/screens/group_process_routes.h"
 #include "features/decisions/screens/proposal_routes.h"
@@ -87,6 +88,7 @@ void registerScreens(Router& router, Timers& timers) {
     registerProposalRoutes(router, timers);
     registerChatRoutes(router);
     registerLiveRoutes(router, timers);
+    registerCreatorRoutes(router);
     registerDocsArchiveRoute(router);
 }
 

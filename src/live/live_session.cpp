@@ -156,6 +156,8 @@ QCoro::Task<> LiveSession::start() {
     QObject::connect(m_signaling, &SignalingClient::connectionChanged, this,
                      [this](bool) { notify(); });
     m_signaling->onReconnect = [this] {
+        // Kicked, banned or replaced: joining again would undo what ended it.
+        if (m_ended) return;
         m_queue.push_back(Entry{Json::object(), m_deps.timers.nowMs(), true});
         if (!m_pumping) pump();
     };

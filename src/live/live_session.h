@@ -115,8 +115,6 @@ public:
     bool audioOnly() const { return m_params.audioOnly; }
     bool isCreator() const { return m_params.isCreator; }
     P2PEngine* engine() const { return m_engine; }
-    // The session's clock, for the views' own delays.
-    Timers& timers() const { return m_deps.timers; }
     SignalingClient* signaling() const { return m_signaling; }
     bool connected() const;
     bool joined() const { return m_joined; }
@@ -169,6 +167,10 @@ public:
     int guessPending() const { return m_guessPending; }
 
     qint64 myUserId() const;
+    // The signed-in account and the clock the session runs on; its panels
+    // load the channel's lists and time their polls with them.
+    Session& account() const { return m_session; }
+    Timers& timers() const { return m_deps.timers; }
     std::optional<StageSpeaker> myStage() const;
     bool onStage() const { return myStage().has_value(); }
 

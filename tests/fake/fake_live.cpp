@@ -439,7 +439,8 @@ Json FakeLive::participantsJson(const Room& room) const {
             const QString branch = room.tree->branchOf(m.node);
             if (!branch.isEmpty()) p["treeId"] = ss(QStringLiteral("T-") + branch);
         }
-        p["children"] = room.tree->childrenOf(m.node).size();
+        // A node still waiting for the source is in no tree yet: it relays to nobody.
+        p["children"] = placed ? room.tree->childrenOf(m.node).size() : 0;
         list.push_back(p);
     }
     return list;

@@ -226,6 +226,19 @@ TEST_F(LiveSessionTest, ReconnectResetsTheLinksAndJoinsAgain) {
     platform.server.onSocketMessage = previous;
 }
 
+TEST_F(LiveSessionTest, AnEndedSessionDoesNotJoinAgainOnReconnecting) {
+    auto& s = startJoined();
+    deliver(Json{{"type", "kicked"}, {"reason", "kicked"}});
+    ASSERT_TRUE(s.ended());
+    platform.server.dropSockets();
+    ASSERT_TRUE(waitUntil([&] { return !s.connected(); }));
+    clock.advance(SignalingClient::reconnectDelayMs(1));
+    ASSERT_TRUE(waitUntil([&] { return s.connected(); }));
+    settle(50);
+    EXPECT_EQ(platform.live.joins().size(), 1);
+    EXPECT_EQ(s.endCode().value_or(""), "kicked");
+}
+
 TEST_F(LiveSessionTest, ANewNodeIdReplacesTheEngineLeavingNothingOfTheOld) {
     auto& s = startJoined();
     QPointer<P2PEngine> old = s.engine();

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace quorvane::test {
@@ -31,6 +32,15 @@ inline void answerAskDialog(const QString& key, const QString& choice) {
     b->click();
     waitUntil([&] { return !d->isVisible(); });
     settle();
+}
+
+// Types `text` into the line of that dialog, then presses a choice.
+inline void answerAskText(const QString& key, const QString& text, const QString& choice) {
+    AskDialog* d = waitAskDialog(key);
+    ASSERT_NE(d, nullptr) << key.toStdString();
+    ASSERT_NE(d->field(), nullptr) << key.toStdString();
+    d->field()->setText(text);
+    answerAskDialog(key, choice);
 }
 
 // Dismisses every question still open.

@@ -6,13 +6,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace quorvane {
 
 AskDialog::AskDialog(const QString& key, const QString& title, const QString& text,
-                     const QList<Choice>& choices, QWidget* parent)
+                     const QList<Choice>& choices, QWidget* parent,
+                     std::optional<QString> fieldHint)
     : QDialog(parent), m_text(text) {
     setObjectName(key);
     setWindowTitle(title);
@@ -46,6 +47,16 @@ AskDialog::AskDialog(const QString& key, const QString& title, const QString& te
     ink.setColor(QPalette::WindowText, Palette::of(Palette::text));
     body->setPalette(ink);
     column->addWidget(body);
+    // A question that only asks for the line needs no text above it.
+    if (fieldHint && text.isEmpty()) body->hide();
+    if (fieldHint) {
+        m_field = new QLineEdit(this);
+        m_field->setObjectName(key + QStringLiteral("-field"));
+        m_field->setPlaceholderText(*fieldHint);
+        m_field->setAccessibleName(*fieldHint);
+        m_field->setFont(kitFont(0));
+        column->addWidget(m_field);
+    }
     column->addSpacing(6);
 
     auto* row = new QHBoxLayout;
@@ -67,6 +78,57 @@ AskDialog::AskDialog(const QString& key, const QString& title, const QString& te
         row->addWidget(button);
     }
     column->addLayout(row);
+    if (m_field) {
+        for (const Choice& c : choices) {
+            if (!c.primary) continue;
+            connect(m_field, &QLineEdit::returnPressed, this, [this, value = c.value] {
+                m_answer = value;
+                accept();
+            });
+            break;
+        }
+        m_field->setFocus();
+    }
+}
+
+namespace {
+
+// Opens the dialog and completes once: with the pressed choice's value and
+// the field's text, or with nothing when the window takes the dialog with it.
+struct Asked {
+    std::optional<int> answer;
+    QString text;
+};
+
+QCoro::Task<std::optional<Asked>> ask(AskDialog* dialog) {
+    PushResult closed;
+    const auto state = closed.state();
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, state](int) {
+        Asked asked{dialog->answer(), dialog->field() ? dialog->field()->text() : QString()};
+        PushResult::complete(state, std::any(asked));
+        dialog->deleteLater();
+    });
+    QObject::connect(dialog, &QObject::destroyed, [state] { PushResult::complete(state, {}); });
+    dialog->open();
+    const std::any value = co_await closed;
+    if (const Asked* asked = std::any_cast<Asked>(&value)) co_return *asked;
+    co_return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> askText(QWidget* context, AskText a) {
+    QWidget* window = context ? context->window() : nullptr;
+    if (!window) co_return std::nullopt;
+    enum { cancelled, given };
+    const QList<AskDialog::Choice> choices{
+        {.label = a.cancel, .key = QStringLiteral("cancel"), .value = cancelled},
+        {.label = a.ok, .key = QStringLiteral("ok"), .value = given, .primary = true},
+    };
+    auto* dialog = new AskDialog(a.key, a.title, QString(), choices, window, a.hint);
+    const std::optional<Asked> asked = co_await ask(dialog);
+    if (!asked || asked->answer != given) co_return std::nullopt;
+    co_return asked->text;
 }
 
 QCoro::Task<std::optional<int>> askDialog(QWidget* context, QString key, QString title,
@@ -74,19 +136,9 @@ QCoro::Task<std::optional<int>> askDialog(QWidget* context, QString key, QString
     QWidget* window = context ? context->window() : nullptr;
     if (!window) co_return std::nullopt;
     auto* dialog = new AskDialog(key, title, text, choices, window);
-    QPointer<AskDialog> guard(dialog);
-    // Completes once: on the answer, or when the window takes the dialog with it.
-    PushResult closed;
-    const auto state = closed.state();
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, state](int) {
-        PushResult::complete(state, dialog->answer() ? std::any(*dialog->answer()) : std::any());
-        dialog->deleteLater();
-    });
-    QObject::connect(dialog, &QObject::destroyed, [state] { PushResult::complete(state, {}); });
-    dialog->open();
-    const std::any value = co_await closed;
-    if (const int* v = std::any_cast<int>(&value)) co_return *v;
-    co_return std::nullopt;
+    const std::optional<Asked> asked = co_await ask(dialog);
+    if (!asked) co_return std::nullopt;
+    co_return asked->answer;
 }
 
 } // namespace quorvane

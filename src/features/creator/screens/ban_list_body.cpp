@@ -60,6 +60,7 @@ void BanListBody::showBans(const QList<ChannelBan>& bans) {
                              if (ban.id) {
                                  auto* lift = new SmallAction(
                                      {.label = QStringLiteral("Unban"),
+                                      .filled = true,
                                       .key = QStringLiteral("unban-%1").arg(*ban.id)});
                                  bindSend(lift, [this, id = *ban.id] { return m_unban(id); });
                                  trailing = lift;

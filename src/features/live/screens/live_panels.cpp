@@ -1,9 +1,15 @@
 #include "live_panels.h"
 
-#include "core/route_path.h"
+#include "audience_panels.h"
+#include "chat_drawer.h"
+#include "core/session.h"
+#include "live/live_session.h"
 #include "live_document.h"
 #include "live_screen.h"
+#include "panel_frame.h"
 #include "screen_layout_picker.h"
+#include "stage_panels.h"
+#include "stats_pages.h"
 #include "ui/router/router.h"
 
 namespace quorvane {
@@ -37,10 +43,14 @@ QString livePanelTitle(LivePanel panel) {
 }
 
 namespace {
-// A panel that has no screen of its own yet: the router's placeholder page.
-void openSoon(QWidget* from, LivePanel panel) {
-    if (Router* router = Router::forNavigation(from))
-        router->push(RoutePath(QStringLiteral("/soon")).id(livePanelTitle(panel)));
+// The drawer belongs to the live page that `from` is on, which keeps it.
+void toggleDrawer(QWidget* from) {
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (auto* page = qobject_cast<LiveScreen*>(w)) {
+            page->toggleDrawer();
+            return;
+        }
+    qWarning("the side drawer needs the live page");
 }
 
 // The live page's own screen pick, for a document that needs a source.
@@ -54,31 +64,34 @@ ScreenPick pickOf(QWidget* from) {
 void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
     switch (panel) {
     case LivePanel::requests:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) { return new RequestsPanel(s); });
         return;
     case LivePanel::speakers:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) { return new SpeakersPanel(s); });
         return;
     case LivePanel::spectators:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) { return new SpectatorsPanel(s, s.timers()); });
         return;
     case LivePanel::moderators:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) {
+            return new LiveModeratorsPanel(s, s.account().api(), s.timers());
+        });
         return;
     case LivePanel::bans:
-        openSoon(from, panel);
+        openPanel(from, session,
+                  [](LiveSession& s) { return new LiveBanListPanel(s.account().api()); });
         return;
     case LivePanel::stats:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) { return new P2PStatsScreen(s); });
         return;
     case LivePanel::failover:
-        openSoon(from, panel);
+        openPanel(from, session, [](LiveSession& s) { return new FailoverScreen(s); });
         return;
     case LivePanel::drawer:
-        openSoon(from, panel);
+        toggleDrawer(from);
         return;
     case LivePanel::speakerRequest:
-        openSoon(from, panel);
+        showSpeakerRequestSheet(from, session);
         return;
     case LivePanel::document:
         liveDocument(from, session, pickOf(from));

@@ -1,5 +1,6 @@
 #include "live_screen.h"
 
+#include "chat_drawer.h"
 #include "core/app_config.h"
 #include "core/device_info.h"
 #include "core/failure.h"
@@ -105,6 +106,20 @@ LiveBody* LiveScreen::body() const {
 }
 CallVideo* LiveScreen::callVideo() const {
     return m_callVideo;
+}
+
+ParticipantsChatDrawer* LiveScreen::drawer() const {
+    return m_drawer;
+}
+
+void LiveScreen::toggleDrawer() {
+    if (m_drawer && !m_drawer->closing()) {
+        m_drawer->dismiss();
+        return;
+    }
+    if (!m_live || m_live->ended()) return;
+    m_drawer = new ParticipantsChatDrawer(*m_live, m_timers, this);
+    connect(m_drawer, &ParticipantsChatDrawer::closed, this, [this] { m_drawer = nullptr; });
 }
 
 ScreenPick LiveScreen::screenPick() {

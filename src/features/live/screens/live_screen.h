@@ -14,6 +14,7 @@ class QStackedLayout;
 namespace quorvane {
 
 class CallVideo;
+class ParticipantsChatDrawer;
 class EndedView;
 class ExitHook;
 class LiveBody;
@@ -47,6 +48,10 @@ public:
     bool audioOnly() const { return m_audioOnly; }
     bool showScreenAtStart() const { return m_screenAtStart; }
 
+    // Opens the side drawer over the page, or closes the one that is open.
+    void toggleDrawer();
+    ParticipantsChatDrawer* drawer() const;
+
     // The window is closing: the creator ends the live, then the session leaves.
     QCoro::Task<> quit();
     ScreenPick screenPick();
@@ -78,6 +83,7 @@ private:
     QPointer<LiveBody> m_body;
     QPointer<CallVideo> m_callVideo;
     QPointer<EndedView> m_ended;
+    QPointer<ParticipantsChatDrawer> m_drawer; // at most one, null once it closes
 };
 
 } // namespace quorvane
