@@ -396,6 +396,43 @@ TEST_F(ScreenStageTest, AnotherLinkIsRefusedInsideTheView) {
     EXPECT_FALSE(view->documentLoaded());
 }
 
+// In screen mode the grid arranges this user's screen view only.
+TEST_F(ScreenStageTest, TheGridInScreenModeArrangesOnlyThisDevicesView) {
+    auto& s = join(true);
+    run(live->handle(
+        Json{{"type", "stage"},
+             {"speakers", Json::array({{{"userId", 3}, {"name", "cezar"}, {"slot", 1}}})},
+             {"screen", kBeaShows}}));
+    ScreenView v = s.screenView();
+    v.shown = QSet<qint64>{StagePerson::kScreenId, 100};
+    v.layoutId = "n2-pip";
+    s.setScreenView(v);
+    auto& g = *stage().grid();
+    ASSERT_TRUE(g.screenMode());
+    ASSERT_EQ(g.tileCount(), 2);
+    EXPECT_EQ(g.tile(0)->person().id, StagePerson::kScreenId);
+    EXPECT_EQ(g.tile(0)->person().screen.data(), stage().tileView());
+    EXPECT_FALSE(g.tile(0)->tapEnabled()) << "the screen tile never reacts";
+    ASSERT_TRUE(g.tile(1)->tapEnabled()) << "anyone arranges their own view";
+    platform.server.clearReceived();
+    const QPointer<QWidget> tileView = stage().tileView();
+    g.tap(1);
+    EXPECT_EQ(s.screenView().order, (QList<qint64>{100, StagePerson::kScreenId}));
+    EXPECT_EQ(s.screenView().layoutId, "n2-pip");
+    stage();
+    EXPECT_EQ(g.tile(0)->person().id, 100);
+    EXPECT_EQ(stage().tileView(), tileView.data()) << "the screen's view moves with its tile";
+    // The small picture's corner is this view's, not the stage's.
+    const PipCorner stageCorner = s.pipCorner();
+    g.dragStart();
+    g.dragMove(QPointF(-2000, -2000));
+    g.dragEnd(1);
+    EXPECT_EQ(s.screenView().corner, PipCorner::topLeft);
+    EXPECT_EQ(s.pipCorner(), stageCorner);
+    settle(30);
+    EXPECT_TRUE(platform.server.receivedOfType("stageLayout").isEmpty());
+}
+
 // The live body shows the stage and its controls reach the pickers.
 TEST_F(ScreenStageTest, TheLiveBodyShowsTheStageAndItsControlsOpenThePickers) {
     auto& s = source();
