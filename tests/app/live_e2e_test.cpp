@@ -3,8 +3,11 @@
 #include "app/app_services.h"
 #include "app/tessaly_app.h"
 #include "core/route_path.h"
+#include "features/docs/screens/doc_view.h"
 #include "features/live/screens/live_body.h"
 #include "features/live/screens/live_screen.h"
+#include "features/live/screens/screen_stage.h"
+#include "features/live/screens/screen_tiles.h"
 #include "live/live_session.h"
 #include "live_nodes.h"
 #include "platform_fixture.h"
@@ -17,6 +20,12 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+
+// A presented document runs Chromium, which keeps its threads' allocations
+// until the process ends (see the web host's tests).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore.so\n";
+}
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -123,6 +132,62 @@ TEST_F(LiveEndToEnd, TheApplicationWatchesTheCreatorAndRelaysToASecondNode) {
     if (!out.isEmpty()) {
         QDir().mkpath(out);
         root->grab().save(out + "/live_page.png");
+    }
+}
+
+// A document presented from the application goes out as its own window: a
+// viewer's screen renderer receives the document view's pixels.
+TEST_F(LiveEndToEnd, ADocumentPresentedFromTheAppReachesAViewersScreen) {
+    fake::FakeUser* ana = platform.accounts.byEmail("ana@quorvane.test");
+    ASSERT_NE(ana, nullptr);
+    platform.docs.addGroup("g1", QString::fromUtf8("Grădina"), ana->uid);
+    platform.docs.addTopic("g1", "t1", "Buget", "0111");
+    platform.docs.addFile("t1", "f1", "buget.txt", "Bugetul grădinii\n");
+    platform.lives.lives.clear();
+    Json& mine = platform.lives.addLive({}, "Bugetul grădinii", *ana);
+    const QString id = QString::fromStdString(mine["id"].get<std::string>());
+    nodes = std::make_unique<LiveNodes>(QStringLiteral(QUORVANE_LIVE_NODE), platform.url(), id);
+
+    run(session->login("ana@quorvane.test", "parola123"));
+    ASSERT_TRUE(waitUntil([&] { return root->router().path() != "/"; }, 20000));
+    root->router().push(RoutePath(QStringLiteral("/live")).id(id));
+    ASSERT_TRUE(waitUntil(
+        [&] { return page() && page()->session() && page()->session()->joined(); }, 30000));
+    LiveSession& s = *page()->session();
+    ASSERT_TRUE(s.isSource());
+    start("lia", {"--children", "0", "--tone", "660", "--camera", "red"});
+    ASSERT_TRUE(waitUntil([&] { return report("lia").contains("nodeId"); }, 30000));
+
+    run(s.presentDoc("f1", "buget.txt", page()->screenPick()));
+    ASSERT_TRUE(s.sharingScreen()) << "the app's own window, without the picker";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            LiveBody* body = page()->body();
+            auto* area =
+                body ? qobject_cast<PresentArea*>(body->screenStage()->tileView()) : nullptr;
+            auto* view = area ? qobject_cast<DocView*>(area->document()) : nullptr;
+            return view && view->documentLoaded();
+        },
+        40000));
+    // What the viewer's screen shows is what the window shows.
+    const auto close = [](const QColor& a, const Json& b) {
+        return std::abs(a.red() - b[0].get<int>()) < 40 &&
+               std::abs(a.green() - b[1].get<int>()) < 40 &&
+               std::abs(a.blue() - b[2].get<int>()) < 40;
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Json shown = nodes->renderer("lia", "screen");
+            if (shown.value("frames", 0) < 10) return false;
+            const QImage window = root->window()->grab().toImage();
+            return close(window.pixelColor(window.width() / 2, window.height() / 2),
+                         shown.value("color", Json::array({0, 0, 0})));
+        },
+        40000));
+    const QString out = qEnvironmentVariable("QUORVANE_TEST_OUT");
+    if (!out.isEmpty()) {
+        QDir().mkpath(out);
+        root->grab().save(out + "/live_present_doc.png");
     }
 }
 

@@ -41,7 +41,8 @@ void quitOnSignals(QCoreApplication& app) {
 // pattern and a tone), and a viewer's node watches it; none when the node is
 // not built beside this program.
 std::unique_ptr<QProcess> startLiveNode(quorvane::fake::FakePlatform& platform, QTextStream& out,
-                                        const QString& login, bool creator) {
+                                        const QString& login, bool creator, QString liveId = {}) {
+    if (liveId.isEmpty()) liveId = platform.demoLiveId;
     const QString program = QCoreApplication::applicationDirPath() + "/quorvane-live-node";
     quorvane::fake::FakeUser* user = platform.accounts.byLogin(login);
     if (!QFileInfo(program).isExecutable() || !user) {
@@ -52,9 +53,8 @@ std::unique_ptr<QProcess> startLiveNode(quorvane::fake::FakePlatform& platform, 
     }
     auto node = std::make_unique<QProcess>();
     node->setProgram(program);
-    QStringList args{"--server", platform.url(),
-                     "--token",  platform.accounts.issueToken(user->id),
-                     "--live",   platform.demoLiveId};
+    QStringList args{"--server", platform.url(), "--token", platform.accounts.issueToken(user->id),
+                     "--live",   liveId};
     if (creator)
         args << "--creator"
              << "--children"
@@ -81,7 +81,7 @@ std::unique_ptr<QProcess> startLiveNode(quorvane::fake::FakePlatform& platform, 
                              << ")" << Qt::endl;
                      });
     node->start();
-    if (creator)
+    if (creator && liveId == platform.demoLiveId)
         out << "  Live-ul „Ședința de cartier” e transmis de nodul lui dan (imagine de test, ton)"
             << Qt::endl;
     return node;
@@ -123,7 +123,13 @@ int main(int argc, char** argv) {
     // A viewer beside the one who opens the live, so its audience lists people.
     const std::unique_ptr<QProcess> viewer =
         node ? startLiveNode(platform, out, "vlad", false) : nullptr;
+    // Dan's second live, with its document, from a node of its own beside the first.
+    const std::unique_ptr<QProcess> docNode =
+        node ? startLiveNode(platform, out, "dan", true, platform.demoDocLiveId) : nullptr;
+    if (docNode)
+        out << "  Live-ul „Bugetul grădinii” e transmis de al doilea nod al lui dan" << Qt::endl;
     const int code = app.exec();
+    if (docNode) stopLiveNode(*docNode);
     if (viewer) stopLiveNode(*viewer);
     if (node) stopLiveNode(*node);
     return code;

@@ -741,6 +741,14 @@ void FakeDocs::installNode() {
                         [&](File& f) { return Reply::json(fileViewJson(f, uid)); });
     });
     on("GET", "/files/:f/content", [=, this](Request& r, const QString& uid) {
+        // A live's link opens the file to its viewers, members or not.
+        if (const auto link = r.queryValue("link")) {
+            File* f = file(r.param("f"));
+            if (!f) return notFound();
+            if (!liveLinks.contains(f->id) || liveLinks.value(f->id) != *link)
+                return Reply::error(403, QStringLiteral("Linkul documentului nu e valid."));
+            return Reply::raw(200, f->versions.back().bytes, "application/octet-stream");
+        }
         return withFile(r.param("f"), uid, [&](File& f) {
             if (!f.onStorage)
                 return Reply::error(404, QStringLiteral("Conținutul lipsește de pe storage."));

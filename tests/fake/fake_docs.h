@@ -122,6 +122,9 @@ public:
     int uploadsSeen = 0;
     // Holds the replies of one route ("GET /groups/:g/tree") this long.
     QHash<QString, int> delayMs;
+    // The link a live shows a file by (file id → link): content asked with
+    // that link is served to anyone signed in, any other link is refused.
+    QHash<QString, QString> liveLinks;
 
     Project& addProject(const QString& groupId, const QString& id, const QString& name,
                         const QString& caen, const QString& parentId = {});

@@ -69,6 +69,12 @@ FakeLive::Room& FakeLive::roomOf(const QString& liveId) {
     return room;
 }
 
+void FakeLive::showDocument(const QString& liveId, const Json& screen) {
+    Room& room = roomOf(liveId);
+    room.screen = screen;
+    sendStage(room);
+}
+
 FakeLive::Member* FakeLive::memberAt(QWebSocket* ws) {
     for (auto it = m_members.begin(); it != m_members.end(); ++it)
         if (it->ws == ws) return &*it;

@@ -89,6 +89,11 @@ public:
     // The tree of a live, once someone joined it.
     const sim::TreeServer* tree(const QString& liveId) const;
 
+    // Shows a document in place of a screen in that live: the "screen" map
+    // {userId, name, fileId, fileName, link}, in "stage" now and in every
+    // later "joined", until its presenter's "screenShare" off clears it.
+    void showDocument(const QString& liveId, const Json& screen);
+
     // False when no open socket holds that node.
     bool sendTo(const QString& nodeId, const Json& message);
     void sendAll(const Json& message);

@@ -160,6 +160,21 @@ QStringList FakePlatform::seedDemo() {
     lines << "Documente: ana conduce documentele „Grădinii comune” (extensii sub 01.13, "
              "proiect cu subproiect, topic rămas pe 01.13, topic arhivat) și e membră simplă "
              "în „Cartierul Florilor”, unde dan are un topic privat";
+    // Dan's second live shows the neighbourhood's budget in place of a screen.
+    const Json& budget =
+        lives.addLive("g-florilor", "Bugetul grădinii", dan, 2,
+                      QDateTime::currentDateTimeUtc().addSecs(-10 * 60).toString(Qt::ISODate));
+    demoDocLiveId = qs(budget.value("id", std::string()));
+    docs.addFile("t-florilor", "f-buget-florilor", "Bugetul grădinii.xlsx", sampleWorkbook(),
+                 "finals");
+    docs.liveLinks["f-buget-florilor"] = QStringLiteral("live-buget-florilor");
+    live.showDocument(demoDocLiveId, Json{{"userId", dan.id},
+                                          {"name", "Dan Stoica"},
+                                          {"fileId", "f-buget-florilor"},
+                                          {"fileName", "Bugetul grădinii.xlsx"},
+                                          {"link", "live-buget-florilor"}});
+    lines << "Live-ul „Bugetul grădinii” al lui dan (Cartierul Florilor) arată de la început "
+             "documentul „Bugetul grădinii.xlsx” în locul ecranului";
     lines << "Propunerea „Miting pentru parcul din cartier” (Cartierul Florilor) arată câmpurile "
              "ei și două fișiere atașate (pdf, docx); documentele „Planului grădinii” se deschid "
              "în aplicație, iar Note.txt se poate modifica";

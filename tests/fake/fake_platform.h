@@ -35,6 +35,9 @@ public:
     QStringList seedDemo();
     // The running live it seeds: dan's "Ședința de cartier".
     QString demoLiveId;
+    // Dan's second running live, "Bugetul grădinii", which shows a group
+    // document from its start.
+    QString demoDocLiveId;
     // The documents of ana's two groups.
     void seedDocs(const QString& ana, const QString& dan, const QString& elena);
 

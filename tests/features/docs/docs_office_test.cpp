@@ -189,6 +189,7 @@ TEST_F(DocViewTest, EachSourceGivesTheBytesAndTheNameItShould) {
     EXPECT_EQ(nodeRequests("GET", "/api/docs/files/pf-1"), 0);
 
     // A live's shared file comes by its link, under the name the live gave.
+    platform.docs.liveLinks["f-docx"] = "live 7";
     DocView* shared = view(DocViewSource::live("f-docx", "Statut.docx", "live 7"));
     ASSERT_TRUE(waitUntil([&] { return shared->frame() != nullptr; }));
     frames.last()->post(msg("ready"));

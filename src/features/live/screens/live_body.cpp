@@ -7,6 +7,7 @@
 #include "live/live_view_facts.h"
 #include "live_bar.h"
 #include "live_panels.h"
+#include "screen_stage.h"
 #include "stage_grid.h"
 #include "ui/kit/ask_dialog.h"
 #include "ui/kit/big_button.h"
@@ -278,8 +279,7 @@ LiveBody::LiveBody(LiveSession& session, ScreenPick pick, AppConfig* config, QWi
     col->addWidget(m_bar);
 
     // The layers are made from the bottom up, so they stack in that order.
-    m_screen = new RendererView(m_picture);
-    m_screen->setObjectName(QStringLiteral("live-screen-area"));
+    m_screen = new ScreenStage(session, 0, {}, m_picture);
     m_grid = new StageGrid(session, m_picture);
     m_program = new RendererView(m_picture);
     m_program->setObjectName(QStringLiteral("live-video"));
@@ -577,7 +577,9 @@ void LiveBody::rebuild() {
     showIf(m_grid, m_main == Main::grid);
     showIf(m_program, m_main == Main::video);
     showIf(m_center, m_main == Main::status);
-    if (m_main == Main::screen) m_screen->followRaw(engine->screenRenderer());
+    // Rebuilt also when hidden, so a tile left behind goes with its timer.
+    m_screen->setTopInset(bar ? 76 : 0);
+    m_screen->rebuild();
     if (m_main == Main::grid) m_grid->rebuild();
     if (engine) {
         m_program->follow(engine->programRenderer());
@@ -585,8 +587,7 @@ void LiveBody::rebuild() {
     }
     if (m_main == Main::status) m_center->set(liveview::centerLine(s));
     // The screen leaves room for the top row unless the user only watches it.
-    m_screenTopReserve =
-        bar && !(s.screenUserId() && *s.screenUserId() != s.myUserId() && !liveview::presenting(s));
+    m_screenTopReserve = bar && !ScreenStage::watching(s);
 
     const bool chip = bar && engine && engine->hasVideo() && !s.isSource() &&
                       engine->status() != NodeStatus::live;
@@ -660,7 +661,7 @@ CallVideo::CallVideo(LiveSession& session, AppConfig* config, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#call-video { background: black; }"));
     m_grid = new StageGrid(session, this);
-    m_screen = new RendererView(this);
+    m_screen = new ScreenStage(session, 0, {}, this);
     LiveSession* s = &m_session;
     auto* banner =
         new FailoverCard([this, s] { openLivePanel(this, *s, LivePanel::failover); }, this);
@@ -672,13 +673,11 @@ CallVideo::CallVideo(LiveSession& session, AppConfig* config, QWidget* parent)
 }
 
 void CallVideo::rebuild() {
-    const bool screen = m_session.screenUserId() && m_session.engine();
+    const bool screen = liveview::screenArea(m_session);
     showIf(m_grid, !screen);
     showIf(m_screen, screen);
-    if (screen)
-        m_screen->followRaw(m_session.engine()->screenRenderer());
-    else
-        m_grid->rebuild();
+    m_screen->rebuild();
+    if (!screen) m_grid->rebuild();
     setFailover(m_failover, m_failoverLine, m_session);
     setDebug(m_debug, m_session, m_config);
     place();

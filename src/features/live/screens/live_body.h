@@ -19,6 +19,7 @@ namespace quorvane {
 class AppConfig;
 class LiveBar;
 class LiveSession;
+class ScreenStage;
 class StageGrid;
 class VideoView;
 
@@ -103,6 +104,7 @@ public:
     QWidget* picture() const { return m_picture; }
     LiveBar* bar() const { return m_bar; }
     StageGrid* grid() const { return m_grid; }
+    ScreenStage* screenStage() const { return m_screen; }
     RendererView* programView() const { return m_program; }
     CenterStatus* centerStatus() const { return m_center; }
     QWidget* topOverlay() const { return m_top; }
@@ -134,7 +136,7 @@ private:
     Main m_main = Main::status;
     QWidget* m_picture = nullptr;
     LiveBar* m_bar = nullptr;
-    RendererView* m_screen = nullptr;
+    ScreenStage* m_screen = nullptr;
     StageGrid* m_grid = nullptr;
     RendererView* m_program = nullptr;
     CenterStatus* m_center = nullptr;
@@ -167,7 +169,7 @@ public:
     CallVideo(LiveSession& session, AppConfig* config, QWidget* parent = nullptr);
     void rebuild();
     StageGrid* grid() const { return m_grid; }
-    RendererView* screen() const { return m_screen; }
+    ScreenStage* screen() const { return m_screen; }
     QWidget* failoverBanner() const { return m_failover; }
     QLabel* debugBox() const { return m_debug; }
 
@@ -179,7 +181,7 @@ private:
     LiveSession& m_session;
     QPointer<AppConfig> m_config;
     StageGrid* m_grid = nullptr;
-    RendererView* m_screen = nullptr;
+    ScreenStage* m_screen = nullptr;
     QWidget* m_failover = nullptr;
     QLabel* m_failoverLine = nullptr;
     QLabel* m_debug = nullptr;

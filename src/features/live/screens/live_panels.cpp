@@ -2,11 +2,12 @@
 
 #include "audience_panels.h"
 #include "chat_drawer.h"
-#include "core/route_path.h"
 #include "core/session.h"
 #include "live/live_session.h"
+#include "live_document.h"
 #include "live_screen.h"
 #include "panel_frame.h"
+#include "screen_layout_picker.h"
 #include "stage_panels.h"
 #include "stats_pages.h"
 #include "ui/router/router.h"
@@ -42,12 +43,6 @@ QString livePanelTitle(LivePanel panel) {
 }
 
 namespace {
-// A panel that has no screen of its own yet: the router's placeholder page.
-void openSoon(QWidget* from, LivePanel panel) {
-    if (Router* router = Router::forNavigation(from))
-        router->push(RoutePath(QStringLiteral("/soon")).id(livePanelTitle(panel)));
-}
-
 // The drawer belongs to the live page that `from` is on, which keeps it.
 void toggleDrawer(QWidget* from) {
     for (QWidget* w = from; w; w = w->parentWidget())
@@ -56,6 +51,13 @@ void toggleDrawer(QWidget* from) {
             return;
         }
     qWarning("the side drawer needs the live page");
+}
+
+// The live page's own screen pick, for a document that needs a source.
+ScreenPick pickOf(QWidget* from) {
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (auto* page = qobject_cast<LiveScreen*>(w)) return page->screenPick();
+    return []() -> QCoro::Task<std::optional<rtc::DesktopSource>> { co_return std::nullopt; };
 }
 } // namespace
 
@@ -92,8 +94,10 @@ void openLivePanel(QWidget* from, LiveSession& session, LivePanel panel) {
         showSpeakerRequestSheet(from, session);
         return;
     case LivePanel::document:
+        liveDocument(from, session, pickOf(from));
+        return;
     case LivePanel::screenLayout:
-        openSoon(from, panel);
+        showScreenLayoutPicker(from, session);
         return;
     }
 }

@@ -52,19 +52,60 @@ StageGrid::StageGrid(LiveSession& session, QWidget* parent) : QWidget(parent), m
     rebuild();
 }
 
+StageGrid::StageGrid(LiveSession& session, QWidget* screen, QWidget* parent)
+    : QWidget(parent), m_session(session), m_screenMode(true), m_screen(screen) {
+    setFocusPolicy(Qt::ClickFocus);
+    if (screen) {
+        screen->setParent(this);
+        screen->hide();
+    }
+    rebuild();
+}
+
+void StageGrid::setScreen(QWidget* screen) {
+    if (screen == m_screen) return;
+    m_screen = screen;
+    if (screen && screen->parentWidget() != this) {
+        screen->setParent(this);
+        screen->hide();
+    }
+}
+
 bool StageGrid::canArrange() const {
-    return m_session.privateLive() || m_session.isSource();
+    // Each user arranges their own screen view.
+    return m_screenMode || m_session.privateLive() || m_session.isSource();
+}
+
+PipCorner StageGrid::corner() const {
+    return m_screenMode ? m_session.screenView().corner : m_session.pipCorner();
+}
+
+void StageGrid::release(StageTile* tile) {
+    // The presented view belongs to whoever gave it: it outlives its tile.
+    if (!tile) return;
+    if (auto* w = qobject_cast<QWidget*>(tile->person().screen.data());
+        w && w->parentWidget() == tile) {
+        w->hide();
+        w->setParent(this);
+    }
 }
 
 void StageGrid::rebuild() {
-    m_people = stagePeople(stageFactsOf(m_session));
-    m_layout = m_session.layoutFor(int(m_people.size()));
+    const StageFacts facts = stageFactsOf(m_session);
+    if (m_screenMode) {
+        m_people = screenPeople(facts, m_screen);
+        m_layout = screenLayout(facts, int(m_people.size()));
+    } else {
+        m_people = stagePeople(facts);
+        m_layout = m_session.layoutFor(int(m_people.size()));
+    }
     m_seats.clear();
     if (m_layout)
         for (int a = 0; a < m_people.size() && a < m_layout->cells.size(); ++a)
             m_seats.push_back(m_people[a].id);
     for (auto it = m_tiles.begin(); it != m_tiles.end();) {
         if (!m_seats.contains(it.key()) || !it.value()) {
+            release(it.value().data());
             delete it.value().data();
             it = m_tiles.erase(it);
         } else {
@@ -77,7 +118,7 @@ void StageGrid::rebuild() {
 void StageGrid::place() {
     if (!m_layout || m_seats.isEmpty()) return;
     const QSizeF area = size();
-    const PipCorner corner = m_session.pipCorner();
+    const PipCorner corner = this->corner();
     const bool pip = StageLayouts::isPip(*m_layout);
     double lift = 0;
     if (pip && corner == PipCorner::bottomRight)
@@ -115,6 +156,13 @@ void StageGrid::tap(int seat) {
     for (const auto& p : m_people)
         order.push_back(p.id);
     order.move(seat, 0);
+    if (m_screenMode) {
+        ScreenView view = m_session.screenView();
+        view.layoutId = m_layout->id;
+        view.order = order;
+        m_session.setScreenView(view);
+        return;
+    }
     m_session.setLayout(m_layout->id, order);
 }
 
@@ -140,12 +188,19 @@ void StageGrid::dragEnd(int seat) {
     const QPointF drag = *m_drag;
     m_drag.reset();
     if (m_layout) {
-        if (auto r = StageArrange::rect(*m_layout, seat, size(), m_session.pipCorner())) {
+        if (auto r = StageArrange::rect(*m_layout, seat, size(), corner())) {
             const QPointF c = r->translated(drag).center();
             const bool left = c.x() < width() / 2.0;
             const bool bottom = c.y() >= height() / 2.0;
-            m_session.setPipCorner(bottom ? (left ? PipCorner::bottomLeft : PipCorner::bottomRight)
-                                          : (left ? PipCorner::topLeft : PipCorner::topRight));
+            const PipCorner to = bottom ? (left ? PipCorner::bottomLeft : PipCorner::bottomRight)
+                                        : (left ? PipCorner::topLeft : PipCorner::topRight);
+            if (m_screenMode) {
+                ScreenView view = m_session.screenView();
+                view.corner = to;
+                m_session.setScreenView(view);
+            } else {
+                m_session.setPipCorner(to);
+            }
         }
     }
     place();
@@ -198,6 +253,7 @@ void StageTile::show(const StagePerson& person, int seat, bool big, bool small, 
                       m_seat == seat && m_big == big && m_small == small && m_lift == lift &&
                       m_canArrange == canArrange;
     if (same) return;
+    const QPointer<QObject> oldScreen = m_person.screen;
     m_shown = true;
     m_person = person;
     m_seat = seat;
@@ -212,6 +268,13 @@ void StageTile::show(const StagePerson& person, int seat, bool big, bool small, 
     if (m_video) {
         static_cast<VideoView*>(m_video.data())->setMirrored(person.mirror);
         m_video->setVisible(bool(person.renderer));
+    }
+    if (oldScreen && oldScreen != person.screen) {
+        // Another view took the screen's place: the old one goes back to the grid.
+        if (auto* w = qobject_cast<QWidget*>(oldScreen.data()); w && w->parent() == this) {
+            w->hide();
+            w->setParent(&m_grid);
+        }
     }
     if (person.screen) {
         if (auto* w = qobject_cast<QWidget*>(person.screen.data()); w && w->parent() != this) {

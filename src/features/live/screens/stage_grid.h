@@ -20,10 +20,18 @@ StageFacts stageFactsOf(const LiveSession& session);
 // picture-in-picture layout can be dragged to another corner. It does not
 // listen to the session: its parent calls rebuild() on every notification,
 // and tiles (with their video views) are kept by person id across rebuilds.
+// Given the view of what is presented, it shows this user's screen view
+// instead: that view as one tile with the people chosen beside it, arranged
+// on this device only.
 class StageGrid final : public QWidget {
     Q_OBJECT
 public:
     explicit StageGrid(LiveSession& session, QWidget* parent = nullptr);
+    StageGrid(LiveSession& session, QWidget* screen, QWidget* parent);
+
+    bool screenMode() const { return m_screenMode; }
+    // The view of what is presented; the grid places it in the screen tile.
+    void setScreen(QWidget* screen);
 
     void rebuild();
     // The tile of a seat, or null.
@@ -45,8 +53,12 @@ protected:
 private:
     void place();
     bool canArrange() const;
+    PipCorner corner() const;
+    void release(StageTile* tile);
 
     LiveSession& m_session;
+    bool m_screenMode = false;
+    QPointer<QWidget> m_screen;
     QHash<qint64, QPointer<StageTile>> m_tiles;
     QList<StagePerson> m_people; // in seat order
     std::optional<StageLayout> m_layout;
