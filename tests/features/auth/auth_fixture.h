@@ -2,6 +2,7 @@
 
 #include "features/auth/screens/auth_screens.h"
 #include "platform_fixture.h"
+#include "shown_toast.h"
 #include "ui/app_context.h"
 #include "ui/kit/theme.h"
 #include "ui/router/router.h"
@@ -70,10 +71,7 @@ protected:
         auto* label = find<QLabel>(key);
         return label && label->isVisibleTo(screen()) ? label->text() : QString();
     }
-    QString toast() const {
-        auto* t = router->window()->findChild<QLabel*>("toast");
-        return t && t->isVisible() ? t->text() : QString();
-    }
+    QString toast() const { return test::shownToast(router->window()); }
     int requestCount(const QByteArray& method, const QString& path) const {
         return int(platform.server.requestsTo(method, path).size());
     }

@@ -7,6 +7,7 @@
 #include "features/help/screens/doc_info_button.h"
 #include "features/signaling/realtime.h"
 #include "platform_fixture.h"
+#include "shown_toast.h"
 #include "ui/app_context.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/sheet_header.h"
@@ -128,10 +129,7 @@ protected:
         return open.isEmpty() ? nullptr : open.last();
     }
 
-    QString toast() const {
-        auto* t = router->window()->findChild<QLabel*>(QStringLiteral("toast"));
-        return t && t->isVisible() ? t->text() : QString();
-    }
+    QString toast() const { return test::shownToast(router->window()); }
 
     fake::FakeUser* ana = nullptr;
     std::unique_ptr<Realtime> realtime;

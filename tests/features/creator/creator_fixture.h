@@ -4,6 +4,7 @@
 #include "features/creator/screens/channel_bans_screen.h"
 #include "features/creator/screens/channel_moderators_screen.h"
 #include "features/creator/screens/creator_routes.h"
+#include "shown_toast.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/top_bar.h"
@@ -59,15 +60,8 @@ protected:
         return waitUntil([&] { return requests(method, path) >= count; });
     }
 
-    // The toast on screen; one replaced by a newer toast may linger hidden.
-    QString shownToast() const {
-        for (QLabel* t : router->window()->findChildren<QLabel*>(QStringLiteral("toast")))
-            if (t->isVisible()) return t->text();
-        return {};
-    }
-    bool waitToast(const QString& text) {
-        return waitUntil([&] { return shownToast() == text; });
-    }
+    QString shownToast() const { return test::shownToast(router->window()); }
+    bool waitToast(const QString& text) { return test::waitToast(router->window(), text); }
 
     static void tap(QWidget* w) {
         ASSERT_NE(w, nullptr);

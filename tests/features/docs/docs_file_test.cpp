@@ -5,6 +5,7 @@
 #include "features/docs/screens/docs_file_screen.h"
 #include "features/docs/screens/docs_list.h"
 #include "features/docs/screens/docs_routes.h"
+#include "shown_toast.h"
 #include "ui/kit/top_bar.h"
 
 #include <QDialog>
@@ -187,15 +188,8 @@ protected:
         QTest::mouseClick(d->findChild<QWidget*>("docs-name-ok"), Qt::LeftButton);
         settle();
     }
-    // The toast on screen; one replaced by a newer toast may linger hidden.
-    QString shownToast() const {
-        for (QLabel* t : router->window()->findChildren<QLabel*>(QStringLiteral("toast")))
-            if (t->isVisible()) return t->text();
-        return {};
-    }
-    bool waitToast(const QString& text) {
-        return waitUntil([&] { return shownToast() == text; });
-    }
+    QString shownToast() const { return test::shownToast(router->window()); }
+    bool waitToast(const QString& text) { return test::waitToast(router->window(), text); }
     int nodeRequests(const QByteArray& method, const QString& path) const {
         return int(platform.storage.node.requestsTo(method, path).size());
     }

@@ -7,6 +7,7 @@
 #include "features/docs/screens/docs_editor_screen.h"
 #include "features/docs/screens/docs_kit.h"
 #include "sample_documents.h"
+#include "shown_toast.h"
 #include "ui/kit/top_bar.h"
 
 #include <QApplication>
@@ -118,15 +119,8 @@ protected:
     int saves(const QString& id) const {
         return nodeRequests("PUT", "/api/docs/files/" + id + "/content");
     }
-    // The toast on screen; one replaced by a newer toast may linger hidden.
-    QString shownToast() const {
-        for (QLabel* t : router->window()->findChildren<QLabel*>(QStringLiteral("toast")))
-            if (t->isVisible()) return t->text();
-        return {};
-    }
-    bool waitToast(const QString& text) {
-        return waitUntil([&] { return shownToast() == text; });
-    }
+    QString shownToast() const { return test::shownToast(router->window()); }
+    bool waitToast(const QString& text) { return test::waitToast(router->window(), text); }
 
     const QByteArray txt = QByteArray("\xEF\xBB\xBFprima\r\na doua\r\n");
     const QByteArray txt2 = QByteArray("versiunea a doua\n");

@@ -1,4 +1,5 @@
 #include "docs_fixture.h"
+#include "shown_toast.h"
 
 #include "features/docs/doc_quota.h"
 #include "features/docs/docs_service.h"
@@ -105,11 +106,7 @@ protected:
     QList<fake::Request> puts(const char* what) const {
         return platform.storage.node.requestsTo("PUT", QString("/api/docs/groups/g1/") + what);
     }
-    QString toast() const {
-        for (QLabel* t : window.findChildren<QLabel*>(QStringLiteral("toast")))
-            if (t->isVisible()) return t->text();
-        return {};
-    }
+    QString toast() const { return test::shownToast(&window); }
 
     fake::FakeUser* dan = nullptr;
     fake::FakeUser* ion = nullptr;

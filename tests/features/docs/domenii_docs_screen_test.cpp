@@ -6,6 +6,7 @@
 #include "features/docs/screens/docs_routes.h"
 #include "features/docs/screens/domenii_docs_screen.h"
 #include "features/geo/screens/geo_row.h"
+#include "shown_toast.h"
 #include "time_zone.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/top_bar.h"
@@ -91,12 +92,7 @@ protected:
         router->pop();
         ASSERT_TRUE(waitUntil([&] { return asked().size() > before; }));
     }
-    // The toast on screen; one replaced by a newer toast may linger hidden.
-    QString shownToast() const {
-        for (QLabel* t : router->window()->findChildren<QLabel*>(QStringLiteral("toast")))
-            if (t->isVisible()) return t->text();
-        return {};
-    }
+    QString shownToast() const { return test::shownToast(router->window()); }
 
     fake::FakeUser* ana = nullptr;
     std::unique_ptr<DocsService> docs;

@@ -14,6 +14,7 @@
 #include "live/live_session.h"
 #include "manual_timers.h"
 #include "router_fixture.h"
+#include "shown_toast.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/screen_frame.h"
@@ -168,10 +169,7 @@ protected:
     qsizetype gets(const char* path) const {
         return platform.server.requestsTo("GET", path).size();
     }
-    QString toast() const {
-        auto* t = router->window()->findChild<QLabel*>(QStringLiteral("toast"));
-        return t && t->isVisible() ? t->text() : QString();
-    }
+    QString toast() const { return test::shownToast(router->window()); }
     fake::FakeUser& user(const char* name) {
         fake::FakeUser& u =
             platform.accounts.addUser(name, QString(name) + "@quorvane.test", "parola123");

@@ -5,6 +5,7 @@
 #include "features/update/screens/update_check.h"
 #include "features/update/update_service.h"
 #include "platform_fixture.h"
+#include "shown_toast.h"
 #include "ui/app_context.h"
 #include "ui/kit/ask_dialog.h"
 #include "ui/kit/kit_timers.h"
@@ -98,10 +99,7 @@ protected:
     }
 
     // The toast over the router's window, "" when none shows.
-    QString toast() const {
-        auto* t = router->window()->findChild<QLabel*>(QStringLiteral("toast"));
-        return t && t->isVisible() ? t->text() : QString();
-    }
+    QString toast() const { return test::shownToast(router->window()); }
 
     int requests(const QByteArray& method, const QString& path) const {
         return int(platform.server.requestsTo(method, path).size());

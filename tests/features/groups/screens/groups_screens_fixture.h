@@ -7,6 +7,7 @@
 #include "features/signaling/realtime.h"
 #include "features/storage/store_client.h"
 #include "platform_fixture.h"
+#include "shown_toast.h"
 #include "ui/app_context.h"
 #include "ui/kit/big_button.h"
 #include "ui/kit/kit_timers.h"
@@ -128,10 +129,7 @@ protected:
         auto* l = find<QLabel>(key);
         return l ? l->text() : QString();
     }
-    QString toast() const {
-        auto* t = router->window()->findChild<QLabel*>(QStringLiteral("toast"));
-        return t && t->isVisible() ? t->text() : QString();
-    }
+    QString toast() const { return test::shownToast(router->window()); }
     int requests(const QByteArray& method, const QString& path) const {
         return int(platform.server.requestsTo(method, path).size());
     }

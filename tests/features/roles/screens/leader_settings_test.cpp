@@ -5,6 +5,7 @@
 #include "features/roles/screens/roles_routes.h"
 #include "features/signaling/realtime.h"
 #include "platform_fixture.h"
+#include "shown_toast.h"
 #include "ui/app_context.h"
 #include "ui/kit/kit_timers.h"
 #include "ui/router/router.h"
@@ -99,10 +100,7 @@ protected:
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
-    QString toast() const {
-        auto* t = router->window()->findChild<QLabel*>(QStringLiteral("toast"));
-        return t && t->isVisible() ? t->text() : QString();
-    }
+    QString toast() const { return test::shownToast(router->window()); }
     int requests(const QByteArray& method, const QString& path) const {
         return int(platform.server.requestsTo(method, path).size());
     }

@@ -2,6 +2,7 @@
 #include "features/roles/screens/roles_routes.h"
 #include "features/roles/screens/user_rights_page.h"
 #include "platform_fixture.h"
+#include "shown_toast.h"
 #include "ui/app_context.h"
 #include "ui/kit/kit_timers.h"
 #include "ui/router/router.h"
@@ -111,10 +112,7 @@ protected:
     template <typename T = QWidget> T* child(const QString& key) const {
         return router->topScreen() ? router->topScreen()->findChild<T*>(key) : nullptr;
     }
-    QString toast() const {
-        auto* t = router->window()->findChild<QLabel*>(QStringLiteral("toast"));
-        return t && t->isVisible() ? t->text() : QString();
-    }
+    QString toast() const { return test::shownToast(router->window()); }
     void searchFor(const QString& text) {
         child<QLineEdit>("roles-email")->setText(text);
         child<QAbstractButton>("roles-search")->click();
