@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -59,9 +60,28 @@ AskDialog::AskDialog(const QString& key, const QString& title, const QString& te
     }
     column->addSpacing(6);
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addStretch(1);
+    // A few answers sit in a row; a longer list of them (names to pick from)
+    // is a column that scrolls.
+    const bool listed = choices.size() > kRowChoices;
+    QBoxLayout* row = nullptr;
+    if (listed) {
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(key + QStringLiteral("-list"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setMaximumHeight(kListHeight);
+        auto* items = new QWidget;
+        row = new QVBoxLayout(items);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        scroll->setWidget(items);
+        column->addWidget(scroll);
+    } else {
+        row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addStretch(1);
+    }
     for (const Choice& c : choices) {
         const int value = c.value;
         auto* button = new SmallAction({.label = c.label,
@@ -75,9 +95,15 @@ AskDialog::AskDialog(const QString& key, const QString& title, const QString& te
                                         .key = c.key},
                                        this);
         button->setFocusPolicy(Qt::StrongFocus);
-        row->addWidget(button);
+        if (listed)
+            row->addWidget(button, 0, Qt::AlignLeft);
+        else
+            row->addWidget(button);
     }
-    column->addLayout(row);
+    if (listed)
+        static_cast<QVBoxLayout*>(row)->addStretch(1);
+    else
+        column->addLayout(row);
     if (m_field) {
         for (const Choice& c : choices) {
             if (!c.primary) continue;

@@ -25,6 +25,10 @@ public:
         bool primary = false;
     };
 
+    // More choices than this are listed in a column instead of a row.
+    static constexpr int kRowChoices = 3;
+    static constexpr int kListHeight = 320;
+
     AskDialog(const QString& key, const QString& title, const QString& text,
               const QList<Choice>& choices, QWidget* parent,
               std::optional<QString> fieldHint = std::nullopt);

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -589,6 +590,26 @@ TEST_F(LivePanelsTest, TheAddDialogOffersViewersWithAnAccountAndAddsThePickedOne
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->text(), "Niciun spectator cu cont");
     EXPECT_TRUE(d->findChildren<SmallAction*>().isEmpty());
+    dismissAskDialogs();
+
+    // A long audience is offered as a column that scrolls, one name under another.
+    Json many = Json::array();
+    for (int i = 0; i < 6; ++i)
+        many.push_back(participant(200 + i, ("Spectator " + std::to_string(i)).c_str()));
+    feedParticipants(many);
+    ASSERT_TRUE(waitUntil([&] { return button("add-moderator")->isEnabled(); }));
+    press("add-moderator");
+    d = waitAskDialog("moderator-candidates");
+    ASSERT_NE(d, nullptr);
+    auto* list = d->findChild<QScrollArea*>("moderator-candidates-list");
+    ASSERT_NE(list, nullptr);
+    const auto names = list->widget()->findChildren<SmallAction*>();
+    ASSERT_EQ(names.size(), 6);
+    for (qsizetype i = 1; i < names.size(); ++i)
+        EXPECT_GT(names[i]->y(), names[i - 1]->y());
+    answerAskDialog("moderator-candidates", "candidate-205");
+    ASSERT_TRUE(waitSent("addModerator", 2));
+    EXPECT_EQ(sent("addModerator").last(), (Json{{"type", "addModerator"}, {"userId", 205}}));
 }
 
 TEST_F(LivePanelsTest, OfOverlappingModeratorLoadsTheNewestReplyWins) {
