@@ -2,6 +2,7 @@
 // changed since the last list: the "participants" message read by the
 // session and the open panel drawn again (its cards updated and laid out),
 // against the session reading the same message with no panel open.
+#include "bench_run.h"
 #include "fake_platform.h"
 #include "fake_rtc_stack.h"
 #include "features/live/screens/audience_panels.h"
@@ -21,40 +22,12 @@
 #include <cstdio>
 
 using namespace quorvane;
+using quorvane::bench::runTask;
+using quorvane::bench::waitFor;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void runTask(QCoro::Task<>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    auto drive = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-        }
-        done = true;
-        loop.quit();
-    };
-    auto driver = drive();
-    if (!done) loop.exec();
-}
-
-void waitFor(const std::function<bool()>& ready) {
-    for (int i = 0; i < 500 && !ready(); ++i) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-class Probe final : public DeviceProbe {
-public:
-    QCoro::Task<int> batteryLevel() override { co_return 80; }
-    QCoro::Task<BatteryState> batteryState() override { co_return BatteryState::discharging; }
-    QCoro::Task<QStringList> connections() override { co_return QStringList{"wifi"}; }
-};
 
 constexpr int kPeople = 1000;
 constexpr int kChanged = 10;
@@ -118,7 +91,7 @@ int main(int argc, char** argv) {
     rtc::fake::FakeRtcStack stack;
     AudioRecording audio{stack};
     test::ManualTimers clock;
-    Probe probe;
+    bench::BenchProbe probe;
     // The creator's view: every card carries its moderation actions.
     platform.live.joinedExtra["role"] = "creator";
     platform.live.joinedExtra["live"] = Json{{"creatorId", me.id}, {"creatorName", "Dan"}};

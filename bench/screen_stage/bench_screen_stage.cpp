@@ -1,6 +1,7 @@
 // Painting a received 1920×1080 screen frame in a 1280×720 tile through the
 // zoom and pan area at 1×, 3× and 6× (zoomed about the centre), against one
 // video view painting the same frame fitted in the same box.
+#include "bench_run.h"
 #include "features/live/screens/zoom_pan_area.h"
 #include "ui/kit/video_view.h"
 
@@ -11,20 +12,11 @@
 #include <cstdio>
 
 using namespace quorvane;
+using quorvane::bench::bestMicros;
+using quorvane::bench::runTask;
+using quorvane::bench::waitFor;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <typename F> double bestMicros(int rounds, F&& fn) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = Clock::now();
-        fn();
-        best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-    }
-    return best;
-}
 
 // A frame with detail everywhere, so no scaling path can skip work.
 QImage testFrame() {

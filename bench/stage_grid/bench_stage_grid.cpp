@@ -2,6 +2,7 @@
 // 1280×720 area, against as many bare video views painting the same frames
 // into the same rectangles; and a rebuild on a notification that changes
 // nothing, against one paint of the 16-tile grid.
+#include "bench_run.h"
 #include "fake_platform.h"
 #include "fake_rtc_stack.h"
 #include "features/live/screens/stage_grid.h"
@@ -24,52 +25,9 @@
 #include <cstdio>
 
 using namespace quorvane;
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <typename F> double bestMicros(int rounds, F&& fn) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = Clock::now();
-        fn();
-        best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-    }
-    return best;
-}
-
-void runTask(QCoro::Task<>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    auto drive = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-        }
-        done = true;
-        loop.quit();
-    };
-    auto driver = drive();
-    if (!done) loop.exec();
-}
-
-void waitFor(const std::function<bool()>& ready) {
-    for (int i = 0; i < 500 && !ready(); ++i) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-class Probe final : public DeviceProbe {
-public:
-    QCoro::Task<int> batteryLevel() override { co_return 80; }
-    QCoro::Task<BatteryState> batteryState() override { co_return BatteryState::discharging; }
-    QCoro::Task<QStringList> connections() override { co_return QStringList{"wifi"}; }
-};
-
-} // namespace
+using quorvane::bench::bestMicros;
+using quorvane::bench::runTask;
+using quorvane::bench::waitFor;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -90,7 +48,7 @@ int main(int argc, char** argv) {
     rtc::fake::FakeRtcStack stack;
     AudioRecording audio{stack};
     test::ManualTimers clock;
-    Probe probe;
+    bench::BenchProbe probe;
     platform.live.joinedExtra["privateLive"] = true;
     platform.live.joinedExtra["live"] = Json{{"creatorId", 1000}, {"creatorName", "Dan"}};
     LiveSession::Params params;
