@@ -78,13 +78,13 @@ void SpeakersPanel::draw() {
          .text = QStringLiteral("On stage · ") +
                  (creatorMuted ? QStringLiteral("muted") : QStringLiteral("mic active"))}));
     // Without a user nobody is "You", not even a speaker listed with the id -1.
-    const std::optional<qint64> me =
-        live.account().user() ? std::optional<qint64>(live.myUserId()) : std::nullopt;
+    const bool signedIn = bool(live.account().user());
+    const qint64 me = live.myUserId();
     const bool mayRemove = moderates(live.role());
     QPointer<LiveSession> s = m_session;
     for (const StageSpeaker& sp : live.stage()) {
         const qint64 id = sp.userId;
-        const bool mine = id == me;
+        const bool mine = signedIn && id == me;
         const QString state = sp.muted        ? QStringLiteral("muted")
                               : !sp.connected ? QStringLiteral("connecting")
                                               : QStringLiteral("mic active");
