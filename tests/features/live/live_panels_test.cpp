@@ -427,6 +427,18 @@ TEST_F(LivePanelsTest, ASpectatorsRefreshUpdatesWhoChangedAndKeepsTheRest) {
     feedParticipants(Json::array({participant(100, "Dan", "creator"), gigi, mara, ioana}));
     EXPECT_EQ(card("8").title, "Mara Pop");
     EXPECT_EQ(rows()->row("8"), maraCard);
+
+    // A text that needs more lines makes its card taller, and the cards under it move down.
+    flush();
+    const int short_ = maraCard->height();
+    const int below = ioanaCard->y();
+    mara["treeId"] = std::string(120, 'T');
+    mara["depth"] = 3;
+    feedParticipants(Json::array({participant(100, "Dan", "creator"), gigi, mara, ioana}));
+    EXPECT_TRUE(waitUntil([&] {
+        flush();
+        return maraCard->height() > short_ && ioanaCard->y() > below;
+    }));
 }
 
 TEST_F(LivePanelsTest, SpectatorActionsSendKickBanAndMute) {

@@ -112,8 +112,14 @@ void PanelCard::set(const PanelEntry& entry) {
     }
     m_actions->set(entry.actions);
     if (resized || m_actions->changedShape()) {
+        const int height = heightForWidth(width());
+        const QSize hint = sizeHint();
+        const QSize least = minimumSizeHint();
         remeasure();
-        updateGeometry();
+        // The list lays out again only for a card whose size changed: a
+        // thousand cards are measured anew at every pass of its layout.
+        if (heightForWidth(width()) != height || sizeHint() != hint || minimumSizeHint() != least)
+            updateGeometry();
         place();
     }
 }
