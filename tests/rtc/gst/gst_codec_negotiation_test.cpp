@@ -179,8 +179,10 @@ TEST_P(RewrittenOffer, AnswersOurCodecsUnderTheOffersNumbersOrRejectsTheSection)
     }
 
     // The media each section may carry arrives decoded; a rejected one gives no track.
+    // As long as the media waits below: on a loaded machine the first tracks
+    // can take longer than the default wait to come out of the decoders.
     const int tracks = int(c.videoShown) + int(c.audioHeard);
-    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() >= tracks; }));
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() >= tracks; }, 20000));
     bool videoTrack = false;
     for (const auto& t : link.answerer->tracks) {
         if (t.track->kind() != MediaKind::video) continue;

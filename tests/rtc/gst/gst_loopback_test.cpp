@@ -80,7 +80,7 @@ TEST_F(GstLoopback, SendsVideoAndAudioAndSwitchesTheSenderWithoutRenegotiation) 
     const auto offered = link.offerer->pc->getTransceivers();
     ASSERT_EQ(offered.size(), 2);
     ASSERT_TRUE(video->mid() && audio->mid());
-    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }, 20000));
     for (const auto& t : link.answerer->tracks) {
         ASSERT_TRUE(t.mid);
         EXPECT_EQ(*t.mid, t.track->kind() == MediaKind::video ? *video->mid() : *audio->mid());
@@ -158,7 +158,7 @@ TEST_F(GstLoopback, AnswererSendsItsVoiceOnTheSectionItSwitchesToSendReceive) {
     }
 
     // The program still reaches the answerer.
-    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }, 20000));
     EXPECT_TRUE(videoArrives(link.answerer->pc, 640));
 
     // The offerer hears the voice, on its receiving section only.
@@ -199,7 +199,7 @@ TEST_F(GstLoopback, VoiceOnASectionOfferedSendOnlyLeavesTheProgramFlowing) {
     link.answer();
     ASSERT_TRUE(link.waitConnected());
 
-    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }, 20000));
     EXPECT_TRUE(videoArrives(link.answerer->pc, 640));
     EXPECT_TRUE(waitUntil([&] {
         auto au = inbound(link.answerer->pc, "audio");
@@ -347,7 +347,7 @@ TEST_F(GstLoopback, EncodingsScaleTheVideoWeEncodeAndTheRendererShowsWhatArrives
     EXPECT_TRUE(waitUntil([&] { return widthOf(*scaled->mid()) == 320; }, 20000));
 
     // The main video decoded into images that still carry the source's clock.
-    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }, 20000));
     RemoteTrack main;
     for (const auto& t : link.answerer->tracks)
         if (t.mid == full->mid()) main = t;
@@ -456,7 +456,7 @@ TEST_F(GstLoopback, AVoiceOfferedSendReceiveGetsTheAnswerersMixBack) {
     ASSERT_TRUE(link.waitConnected());
 
     // The stage peer gets the voice and the camera, the speaker the mix alone.
-    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return link.answerer->tracks.size() == 2; }, 20000));
     ASSERT_TRUE(waitUntil([&] { return !link.offerer->tracks.isEmpty(); }, 20000));
     ASSERT_EQ(link.offerer->tracks.size(), 1);
     EXPECT_EQ(link.offerer->tracks.first().track->kind(), MediaKind::audio);
